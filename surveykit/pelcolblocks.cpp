@@ -8,8 +8,15 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/orvbinary.h"
 #include "base/text.h"
+#include "surveykit/pelcolcodes.h"
 
 namespace quin {
 
@@ -27,6 +34,12 @@ const char* const PelColDataCompressionNames[kPelColDataCompressionCount] = {
 const std::string& EPelDamagedData::DefaultTemplate() {
   static const std::string T =
       Cp1250("<PLK>Plik badania jest uszkodzony (%s).<ENU>The survey file is damaged (%s).");
+  return T;
+}
+
+const std::string& PelDamagedFileText() {
+  static const std::string T =
+      Cp1250("<PLK>Plik badania jest uszkodzony.<ENU>The survey file is damaged.");
   return T;
 }
 
@@ -107,6 +120,45 @@ int PelCompressionMaxDictionary(int Compression) {
   }
 }
 
+int64_t PelCompressionRecordsPerCodeByte(int Compression) {
+  switch (Compression) {
+    case cdcfRLE_1_2:
+    case cdcfRLE_3_4:
+    case cdcfIDX_1:
+      return 8;
+    case cdcfRLE_1_4:
+      return 16;
+    case cdcfRLE_1_8:
+      return 128;
+    case cdcfRLE_1_16:
+      return 16384;  // two bytes for 32768 records
+    case cdcfRLE_3_8:
+      return 64;
+    case cdcfIDX_2:
+      return 4;
+    case cdcfIDX_4:
+      return 2;
+    case cdcfIDX_8:
+      return 1;
+    case cdcfZLib:
+      return kMaxInflateRatio;
+    default:
+      return 0;
+  }
+}
+
+std::span<const uint8_t> TPelColBlock::Values() const {
+  const int64_t N = ValueBytes();
+  if (N < 0 || static_cast<uint64_t>(N) > Data.size()) return {};
+  return std::span(Data).first(static_cast<size_t>(N));
+}
+
+std::span<const uint8_t> TPelColBlock::Codes() const {
+  const int64_t V = ValueBytes();
+  if (V < 0 || CodeSize < 0 || static_cast<uint64_t>(V) + CodeSize > Data.size()) return {};
+  return std::span(Data).subspan(static_cast<size_t>(V), static_cast<size_t>(CodeSize));
+}
+
 uint8_t PelDoubleToByte(double X) {
   // Also false for NaN and for the missing marker.
   if (!(std::fabs(X) < 9223372036854775808.0)) return kPelMissingByte;
@@ -127,15 +179,16 @@ int32_t ReadBlockVarint(TStream& Stream) {
   uint8_t N = ReadStreamByte(Stream);
   if (N != 255) return N;
   uint8_t B[4];
-  Stream.ReadBuffer(B, 2);
+  Stream.ReadBuffer(std::span(B, 2));
   uint32_t M = B[0] | (uint32_t(B[1]) << 8);
   if (M != 65535) return static_cast<int32_t>(M);
-  Stream.ReadBuffer(B, 4);
+  Stream.ReadBuffer(B);
   return static_cast<int32_t>(B[0] | (uint32_t(B[1]) << 8) | (uint32_t(B[2]) << 16) |
                               (uint32_t(B[3]) << 24));
 }
 
-int32_t ReadBufferVarint(const uint8_t* Data, int64_t Size, int64_t& Pos) {
+int32_t ReadBufferVarint(std::span<const uint8_t> Data, int64_t& Pos) {
+  const auto Size = static_cast<int64_t>(Data.size());
   if (Pos < 0 || Pos >= Size) throw EPelDamagedData("varint beyond its buffer");
   uint8_t N = Data[Pos++];
   if (N != 255) return N;
@@ -152,41 +205,60 @@ int32_t ReadBufferVarint(const uint8_t* Data, int64_t Size, int64_t& Pos) {
 
 // ---- reading a block -------------------------------------------------------------------
 
-void ReadColumnBlock(TStream& Stream, TPelColBlock& Block, int RecordCount) {
+namespace {
+
+// The fewest code bytes that can stand for RecordCount records (the zlib form allows for its
+// stream's few bytes of framing).
+bool CodesCanHold(int Compression, int64_t CodeSize, int64_t RecordCount) {
+  const int64_t PerByte = PelCompressionRecordsPerCodeByte(Compression);
+  const int64_t Allowance = Compression == cdcfZLib ? 64 : 0;
+  return CodeSize * PerByte + Allowance >= RecordCount;
+}
+
+}  // namespace
+
+void ReadColumnBlockHeader(TStream& Stream, TPelColBlock& Block, int RecordCount) {
   Block.Kind = Block.Layout = Block.Compression = 0;
   Block.Count = Block.CodeSize = 0;
   if (RecordCount < 0) throw EPelDamagedData("negative record count");
   if (ReadStreamByte(Stream) != kPelColBlockVersion) throw EVERErr();
   uint8_t KL[2];
-  Stream.ReadBuffer(KL, 2);
+  Stream.ReadBuffer(KL);
   if (KL[0] != kPelColBlockPlain && KL[0] != kPelColBlockDictionary) throw EVERErr();
   if (KL[1] >= kPelColDataLayoutCount) throw EVERErr();
-  Block.Kind = KL[0];
-  Block.Layout = KL[1];
-  int32_t Count = ReadBlockVarint(Stream);
+  const int32_t Count = ReadBlockVarint(Stream);
   if (Count < 0) throw EPelDamagedData("negative value count in a column block");
   int32_t CodeSize = 0;
-  if (Block.Kind == kPelColBlockPlain) {
+  uint8_t Compression = 0;
+  if (KL[0] == kPelColBlockPlain) {
     if (Count != RecordCount)
       throw EPelDamagedData("a plain column block does not hold one value per record");
   } else {
-    Block.Compression = ReadStreamByte(Stream);
-    if (Block.Compression == cdcfNoCompression || Block.Compression >= kPelColDataCompressionCount)
+    Compression = ReadStreamByte(Stream);
+    if (Compression == cdcfNoCompression || Compression >= kPelColDataCompressionCount)
       throw EVERErr();
     if (Count > kPelMaxDictionary) throw EPelDamagedData("column dictionary above 256 values");
     CodeSize = ReadBlockVarint(Stream);
     if (CodeSize < 0) throw EPelDamagedData("negative code size in a column block");
+    if (!CodesCanHold(Compression, CodeSize, RecordCount))
+      throw EPelDamagedData("column codes too short for the records");
   }
-  int64_t Stored = PelLayoutStoredSize(Block.Layout, Count);
-  int64_t Left = Stream.Remaining();
+  const int64_t Stored = PelLayoutStoredSize(KL[1], Count);
+  const int64_t Left = Stream.Remaining();
   if (Stored > Left || CodeSize > Left - Stored)
     throw EPelDamagedData("column block beyond the end of the file");
+  Block.Kind = KL[0];
+  Block.Layout = KL[1];
+  Block.Compression = Compression;
   Block.Count = Count;
   Block.CodeSize = CodeSize;
-  if (Block.Values.size() < static_cast<size_t>(Stored)) Block.Values.resize(Stored);
-  if (Block.Codes.size() < static_cast<size_t>(CodeSize)) Block.Codes.resize(CodeSize);
-  Stream.ReadBuffer(Block.Values.data(), Stored);
-  Stream.ReadBuffer(Block.Codes.data(), CodeSize);
+}
+
+void ReadColumnBlock(TStream& Stream, TPelColBlock& Block, int RecordCount) {
+  ReadColumnBlockHeader(Stream, Block, RecordCount);
+  const auto Size = static_cast<size_t>(Block.ValueBytes() + Block.CodeSize);
+  if (Block.Data.size() < Size) Block.Data.resize(Size);
+  Stream.ReadBuffer(std::span(Block.Data).first(Size));
 }
 
 // ---- values ----------------------------------------------------------------------------
@@ -242,6 +314,139 @@ void SmallTable(int Layout, T (&Tab)[256]) {
   }
 }
 
+#if defined(__SSE2__)
+// Packed 2- or 4-bit values as bytes, 16 stored bytes at a time: each value as it is, the
+// layout's missing marker as 255. Returns the values done (a multiple of 16 * 8 / Bits).
+template <int Bits>
+int64_t PackedBytesSse2(const uint8_t* Src, int64_t Count, uint8_t* Dst) {
+  constexpr int Units = 8 / Bits;
+  const __m128i Marker = _mm_set1_epi8((1 << Bits) - 1);
+  // Unit U of every stored byte; the shift of 16-bit lanes is made good by the mask.
+  auto Unit = [&](__m128i X, int U) { return _mm_and_si128(_mm_srli_epi16(X, U * Bits), Marker); };
+  auto Store = [&](uint8_t* P, __m128i V) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(P), _mm_or_si128(V, _mm_cmpeq_epi8(V, Marker)));
+  };
+  int64_t K = 0;
+  for (; (K + 1) * 16 * Units <= Count; ++K) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + 16 * K));
+    uint8_t* const D = Dst + 16 * Units * K;
+    if constexpr (Bits == 4) {
+      const __m128i Low = Unit(X, 0), High = Unit(X, 1);
+      Store(D, _mm_unpacklo_epi8(Low, High));
+      Store(D + 16, _mm_unpackhi_epi8(Low, High));
+    } else {
+      const __m128i C0 = Unit(X, 0), C1 = Unit(X, 1), C2 = Unit(X, 2), C3 = Unit(X, 3);
+      const __m128i L01 = _mm_unpacklo_epi8(C0, C1), H01 = _mm_unpackhi_epi8(C0, C1);
+      const __m128i L23 = _mm_unpacklo_epi8(C2, C3), H23 = _mm_unpackhi_epi8(C2, C3);
+      Store(D, _mm_unpacklo_epi16(L01, L23));
+      Store(D + 16, _mm_unpackhi_epi16(L01, L23));
+      Store(D + 32, _mm_unpacklo_epi16(H01, H23));
+      Store(D + 48, _mm_unpackhi_epi16(H01, H23));
+    }
+  }
+  return K * 16 * Units;
+}
+#endif
+
+#if defined(__x86_64__)
+// The same 32 stored bytes at a time with AVX2. The unpacks work within each 128-bit half, so
+// the halves of their results are put back in order before they are stored.
+template <int Bits>
+__attribute__((target("avx2"))) inline __m256i UnitAvx2(__m256i X, int U) {
+  return _mm256_and_si256(_mm256_srli_epi16(X, U * Bits), _mm256_set1_epi8((1 << Bits) - 1));
+}
+
+template <int Bits>
+__attribute__((target("avx2"))) inline void StoreAvx2(uint8_t* P, __m256i V) {
+  const __m256i Marker = _mm256_set1_epi8((1 << Bits) - 1);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(P),
+                      _mm256_or_si256(V, _mm256_cmpeq_epi8(V, Marker)));
+}
+
+template <int Bits>
+__attribute__((target("avx2"))) int64_t PackedBytesAvx2(const uint8_t* Src, int64_t Count,
+                                                        uint8_t* Dst) {
+  constexpr int Units = 8 / Bits;
+  int64_t K = 0;
+  for (; (K + 1) * 32 * Units <= Count; ++K) {
+    const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + 32 * K));
+    uint8_t* const D = Dst + 32 * Units * K;
+    if constexpr (Bits == 4) {
+      const __m256i Low = UnitAvx2<Bits>(X, 0), High = UnitAvx2<Bits>(X, 1);
+      const __m256i A = _mm256_unpacklo_epi8(Low, High), B = _mm256_unpackhi_epi8(Low, High);
+      StoreAvx2<Bits>(D, _mm256_permute2x128_si256(A, B, 0x20));
+      StoreAvx2<Bits>(D + 32, _mm256_permute2x128_si256(A, B, 0x31));
+    } else {
+      const __m256i C0 = UnitAvx2<Bits>(X, 0), C1 = UnitAvx2<Bits>(X, 1);
+      const __m256i C2 = UnitAvx2<Bits>(X, 2), C3 = UnitAvx2<Bits>(X, 3);
+      const __m256i L01 = _mm256_unpacklo_epi8(C0, C1), H01 = _mm256_unpackhi_epi8(C0, C1);
+      const __m256i L23 = _mm256_unpacklo_epi8(C2, C3), H23 = _mm256_unpackhi_epi8(C2, C3);
+      const __m256i O0 = _mm256_unpacklo_epi16(L01, L23), O1 = _mm256_unpackhi_epi16(L01, L23);
+      const __m256i O2 = _mm256_unpacklo_epi16(H01, H23), O3 = _mm256_unpackhi_epi16(H01, H23);
+      StoreAvx2<Bits>(D, _mm256_permute2x128_si256(O0, O1, 0x20));
+      StoreAvx2<Bits>(D + 32, _mm256_permute2x128_si256(O2, O3, 0x20));
+      StoreAvx2<Bits>(D + 64, _mm256_permute2x128_si256(O0, O1, 0x31));
+      StoreAvx2<Bits>(D + 96, _mm256_permute2x128_si256(O2, O3, 0x31));
+    }
+  }
+  return K * 32 * Units;
+}
+
+bool HasAvx2() {
+  static const bool Has = __builtin_cpu_supports("avx2");
+  return Has;
+}
+#endif
+
+// Packed 2- and 4-bit values a byte at a time: each byte's values from a table.
+template <class T, int Bits>
+void PackedValues(const uint8_t* Src, int64_t Count, const T (&Tab)[256], T* Dst) {
+  constexpr int Units = 8 / Bits;
+  constexpr int Mask = (1 << Bits) - 1;
+  int64_t Full = 0;
+  if constexpr (sizeof(T) == 1) {
+    int64_t Done = 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) Done = PackedBytesAvx2<Bits>(Src, Count, Dst);
+#endif
+#if defined(__SSE2__)
+    Done += PackedBytesSse2<Bits>(Src + Done / Units, Count - Done, Dst + Done);
+#endif
+    Src += Done / Units;
+    Dst += Done;
+    Count -= Done;
+  }
+  if (Count >= 1024) {  // dictionaries and short columns go value by value
+    T Byte[256][Units];
+    for (int B = 0; B < 256; ++B)
+      for (int U = 0; U < Units; ++U) Byte[B][U] = Tab[(B >> (U * Bits)) & Mask];
+    Full = Count / Units;
+    for (int64_t K = 0; K < Full; ++K) std::memcpy(Dst + K * Units, Byte[Src[K]], sizeof Byte[0]);
+  }
+  for (int64_t I = Full * Units; I < Count; ++I)
+    Dst[I] = Tab[(Src[I / Units] >> ((I % Units) * Bits)) & Mask];
+}
+
+// Flt8 values as bytes: rounded to the nearest integer, ties to even, low 8 bits kept.
+void Flt8Bytes(const uint8_t* Src, int64_t Count, uint8_t* Dst) {
+  if (std::fegetround() != FE_TONEAREST) {
+    for (int64_t I = 0; I < Count; ++I) Dst[I] = PelDoubleToByte(LoadF64(Src + 8 * I));
+    return;
+  }
+  // In the default mode adding and taking away 2^52 rounds ties to even in hardware.
+  constexpr double kRound = 4503599627370496.0;
+  for (int64_t I = 0; I < Count; ++I) {
+    const double X = LoadF64(Src + 8 * I);
+    const double A = std::fabs(X);
+    if (A < kRound) {
+      const auto R = static_cast<int64_t>((A + kRound) - kRound);
+      Dst[I] = static_cast<uint8_t>(static_cast<uint64_t>(X < 0 ? -R : R) & 0xFF);
+    } else {
+      Dst[I] = PelDoubleToByte(X);
+    }
+  }
+}
+
 // Count stored values of Layout at Src into Dst. Src holds PelLayoutStoredSize(Count) bytes.
 template <class T>
 void DecodeValues(const uint8_t* Src, int Layout, int64_t Count, T* Dst) {
@@ -253,30 +458,11 @@ void DecodeValues(const uint8_t* Src, int Layout, int64_t Count, T* Dst) {
       T Tab[256];
       SmallTable<T>(Layout, Tab);
       if (Layout == cdlfBit2) {
-        int64_t Full = Count / 4;
-        for (int64_t K = 0; K < Full; ++K) {
-          uint8_t B = Src[K];
-          T* D = Dst + 4 * K;
-          D[0] = Tab[B & 3];
-          D[1] = Tab[(B >> 2) & 3];
-          D[2] = Tab[(B >> 4) & 3];
-          D[3] = Tab[B >> 6];
-        }
-        for (int64_t I = Full * 4; I < Count; ++I) Dst[I] = Tab[(Src[I >> 2] >> ((I & 3) * 2)) & 3];
+        PackedValues<T, 2>(Src, Count, Tab, Dst);
       } else if (Layout == cdlfBit4) {
-        int64_t Full = Count / 2;
-        for (int64_t K = 0; K < Full; ++K) {
-          uint8_t B = Src[K];
-          Dst[2 * K] = Tab[B & 15];
-          Dst[2 * K + 1] = Tab[B >> 4];
-        }
-        if (Count & 1) Dst[Count - 1] = Tab[Src[Full] & 15];
-      } else if constexpr (std::is_same_v<T, uint8_t>) {
-        if (Layout == cdlfUInt1) {
-          if (Count > 0) std::memcpy(Dst, Src, static_cast<size_t>(Count));
-        } else {
-          for (int64_t I = 0; I < Count; ++I) Dst[I] = Tab[Src[I]];
-        }
+        PackedValues<T, 4>(Src, Count, Tab, Dst);
+      } else if (std::is_same_v<T, uint8_t> && Layout == cdlfUInt1) {
+        if (Count > 0) std::memcpy(Dst, Src, static_cast<size_t>(Count));
       } else {
         for (int64_t I = 0; I < Count; ++I) Dst[I] = Tab[Src[I]];
       }
@@ -310,265 +496,24 @@ void DecodeValues(const uint8_t* Src, int Layout, int64_t Count, T* Dst) {
       if constexpr (std::is_same_v<T, double>) {
         if (Count > 0) std::memcpy(Dst, Src, static_cast<size_t>(Count) * 8);
       } else {
-        if (std::fegetround() == FE_TONEAREST) {
-          // In the default mode adding and taking away 2^52 rounds ties to even in hardware.
-          for (int64_t I = 0; I < Count; ++I) {
-            double X = LoadF64(Src + 8 * I);
-            double A = std::fabs(X);
-            if (A < 4503599627370496.0) {
-              auto R = static_cast<int64_t>((A + 4503599627370496.0) - 4503599627370496.0);
-              Dst[I] = static_cast<uint8_t>(static_cast<uint64_t>(X < 0 ? -R : R) & 0xFF);
-            } else {
-              Dst[I] = PelDoubleToByte(X);
-            }
-          }
-        } else {
-          for (int64_t I = 0; I < Count; ++I) Dst[I] = PelDoubleToByte(LoadF64(Src + 8 * I));
-        }
+        Flt8Bytes(Src, Count, Dst);
       }
       break;
     default:
       throw EVERErr();
   }
-}
-
-[[noreturn]] void CodesEnded() { throw EPelDamagedData("column codes end before the records"); }
-[[noreturn]] void BadIndex() { throw EPelDamagedData("column code past the dictionary"); }
-
-// Writes decoded values into an array of RecordCount values. The dictionary array has all 256
-// entries (those past the dictionary filled), so an index is checked once at the end through
-// the largest index used: a damaged block still raises, and nothing is read out of bounds.
-template <class T>
-struct TArraySink {
-  const T* Dict;
-  T* Out;
-  int64_t Pos = 0;
-  int64_t N;
-  int MaxIdx = 0;
-  void Single(int Idx) {
-    MaxIdx = std::max(MaxIdx, Idx);
-    Out[Pos++] = Dict[Idx];
-  }
-  void Run(int Idx, int64_t Copies) {
-    MaxIdx = std::max(MaxIdx, Idx);
-    Copies = std::min(Copies, N - Pos);
-    const T V = Dict[Idx];
-    T* P = Out + Pos;
-    if (Copies <= 4) {
-      for (int64_t K = 0; K < Copies; ++K) P[K] = V;
-    } else {
-      std::fill_n(P, Copies, V);
-    }
-    Pos += Copies;
-  }
-};
-
-// Writes one pair per code.
-struct TRunSink {
-  const uint8_t* Dict;
-  TPelColRun* Out;
-  int64_t Pairs = 0;
-  int64_t Pos = 0;
-  int64_t N;
-  int MaxIdx = 0;
-  void Single(int Idx) {
-    MaxIdx = std::max(MaxIdx, Idx);
-    Out[Pairs++] = TPelColRun{Dict[Idx], 1};
-    ++Pos;
-  }
-  void Run(int Idx, int64_t Copies) {
-    MaxIdx = std::max(MaxIdx, Idx);
-    Copies = std::min(Copies, N - Pos);
-    Out[Pairs++] = TPelColRun{Dict[Idx], static_cast<int32_t>(Copies)};
-    Pos += Copies;
-  }
-};
-
-// The RLE families; stops as soon as RecordCount records are produced (so padding codes in the
-// last byte are never read), a code that would be read beyond CodeSize raises.
-template <class Sink>
-void DecodeRLE(const TPelColBlock& B, Sink& S, int64_t StartByte = 0) {
-  const uint8_t* C = B.Codes.data();
-  const int64_t Size = B.CodeSize;
-  switch (B.Compression) {
-    case cdcfRLE_1_2: {
-      for (int64_t U = StartByte * 4; S.Pos < S.N; ++U) {
-        if ((U >> 2) >= Size) CodesEnded();
-        int V = (C[U >> 2] >> ((U & 3) * 2)) & 3;
-        if (V & 2)
-          S.Single(1 + (V & 1));
-        else
-          S.Run(0, (V & 1) + 1);
-      }
-      break;
-    }
-    case cdcfRLE_1_4: {
-      for (int64_t U = 0; S.Pos < S.N; ++U) {
-        if ((U >> 1) >= Size) CodesEnded();
-        int V = (C[U >> 1] >> ((U & 1) * 4)) & 15;
-        if (V & 8)
-          S.Single(1 + (V & 7));
-        else
-          S.Run(0, (V & 7) + 1);
-      }
-      break;
-    }
-    case cdcfRLE_1_8: {
-      for (int64_t K = 0; S.Pos < S.N; ++K) {
-        if (K >= Size) CodesEnded();
-        int V = C[K];
-        if (V & 128)
-          S.Single(1 + (V & 127));
-        else
-          S.Run(0, V + 1);
-      }
-      break;
-    }
-    case cdcfRLE_1_16: {
-      for (int64_t K = 0; S.Pos < S.N;) {
-        if (K >= Size) CodesEnded();
-        int V = C[K++];
-        if (V & 128) {
-          S.Single(1 + (V & 127));
-        } else {
-          if (K >= Size) CodesEnded();
-          int Run = V * 256 + C[K++];
-          S.Run(0, Run + 1);
-        }
-      }
-      break;
-    }
-    case cdcfRLE_3_4: {
-      for (int64_t U = 0; S.Pos < S.N; ++U) {
-        if ((U >> 1) >= Size) CodesEnded();
-        int V = (C[U >> 1] >> ((U & 1) * 4)) & 15;
-        if ((V & 12) == 12)
-          S.Single(3 + (V & 3));
-        else
-          S.Run((V >> 2) & 3, (V & 3) + 1);
-      }
-      break;
-    }
-    case cdcfRLE_3_8: {
-      for (int64_t K = 0; S.Pos < S.N; ++K) {
-        if (K >= Size) CodesEnded();
-        int V = C[K];
-        if (V > 191)
-          S.Single(3 + (V & 63));
-        else
-          S.Run(V >> 6, (V & 63) + 1);
-      }
-      break;
-    }
-    default:
-      throw EVERErr();
-  }
-}
-
-// RLE_1_2 a code byte at a time: each of the 256 code bytes stands for up to 8 values, kept
-// in a table built for the block's dictionary. Stops 8 values before the end; returns the code
-// bytes used (the rest goes through DecodeRLE).
-template <class T>
-int64_t FastRle12(const TPelColBlock& B, const T* Dict, TArraySink<T>& S) {
-  struct TEntry {
-    T V[8];
-    uint8_t Len;
-    uint8_t Max;
-  };
-  TEntry Tab[256];
-  for (int Byte = 0; Byte < 256; ++Byte) {
-    TEntry& E = Tab[Byte];
-    E.Len = 0;
-    E.Max = 0;
-    for (int U = 0; U < 4; ++U) {
-      int V = (Byte >> (U * 2)) & 3;
-      int Idx = V & 2 ? 1 + (V & 1) : 0;
-      int Copies = V & 2 ? 1 : (V & 1) + 1;
-      E.Max = static_cast<uint8_t>(std::max<int>(E.Max, Idx));
-      for (int K = 0; K < Copies; ++K) E.V[E.Len++] = Dict[Idx];
-    }
-  }
-  const uint8_t* C = B.Codes.data();
-  const int64_t Size = B.CodeSize;
-  int64_t K = 0;
-  int64_t Pos = S.Pos;
-  int Max = S.MaxIdx;
-  T* Out = S.Out;
-  while (K < Size && Pos + 8 <= S.N) {
-    const TEntry& E = Tab[C[K++]];
-    std::memcpy(Out + Pos, E.V, sizeof(E.V));
-    Pos += E.Len;
-    Max = std::max<int>(Max, E.Max);
-  }
-  S.Pos = Pos;
-  S.MaxIdx = Max;
-  return K;
-}
-
-// The codes of an IDX or zlib block as one code per record: packed codes are checked for
-// their size, zlib codes inflated into the block's scratch buffer (exactly N bytes).
-// Returns a pointer to N byte codes, or null for the packed 1/2/4-bit forms.
-const uint8_t* ByteCodes(TPelColBlock& B, int64_t N) {
-  if (B.Compression == cdcfIDX_8) {
-    if (B.CodeSize < N) CodesEnded();
-    return B.Codes.data();
-  }
-  if (B.Compression != cdcfZLib) {
-    int Bits = B.Compression == cdcfIDX_1 ? 1 : B.Compression == cdcfIDX_2 ? 2 : 4;
-    if (B.CodeSize < (N * Bits + 7) / 8) CodesEnded();
-    return nullptr;
-  }
-  // A deflate stream cannot expand beyond kMaxInflateRatio: a record count far above that is
-  // refused before the scratch buffer is sized for it.
-  if (N > static_cast<int64_t>(B.CodeSize) * kMaxInflateRatio + 64)
-    throw EPelDamagedData("zlib column codes too short for the records");
-  if (B.Scratch.size() < static_cast<size_t>(N) + 1) B.Scratch.resize(N + 1);
-  z_stream Z{};
-  if (inflateInit(&Z) != Z_OK) throw EDecompressionError();
-  Z.next_in = const_cast<Bytef*>(B.Codes.data());
-  Z.avail_in = static_cast<uInt>(B.CodeSize);
-  // One byte more than needed: a stream that fills it produces too much.
-  Z.next_out = B.Scratch.data();
-  Z.avail_out = static_cast<uInt>(N + 1);
-  int R = inflate(&Z, Z_FINISH);
-  int64_t Produced = static_cast<int64_t>(Z.total_out);
-  uInt OutLeft = Z.avail_out;
-  inflateEnd(&Z);
-  if (R == Z_STREAM_END) {
-    if (Produced != N) throw EPelDamagedData("zlib column codes do not hold one per record");
-    return B.Scratch.data();
-  }
-  if ((R == Z_OK || R == Z_BUF_ERROR) && OutLeft == 0)
-    throw EPelDamagedData("zlib column codes hold more than one per record");
-  throw EDecompressionError();
-}
-
-void CheckByteCodes(const uint8_t* Codes, int64_t N, int Count) {
-  uint8_t Max = 0;
-  for (int64_t I = 0; I < N; ++I) Max = std::max(Max, Codes[I]);
-  if (N > 0 && Max >= Count) BadIndex();
-}
-
-// Code I of a packed 1/2/4-bit code area (lowest bits first).
-inline int PackedCode(const uint8_t* C, int Bits, int64_t I) {
-  if (Bits == 1) return (C[I >> 3] >> (I & 7)) & 1;
-  if (Bits == 2) return (C[I >> 2] >> ((I & 3) * 2)) & 3;
-  return (C[I >> 1] >> ((I & 1) * 4)) & 15;
-}
-
-inline int PackedBits(int Compression) {
-  return Compression == cdcfIDX_1 ? 1 : Compression == cdcfIDX_2 ? 2 : 4;
 }
 
 // A block handed to a decoder holds what its header says (ReadColumnBlock makes it so; a block
 // filled by other means is checked here as well).
-void CheckBlock(const TPelColBlock& B, int RecordCount) {
-  if (RecordCount < 0) throw EPelDamagedData("negative record count");
+int CheckBlock(const TPelColBlock& B, size_t Records) {
+  if (Records > static_cast<size_t>(INT32_MAX)) throw EPelDamagedData("record count");
+  const auto RecordCount = static_cast<int>(Records);
   if (B.Kind != kPelColBlockPlain && B.Kind != kPelColBlockDictionary) throw EVERErr();
   if (B.Layout >= kPelColDataLayoutCount) throw EVERErr();
-  int64_t Stored = PelLayoutStoredSize(B.Layout, B.Count);
-  if (Stored < 0 || B.CodeSize < 0 || B.Values.size() < static_cast<size_t>(Stored) ||
-      B.Codes.size() < static_cast<size_t>(B.CodeSize))
+  const int64_t Stored = B.ValueBytes();
+  if (Stored < 0 || B.CodeSize < 0 ||
+      B.Data.size() < static_cast<uint64_t>(Stored) + static_cast<uint64_t>(B.CodeSize))
     throw EPelDamagedData("column block buffers shorter than their sizes");
   if (B.Kind == kPelColBlockPlain) {
     if (B.Count != RecordCount)
@@ -578,74 +523,90 @@ void CheckBlock(const TPelColBlock& B, int RecordCount) {
     if (B.Compression == cdcfNoCompression || B.Compression >= kPelColDataCompressionCount)
       throw EVERErr();
   }
+  return RecordCount;
 }
 
 bool IsRLE(int Compression) { return Compression >= cdcfRLE_1_2 && Compression <= cdcfRLE_3_8; }
 
+// The index width of an IDX or zlib compression.
+int IndexBits(int Compression) {
+  switch (Compression) {
+    case cdcfIDX_1:
+      return 1;
+    case cdcfIDX_2:
+      return 2;
+    case cdcfIDX_4:
+      return 4;
+    default:
+      return 8;
+  }
+}
+
+// The codes of an IDX block as they are; zlib codes inflated into the block's scratch buffer
+// (exactly N bytes, one per record).
+std::span<const uint8_t> IndexCodes(TPelColBlock& B, int64_t N) {
+  if (B.Compression != cdcfZLib) return B.Codes();
+  // A deflate stream cannot expand beyond kMaxInflateRatio: a record count far above that is
+  // refused before the scratch buffer is sized for it.
+  if (!CodesCanHold(cdcfZLib, B.CodeSize, N))
+    throw EPelDamagedData("zlib column codes too short for the records");
+  if (B.Scratch.size() < static_cast<size_t>(N) + 1) B.Scratch.resize(N + 1);
+  z_stream Z{};
+  if (inflateInit(&Z) != Z_OK) throw EDecompressionError();
+  const std::span<const uint8_t> In = B.Codes();
+  Z.next_in = const_cast<Bytef*>(In.data());
+  Z.avail_in = static_cast<uInt>(In.size());
+  // One byte more than needed: a stream that fills it produces too much.
+  Z.next_out = B.Scratch.data();
+  Z.avail_out = static_cast<uInt>(N + 1);
+  int R = inflate(&Z, Z_FINISH);
+  int64_t Produced = static_cast<int64_t>(Z.total_out);
+  uInt OutLeft = Z.avail_out;
+  inflateEnd(&Z);
+  if (R == Z_STREAM_END) {
+    if (Produced != N) throw EPelDamagedData("zlib column codes do not hold one per record");
+    return std::span(B.Scratch).first(static_cast<size_t>(N));
+  }
+  if ((R == Z_OK || R == Z_BUF_ERROR) && OutLeft == 0)
+    throw EPelDamagedData("zlib column codes hold more than one per record");
+  throw EDecompressionError();
+}
+
+// The dictionary of a kind-2 block in the target type.
 template <class T>
-void DecodeToArray(TPelColBlock& B, T* Out, int RecordCount) {
-  CheckBlock(B, RecordCount);
+void DecodeDictionary(const TPelColBlock& B, pelcodes::TDictionary<T>& D) {
+  DecodeValues<T>(B.Values().data(), B.Layout, B.Count, D.Values);
+  std::fill(D.Values + B.Count, D.Values + kPelMaxDictionary, T{});
+  D.Count = B.Count;
+}
+
+template <class T>
+void DecodeToArray(TPelColBlock& B, std::span<T> Out) {
+  const int64_t N = CheckBlock(B, Out.size());
   if (B.Kind == kPelColBlockPlain) {
-    DecodeValues<T>(B.Values.data(), B.Layout, B.Count, Out);
+    DecodeValues<T>(B.Values().data(), B.Layout, B.Count, Out.data());
     return;
   }
-  T Dict[kPelMaxDictionary];
-  DecodeValues<T>(B.Values.data(), B.Layout, B.Count, Dict);
-  std::fill(Dict + B.Count, Dict + kPelMaxDictionary, T{});
-  const int64_t N = RecordCount;
-  if (IsRLE(B.Compression)) {
-    TArraySink<T> S{Dict, Out, 0, N};
-    int64_t Start = 0;
-    if (B.Compression == cdcfRLE_1_2 && N >= 8192) Start = FastRle12(B, Dict, S);
-    DecodeRLE(B, S, Start);
-    if (N > 0 && S.MaxIdx >= B.Count) BadIndex();
-    return;
-  }
-  if (B.Compression < cdcfIDX_1 || B.Compression > cdcfZLib) throw EVERErr();
-  const uint8_t* Codes = ByteCodes(B, N);
-  if (Codes) {
-    CheckByteCodes(Codes, N, B.Count);
-    for (int64_t I = 0; I < N; ++I) Out[I] = Dict[Codes[I]];
-    return;
-  }
-  const int Bits = PackedBits(B.Compression);
-  const uint8_t* C = B.Codes.data();
-  int Max = 0;
-  if (Bits == 1) {
-    for (int64_t I = 0; I < N; ++I) {
-      int Code = (C[I >> 3] >> (I & 7)) & 1;
-      Max |= Code;
-      Out[I] = Dict[Code];
-    }
-  } else if (Bits == 2) {
-    for (int64_t I = 0; I < N; ++I) {
-      int Code = (C[I >> 2] >> ((I & 3) * 2)) & 3;
-      Max = std::max(Max, Code);
-      Out[I] = Dict[Code];
-    }
-  } else {
-    for (int64_t I = 0; I < N; ++I) {
-      int Code = (C[I >> 1] >> ((I & 1) * 4)) & 15;
-      Max = std::max(Max, Code);
-      Out[I] = Dict[Code];
-    }
-  }
-  if (N > 0 && Max >= B.Count) BadIndex();
+  pelcodes::TDictionary<T> Dict;
+  DecodeDictionary(B, Dict);
+  if (IsRLE(B.Compression))
+    pelcodes::DecodeRleValues<T>(B.Compression, B.Codes(), Dict, Out);
+  else
+    pelcodes::DecodeIndexValues<T>(IndexBits(B.Compression), IndexCodes(B, N), Dict, Out);
 }
 
 }  // namespace
 
-void DecodeColumnBytes(TPelColBlock& Block, uint8_t* Buffer, int RecordCount) {
-  DecodeToArray<uint8_t>(Block, Buffer, RecordCount);
+void DecodeColumnBytes(TPelColBlock& Block, std::span<uint8_t> Buffer) {
+  DecodeToArray<uint8_t>(Block, Buffer);
 }
 
-void DecodeColumnDoubles(TPelColBlock& Block, double* Values, int RecordCount) {
-  DecodeToArray<double>(Block, Values, RecordCount);
+void DecodeColumnDoubles(TPelColBlock& Block, std::span<double> Values) {
+  DecodeToArray<double>(Block, Values);
 }
 
-int DecodeColumnRuns(TPelColBlock& B, TPelColRun* Runs, int RecordCount) {
-  CheckBlock(B, RecordCount);
-  const int64_t N = RecordCount;
+int DecodeColumnRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
+  const int N = CheckBlock(B, Runs.size());
   if (B.Kind == kPelColBlockPlain) {
     // The values go to the pairs' value fields through a small window.
     uint8_t Window[1024];
@@ -653,65 +614,56 @@ int DecodeColumnRuns(TPelColBlock& B, TPelColRun* Runs, int RecordCount) {
       int64_t Part = std::min<int64_t>(N - Done, 1024);
       // Windows start at multiples of 4 values, so packed layouts start at a byte.
       int64_t Offset = PelLayoutStoredSize(B.Layout, Done);
-      DecodeValues<uint8_t>(B.Values.data() + Offset, B.Layout, Part, Window);
+      DecodeValues<uint8_t>(B.Values().data() + Offset, B.Layout, Part, Window);
       for (int64_t I = 0; I < Part; ++I) Runs[Done + I] = TPelColRun{Window[I], 1};
       Done += Part;
     }
-    return RecordCount;
+    return N;
   }
-  uint8_t Dict[kPelMaxDictionary];
-  DecodeValues<uint8_t>(B.Values.data(), B.Layout, B.Count, Dict);
-  std::fill(Dict + B.Count, Dict + kPelMaxDictionary, uint8_t{0});
-  if (IsRLE(B.Compression)) {
-    TRunSink S{Dict, Runs, 0, 0, N};
-    DecodeRLE(B, S);
-    if (N > 0 && S.MaxIdx >= B.Count) BadIndex();
-    return static_cast<int>(S.Pairs);
-  }
-  if (B.Compression < cdcfIDX_1 || B.Compression > cdcfZLib) throw EVERErr();
-  const uint8_t* Codes = ByteCodes(B, N);
-  if (Codes) {
-    CheckByteCodes(Codes, N, B.Count);
-    for (int64_t I = 0; I < N; ++I) Runs[I] = TPelColRun{Dict[Codes[I]], 1};
-    return RecordCount;
-  }
-  const int Bits = PackedBits(B.Compression);
-  for (int64_t I = 0; I < N; ++I) {
-    int Code = PackedCode(B.Codes.data(), Bits, I);
-    if (Code >= B.Count) BadIndex();
-    Runs[I] = TPelColRun{Dict[Code], 1};
-  }
-  return RecordCount;
+  pelcodes::TDictionary<uint8_t> Dict;
+  DecodeDictionary(B, Dict);
+  if (IsRLE(B.Compression))
+    return static_cast<int>(pelcodes::DecodeRleRuns(B.Compression, B.Codes(), Dict, Runs));
+  pelcodes::DecodeIndexRuns(IndexBits(B.Compression), IndexCodes(B, N), Dict, Runs);
+  return N;
 }
 
-void ReadColumnBytes(TStream& Stream, uint8_t* Buffer, int RecordCount, TPelColBlock& Block) {
-  ReadColumnBlock(Stream, Block, RecordCount);
-  DecodeColumnBytes(Block, Buffer, RecordCount);
+namespace {
+// The record count of a buffer, which a block header is checked against.
+int RecordsOf(size_t Size) {
+  if (Size > static_cast<size_t>(INT32_MAX)) throw EPelDamagedData("record count");
+  return static_cast<int>(Size);
+}
+}  // namespace
+
+void ReadColumnBytes(TStream& Stream, std::span<uint8_t> Buffer, TPelColBlock& Block) {
+  ReadColumnBlock(Stream, Block, RecordsOf(Buffer.size()));
+  DecodeColumnBytes(Block, Buffer);
 }
 
-void ReadColumnDoubles(TStream& Stream, double* Values, int RecordCount, TPelColBlock& Block) {
-  ReadColumnBlock(Stream, Block, RecordCount);
-  DecodeColumnDoubles(Block, Values, RecordCount);
+void ReadColumnDoubles(TStream& Stream, std::span<double> Values, TPelColBlock& Block) {
+  ReadColumnBlock(Stream, Block, RecordsOf(Values.size()));
+  DecodeColumnDoubles(Block, Values);
 }
 
-int ReadColumnRuns(TStream& Stream, TPelColRun* Runs, int RecordCount, TPelColBlock& Block) {
-  ReadColumnBlock(Stream, Block, RecordCount);
-  return DecodeColumnRuns(Block, Runs, RecordCount);
+int ReadColumnRuns(TStream& Stream, std::span<TPelColRun> Runs, TPelColBlock& Block) {
+  ReadColumnBlock(Stream, Block, RecordsOf(Runs.size()));
+  return DecodeColumnRuns(Block, Runs);
 }
 
-void ReadColumnBytes(TStream& Stream, uint8_t* Buffer, int RecordCount) {
+void ReadColumnBytes(TStream& Stream, std::span<uint8_t> Buffer) {
   TPelColBlock Block;
-  ReadColumnBytes(Stream, Buffer, RecordCount, Block);
+  ReadColumnBytes(Stream, Buffer, Block);
 }
 
-void ReadColumnDoubles(TStream& Stream, double* Values, int RecordCount) {
+void ReadColumnDoubles(TStream& Stream, std::span<double> Values) {
   TPelColBlock Block;
-  ReadColumnDoubles(Stream, Values, RecordCount, Block);
+  ReadColumnDoubles(Stream, Values, Block);
 }
 
-int ReadColumnRuns(TStream& Stream, TPelColRun* Runs, int RecordCount) {
+int ReadColumnRuns(TStream& Stream, std::span<TPelColRun> Runs) {
   TPelColBlock Block;
-  return ReadColumnRuns(Stream, Runs, RecordCount, Block);
+  return ReadColumnRuns(Stream, Runs, Block);
 }
 
 }  // namespace quin
