@@ -1,11 +1,18 @@
 // The decoded columns of one survey file, shared by every session that has the file open and
-// by every table they compute. Columns of codes are kept as one byte per record, other
-// columns and prepared weights as doubles; each is decoded once and kept while the budget of
-// all stores allows (the least recently used entries that no computation holds go first).
-// A store is found by the file's identity (device, inode, size, modification time) and freed
-// when the last survey that holds it goes.
+// by every table they compute. Columns of codes are kept as one byte per record indexing a
+// small dictionary of their values, other columns and prepared weights as doubles, and the
+// masks of conditions (which records a condition selects, and where it is undefined) as one
+// byte per record; each is made once and kept while the budget of all stores allows (the
+// least recently used entries that no computation holds go first). A store is found by the
+// file's identity (device, inode, size, modification time) and freed, masks and all, when the
+// last survey that holds it goes.
+//
+// An entry is made outside the store's lock: a session decoding a column holds up only the
+// sessions that want that same column, which wait for it instead of decoding it again.
 #pragma once
 
+#include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,6 +29,21 @@ class TPelCol;
 
 using TPelByteColumn = std::vector<uint8_t>;
 using TPelDoubleColumn = std::vector<double>;
+
+// A column of at most 255 distinct values: per record the code of its value, code 255 the
+// missing value. Value[c] is the value of code c (the missing value for 255 and for codes no
+// record has). A column whose values are all whole numbers from 0 to 254 is coded by the
+// values themselves.
+struct TPelCodedColumn {
+  TPelByteColumn Codes;
+  std::array<double, 256> Value{};
+  int Distinct = 0;  // the valid values the column holds
+  size_t Bytes() const { return Codes.capacity() + sizeof(Value); }
+};
+
+// The byte of a condition's mask: selected, and undefined (missing).
+inline constexpr uint8_t kPelMaskSelected = 1;
+inline constexpr uint8_t kPelMaskMissing = 2;
 
 class TPelColumnStore {
  public:
@@ -40,29 +62,47 @@ class TPelColumnStore {
   TPelColumnStore(const TPelColumnStore&) = delete;
   TPelColumnStore& operator=(const TPelColumnStore&) = delete;
 
-  // Column Col of record set RecsetIndex as one byte per record (255 missing); null when a
-  // value of the column is no whole number from 0 to 254.
-  std::shared_ptr<const TPelByteColumn> Bytes(TPelRecset& Recset, int RecsetIndex,
-                                              const TPelCol* Col);
+  // Column Col of record set RecsetIndex coded by its distinct values; null when the column
+  // holds more than 255 distinct valid values.
+  std::shared_ptr<const TPelCodedColumn> Codes(TPelRecset& Recset, int RecsetIndex,
+                                               const TPelCol* Col);
   // The column as doubles (kPelMissingDouble missing).
   std::shared_ptr<const TPelDoubleColumn> Doubles(TPelRecset& Recset, int RecsetIndex,
                                                   const TPelCol* Col);
+  // The sorted distinct values of the column other than the missing value.
+  std::shared_ptr<const TPelDoubleColumn> Distinct(TPelRecset& Recset, int RecsetIndex,
+                                                   const TPelCol* Col);
   // A vector kept under Key, made by Make the first time.
   std::shared_ptr<const TPelDoubleColumn> Shared(const std::string& Key,
                                                  const std::function<TPelDoubleColumn()>& Make);
-  // Columns decoded from the file so far.
+  // The mask of a condition kept under Key (which names the condition by what it reads, never
+  // by objects of one session), made by Make the first time: kPelMaskSelected and
+  // kPelMaskMissing per record.
+  std::shared_ptr<const TPelByteColumn> Mask(const std::string& Key,
+                                             const std::function<TPelByteColumn()>& Make);
+  // Columns decoded from the file so far; masks made so far.
   int64_t Decodes() const;
+  int64_t MasksMade() const;
   size_t HeldBytes() const;
 
  private:
-  struct TEntry {
-    std::shared_ptr<const TPelByteColumn> B;
-    std::shared_ptr<const TPelDoubleColumn> D;
-    bool NotBytes = false;  // decoded once and found to hold other values
-    uint64_t LastUse = 0;
-    size_t Size() const;
+  // An entry being made: the others who want it wait for Done.
+  struct TPending {
+    bool Done = false;
+    std::condition_variable Ready;
   };
-  TEntry& Touch(const std::string& Key);
+  struct TEntry {
+    std::shared_ptr<const void> Value;
+    size_t Size = 0;
+    bool Absent = false;  // made once and found to have no value (a column of many values)
+    uint64_t LastUse = 0;
+    std::shared_ptr<TPending> Pending;
+  };
+  // The value under Key, made by Make outside the lock when no one has made it yet (null from
+  // Make is kept as absent); Size gives a value's bytes.
+  std::shared_ptr<const void> Get(const std::string& Key,
+                                  const std::function<std::shared_ptr<const void>()>& Make,
+                                  const std::function<size_t(const void*)>& Size);
   void Account(std::ptrdiff_t Delta);
   void Trim();
   mutable std::mutex FLock;
@@ -70,6 +110,7 @@ class TPelColumnStore {
   uint64_t FClock = 0;
   size_t FBytes = 0;
   int64_t FDecodes = 0;
+  int64_t FMasks = 0;
 };
 
 }  // namespace quin
