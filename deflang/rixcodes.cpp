@@ -150,10 +150,18 @@ bool TRixCodeSingle::IsInt() const { return !HasFraction(FValue); }
 std::string TRixCodeRange::Text(const TFormatSettings& Settings) const {
   const bool LOpen = LowerOpen(), UOpen = UpperOpen();
   if (LOpen && UOpen) return "min : max";
-  if (!LOpen && !UOpen)
-    return FormatCodeValue(Settings, FLower) + " : " + FormatCodeValue(Settings, FUpper);
-  if (!LOpen) return (FLowerExclusive ? "> " : ">= ") + FormatCodeValue(Settings, FLower);
-  return (FUpperExclusive ? "< " : "<= ") + FormatCodeValue(Settings, FUpper);
+  // An end that holds the other end's sentinel ("max : max", kept with its warning) has no
+  // number: it is named, so that the text reads back.
+  const auto End = [&Settings](double X) {
+    if (X == RixCodeMin) return std::string("min");
+    if (X == RixCodeMax) return std::string("max");
+    return FormatCodeValue(Settings, X);
+  };
+  if (!LOpen && UOpen && FLower != RixCodeMax)
+    return (FLowerExclusive ? "> " : ">= ") + FormatCodeValue(Settings, FLower);
+  if (LOpen && !UOpen && FUpper != RixCodeMin)
+    return (FUpperExclusive ? "< " : "<= ") + FormatCodeValue(Settings, FUpper);
+  return End(FLower) + " : " + End(FUpper);
 }
 
 std::string TRixCodeRange::AsString(const TFormatSettings& Settings) const {

@@ -22,6 +22,7 @@ const char* const kSeeds[] = {
     "not not (sex = male or age = years in [20 : 30])",
     "sex = male and (age = years in [min : 25, 40 : max] or not sex = female)",
     "age = years in [20, 22.5, 30 : 44]",
+    "age = years in [min : 25, max : max, max : 3]",
     "freq@tv = daily or freq@radio in [daily, never]",
     "(sex = male and nosuch = x) or sex = nobody",
     "((((sex = female))))",

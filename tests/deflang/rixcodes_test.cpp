@@ -153,6 +153,10 @@ TEST_F(RixCodes, TextsInBothNumberFormats) {
     EXPECT_EQ(C.Code->AsUSAText(), C.USAText);
     EXPECT_EQ(C.Code->GetQueryStr("q"), C.Query);
   }
+  // "max : max" is read with a warning and kept: its text names both ends, so it reads back.
+  std::unique_ptr<TRixCode> Top(R(RixCodeMax, RixCodeMax));
+  EXPECT_EQ(Top->AsUSAString(), "max : max");
+  EXPECT_EQ(Top->AsString(Polish()), "max : max");
   std::unique_ptr<TRixCode> Age(R(18, RixCodeMax));
   EXPECT_EQ(Age->GetQueryStr("age"), "age>= 18");
 }
