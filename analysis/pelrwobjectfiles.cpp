@@ -57,6 +57,7 @@ void TPelRWObjectFile::ReadBlock(TPelParFileScanner& Scanner, TOrvMsgList& MsgLi
                                  const TPelRWClass* OnlyClass) {
   const TOrvTextPos DefPos = Scanner.Token->StartPos;
   Scanner.NextToken();
+  const TOrvTextPos AfterKey = Scanner.Pos;
   const auto* Id = As<TOrvTokenIdentifier>(Scanner.Token.get());
   if (!Id) {
     Scanner.AddMsgAt(TRixMsgError_IdentifierExpected, Scanner.Token->StartPos);
@@ -95,8 +96,9 @@ void TPelRWObjectFile::ReadBlock(TPelParFileScanner& Scanner, TOrvMsgList& MsgLi
   for (int I = FirstMsg; I < MsgList.Count(); ++I)
     static_cast<TOrvObjectList&>(Elem->Msgs).Add(CopyOf(*MsgList.GetItem(I)).release());
   if (!Elem->Obj) {
-    // Kept as its source text: the rest of the block is skipped, nested blocks counted.
-    Scanner.SkipDef(DefPos);
+    // Kept as its source text: the block is skipped from its start, nested blocks counted (a
+    // failed reading may have stopped at any depth inside it).
+    Scanner.SkipDefFrom(AfterKey, DefPos);
     const TOrvTextPos End = Scanner.LastTokenEnd();
     Elem->RawText = Scanner.Text.substr(DefPos.Offset - 1, End.Offset - DefPos.Offset);
   }

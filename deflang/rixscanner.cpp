@@ -210,13 +210,13 @@ void TRixScanner::SkipStatement(bool ReportMissing) {
   }
 }
 
-void TRixScanner::SkipDef(TOrvTextPos StartPos) {
+bool TRixScanner::SkipDef(TOrvTextPos StartPos) {
   // Iterative: the nesting of the input never reaches the stack.
   int64_t Depth = 1;
   for (;;) {
     if (Token->Is<TOrvTokenEOF>()) {
       AddMsgAt(TRixMsgError_DefEndExpected, StartPos);
-      return;
+      return false;
     }
     if (Token->Is<TRixTokenDefStart>()) {
       ++Depth;
@@ -224,10 +224,24 @@ void TRixScanner::SkipDef(TOrvTextPos StartPos) {
       NextToken();
       if (!Accept(TRixTokenInstrSep::StaticClass()))
         AddMsgAt(TRixMsgError_InstrSepExpected, LastTokenEnd());
-      return;
+      return true;
     }
     NextToken();
   }
+}
+
+void TRixScanner::SkipDefFrom(TOrvTextPos Resume, TOrvTextPos StartPos) {
+  bool Ended = false;
+  {
+    TSaveRestore Quiet(MsgsOn, false);
+    Pos = Resume;
+    NextToken();
+    Ended = SkipDef(StartPos);
+  }
+  if (!Ended)
+    AddMsgAt(TRixMsgError_DefEndExpected, StartPos);
+  else if (!PrevToken || !PrevToken->Is<TRixTokenInstrSep>())
+    AddMsgAt(TRixMsgError_InstrSepExpected, LastTokenEnd());
 }
 
 // ---- Typed readers

@@ -148,8 +148,12 @@ class TRixScanner : public TOrvScanner {
   void SkipStatement(bool ReportMissing);
   // Skips the rest of a block whose "def" and key are read, counting nested blocks; the end
   // of the text gives '"end" expected.' at StartPos (a copy: the place may be a token's, and
-  // tokens are reused as the reading goes on).
-  void SkipDef(TOrvTextPos StartPos);
+  // tokens are reused as the reading goes on). False when the text ended first.
+  bool SkipDef(TOrvTextPos StartPos);
+  // Goes back to Resume, the place just after a block's "def" and key, and skips the whole
+  // block from there as SkipDef does: for a reading that failed at an unknown depth inside the
+  // block. The tokens read again give no messages a second time.
+  void SkipDefFrom(TOrvTextPos Resume, TOrvTextPos StartPos);
 
   // The end position of the last accepted token.
   TOrvTextPos LastTokenEnd() const { return PrevToken ? PrevToken->EndPos : Pos; }

@@ -119,6 +119,23 @@ TEST_F(RWObjectFile, BlocksItDoesNotReadAreWrittenBackByteForByte) {
   EXPECT_TRUE(All->Elems[2]->Msgs[0]->IsError());
 }
 
+// An error inside a nested block leaves the reader deep inside the object: the whole object is
+// still skipped to its own end, and the objects after it read.
+TEST_F(RWObjectFile, AnErrorInsideANestedBlockKeepsTheWholeObjectAsText) {
+  const std::string Damaged =
+      "def testMulti survey = s1@ns;\r\n"
+      "  def subpar list = c1 c2; def odd x = 1; end; end;\r\n"
+      "  def subpar list = c3; end;\r\n"
+      "end;";
+  const std::string Text = Damaged + "\r\ndef testMulti name = \"after\"; end;\r\n";
+  const auto F = ReadParFile(P.S, Text);
+  ASSERT_EQ(F->Elems.Count(), 2);
+  EXPECT_EQ(F->Elems[0]->Obj, nullptr);
+  EXPECT_EQ(F->Elems[0]->RawText, Damaged);
+  ASSERT_NE(F->Elems[1]->Obj, nullptr);
+  EXPECT_EQ(F->Elems[1]->Obj->GetName(), "after");
+}
+
 TEST_F(RWObjectFile, HeaderlessAndEmptyFilesRead) {
   EXPECT_EQ(ReadParFile(P.S, "")->Elems.Count(), 0);
   EXPECT_EQ(ReadParFile(P.S, "// nothing but a comment\r\n")->Elems.Count(), 0);
