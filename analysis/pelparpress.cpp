@@ -20,8 +20,6 @@ namespace quin {
 
 QUIN_IMPLEMENT_CLASS(TPelSubElemPressTitle, TPelSubElem)
 QUIN_IMPLEMENT_CLASS(TPelSubElemPressInd, TPelSubElem)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressTitles, TPelResElem)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressInd, TPelResElem)
 QUIN_IMPLEMENT_CLASS(TPelSubParPressTitles, TPelSubPar)
 QUIN_IMPLEMENT_CLASS(TPelParPressTitles, TPelParDefMedia)
 QUIN_IMPLEMENT_CLASS(TPelSubParPressInds, TPelSubPar)
@@ -163,42 +161,6 @@ std::string TPelSubElemPressInd::ParamsSuffix() const {
     if (const TGimResponse* R = Resp->GetItem(I))
       Nicks += (Nicks.empty() ? "" : ", ") + R->GetFullNick();
   return " [" + Nicks + "]";
-}
-
-// ---- Result elements
-
-int TPelResPressTitles::IndexOf(const TGimPressTitle* Title) const {
-  for (int I = static_cast<int>(Titles.size()) - 1; I >= 0; --I)
-    if (Titles[static_cast<size_t>(I)].Title == Title) return I;
-  return -1;
-}
-
-std::unique_ptr<TPelResElem> TPelResPressTitles::CreateFromElem(TPelSurvey* Survey,
-                                                                const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResPressTitles>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* T = As<TPelResPressTitles>(ResolveRef(Elem))) E->Titles = T->Titles;
-  return E;
-}
-
-TPelResPressInd::TPelResPressInd(const TPelResPressInd& Source)
-    : TPelResElem(Source), Sub(Source.Sub), OwnsSub(Source.OwnsSub && Source.Sub) {
-  if (OwnsSub) Sub = new TPelSubElemPressInd(*Source.Sub);
-}
-
-TPelResPressInd::~TPelResPressInd() {
-  if (OwnsSub) delete Sub;
-}
-
-std::unique_ptr<TPelResElem> TPelResPressInd::CreateFromElem(TPelSurvey* Survey,
-                                                             const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResPressInd>(Survey, nullptr, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* P = As<TPelResPressInd>(ResolveRef(Elem)); P && P->Sub) {
-    E->Sub = new TPelSubElemPressInd(*P->Sub);
-    E->OwnsSub = true;
-  }
-  return E;
 }
 
 // ---- TPelSubParPressTitles

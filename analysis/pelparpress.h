@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/pelparmedia.h"
-#include "analysis/pelreselem.h"
+#include "analysis/pelrespress.h"
 #include "base/orvdays.h"
 
 namespace quin {
@@ -60,44 +60,6 @@ class TPelSubElemPressInd : public TPelSubElem {
 
  private:
   void ApplyDefaultParams();
-};
-
-// The titles of a sub-parameter with their weekday masks.
-struct TPelTitleDayRec {
-  TGimPressTitle* Title;  // not owned
-  TOrvDaySet Mask;        // empty: all the title's days
-};
-
-// The press titles of a cell's coordinate.
-class TPelResPressTitles : public TPelResElem {
-  QUIN_CLASS(TPelResPressTitles, TPelResElem)
-  QUIN_RES_ELEM_CLASS(TPelResPressTitles)
- public:
-  TPelResPressTitles(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
-      : TPelResElem(ASurvey, AItemIndex, APar) {}
-  TPelResPressTitles(const TPelResPressTitles&) = default;
-  static std::string StaticOutfix() { return "PressTitles"; }
-
-  std::vector<TPelTitleDayRec> Titles;
-  // The highest index of a record of Title; -1 when none.
-  int IndexOf(const TGimPressTitle* Title) const;
-};
-
-// The press indicator of a cell's coordinate: a chosen indicator, owned or shared.
-class TPelResPressInd : public TPelResElem {
-  QUIN_CLASS(TPelResPressInd, TPelResElem)
-  QUIN_RES_ELEM_CLASS(TPelResPressInd)
- public:
-  // Refers to ASub without owning it.
-  TPelResPressInd(TPelSurvey* ASurvey, TPelSubElemPressInd* ASub, int AItemIndex, TPelPar* APar)
-      : TPelResElem(ASurvey, AItemIndex, APar), Sub(ASub) {}
-  // Owns a copy when the source owned its selection, else shares it.
-  TPelResPressInd(const TPelResPressInd& Source);
-  ~TPelResPressInd() override;
-  static std::string StaticOutfix() { return "PressIndicators"; }
-
-  TPelSubElemPressInd* Sub;
-  bool OwnsSub = false;
 };
 
 class TPelSubParPressTitles : public TPelSubPar {
