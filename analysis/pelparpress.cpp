@@ -505,4 +505,80 @@ std::vector<TOrvDaySet> CollectAllPressTitleDays(const TPelParList& ParList,
   return Masks;
 }
 
+TGimPressTitle* FindPressTitle(const TPelSurvey* Survey, std::string_view ID) {
+  TGimPress* Press = PressOf(Survey);
+  if (!Press || !Press->RootModule) return nullptr;
+  return As<TGimPressTitle>(Press->RootModule->FindObject(TGimPressTitle::StaticClass(), ID));
+}
+
+std::vector<TGimPressTitle*> AllPressTitles(const TPelSurvey* Survey) {
+  std::vector<TGimPressTitle*> All;
+  TGimPress* Press = PressOf(Survey);
+  if (Press && Press->RootModule) CollectTitles(*Press->RootModule, All);
+  return All;
+}
+
+void SyncTitleDayElems(TPelParMulti& Par, const TPelTitleDayOf& TitleDayOf,
+                       const TPelNewTitleDayElem& NewElem) {
+  if (!Par.Owner) return;
+  std::vector<TGimPressTitle*> Titles;
+  std::vector<TPelSubParPressTitles*> Grouped;
+  CollectAllPressTitles(*Par.Owner, Titles, Grouped, false);
+  std::vector<TOrvDaySet> Masks = CollectAllPressTitleDays(*Par.Owner, Titles);
+  // A title with no chosen day (a restriction that excludes all its days) is shown with all
+  // its days; its elements follow that.
+  for (size_t K = 0; K < Titles.size(); ++K)
+    if (Masks[K].Empty()) Masks[K] = Titles[K]->Days;
+  if (Par.SubParCount() == 0) {
+    std::unique_ptr<TPelSubPar> Sub = Par.NewSubPar(nullptr);
+    Sub->SetName(Par.MakeUniqueSubParName(Sub->GetDefaultName()));
+    Par.AddSubPar(std::move(Sub));
+  }
+  auto TitleAt = [&](const TGimPressTitle* T) {
+    const auto It = std::find(Titles.begin(), Titles.end(), T);
+    return It == Titles.end() ? -1 : static_cast<int>(It - Titles.begin());
+  };
+  for (int S = 0; S < Par.SubParCount(); ++S) {
+    TPelSubElemList* Elems = Par.SubPar(S)->Elems.get();
+    if (!Elems) continue;
+    for (int I = Elems->Count() - 1; I >= 0; --I) {
+      TGimPressTitle* T = nullptr;
+      TOrvDay D = dMon;
+      const bool Known = TitleDayOf(*Elems->GetItem(I), T, D);
+      const int K = Known ? TitleAt(T) : -1;
+      if (K < 0 || (!T->Days.Empty() && !Masks[static_cast<size_t>(K)].Contains(D)))
+        Elems->Delete(I);
+    }
+    for (size_t K = 0; K < Titles.size(); ++K) {
+      TGimPressTitle* T = Titles[K];
+      const TOrvDaySet Days = Intersect(T->Days, Masks[K]);
+      for (int Day = dMon; Day <= dSun; ++Day) {
+        const auto D = static_cast<TOrvDay>(Day);
+        if (!T->Days.Empty() && !Days.Contains(D)) continue;
+        int LastEarlier = -1;
+        int FirstLater = -1;
+        bool Exists = false;
+        for (int I = 0; I < Elems->Count() && !Exists; ++I) {
+          TGimPressTitle* ET = nullptr;
+          TOrvDay ED = dMon;
+          if (!TitleDayOf(*Elems->GetItem(I), ET, ED) || ET != T) continue;
+          if (T->Days.Empty() || ED == D)
+            Exists = true;
+          else if (ED < D)
+            LastEarlier = I;
+          else if (FirstLater < 0)
+            FirstLater = I;
+        }
+        if (!Exists) {
+          const int At = LastEarlier >= 0  ? LastEarlier + 1
+                         : FirstLater >= 0 ? FirstLater
+                                           : Elems->Count();
+          Elems->Insert(At, NewElem(T, D).release());
+        }
+        if (T->Days.Empty()) break;  // one element, on Monday
+      }
+    }
+  }
+}
+
 }  // namespace quin

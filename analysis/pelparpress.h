@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,5 +173,25 @@ void CollectAllPressTitles(const TPelParList& ParList, std::vector<TGimPressTitl
                            std::vector<TPelSubParPressTitles*>& Grouped, bool GroupedOnly);
 std::vector<TOrvDaySet> CollectAllPressTitleDays(const TPelParList& ParList,
                                                  const std::vector<TGimPressTitle*>& Titles);
+
+// The press title of the survey's press tree with identifier ID (case ignored); null when none.
+TGimPressTitle* FindPressTitle(const TPelSurvey* Survey, std::string_view ID);
+// Every title of the survey's press tree, depth first.
+std::vector<TGimPressTitle*> AllPressTitles(const TPelSurvey* Survey);
+
+// The title and weekday of an element of a plan that follows the chosen titles (prices,
+// insertions); False for an element of another class.
+using TPelTitleDayOf = std::function<bool(const TPelSubElem&, TGimPressTitle*&, TOrvDay&)>;
+// A new element of such a plan for a title and weekday (Monday for a title without days).
+using TPelNewTitleDayElem = std::function<std::unique_ptr<TPelSubElem>(TGimPressTitle*, TOrvDay)>;
+// Makes Par's sub-parameters follow the titles and weekdays that the press title parameters of
+// Par's list choose. Without a sub-parameter one is made, named with its default name made
+// unique. In every sub-parameter, from the last element to the first, an element goes when its
+// title is not chosen or its weekday is not among the title's chosen days (a title with no
+// chosen day counts all its days). Then every chosen title gets the elements it lacks, one per
+// chosen day in weekday order (after the title's elements of earlier days, before those of
+// later ones, else at the end), or one for a title without days. Nothing without a list.
+void SyncTitleDayElems(TPelParMulti& Par, const TPelTitleDayOf& TitleDayOf,
+                       const TPelNewTitleDayElem& NewElem);
 
 }  // namespace quin
