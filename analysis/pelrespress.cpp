@@ -16,9 +16,8 @@ namespace quin {
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResElemPress, TPelResElem)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressTitles, TPelResElemPress)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressInd, TPelResElemPress)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResElemPressSubPar, TPelResElemPress)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressInserts, TPelResElemPressSubPar)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressPrices, TPelResElemPressSubPar)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressInserts, TPelResElemPress)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressPrices, TPelResElemPress)
 
 void RegisterPressResClasses() {
   RegisterResClass(ResElemClassOf<TPelResPressPrices>());
@@ -61,6 +60,21 @@ bool SameResponses(const TMerResponseList* A, const TMerResponseList* B) {
     if (!RA || !RB || !SameText(RA->GetID(), RB->GetID())) return false;
   }
   return true;
+}
+
+// Elements of a sub-parameter that forms one coordinate as a whole: Other is of E's class and
+// stores the GUID of SubPar (E's own stored GUID without a sub-parameter); a null GUID matches
+// nothing.
+bool SameSubPar(const TPelResElem& E, const TPelSubPar* SubPar, const TPelResElem* Other) {
+  if (!Other || !Other->IsExactly(E.ClassType())) return false;
+  const TGUID& Own = SubPar ? SubPar->GUID : E.SubParGUID;
+  return !IsNullGUID(Own) && Own == Other->SubParGUID;
+}
+
+// The "subParIndex" key of older files, skipped.
+bool SkipSubParIndex(TRixScanner& Scanner) {
+  int32_t Skipped = 0;
+  return RixKeyTaken(Scanner, Scanner.ReadInteger("subParIndex", Skipped));
 }
 
 }  // namespace
@@ -215,16 +229,20 @@ std::unique_ptr<TPelResElem> TPelResPressInserts::CreateFromElem(TPelSurvey* Sur
   return E;
 }
 
-bool TPelResElemPressSubPar::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const TPelResElem* O = ResolveRef(Other);
-  if (!O || !O->IsExactly(ClassType())) return false;
-  const TGUID& Own = SubPar ? SubPar->GUID : SubParGUID;
-  return !IsNullGUID(Own) && Own == O->SubParGUID;
+bool TPelResPressInserts::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  return SameSubPar(*this, SubPar, ResolveRef(Other));
 }
 
-bool TPelResElemPressSubPar::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  int32_t Skipped = 0;
-  return RixKeyTaken(Scanner, Scanner.ReadInteger("subParIndex", Skipped));
+bool TPelResPressInserts::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  return SkipSubParIndex(Scanner);
+}
+
+bool TPelResPressPrices::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  return SameSubPar(*this, SubPar, ResolveRef(Other));
+}
+
+bool TPelResPressPrices::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  return SkipSubParIndex(Scanner);
 }
 
 std::unique_ptr<TPelResElem> TPelResPressPrices::CreateFromElem(TPelSurvey* Survey,

@@ -94,49 +94,46 @@ class TPelResPressInd : public TPelResElemPress {
   void SetOwnedSub(std::unique_ptr<TPelSubElemPressInd> ASub);
 };
 
-// The elements of a sub-parameter that forms one coordinate as a whole, matched by its GUID.
-class TPelResElemPressSubPar : public TPelResElemPress {
-  QUIN_CLASS(TPelResElemPressSubPar, TPelResElemPress)
- public:
-  TPelResElemPressSubPar(TPelSurvey* ASurvey, TPelSubPar* ASubPar, int AItemIndex, TPelPar* APar)
-      : TPelResElemPress(ASurvey, AItemIndex, APar), SubPar(ASubPar) {}
-
-  // The GUID of the referred sub-parameter (the stored sub-parameter GUID without one) equals
-  // the other element's stored GUID; a null GUID matches nothing.
-  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
-  // Skips the "subParIndex" key of older files.
-  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
-
- protected:
-  TPelResElemPressSubPar(const TPelResElemPressSubPar&) = default;
-
- public:
-  // The sub-parameter (not owned); null for an element read from a block.
-  TPelSubPar* SubPar;
-};
-
-// The insertion plan of a cell's coordinate ("PressInserts").
-class TPelResPressInserts : public TPelResElemPressSubPar {
-  QUIN_CLASS(TPelResPressInserts, TPelResElemPressSubPar)
+// The insertion plan of a cell's coordinate ("PressInserts"): a press insertion sub-parameter
+// as a whole, matched by its GUID.
+class TPelResPressInserts : public TPelResElemPress {
+  QUIN_CLASS(TPelResPressInserts, TPelResElemPress)
   QUIN_RES_ELEM_CLASS(TPelResPressInserts)
  public:
   // ASubPar: the press insertion sub-parameter.
   TPelResPressInserts(TPelSurvey* ASurvey, TPelSubPar* ASubPar, int AItemIndex, TPelPar* APar)
-      : TPelResElemPressSubPar(ASurvey, ASubPar, AItemIndex, APar) {}
+      : TPelResElemPress(ASurvey, AItemIndex, APar), SubPar(ASubPar) {}
   TPelResPressInserts(const TPelResPressInserts&) = default;
   static std::string StaticOutfix() { return "PressInserts"; }
+
+  // The sub-parameter (not owned); null for an element read from a block.
+  TPelSubPar* SubPar;
+
+  // The GUID of the sub-parameter (the stored sub-parameter GUID without one) equals the other
+  // element's stored GUID; a null GUID matches nothing.
+  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
+  // Skips the "subParIndex" key of older files.
+  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
 };
 
-// The price list of a cell's coordinate ("PressPrices").
-class TPelResPressPrices : public TPelResElemPressSubPar {
-  QUIN_CLASS(TPelResPressPrices, TPelResElemPressSubPar)
+// The price list of a cell's coordinate ("PressPrices"): a price sub-parameter as a whole,
+// matched by its GUID.
+class TPelResPressPrices : public TPelResElemPress {
+  QUIN_CLASS(TPelResPressPrices, TPelResElemPress)
   QUIN_RES_ELEM_CLASS(TPelResPressPrices)
  public:
   // ASubPar: the price sub-parameter.
   TPelResPressPrices(TPelSurvey* ASurvey, TPelSubPar* ASubPar, int AItemIndex, TPelPar* APar)
-      : TPelResElemPressSubPar(ASurvey, ASubPar, AItemIndex, APar) {}
+      : TPelResElemPress(ASurvey, AItemIndex, APar), SubPar(ASubPar) {}
   TPelResPressPrices(const TPelResPressPrices&) = default;
   static std::string StaticOutfix() { return "PressPrices"; }
+
+  // The sub-parameter (not owned); null for an element read from a block.
+  TPelSubPar* SubPar;
+
+  // As the insertion plan's.
+  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
+  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
 };
 
 // Registers the press element classes, in their order.
