@@ -20,8 +20,6 @@ namespace quin {
 
 QUIN_IMPLEMENT_CLASS(TPelSubElemPressTitle, TPelSubElem)
 QUIN_IMPLEMENT_CLASS(TPelSubElemPressInd, TPelSubElem)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressTitles, TPelResElem)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResPressInd, TPelResElem)
 QUIN_IMPLEMENT_CLASS(TPelSubParPressTitles, TPelSubPar)
 QUIN_IMPLEMENT_CLASS(TPelParPressTitles, TPelParDefMedia)
 QUIN_IMPLEMENT_CLASS(TPelSubParPressInds, TPelSubPar)
@@ -163,42 +161,6 @@ std::string TPelSubElemPressInd::ParamsSuffix() const {
     if (const TGimResponse* R = Resp->GetItem(I))
       Nicks += (Nicks.empty() ? "" : ", ") + R->GetFullNick();
   return " [" + Nicks + "]";
-}
-
-// ---- Result elements
-
-int TPelResPressTitles::IndexOf(const TGimPressTitle* Title) const {
-  for (int I = static_cast<int>(Titles.size()) - 1; I >= 0; --I)
-    if (Titles[static_cast<size_t>(I)].Title == Title) return I;
-  return -1;
-}
-
-std::unique_ptr<TPelResElem> TPelResPressTitles::CreateFromElem(TPelSurvey* Survey,
-                                                                const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResPressTitles>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* T = As<TPelResPressTitles>(ResolveRef(Elem))) E->Titles = T->Titles;
-  return E;
-}
-
-TPelResPressInd::TPelResPressInd(const TPelResPressInd& Source)
-    : TPelResElem(Source), Sub(Source.Sub), OwnsSub(Source.OwnsSub && Source.Sub) {
-  if (OwnsSub) Sub = new TPelSubElemPressInd(*Source.Sub);
-}
-
-TPelResPressInd::~TPelResPressInd() {
-  if (OwnsSub) delete Sub;
-}
-
-std::unique_ptr<TPelResElem> TPelResPressInd::CreateFromElem(TPelSurvey* Survey,
-                                                             const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResPressInd>(Survey, nullptr, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* P = As<TPelResPressInd>(ResolveRef(Elem)); P && P->Sub) {
-    E->Sub = new TPelSubElemPressInd(*P->Sub);
-    E->OwnsSub = true;
-  }
-  return E;
 }
 
 // ---- TPelSubParPressTitles
@@ -541,6 +503,82 @@ std::vector<TOrvDaySet> CollectAllPressTitleDays(const TPelParList& ParList,
     if (const auto* P = As<TPelParPressTitles>(ParList.GetItem(I)))
       CollectPressTitleDays(*P, Titles, Masks);
   return Masks;
+}
+
+TGimPressTitle* FindPressTitle(const TPelSurvey* Survey, std::string_view ID) {
+  TGimPress* Press = PressOf(Survey);
+  if (!Press || !Press->RootModule) return nullptr;
+  return As<TGimPressTitle>(Press->RootModule->FindObject(TGimPressTitle::StaticClass(), ID));
+}
+
+std::vector<TGimPressTitle*> AllPressTitles(const TPelSurvey* Survey) {
+  std::vector<TGimPressTitle*> All;
+  TGimPress* Press = PressOf(Survey);
+  if (Press && Press->RootModule) CollectTitles(*Press->RootModule, All);
+  return All;
+}
+
+void SyncTitleDayElems(TPelParMulti& Par, const TPelTitleDayOf& TitleDayOf,
+                       const TPelNewTitleDayElem& NewElem) {
+  if (!Par.Owner) return;
+  std::vector<TGimPressTitle*> Titles;
+  std::vector<TPelSubParPressTitles*> Grouped;
+  CollectAllPressTitles(*Par.Owner, Titles, Grouped, false);
+  std::vector<TOrvDaySet> Masks = CollectAllPressTitleDays(*Par.Owner, Titles);
+  // A title with no chosen day (a restriction that excludes all its days) is shown with all
+  // its days; its elements follow that.
+  for (size_t K = 0; K < Titles.size(); ++K)
+    if (Masks[K].Empty()) Masks[K] = Titles[K]->Days;
+  if (Par.SubParCount() == 0) {
+    std::unique_ptr<TPelSubPar> Sub = Par.NewSubPar(nullptr);
+    Sub->SetName(Par.MakeUniqueSubParName(Sub->GetDefaultName()));
+    Par.AddSubPar(std::move(Sub));
+  }
+  auto TitleAt = [&](const TGimPressTitle* T) {
+    const auto It = std::find(Titles.begin(), Titles.end(), T);
+    return It == Titles.end() ? -1 : static_cast<int>(It - Titles.begin());
+  };
+  for (int S = 0; S < Par.SubParCount(); ++S) {
+    TPelSubElemList* Elems = Par.SubPar(S)->Elems.get();
+    if (!Elems) continue;
+    for (int I = Elems->Count() - 1; I >= 0; --I) {
+      TGimPressTitle* T = nullptr;
+      TOrvDay D = dMon;
+      const bool Known = TitleDayOf(*Elems->GetItem(I), T, D);
+      const int K = Known ? TitleAt(T) : -1;
+      if (K < 0 || (!T->Days.Empty() && !Masks[static_cast<size_t>(K)].Contains(D)))
+        Elems->Delete(I);
+    }
+    for (size_t K = 0; K < Titles.size(); ++K) {
+      TGimPressTitle* T = Titles[K];
+      const TOrvDaySet Days = Intersect(T->Days, Masks[K]);
+      for (int Day = dMon; Day <= dSun; ++Day) {
+        const auto D = static_cast<TOrvDay>(Day);
+        if (!T->Days.Empty() && !Days.Contains(D)) continue;
+        int LastEarlier = -1;
+        int FirstLater = -1;
+        bool Exists = false;
+        for (int I = 0; I < Elems->Count() && !Exists; ++I) {
+          TGimPressTitle* ET = nullptr;
+          TOrvDay ED = dMon;
+          if (!TitleDayOf(*Elems->GetItem(I), ET, ED) || ET != T) continue;
+          if (T->Days.Empty() || ED == D)
+            Exists = true;
+          else if (ED < D)
+            LastEarlier = I;
+          else if (FirstLater < 0)
+            FirstLater = I;
+        }
+        if (!Exists) {
+          const int At = LastEarlier >= 0  ? LastEarlier + 1
+                         : FirstLater >= 0 ? FirstLater
+                                           : Elems->Count();
+          Elems->Insert(At, NewElem(T, D).release());
+        }
+        if (T->Days.Empty()) break;  // one element, on Monday
+      }
+    }
+  }
 }
 
 }  // namespace quin

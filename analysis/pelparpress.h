@@ -5,12 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/pelparmedia.h"
-#include "analysis/pelreselem.h"
+#include "analysis/pelrespress.h"
 #include "base/orvdays.h"
 
 namespace quin {
@@ -60,44 +61,6 @@ class TPelSubElemPressInd : public TPelSubElem {
 
  private:
   void ApplyDefaultParams();
-};
-
-// The titles of a sub-parameter with their weekday masks.
-struct TPelTitleDayRec {
-  TGimPressTitle* Title;  // not owned
-  TOrvDaySet Mask;        // empty: all the title's days
-};
-
-// The press titles of a cell's coordinate.
-class TPelResPressTitles : public TPelResElem {
-  QUIN_CLASS(TPelResPressTitles, TPelResElem)
-  QUIN_RES_ELEM_CLASS(TPelResPressTitles)
- public:
-  TPelResPressTitles(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
-      : TPelResElem(ASurvey, AItemIndex, APar) {}
-  TPelResPressTitles(const TPelResPressTitles&) = default;
-  static std::string StaticOutfix() { return "PressTitles"; }
-
-  std::vector<TPelTitleDayRec> Titles;
-  // The highest index of a record of Title; -1 when none.
-  int IndexOf(const TGimPressTitle* Title) const;
-};
-
-// The press indicator of a cell's coordinate: a chosen indicator, owned or shared.
-class TPelResPressInd : public TPelResElem {
-  QUIN_CLASS(TPelResPressInd, TPelResElem)
-  QUIN_RES_ELEM_CLASS(TPelResPressInd)
- public:
-  // Refers to ASub without owning it.
-  TPelResPressInd(TPelSurvey* ASurvey, TPelSubElemPressInd* ASub, int AItemIndex, TPelPar* APar)
-      : TPelResElem(ASurvey, AItemIndex, APar), Sub(ASub) {}
-  // Owns a copy when the source owned its selection, else shares it.
-  TPelResPressInd(const TPelResPressInd& Source);
-  ~TPelResPressInd() override;
-  static std::string StaticOutfix() { return "PressIndicators"; }
-
-  TPelSubElemPressInd* Sub;
-  bool OwnsSub = false;
 };
 
 class TPelSubParPressTitles : public TPelSubPar {
@@ -210,5 +173,25 @@ void CollectAllPressTitles(const TPelParList& ParList, std::vector<TGimPressTitl
                            std::vector<TPelSubParPressTitles*>& Grouped, bool GroupedOnly);
 std::vector<TOrvDaySet> CollectAllPressTitleDays(const TPelParList& ParList,
                                                  const std::vector<TGimPressTitle*>& Titles);
+
+// The press title of the survey's press tree with identifier ID (case ignored); null when none.
+TGimPressTitle* FindPressTitle(const TPelSurvey* Survey, std::string_view ID);
+// Every title of the survey's press tree, depth first.
+std::vector<TGimPressTitle*> AllPressTitles(const TPelSurvey* Survey);
+
+// The title and weekday of an element of a plan that follows the chosen titles (prices,
+// insertions); False for an element of another class.
+using TPelTitleDayOf = std::function<bool(const TPelSubElem&, TGimPressTitle*&, TOrvDay&)>;
+// A new element of such a plan for a title and weekday (Monday for a title without days).
+using TPelNewTitleDayElem = std::function<std::unique_ptr<TPelSubElem>(TGimPressTitle*, TOrvDay)>;
+// Makes Par's sub-parameters follow the titles and weekdays that the press title parameters of
+// Par's list choose. Without a sub-parameter one is made, named with its default name made
+// unique. In every sub-parameter, from the last element to the first, an element goes when its
+// title is not chosen or its weekday is not among the title's chosen days (a title with no
+// chosen day counts all its days). Then every chosen title gets the elements it lacks, one per
+// chosen day in weekday order (after the title's elements of earlier days, before those of
+// later ones, else at the end), or one for a title without days. Nothing without a list.
+void SyncTitleDayElems(TPelParMulti& Par, const TPelTitleDayOf& TitleDayOf,
+                       const TPelNewTitleDayElem& NewElem);
 
 }  // namespace quin

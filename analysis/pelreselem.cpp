@@ -9,6 +9,7 @@
 #include "deflang/rixscanner.h"
 #include "deflang/rixwriter.h"
 #include "surveykit/gimreading.h"
+#include "surveykit/mermessages.h"
 
 namespace quin {
 
@@ -31,6 +32,11 @@ std::unique_ptr<TPelResElem> TPelResElemClass::CreateFromScanner(TPelSurvey* Sur
   R.Key = [&](TRixScanner& S) {
     if (RixKeyTaken(S, S.ReadGUID("parSubGUID", E->SubParGUID))) return true;
     return E->TableDataInfo_ReadDef(S);
+  };
+  // Nested blocks belong to the kind's keys too; one the kind does not read is skipped whole.
+  R.Block = [&](TRixScanner& S, const TOrvTextPos&) {
+    if (!E->TableDataInfo_ReadDef(S)) GimSkipBlock(S, &TMerMsgError_UnexpectedDef, true);
+    return true;
   };
   R.Read(Scanner);
   return E;

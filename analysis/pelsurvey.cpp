@@ -8,6 +8,7 @@
 #include <set>
 
 #include "analysis/pelcolstore.h"
+#include "analysis/pelprices.h"
 #include "analysis/peluserdef.h"
 #include "base/orvbinary.h"
 #include "base/orvmessages.h"
@@ -348,6 +349,7 @@ TPelSurvey::TPelSurvey(std::string_view AFileName, int AMode)
 TPelSurvey::~TPelSurvey() {
   WizList.reset();  // the templates' parameters point into the survey
   PanelJoins.clear();
+  Prices.reset();
   FDataStream = nullptr;
   Stream.reset();
   DataBasedOnList.reset();

@@ -62,6 +62,7 @@ class TPelSurvey;
 class TOrvMsgList;
 class TPelChainWalk;
 class TPelColumnStore;
+class TPelPrices;
 class TPelUserDefFileList;
 
 // First and last record index of one data file within its record set.
@@ -232,6 +233,8 @@ class TPelSurvey : public TMerSurvey {
   std::unique_ptr<TPelDataBasedOnList> DataBasedOnList;
   std::unique_ptr<TStream> Stream;  // the survey file, open from loading until freed
   std::string GlobalPricesFile;
+  // The survey's price lists (press surveys); empty unless GlobalPricesFile fills them.
+  std::unique_ptr<TPelPrices> Prices;
   bool IsVersion6File = false;
   std::string GlobalZKDPFile;
   int Mode = 0;  // 0 desktop, 1 web
@@ -282,7 +285,10 @@ class TPelSurvey : public TMerSurvey {
   // The base parameter when the parameter list has none.
   virtual void AddBaseParameter();
   // Press surveys: the price lists and the circulation data.
-  virtual void PreparePressData() {}
+  virtual void PreparePressData();
+  // A new, empty Prices, filled from the first price lists of GlobalPricesFile when that names
+  // a readable parameter-definition file.
+  void PreparePrices();
   // The parameters that Mode does not offer are dropped, then through the installed builder
   // the templates and template parameters it does not offer.
   virtual void DropUnavailable();

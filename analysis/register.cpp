@@ -1,5 +1,6 @@
 #include "analysis/register.h"
 
+#include "analysis/pelinserts.h"
 #include "analysis/pelparaxes.h"
 #include "analysis/pelparbase.h"
 #include "analysis/pelpargroups.h"
@@ -7,7 +8,9 @@
 #include "analysis/pelparquestions.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
+#include "analysis/pelprices.h"
 #include "analysis/pelresgeneral.h"
+#include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/peluserdef.h"
 #include "base/metaclass.h"
@@ -30,8 +33,13 @@ void RegisterAnalysisClasses() {
   RegisterRWObjectClass(RWClassOf<TPelUserDef>());
   RegisterRWObjectClass(RWClassOf<TPelParPressTitles>());
   RegisterRWObjectClass(RWClassOf<TPelParPressInds>());
+  RegisterRWObjectClass(RWClassOf<TPelPrices>());
+  RegisterRWObjectClass(RWClassOf<TPelParPrices>());
+  RegisterRWObjectClass(RWClassOf<TPelParInsertsPress>());
+  RegisterRWObjectClass(RWClassOf<TPelParInsertsRadio>());
   // The result elements, found by the names of their data-info blocks.
   RegisterGeneralResClasses();
+  RegisterPressResClasses();
 }
 
 }  // namespace quin

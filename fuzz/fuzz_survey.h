@@ -1,16 +1,48 @@
 // The small survey the analysis-side fuzz targets read their files for: respondents with a
 // coded, a numeric and a grid question in five waves; with Diary also a diary record set joined
-// to the respondents and a weighting.
+// to the respondents and a weighting; with Media also press titles a (Monday to Friday), b
+// (Saturday) and c (no days) with the indicator "reach", and radio stations r1 and r2.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
 
 namespace quin {
 
-inline std::string FuzzSurveyBytes(bool Diary) {
+inline std::string FuzzMediaSections() {
+  auto Object = [](const char* ID, const char* Days) {
+    TSwMediaObject O;
+    O.ID = ID;
+    O.Name = ID;
+    O.HasCode = true;
+    O.Code = ID[0] - 'a' + 1;
+    O.Days = Days;
+    return O;
+  };
+  TSwPressSection Press;
+  Press.Root.Objects = {Object("a", "mon:fri"), Object("b", "sat"), Object("c", "")};
+  Press.HasIndicators = true;
+  TSwIndicator Reach;
+  Reach.ID = "reach";
+  Reach.Name = "Reach";
+  Reach.Column = "sex";
+  Reach.IndependentColumns = 0;
+  Press.Indicators = {Reach};
+  TSwRadioSection Radio;
+  Radio.DayColumn = "sex";
+  TSwMediaObject R1, R2;
+  R1.ID = "r1";
+  R1.Name = "R1";
+  R2.ID = "r2";
+  R2.Name = "R2";
+  Radio.Root.Objects = {R1, R2};
+  return PressSectionText(Press) + RadioSectionText(Radio);
+}
+
+inline std::string FuzzSurveyBytes(bool Diary, bool Media = false) {
   std::string Definition =
       "def environ languages = plk, enu; end;\r\n"
       "def survey namespace = ns; id = s1; name = \"S\"; wizards = table1d; end;\r\n"
@@ -41,6 +73,7 @@ inline std::string FuzzSurveyBytes(bool Diary) {
       "      def response id = daily; name = \"D\"; code = 1; end;\r\n"
       "      def response id = never; name = \"N\"; code = 2; end; end; end; end;\r\n"
       "end;\r\n";
+  if (Media) Definition += FuzzMediaSections();
   TSwSurveyRecset Resp{"resp", {}};
   TSwSurveyRecset Diaries{"diary", {}};
   for (int W = 0; W < 5; ++W) {

@@ -1,7 +1,8 @@
 // Fuzz target of the parameter-definition file reader: an input is a whole parameter file,
-// read for a small survey with a coded, a numeric and a grid question and five waves. The
-// objects read have their items listed, labelled and made into result elements, and are
-// copied; the file is written and read again. Every failure must be one of the program's
+// read for a small survey with a coded, a numeric and a grid question, five waves, press titles
+// and radio stations. The parameters read follow their list (as after a report is read), have
+// their items listed, labelled and made into result elements, and are copied; the file is
+// written and read again. Every failure must be one of the program's
 // exceptions; crashes, hangs, leaks and sanitizer reports are findings.
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterAnalysisClasses();
   static std::unique_ptr<TOrvLangManager> Manager = New<TOrvLangManager>("enu");
   static TLangManagerBinding Binding(Manager.get());
-  static std::string Bytes = FuzzSurveyBytes(false);
+  static std::string Bytes = FuzzSurveyBytes(false, /*Media=*/true);
   static TMemoryStream Stream{std::string_view(Bytes)};
   static std::unique_ptr<TPelSurvey> Survey = New<TPelSurvey>("fuzz.zos", 0);
   Survey->ReadSurveyFile(Stream);
@@ -77,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       P->Owner = &List;
     }
   try {
+    // The parameters follow the list, as after reading a report.
+    List.SyncAll();
     Exercise(List);
     TMemoryStream Out;
     File.WriteToStream(Out);

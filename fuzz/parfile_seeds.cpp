@@ -43,6 +43,38 @@ const char* const kSeeds[] = {
     "def waveList survey = S1@NS; def subpar list = w2; bogus = 1; end; end;\r\n",
     // Every statistic unknown: the list is left empty.
     "def statList\r\n  survey = s1@ns;\r\n  list = bogus;\r\n  sigPct = 1;\r\nend;\r\n",
+    // Price lists: a default position, an unknown title, a negative price.
+    "def priceLists\r\n  survey = s1@ns;\r\n"
+    "  def priceList\r\n    objectID = a;\r\n    default = 1;\r\n"
+    "    def price\r\n      name = \"Weekday\";\r\n      price = 12.50;\r\n"
+    "      days = mon:fri;\r\n      default = 1;\r\n    end;\r\n"
+    "    def price\r\n      name = \"Saturday\";\r\n      price = 20.00;\r\n"
+    "      days = sat;\r\n    end;\r\n  end;\r\n"
+    "  def priceList objectID = zz; default = 7; def price price = -3; end; end;\r\n"
+    "end;\r\n",
+    // The titles a report chooses, with the prices and insertions that follow them.
+    "def pressTitles\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n    list = a, b, c;\r\n    days = mon:wed, sat;\r\n  end;\r\nend;\r\n"
+    "def parPriceList\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n"
+    "    def parPrice\r\n      objectID = a;\r\n      price = 9.50;\r\n      day = tue;\r\n"
+    "    end;\r\n"
+    "    def parPrice objectID = c; def price price = 3.25; end; end;\r\n"
+    "    def parPrice objectID = b; day = sat; price = 1e300; end;\r\n"
+    "  end;\r\nend;\r\n"
+    "def parInserts\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n"
+    "    def inserts\r\n      objectID = a;\r\n      noi = 250;\r\n      day = wed;\r\n"
+    "    end;\r\n"
+    "    def inserts objectID = b; noi = -3; day = sun; end;\r\n"
+    "  end;\r\nend;\r\n",
+    // A radio plan: days and quarter-hours as start times.
+    "def parInsertsRadio\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n"
+    "    def inserts\r\n      objectID = r1;\r\n      noi = 2;\r\n      days = sat,sun;\r\n"
+    "      Qs = 00:00, 05:00, 05:15, 23:45;\r\n    end;\r\n"
+    "    def inserts objectID = r2; Qs = 24:00, 05:10, morning; noi = 101; end;\r\n"
+    "  end;\r\nend;\r\n",
 };
 
 }  // namespace

@@ -54,6 +54,17 @@ std::string QuarterRangeText(int First, int Last) {
 
 int QuarterFromText(std::string_view Text) { return -1; }
 
+int QuarterFromStartText(std::string_view Text) {
+  auto Digit = [&](size_t I) { return Text[I] >= '0' && Text[I] <= '9' ? Text[I] - '0' : -1; };
+  if (Text.size() != 5 || Text[2] != ':') return -1;
+  const int H1 = Digit(0), H2 = Digit(1), M1 = Digit(3), M2 = Digit(4);
+  if (H1 < 0 || H2 < 0 || M1 < 0 || M2 < 0) return -1;
+  const int Hour = H1 * 10 + H2;
+  const int Minute = M1 * 10 + M2;
+  if (Hour > 23 || Minute % 15 != 0 || Minute > 45) return -1;
+  return Hour * 4 + Minute / 15 + 1;
+}
+
 std::string TimeUnitName(int Index) {
   if (Index < 0 || Index >= static_cast<int>(QuarterWidths.size())) return "";
   return CurrentLangManager().TranslateText(WidthNames[Index]);

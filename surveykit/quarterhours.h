@@ -35,6 +35,8 @@ std::string QuarterText(int Slot, bool WithStart, bool WithEnd);
 std::string QuarterRangeText(int First, int Last);
 // No text is read as a slot: always -1.
 int QuarterFromText(std::string_view Text);
+// The slot whose start QuarterText writes as Text ("05:00" is slot 21); -1 for any other text.
+int QuarterFromStartText(std::string_view Text);
 // The name of the width table's entry Index (0..8) in the current language; empty outside.
 std::string TimeUnitName(int Index);
 // The name of the width of Quarters quarter-hours; empty when the table lacks that width.

@@ -7,76 +7,14 @@
 #include "base/random.h"
 #include "deflang/rixcodes.h"
 #include "deflang/rixscanner.h"
-#include "par_fixture.h"
+#include "press_fixture.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimpressinds.h"
-#include "tools/surveywriter/mediawriter.h"
 
 namespace quin {
 namespace {
 
 using namespace quin::test;
-
-TSwMediaObject Title(const std::string& ID, const std::string& Name, double Code,
-                     const std::string& Days) {
-  TSwMediaObject T;
-  T.ID = ID;
-  T.Name = Name;
-  T.HasCode = true;
-  T.Code = Code;
-  T.Days = Days;
-  return T;
-}
-
-TSwIndicator Ind(const std::string& ID, const std::string& Nick, const std::string& Numeric = "") {
-  TSwIndicator I;
-  I.ID = ID;
-  I.Name = ID + " name";
-  I.Nick = Nick;
-  I.Column = "sex";
-  I.IndependentColumns = 0;
-  I.Numeric = Numeric;
-  return I;
-}
-
-// Titles A (Monday to Friday), B (Saturday) and C (no days); the indicators "reach", "ar"
-// (counts days) and "nir" (numeric parameter codes).
-TParSurveyOptions PressOptions() {
-  TSwPressSection P;
-  P.Root.Objects = {Title("a", "Alpha", 1, "mon:fri"), Title("b", "Beta", 2, "sat"),
-                    Title("c", "Gamma", 3, "")};
-  P.HasIndicators = true;
-  TSwIndicator Rdw = Ind("rdw", "RDW");
-  Rdw.Column.clear();
-  Rdw.IndependentColumns = -1;
-  Rdw.ResponseList =
-      "code = 1;\r\n"
-      "def response id = mon; name = \"Monday\"; nick = \"Mo\"; columnMask = \"rdm_*\"; end;\r\n"
-      "def response id = sat; name = \"Saturday\"; nick = \"Sa\"; columnMask = \"rds_*\"; end;";
-  P.Indicators = {Ind("reach", "Rch"), Ind("ar", ""), Ind("nir", "NIR", "1:5"), Rdw};
-  TParSurveyOptions O;
-  O.Sections = PressSectionText(P);
-  return O;
-}
-
-// The parameter survey with the columns of the reading-by-weekday responses per title.
-struct TPressSurvey {
-  TEnglishSession English;
-  TOpened<> Opened;
-  TPelSurvey& S;
-  static std::string Bytes() {
-    TSwSurveyRecset Resp{"resp", {}};
-    for (int W = 0; W < 5; ++W) {
-      std::vector<std::pair<std::string, std::vector<double>>> Cols{
-          {"sex", {1, 2}}, {"age", {20, 30}}, {"freq_tv", {1, 2}}, {"freq_radio", {2, 1}}};
-      for (const char* C : {"rdm_a", "rdm_b", "rdm_c", "rds_a", "rds_b", "rds_c"})
-        Cols.push_back({C, {0, 1}});
-      Resp.Waves.push_back(Wave(Cols));
-    }
-    return SurveyFileBytes(ParDefinition(PressOptions()), {Resp});
-  }
-  TPressSurvey() : Opened(Bytes()), S(*Opened.Survey) {}
-};
 
 class ParPress : public testing::Test {
  protected:

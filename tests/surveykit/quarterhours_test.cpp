@@ -90,6 +90,15 @@ TEST(QuarterHours, NoTextIsReadAsASlot) {
   for (const char* T : {"05:00", "1", "", "00:00 - 00:14", "21"}) EXPECT_EQ(QuarterFromText(T), -1);
 }
 
+TEST(QuarterHours, EveryStartTimeIsReadBackAsItsSlot) {
+  for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot)
+    EXPECT_EQ(QuarterFromStartText(QuarterText(Slot, /*WithStart=*/true, /*WithEnd=*/false)), Slot);
+  EXPECT_EQ(QuarterFromStartText("05:00"), 21);
+  EXPECT_EQ(QuarterFromStartText("23:45"), 96);
+  for (const char* T : {"24:00", "05:10", "05:60", "5:00", "05:00 ", "05-00", "0a:00", "", "21"})
+    EXPECT_EQ(QuarterFromStartText(T), -1) << T;
+}
+
 TEST(QuarterHours, WidthNames) {
   auto En = New<TOrvLangManager>("enu");
   auto Pl = New<TOrvLangManager>("plk");

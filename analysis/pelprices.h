@@ -1,0 +1,182 @@
+// Prices of press titles. The survey keeps price lists per title ("priceLists"), from which
+// default prices come; a report's price parameter ("parPriceList") holds the prices its tables
+// use, one per chosen title and weekday, and follows the titles that the report's press title
+// parameters choose. The press computation multiplies these prices by insertions.
+//
+// The survey's price lists are filled only from a price-list file, which the server never
+// opens; with them empty every default price is 0 and prices come from the report's
+// parameter file. Reading problems are messages: nothing raises out of the price readers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "analysis/pelpar.h"
+#include "base/orvdays.h"
+
+namespace quin {
+
+class TGimPressTitle;
+class TPelPrices;
+
+// One named price of a title.
+class TPelPrice : public TOrvObject {
+  QUIN_CLASS(TPelPrice, TOrvObject)
+  QUIN_COPY(TPelPrice)
+ public:
+  TPelPrice() = default;
+  TPelPrice(const TPelPrice&) = default;
+
+  TOrvDaySet Days;       // "days": the weekdays the price applies to; empty: every day
+  bool Default = false;  // "default": the default price of its days
+  std::string Name;      // "name"
+
+  double GetPrice() const { return FPrice; }
+  // A negative value (or one that is no finite number) is stored as 0.
+  void SetPrice(double Value);
+  // "%1.2n" in the current language's number format.
+  std::string DisplayText() const;
+  // "%1.2f" with "." as decimal separator: the form of the files.
+  std::string FileText() const;
+
+  // The body of a "price" block whose "def" and key are read, through "end" ";".
+  void ReadBlock(TRixScanner& Scanner);
+  void WriteBlock(TStream& Stream, int& Indent) const;
+
+ private:
+  double FPrice = 0;
+};
+
+// The prices of one press title, in file order.
+class TPelPriceList : public TOrvTypedList<TPelPrice> {
+  QUIN_CLASS(TPelPriceList, TOrvObjectList)
+ public:
+  explicit TPelPriceList(TGimPressTitle* ATitle = nullptr) : TOrvTypedList(true), Title(ATitle) {}
+  // The title reference kept, the prices copied.
+  TPelPriceList(const TPelPriceList&) = default;
+  std::unique_ptr<TOrvObjectList> CreateCopy() const override {
+    return std::unique_ptr<TOrvObjectList>(new TPelPriceList(*this));
+  }
+
+  TGimPressTitle* Title;  // not owned; null when the file named no title of the survey
+
+  // The body of a "priceList" block whose "def" and key are read, through "end" ";".
+  void ReadBlock(TRixScanner& Scanner, TPelSurvey* Survey);
+  void WriteBlock(TStream& Stream, int& Indent) const;
+};
+
+class TPelPriceLists : public TOrvTypedList<TPelPriceList> {
+  QUIN_CLASS(TPelPriceLists, TOrvObjectList)
+ public:
+  TPelPriceLists() : TOrvTypedList(true) {}
+  TPelPriceLists(const TPelPriceLists&) = default;
+  std::unique_ptr<TOrvObjectList> CreateCopy() const override {
+    return std::unique_ptr<TOrvObjectList>(new TPelPriceLists(*this));
+  }
+};
+
+// The survey's price lists ("priceLists").
+class TPelPrices : public TPelRWObject {
+  QUIN_CLASS(TPelPrices, TPelRWObject)
+  QUIN_RW_CLASS(TPelPrices)
+ public:
+  explicit TPelPrices(TPelSurvey* ASurvey = nullptr);
+  // The lists deep-copied.
+  TPelPrices(const TPelPrices& Source);
+  TPelPrices& operator=(const TPelPrices& Source);
+
+  std::unique_ptr<TPelPriceLists> Lists;
+
+  static std::string StaticKeyword() { return "priceLists"; }
+  std::string GetDefaultName() const override;
+
+  // The first list of Title; null when none.
+  TPelPriceList* FindList(const TGimPressTitle* Title) const;
+  // In Title's list, the first price marked default whose days are empty or hold Day; null
+  // when none.
+  TPelPrice* FindDefaultPrice(const TGimPressTitle* Title, TOrvDay Day) const;
+
+  void ReadBody(TRixScanner& Scanner, TPelSurvey* ASurvey) override;
+  // The lists that hold prices and name a title.
+  void WriteBody(TStream& Stream, int& Indent) const override;
+};
+
+// The price of one title on one weekday in a report.
+class TPelSubElemPrice : public TPelSubElem {
+  QUIN_CLASS(TPelSubElemPrice, TPelSubElem)
+  QUIN_COPY(TPelSubElemPrice)
+ public:
+  TPelSubElemPrice() = default;
+  // With a Price, that price; without one the default price of Prices for the title and day
+  // (0 when there is none).
+  TPelSubElemPrice(const TPelPrices* Prices, TOrvDay ADay, TGimPressTitle* ATitle,
+                   const double* Price = nullptr);
+  TPelSubElemPrice(const TPelSubElemPrice&) = default;
+
+  TOrvDay Day = dMon;               // Monday for a title without days
+  TGimPressTitle* Title = nullptr;  // not owned
+
+  double GetPrice() const { return FPrice; }
+  // A negative value (or one that is no finite number) is stored as 0.
+  void SetPrice(double Value);
+  // The title's identifier.
+  std::string GetCode() const override;
+  // A "parPrice" block: "objectID", "price", and "day" for a title with days.
+  void WriteBlock(TStream& Stream, int& Indent) const override;
+  // The body of a "parPrice" block whose "def" and key are read, through "end" ";".
+  void ReadBlock(TRixScanner& Scanner, TPelSurvey* Survey);
+
+ private:
+  double FPrice = 0;
+};
+
+class TPelSubParPrices : public TPelSubPar {
+  QUIN_CLASS(TPelSubParPrices, TPelSubPar)
+  QUIN_COPY(TPelSubParPrices)
+ public:
+  using TPelSubPar::TPelSubPar;
+  TPelSubParPrices(const TPelSubParPrices&) = default;
+
+  TPelSubElemPrice* Elem(int Index) const;
+
+  // An element of that title: Monday, its default price.
+  std::unique_ptr<TPelSubElem> CreateElemFromCode(const std::string& Code) override;
+  // Nested "parPrice" blocks.
+  bool ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) override;
+  bool WritesElemsAsList() const override { return false; }
+  bool ElemsAreItems() const override { return false; }
+  TPelResElem* CreateResElem() override;
+  std::string GetDefaultName() const override;
+  // "title - day [price]", or "title [price]" for a title without days.
+  std::string GetItemLabel(int Index, bool Detail) const override;
+  void Randomize(TOrvRandGen& Gen) override;
+};
+
+// The prices a report uses ("parPriceList").
+class TPelParPrices : public TPelParMulti {
+  QUIN_CLASS(TPelParPrices, TPelParMulti)
+  QUIN_RW_CLASS(TPelParPrices)
+ public:
+  using TPelParMulti::TPelParMulti;
+  TPelParPrices(const TPelParPrices&) = default;
+
+  static std::string StaticKeyword() { return "parPriceList"; }
+  std::string GetDefaultName() const override;
+  std::string GetItemInfoText(int Option, int Index) const override { return {}; }
+  // Only beside a press titles parameter.
+  bool IsApplicable(const TPelParList* ParList) const override;
+  std::unique_ptr<TPelSubPar> NewSubPar(TOrvRandGen* Random) override;
+  // Follows the titles and weekdays that the list's press title parameters choose: elements
+  // of titles or days no longer chosen go, missing ones come at the default price.
+  void SyncWithParList() override;
+
+ protected:
+  TPelParPrices& operator=(const TPelParPrices&) = default;
+};
+
+// The first element of Sub for Title whose title has no days or whose weekday is Day; null
+// when none.
+TPelSubElemPrice* FindPriceElem(const TPelSubParPrices& Sub, const TGimPressTitle* Title,
+                                TOrvDay Day);
+
+}  // namespace quin
