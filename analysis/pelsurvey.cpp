@@ -9,12 +9,15 @@
 
 #include "analysis/pelcolstore.h"
 #include "analysis/peluserdef.h"
+#include "analysis/pelrwobjectfiles.h"
+#include "analysis/pelzkdp.h"
 #include "base/orvbinary.h"
 #include "base/orvmessages.h"
 #include "base/orvstrings.h"
 #include "base/scopeguard.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
+#include "surveykit/gimpress.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/merenviron.h"
 #include "surveykit/merkeys.h"
@@ -348,9 +351,27 @@ TPelSurvey::TPelSurvey(std::string_view AFileName, int AMode)
 TPelSurvey::~TPelSurvey() {
   WizList.reset();  // the templates' parameters point into the survey
   PanelJoins.clear();
+  ZKDP.reset();
   FDataStream = nullptr;
   Stream.reset();
   DataBasedOnList.reset();
+}
+
+void TPelSurvey::LoadGlobalZKDP() {
+  ZKDP.reset();
+  const TGimPress* P = PressDef();
+  if (!P || !P->DistributionData) return;
+  ZKDP = New<TPelZKDP>(this);
+  struct stat St {};
+  if (GlobalZKDPFile.empty() || ::stat(GlobalZKDPFile.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
+    return;
+  TPelRWObjectFile F(this);
+  F.LoadFromFile(GlobalZKDPFile, &RWClassOf<TPelZKDP>());
+  for (int I = 0; I < F.Elems.Count(); ++I)
+    if (const auto* Z = As<TPelZKDP>(F.Elems[I]->Obj.get())) {
+      ZKDP->Assign(*Z);
+      return;
+    }
 }
 
 std::unique_ptr<TGimWaveList> TPelSurvey::CreateWaveList() {
@@ -583,6 +604,7 @@ bool TPelSurvey::AfterOpen() {
   PrepareTemplates();
   AddBaseParameter();
   if (Press) PreparePressData();
+  if (Press) LoadGlobalZKDP();
   DropUnavailable();
   RegisterParPanes();
   return true;

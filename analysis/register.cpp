@@ -1,5 +1,6 @@
 #include "analysis/register.h"
 
+#include "analysis/pelopt.h"
 #include "analysis/pelparaxes.h"
 #include "analysis/pelparbase.h"
 #include "analysis/pelpargroups.h"
@@ -10,6 +11,7 @@
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/peluserdef.h"
+#include "analysis/pelzkdp.h"
 #include "base/metaclass.h"
 #include "surveykit/register.h"
 
@@ -30,8 +32,11 @@ void RegisterAnalysisClasses() {
   RegisterRWObjectClass(RWClassOf<TPelUserDef>());
   RegisterRWObjectClass(RWClassOf<TPelParPressTitles>());
   RegisterRWObjectClass(RWClassOf<TPelParPressInds>());
+  RegisterRWObjectClass(RWClassOf<TPelParDefOpt>());
+  RegisterRWObjectClass(RWClassOf<TPelZKDP>());
   // The result elements, found by the names of their data-info blocks.
   RegisterGeneralResClasses();
+  RegisterOptResClass();
 }
 
 }  // namespace quin
