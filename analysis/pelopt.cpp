@@ -228,7 +228,7 @@ void TPelOptElem::ParseExpr(TRixScanner& Scanner, bool Terminated) {
       Scanner.NextToken();
     }
     if (Terminated)
-      Scanner.Expect(Sep, TRixMsgError_InstrSepExpected, false);
+      Scanner.Expect(Sep, TRixMsgError_InstrSepExpected, true);
     else if (!Scanner.Token->Is<TOrvTokenEOF>())
       Scanner.AddMsg(TRixMsgError_InstrSepExpected);
     return;
