@@ -43,6 +43,25 @@ const char* const kSeeds[] = {
     "def waveList survey = S1@NS; def subpar list = w2; bogus = 1; end; end;\r\n",
     // Every statistic unknown: the list is left empty.
     "def statList\r\n  survey = s1@ns;\r\n  list = bogus;\r\n  sigPct = 1;\r\nend;\r\n",
+    // Circulation data: entries with and without weekday and region, an entry without wave, an
+    // unknown key and block inside an entry, figures at the integer limits.
+    "def zkdp\r\n  survey = s1@ns;\r\n"
+    "  def element\r\n    title = a;\r\n    wave = w1;\r\n    day = tue;\r\n"
+    "    region = North;\r\n    circulation = 1200;\r\n    issues = 4;\r\n    sales = 900;\r\n"
+    "  end;\r\n"
+    "  def element day = sat; title = b; wave = w2; sales = 2147483647; end;\r\n"
+    "  def element title = c; circulation = 5; end;\r\n"
+    "  def element title = a; colour = red; wave = w1; def note x = 1; end; issues = -3; end;\r\n"
+    "end;\r\n",
+    // Optimisation limits with their addresses.
+    "def optimization\r\n  survey = s1@ns;\r\n"
+    "  def element\r\n    expr = max 12.5;\r\n    def dataInfo\r\n"
+    "      def dataInfoStat stat = cntW; end;\r\n"
+    "      def dataInfooptimization end;\r\n    end;\r\n  end;\r\n"
+    "  def element\r\n    expr = 1, 3 : 4, >= 10;\r\n    def dataInfo\r\n"
+    "      def dataInfooptimization parentParIndex = 0; end;\r\n"
+    "      def dataInfoQuestion question = sex; end;\r\n    end;\r\n  end;\r\n"
+    "  def element expr = min; end;\r\nend;\r\n",
 };
 
 }  // namespace
