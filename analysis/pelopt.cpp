@@ -212,10 +212,10 @@ void TPelOptElem::ParseExpr(TRixScanner& Scanner, bool Terminated) {
   const ClassInfo& Sep = TRixTokenInstrSep::StaticClass();
   const auto* Id = As<TOrvTokenIdentifier>(Scanner.Token.get());
   if (Id && (SameText(Id->Text, "min") || SameText(Id->Text, "max"))) {
-    Operator = SameText(Id->Text, "min")
-                   ? static_cast<const TPelMPOptExprOperatorMinMax*>(
-                         &TPelMPOptExprOperatorMin::Instance())
-                   : &TPelMPOptExprOperatorMax::Instance();
+    Operator =
+        SameText(Id->Text, "min")
+            ? static_cast<const TPelMPOptExprOperatorMinMax*>(&TPelMPOptExprOperatorMin::Instance())
+            : &TPelMPOptExprOperatorMax::Instance();
     Codes.reset();
     Scanner.NextToken();
     if (const auto* N = As<TOrvTokenInteger>(Scanner.Token.get())) {
@@ -300,8 +300,7 @@ void TPelParDefOpt::RemoveLimits(const TPelRes& Cell) {
   while (TPelOptElem* L = FindLimit(Cell)) Limits->Remove(L);
 }
 
-bool TPelParDefOpt::AddLimitFromText(std::string& Text, const TPelRes& Cell,
-                                     std::string& Message) {
+bool TPelParDefOpt::AddLimitFromText(std::string& Text, const TPelRes& Cell, std::string& Message) {
   Message.clear();
   RemoveLimits(Cell);
   // An empty text clears the cell's limit and sets none.
@@ -312,9 +311,9 @@ bool TPelParDefOpt::AddLimitFromText(std::string& Text, const TPelRes& Cell,
     L = TPelOptElem::CreateFromText(Survey, &Cell, Typed);
     const TGimPressInd* Ind = IndicatorOf(Cell.AllElems);
     if (L->IsDiscrete() && Ind && Ind->IsContinuous()) {
-      Message = Tr(
-          "<PLK>Dokładne limity nie są dopuszczalne dla ciągłych wskaźników.<ENU>Discrete "
-          "limits are invalid for continuous indicators.");
+      Message =
+          Tr("<PLK>Dokładne limity nie są dopuszczalne dla ciągłych wskaźników.<ENU>Discrete "
+             "limits are invalid for continuous indicators.");
       return false;
     }
     Text = std::move(Typed);
@@ -417,8 +416,7 @@ bool PelOptAcceptsLimit(const TPelRes& Cell) {
   const TPelResElemList& Elems = Cell.AllElems;
   if (!Cell.Stat || Cell.BaseKind != 0) return false;
   if (Elems.CountByClass(TPelResPressTitles::StaticClass()) != 1) return false;
-  const auto* Titles =
-      As<TPelResPressTitles>(Elems.FindByClass(TPelResPressTitles::StaticClass()));
+  const auto* Titles = As<TPelResPressTitles>(Elems.FindByClass(TPelResPressTitles::StaticClass()));
   const TGimPressInd* Ind = IndicatorOf(Elems);
   if (!Titles || !Ind) return false;
   const int Item = PelOptLimitItem(Cell);
@@ -452,8 +450,7 @@ bool PelOptAcceptsLimit(const TPelRes& Cell) {
     Days = TOrvDaySet::FromBits(Days.Bits() | D.Bits());
   }
   const int TitleCount = static_cast<int>(Titles->Titles.size());
-  if (!Ind->DependsOnInd(TGimPressInd_NOI::StaticClass(), TitleCount, DayCount(Days)))
-    return First;
+  if (!Ind->DependsOnInd(TGimPressInd_NOI::StaticClass(), TitleCount, DayCount(Days))) return First;
   if ((Ind->Is<TGimPressInd_COI>() || Ind->Is<TGimPressInd_CPI>()) && !HasPrices) return false;
   return true;
 }

@@ -84,7 +84,7 @@ class TPelOptElem : public TOrvObject {
   // Longest typed limit text that is scanned at all.
   static constexpr size_t MaxTextLength = 1024;
 
-  std::unique_ptr<TPelTableDataInfoMPOpt> Address;  // never null
+  std::unique_ptr<TPelTableDataInfoMPOpt> Address;        // never null
   const TPelMPOptExprOperatorMinMax* Operator = nullptr;  // null for a discrete limit
   bool HasValue = false;
   double Value = 1;                     // the number after the operator

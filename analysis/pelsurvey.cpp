@@ -8,8 +8,8 @@
 #include <set>
 
 #include "analysis/pelcolstore.h"
-#include "analysis/peluserdef.h"
 #include "analysis/pelrwobjectfiles.h"
+#include "analysis/peluserdef.h"
 #include "analysis/pelzkdp.h"
 #include "base/orvbinary.h"
 #include "base/orvmessages.h"

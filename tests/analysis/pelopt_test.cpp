@@ -235,9 +235,8 @@ struct TReduction {
 };
 
 TEST_F(OptLimits, AddressesKeepWhatTheIndicatorDependsOn) {
-  const std::vector<std::string> NoInd{"PressTitles", "optimization", "PressInserts",
-                                       "PressPrices", "Waves",        "Group",
-                                       "Question",    "Stat"};
+  const std::vector<std::string> NoInd{"PressTitles", "optimization", "PressInserts", "PressPrices",
+                                       "Waves",       "Group",        "Question",     "Stat"};
   const std::vector<TReduction> Cases{
       {"reach", {"PressTitles", "PressIndicators", "Waves", "Group", "Question", "Stat"}},
       {"grp", {"PressTitles", "PressIndicators", "Waves", "Group", "Question", "Stat"}},

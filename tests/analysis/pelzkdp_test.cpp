@@ -106,8 +106,7 @@ TEST_F(ZKDP, InvalidEntriesAreDroppedAndEmptyOnesNotWritten) {
   // Entries without figures are not written, so they are lost on the way back.
   EXPECT_EQ(Text(*Z), "");
   Z->Entries->GetItem(0)->Issues = 3;
-  EXPECT_EQ(Text(*Z),
-            "def element\r\n  title = b;\r\n  wave = w1;\r\n  issues = 3;\r\nend;\r\n");
+  EXPECT_EQ(Text(*Z), "def element\r\n  title = b;\r\n  wave = w1;\r\n  issues = 3;\r\nend;\r\n");
 }
 
 TEST_F(ZKDP, AnUnknownKeyIsSkippedInsideTheEntry) {
