@@ -136,7 +136,8 @@ class TPelParDefOpt : public TPelPar {
 
   static std::string StaticKeyword() { return "optimization"; }
 
-  // The last limit whose address matches the address of Cell's elements; null when none.
+  // The last limit whose address matches the address of Cell's column and row elements (made
+  // as a limit's own address is, so layer elements play no part); null when none.
   TPelOptElem* FindLimit(const TPelRes& Cell) const;
   // Removes every limit that FindLimit finds for Cell.
   void RemoveLimits(const TPelRes& Cell);
