@@ -9,13 +9,16 @@
 
 #include "analysis/pelcolstore.h"
 #include "analysis/pelprices.h"
+#include "analysis/pelrwobjectfiles.h"
 #include "analysis/peluserdef.h"
+#include "analysis/pelzkdp.h"
 #include "base/orvbinary.h"
 #include "base/orvmessages.h"
 #include "base/orvstrings.h"
 #include "base/scopeguard.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
+#include "surveykit/gimpress.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/merenviron.h"
 #include "surveykit/merkeys.h"
@@ -350,9 +353,27 @@ TPelSurvey::~TPelSurvey() {
   WizList.reset();  // the templates' parameters point into the survey
   PanelJoins.clear();
   Prices.reset();
+  ZKDP.reset();
   FDataStream = nullptr;
   Stream.reset();
   DataBasedOnList.reset();
+}
+
+void TPelSurvey::LoadGlobalZKDP() {
+  ZKDP.reset();
+  const TGimPress* P = PressDef();
+  if (!P || !P->DistributionData) return;
+  ZKDP = New<TPelZKDP>(this);
+  struct stat St {};
+  if (GlobalZKDPFile.empty() || ::stat(GlobalZKDPFile.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
+    return;
+  TPelRWObjectFile F(this);
+  F.LoadFromFile(GlobalZKDPFile, &RWClassOf<TPelZKDP>());
+  for (int I = 0; I < F.Elems.Count(); ++I)
+    if (const auto* Z = As<TPelZKDP>(F.Elems[I]->Obj.get())) {
+      ZKDP->Assign(*Z);
+      return;
+    }
 }
 
 std::unique_ptr<TGimWaveList> TPelSurvey::CreateWaveList() {

@@ -64,6 +64,7 @@ class TPelChainWalk;
 class TPelColumnStore;
 class TPelPrices;
 class TPelUserDefFileList;
+class TPelZKDP;
 
 // First and last record index of one data file within its record set.
 struct TPelBegFinIdx {
@@ -237,6 +238,9 @@ class TPelSurvey : public TMerSurvey {
   std::unique_ptr<TPelPrices> Prices;
   bool IsVersion6File = false;
   std::string GlobalZKDPFile;
+  // The outside circulation data: only when the press definition allows distribution data;
+  // empty unless loaded from GlobalZKDPFile (never set in the server).
+  std::unique_ptr<TPelZKDP> ZKDP;
   int Mode = 0;  // 0 desktop, 1 web
   // The decoded columns shared with the other sessions that have the same file open; taken
   // with the first table computed.
@@ -289,6 +293,9 @@ class TPelSurvey : public TMerSurvey {
   // A new, empty Prices, filled from the first price lists of GlobalPricesFile when that names
   // a readable parameter-definition file.
   void PreparePrices();
+  // A new, empty ZKDP when the press definition allows distribution data (none otherwise),
+  // filled from the first "zkdp" object of GlobalZKDPFile when that file exists.
+  void LoadGlobalZKDP();
   // The parameters that Mode does not offer are dropped, then through the installed builder
   // the templates and template parameters it does not offer.
   virtual void DropUnavailable();

@@ -32,7 +32,10 @@ void TPelSurvey::PrepareTemplates() {
   if (GTemplateBuilder) GTemplateBuilder->BuildTemplates(*this);
 }
 
-void TPelSurvey::PreparePressData() { PreparePrices(); }
+void TPelSurvey::PreparePressData() {
+  PreparePrices();
+  LoadGlobalZKDP();
+}
 
 void TPelSurvey::PreparePrices() {
   Prices = New<TPelPrices>(this);

@@ -1,6 +1,7 @@
 #include "analysis/register.h"
 
 #include "analysis/pelinserts.h"
+#include "analysis/pelopt.h"
 #include "analysis/pelparaxes.h"
 #include "analysis/pelparbase.h"
 #include "analysis/pelpargroups.h"
@@ -13,6 +14,7 @@
 #include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/peluserdef.h"
+#include "analysis/pelzkdp.h"
 #include "base/metaclass.h"
 #include "surveykit/register.h"
 
@@ -37,9 +39,12 @@ void RegisterAnalysisClasses() {
   RegisterRWObjectClass(RWClassOf<TPelParPrices>());
   RegisterRWObjectClass(RWClassOf<TPelParInsertsPress>());
   RegisterRWObjectClass(RWClassOf<TPelParInsertsRadio>());
+  RegisterRWObjectClass(RWClassOf<TPelParDefOpt>());
+  RegisterRWObjectClass(RWClassOf<TPelZKDP>());
   // The result elements, found by the names of their data-info blocks.
   RegisterGeneralResClasses();
   RegisterPressResClasses();
+  RegisterOptResClass();
 }
 
 }  // namespace quin

@@ -75,6 +75,25 @@ const char* const kSeeds[] = {
     "      Qs = 00:00, 05:00, 05:15, 23:45;\r\n    end;\r\n"
     "    def inserts objectID = r2; Qs = 24:00, 05:10, morning; noi = 101; end;\r\n"
     "  end;\r\nend;\r\n",
+    // Circulation data: entries with and without weekday and region, an entry without wave, an
+    // unknown key and block inside an entry, figures at the integer limits.
+    "def zkdp\r\n  survey = s1@ns;\r\n"
+    "  def element\r\n    title = a;\r\n    wave = w1;\r\n    day = tue;\r\n"
+    "    region = North;\r\n    circulation = 1200;\r\n    issues = 4;\r\n    sales = 900;\r\n"
+    "  end;\r\n"
+    "  def element day = sat; title = b; wave = w2; sales = 2147483647; end;\r\n"
+    "  def element title = c; circulation = 5; end;\r\n"
+    "  def element title = a; colour = red; wave = w1; def note x = 1; end; issues = -3; end;\r\n"
+    "end;\r\n",
+    // Optimisation limits with their addresses.
+    "def optimization\r\n  survey = s1@ns;\r\n"
+    "  def element\r\n    expr = max 12.5;\r\n    def dataInfo\r\n"
+    "      def dataInfoStat stat = cntW; end;\r\n"
+    "      def dataInfooptimization end;\r\n    end;\r\n  end;\r\n"
+    "  def element\r\n    expr = 1, 3 : 4, >= 10;\r\n    def dataInfo\r\n"
+    "      def dataInfooptimization parentParIndex = 0; end;\r\n"
+    "      def dataInfoQuestion question = sex; end;\r\n    end;\r\n  end;\r\n"
+    "  def element expr = min; end;\r\nend;\r\n",
 };
 
 }  // namespace
