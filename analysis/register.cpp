@@ -8,6 +8,8 @@
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
 #include "analysis/pelresgeneral.h"
+#include "analysis/pelresmediacalc.h"
+#include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/peluserdef.h"
 #include "base/metaclass.h"
@@ -32,6 +34,9 @@ void RegisterAnalysisClasses() {
   RegisterRWObjectClass(RWClassOf<TPelParPressInds>());
   // The result elements, found by the names of their data-info blocks.
   RegisterGeneralResClasses();
+  RegisterRadioResClasses();
+  // The cell computation hands media cells to the media computations.
+  InstallPelResMediaCalc();
 }
 
 }  // namespace quin
