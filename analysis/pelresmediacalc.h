@@ -18,8 +18,7 @@ class TPelResMediaCalc : public TPelResMedia {
   int RadioDaysAnswer(const TPelRes& Cell) const override;
   void FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
                         double& Count, double& Weight) override;
-  bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Cases, double& Count,
-                          double& Weight) override;
+  bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) override;
 };
 
 // Installs the process's media hand-over (the same object on every call).

@@ -107,10 +107,9 @@ bool TPelResRadioStations::TableDataInfo_ReadDef(TRixScanner& Scanner) {
   Stations.clear();
   TGimRadio* Radio = RadioOf(Survey);
   for (const std::string& ID : IDs)
-    if (auto* St = Radio && Radio->RootModule
-                       ? As<TGimRadioStation>(
-                             Radio->RootModule->FindObject(TGimRadioStation::StaticClass(), ID))
-                       : nullptr)
+    if (auto* St = Radio && Radio->RootModule ? As<TGimRadioStation>(Radio->RootModule->FindObject(
+                                                    TGimRadioStation::StaticClass(), ID))
+                                              : nullptr)
       Stations.push_back(St);
   return true;
 }
@@ -141,8 +140,8 @@ bool TPelResRadioInd::TableDataInfo_ReadDef(TRixScanner& Scanner) {
   const bool Read = Scanner.ReadIdentifier("indicator", ID);
   if (!Read) return RixKeyTaken(Scanner, false);
   TGimRadio* Radio = RadioOf(Survey);
-  Indicator = Radio && Radio->Indicators ? As<TGimRadioInd>(Radio->Indicators->FindByText(ID))
-                                         : nullptr;
+  Indicator =
+      Radio && Radio->Indicators ? As<TGimRadioInd>(Radio->Indicators->FindByText(ID)) : nullptr;
   return true;
 }
 
@@ -157,8 +156,13 @@ TPelResRadioDays::TPelResRadioDays(TPelSurvey* ASurvey, int AItemIndex, TPelPar*
 
 TPelResRadioDays::TPelResRadioDays(const TPelResRadioDays& Source)
     : TPelResElemRadio(Source), Days(Source.Days), DaysAnswer(Source.DaysAnswer) {
-  if (Source.DayQuestion)
+  // The copy's group refers to its own day question.
+  if (!Source.Group) return;
+  Group = std::shared_ptr<TPelGroup>(New<TPelGroup>(Survey, nullptr).release());
+  if (Source.DayQuestion) {
     DayQuestion.reset(static_cast<TGimQuestion*>(Source.DayQuestion->CreateCopy().release()));
+    AddDayCondition();
+  }
 }
 
 TPelResRadioDays::~TPelResRadioDays() {
@@ -176,9 +180,9 @@ std::unique_ptr<TPelResElem> TPelResRadioDays::CreateFromElem(TPelSurvey* Survey
 
 int TPelResRadioDays::CellDaysAnswer() const {
   const TPelResCell* Cell = GetRes();
-  const auto* I = Cell ? As<TPelResRadioInd>(Cell->GetAllElems().FindByClass(
-                             TPelResRadioInd::StaticClass()))
-                       : nullptr;
+  const auto* I =
+      Cell ? As<TPelResRadioInd>(Cell->GetAllElems().FindByClass(TPelResRadioInd::StaticClass()))
+           : nullptr;
   if (!I) return -1;
   return I->Indicator && I->Indicator->Days() ? 1 : 0;
 }
@@ -200,9 +204,14 @@ void TPelResRadioDays::BuildGroup() {
   R->Columns = std::make_unique<TMerRecsetColList>(Survey);
   R->Columns->Add(std::make_unique<TMerRecsetCol>(*Radio->DayColumn));
   DayQuestion->Responses->BuildBaseResponses();
+  AddDayCondition();
+}
+
+void TPelResRadioDays::AddDayCondition() {
+  if (!Group || !DayQuestion || DayQuestion->Responses->Count() == 0) return;
   auto Var = std::make_unique<TPelGroupVar>(nullptr, Survey);
   Var->Question = DayQuestion.get();
-  Var->Values.AddResponse(R);
+  Var->Values.AddResponse(DayQuestion->Responses->GetItem(0));
   Group->AddCondition(std::move(Var), ExprOperator<TGimExprOperatorLogicConjunction>(), nullptr,
                       nullptr);
 }
@@ -426,8 +435,8 @@ int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Nam
   }
   TStream& S = Cell.Survey->DataStream();
   S.SetPosition(Pos);
-  const int Made = ReadColumnRuns(S, std::span<TPelColRun>(Runs.Runs.data(), size_t(Records)),
-                                  Runs.Block);
+  const int Made =
+      ReadColumnRuns(S, std::span<TPelColRun>(Runs.Runs.data(), size_t(Records)), Runs.Block);
   if (Made <= 0) {
     Runs.Runs[0] = {kRadioMissing, Records};
     return Runs.Count = 1;
@@ -756,8 +765,8 @@ bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
   ExcludedCount += Count;
   ExcludedWeighted += Weight;
   if (Cell.BaseW >= kMinBase) {
-    const bool IndStat = Cell.Stat && (Cell.Stat->Is<TGimStatMediaInd>() ||
-                                       (AvgQ && Cell.Stat->Is<TGimStatEst>()));
+    const bool IndStat =
+        Cell.Stat && (Cell.Stat->Is<TGimStatMediaInd>() || (AvgQ && Cell.Stat->Is<TGimStatEst>()));
     if (!IndStat) Cell.SetNotComputable();
   } else {
     Cell.SetNotComputable();

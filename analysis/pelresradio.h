@@ -83,7 +83,7 @@ class TPelResRadioDays : public TPelResElemRadio {
   QUIN_RES_ELEM_CLASS(TPelResRadioDays)
  public:
   TPelResRadioDays(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar);
-  // The day question is copied deep.
+  // The day question and the group over it are copied deep.
   TPelResRadioDays(const TPelResRadioDays& Source);
   ~TPelResRadioDays() override;
   static std::string StaticOutfix() { return "RadioDays"; }
@@ -107,6 +107,8 @@ class TPelResRadioDays : public TPelResElemRadio {
 
  private:
   int CellDaysAnswer() const;
+  // The group's one condition: the day question's response.
+  void AddDayCondition();
 };
 
 // The quarter-hours of a cell's coordinate: slots 1..96.
