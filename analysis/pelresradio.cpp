@@ -719,11 +719,6 @@ bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
         Cell.BaseA += 1;
         Cell.BaseW += Walk.Weight(R);
       }
-    if (Q <= 0) {
-      // No slot selected: there is no average over them.
-      Cell.SetNotComputable();
-      return true;
-    }
     std::vector<int32_t> C(static_cast<size_t>(N));
     TOrvFastArrLongint L;
     for (const TGimRadioStation* St : Stations.Stations) {

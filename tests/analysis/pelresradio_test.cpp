@@ -463,11 +463,13 @@ TEST_F(Radio, AvgQEstimatesThePopulationAndOtherStatisticsAreNotComputable) {
   TPelRes& Pct = Cell("avgQ", Q, "pctCol");
   T.CalculateEach();
   EXPECT_TRUE(Pct.NotDefined);
-  // No selected slot: no average over them.
+  // No selected slot: nobody listened in one, and nothing is divided by their number.
   TPelRes& None = Cell("avgQ", {{0}, {21}}, "indCol");
   As<TPelResRadioQs>(None.LayerElems.GetElem(0))->Quarters.reset();
   T.CalculateEach();
-  EXPECT_TRUE(None.NotDefined);
+  ASSERT_TRUE(None.IsComputable());
+  EXPECT_EQ(None.Value, 0);
+  EXPECT_NEAR(None.BaseW, 11.5, 1e-12);
 }
 
 TEST_F(Radio, StationsOnBothEdgesOrNoneMakeATimeCellNotComputable) {
