@@ -387,6 +387,17 @@ TEST_F(Radio, ColumnsReadAsRunsCoverEachDataFileAndAbsentOnesAreMissing) {
   EXPECT_EQ(ReadRadioColumnRuns(C, 2, "R01__050", Runs), 0);
 }
 
+TEST_F(Radio, ADamagedListeningBlockIsAnErrorNotAValue) {
+  const TPelCol* Col = Opened.R(0).FindCol("R01__050");
+  ASSERT_NE(Col, nullptr);
+  // The block's version byte names a newer format.
+  Opened.Bytes[static_cast<size_t>(Col->Positions[0])] = 9;
+  for (const char* Ind : {"share", "qs"}) {
+    Cell(Ind, {{0}, {21}}, std::string(Ind) == "qs" ? "cntW" : "indCol");
+    EXPECT_THROW(T.CalculateEach(), EVERErr) << Ind;
+  }
+}
+
 TEST_F(Radio, TimeBasedIndicatorsAreTheirFormulasOverRecordsAndSlots) {
   struct TCase {
     const char* Ind;
