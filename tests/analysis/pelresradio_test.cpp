@@ -734,9 +734,28 @@ TEST_F(RadioInfo, UnknownIdentifiersAreLeftOutOrTakeTheFirstRow) {
   EXPECT_EQ(static_cast<TPelResRadioInd*>(None.get())->Indicator, nullptr);
 }
 
-TEST(RadioMedia, TheInstalledHandOverTakesRadioCellsOneByOne) {
-  TPelResMedia& M = PelResMedia();
-  EXPECT_NE(dynamic_cast<TPelResMediaCalc*>(&M), nullptr);
+TEST_F(Radio, TheInstalledHandOverTakesRadioCellsOneByOne) {
+  ASSERT_NE(dynamic_cast<TPelResMediaCalc*>(&PelResMedia()), nullptr);
+  T.Rows = {{Stations({0})}};
+  T.Cols = {{}};
+  T.Layer = {Ind("share")};
+  T.Build(T.Stat("indCol"));
+  EXPECT_TRUE(PelResMedia().InvolvesCell(T.At(0, 0)));
+  EXPECT_EQ(PelResMedia().CellIndicator(T.At(0, 0)), Def.Indicators->FindByID("share"));
+  EXPECT_EQ(PelResMedia().RadioDaysAnswer(T.At(0, 0)), 1);
+  T.CalculateEach();
+  const double Each = T.At(0, 0).Value;
+  TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+  Mgr.CalculateTable(T.CellPtrs());
+  EXPECT_EQ(Mgr.CellsOneByOne, 1);
+  EXPECT_EQ(T.At(0, 0).Value, Each);
+  EXPECT_NEAR(Each, RefShare(D, {{0}}, false).Value, 1e-12);
+  // A cell without radio elements is left to the table computation.
+  T.Rows = {{T.Margins()}};
+  T.Layer = {};
+  T.Build(T.Stat("cntW"));
+  EXPECT_FALSE(PelResMedia().InvolvesCell(T.At(0, 0)));
+  EXPECT_EQ(PelResMedia().RadioDaysAnswer(T.At(0, 0)), -1);
 }
 
 }  // namespace
