@@ -176,7 +176,7 @@ void BM_RadioTable(benchmark::State& State) {
       TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;
   State.counters["max_diff"] = MaxDiff;
 }
-BENCHMARK(BM_RadioTable)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RadioTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quin::bench
