@@ -609,6 +609,23 @@ TEST_F(Radio, ADayElementFollowsTheIndicatorsDayAnswer) {
   EXPECT_NE(Copy.DayQuestion.get(), static_cast<TPelResRadioDays*>(DayElem)->DayQuestion.get());
 }
 
+TEST_F(Radio, ALayerOfDaysIsMadeAgainWhenTheIndicatorsDayAnswerChanges) {
+  auto Days = std::make_unique<TPelResRadioDays>(&S, 0, T.QPar.get());
+  Days->Days = 0b0000011;  // Monday and Tuesday
+  T.Layer = {T.Own(std::move(Days))};
+  T.Rows = {{Ind("spo")}, {Ind("day")}, {Ind("spo")}};
+  T.Cols = {{Stations({0})}};
+  T.Build(T.Stat("cntW"));
+  TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+  for (int Row = 0; Row < 3; ++Row) T.At(Row, 0).Calculate(&Mgr);
+  std::vector<bool> Day = RefFlags(D, 3, {0}).Keep;
+  for (int R = 0; R < kN; ++R) Day[R] = Day[R] && (D.Day[R] == 1 || D.Day[R] == 2);
+  EXPECT_NEAR(T.At(0, 0).Value, Weighted(RefFlags(D, 0, {0}).Keep), 1e-12);
+  EXPECT_NEAR(T.At(1, 0).Value, Weighted(Day), 1e-12);
+  EXPECT_NEAR(T.At(2, 0).Value, T.At(0, 0).Value, 1e-12);
+  EXPECT_EQ(Mgr.RadioDays, 0);
+}
+
 TEST_F(Radio, CountsAreMadeForTheSetTheyAreAskedFor) {
   TPelRes& C = Cell("share", {{0}}, "indCol");
   TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
