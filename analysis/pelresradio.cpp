@@ -217,16 +217,18 @@ void TPelResRadioDays::AddDayCondition() {
 }
 
 bool TPelResRadioDays::IsCalculated() const {
-  if (!Calculated) return false;
-  const int Answer = CellDaysAnswer();
-  if (Answer < 0 || Answer == DaysAnswer) return true;
-  // The group was built for an indicator that answers the day question otherwise: it is
-  // built anew.
-  auto* Self = const_cast<TPelResRadioDays*>(this);  // NOLINT: a lazily kept group
-  Self->Group.reset();
-  Self->DayQuestion.reset();
-  Self->Calculated = false;
-  return false;
+  // A group built for an indicator that answers the day question otherwise is built anew;
+  // also a group that was built but not evaluated here (the table computation reads its
+  // mask from the survey's shared masks).
+  const int Answer = Group ? CellDaysAnswer() : -1;
+  if (Answer >= 0 && Answer != DaysAnswer) {
+    auto* Self = const_cast<TPelResRadioDays*>(this);  // NOLINT: a lazily kept group
+    Self->Group.reset();
+    Self->DayQuestion.reset();
+    Self->Calculated = false;
+    return false;
+  }
+  return Calculated;
 }
 
 bool TPelResRadioDays::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {

@@ -616,14 +616,22 @@ TEST_F(Radio, ALayerOfDaysIsMadeAgainWhenTheIndicatorsDayAnswerChanges) {
   T.Rows = {{Ind("spo")}, {Ind("day")}, {Ind("spo")}};
   T.Cols = {{Stations({0})}};
   T.Build(T.Stat("cntW"));
-  TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
-  for (int Row = 0; Row < 3; ++Row) T.At(Row, 0).Calculate(&Mgr);
   std::vector<bool> Day = RefFlags(D, 3, {0}).Keep;
   for (int R = 0; R < kN; ++R) Day[R] = Day[R] && (D.Day[R] == 1 || D.Day[R] == 2);
-  EXPECT_NEAR(T.At(0, 0).Value, Weighted(RefFlags(D, 0, {0}).Keep), 1e-12);
-  EXPECT_NEAR(T.At(1, 0).Value, Weighted(Day), 1e-12);
-  EXPECT_NEAR(T.At(2, 0).Value, T.At(0, 0).Value, 1e-12);
-  EXPECT_EQ(Mgr.RadioDays, 0);
+  // Cell by cell, and by the table computation (which reads conditions from the survey's
+  // shared masks).
+  for (bool Table : {false, true}) {
+    SCOPED_TRACE(Table);
+    TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+    if (Table)
+      Mgr.CalculateTable(T.CellPtrs());
+    else
+      for (int Row = 0; Row < 3; ++Row) T.At(Row, 0).Calculate(&Mgr);
+    EXPECT_NEAR(T.At(0, 0).Value, Weighted(RefFlags(D, 0, {0}).Keep), 1e-12);
+    EXPECT_NEAR(T.At(1, 0).Value, Weighted(Day), 1e-12);
+    EXPECT_NEAR(T.At(2, 0).Value, T.At(0, 0).Value, 1e-12);
+    EXPECT_EQ(Mgr.RadioDays, 0);
+  }
 }
 
 TEST_F(Radio, CountsAreMadeForTheSetTheyAreAskedFor) {
