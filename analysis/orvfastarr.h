@@ -23,6 +23,8 @@ class TOrvFastArrLongint : public TOrvObject {
   void Add(int32_t Value);
   // Items[0 .. Count-1] ascending, in place.
   void Sort();
+  // Count becomes 0; the capacity stays for reuse.
+  void Clear() { FCount = 0; }
 
   int Count() const { return FCount; }
   int Capacity() const { return FCapacity; }

@@ -10,12 +10,15 @@
 // Cells that a media computation takes, and grid-question cells, are computed one by one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "analysis/pelreselem.h"
+#include "surveykit/pelcolblocks.h"
+#include "surveykit/quarterhours.h"
 
 namespace quin {
 
@@ -25,6 +28,15 @@ class TPelRes;
 class TPelColumnStore;
 class TMerRecsetList;
 class TGimWeight;
+class TGimRadioInd;
+
+// The runs of one column in one data file, and the buffers they are decoded with (sized for
+// the largest data file once, then reused from column to column).
+struct TPelRadioRuns {
+  std::vector<TPelColRun> Runs;
+  TPelColBlock Block;
+  int Count = 0;  // the runs of the last column read
+};
 
 // The work buffers of one computation over N records.
 struct TPelResBuffers {
@@ -89,7 +101,28 @@ class TPelResManager : public TOrvObject {
   // The survey's shared column store (acquired with the first table of the survey).
   TPelColumnStore& Columns();
 
+  // ---- Radio quarter-hour data of the based-on record set: one byte per record for each
+  // slot 1..96 (entry 0 unused), loaded on first use and kept for the manager's lifetime.
+  // RNN: stations listened to in the slot; RPL: listening place; RSO: signal source. Missing
+  // values and absent columns read 255.
+  std::array<std::vector<uint8_t>, QuarterSlotCount + 1> RNN, RPL, RSO;
+  bool RNNLoaded = false, RPLLoaded = false, RSOLoaded = false;
+  // Per record, the slots of the prepared set in which RNN is not 0 (a missing count counts).
+  std::vector<uint8_t> Counts;
+  TQuarterSet QuarterSet;  // the set last prepared (slots 1..96)
+  int SlotCount = 0;       // the slots in it
+  bool QuarterSetDirty = true, CountsDirty = true;
+  // Loads RNN on the first call; then SlotCount for Set, and Counts for Set when Indicator
+  // needs them, each only when it was not made for Set already.
+  void PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator);
+  // Load RPL and RSO once.
+  void LoadRadioPlaces();
+  void LoadRadioSources();
+  // The radio computation's runs buffers, reused from cell to cell.
+  TPelRadioRuns RadioRuns;
+
  private:
+  TQuarterSet FCountsSet;  // the set Counts were made for
   void PrepareWeights(TPelRes& Cell);
   std::unique_ptr<TPelResBuffers> FBuf;
   std::shared_ptr<const std::vector<double>> FSharedWeights;

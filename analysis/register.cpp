@@ -12,6 +12,8 @@
 #include "analysis/pelprices.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelrespress.h"
+#include "analysis/pelresmediacalc.h"
+#include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/peluserdef.h"
 #include "analysis/pelzkdp.h"
@@ -45,6 +47,9 @@ void RegisterAnalysisClasses() {
   RegisterGeneralResClasses();
   RegisterPressResClasses();
   RegisterOptResClass();
+  RegisterRadioResClasses();
+  // The cell computation hands media cells to the media computations.
+  InstallPelResMediaCalc();
 }
 
 }  // namespace quin

@@ -1,0 +1,776 @@
+// The radio result elements, the manager's quarter-hour data and the radio computation.
+#include "analysis/pelresradio.h"
+
+#include <algorithm>
+#include <span>
+
+#include "analysis/orvfastarr.h"
+#include "analysis/pelgroup.h"
+#include "analysis/pelres.h"
+#include "analysis/pelresmanager.h"
+#include "analysis/pelrwobject.h"
+#include "analysis/pelsurvey.h"
+#include "base/orvdays.h"
+#include "base/text.h"
+#include "deflang/rixcodes.h"
+#include "deflang/rixscanner.h"
+#include "deflang/rixwriter.h"
+#include "surveykit/gimexpr.h"
+#include "surveykit/gimquestions.h"
+#include "surveykit/gimradio.h"
+#include "surveykit/gimresponses.h"
+#include "surveykit/gimstat.h"
+
+namespace quin {
+
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResElemRadio, TPelResElem)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResRadioStations, TPelResElemRadio)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResRadioInd, TPelResElemRadio)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResRadioDays, TPelResElemRadio)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResRadioQs, TPelResElemRadio)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResRadioPlaces, TPelResElemRadio)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResRadioSources, TPelResElemRadio)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResRadioInserts, TPelResElemRadio)
+
+void RegisterRadioResClasses() {
+  RegisterResClass(ResElemClassOf<TPelResRadioStations>());
+  RegisterResClass(ResElemClassOf<TPelResRadioInd>());
+  RegisterResClass(ResElemClassOf<TPelResRadioDays>());
+  RegisterResClass(ResElemClassOf<TPelResRadioQs>());
+  RegisterResClass(ResElemClassOf<TPelResRadioPlaces>());
+  RegisterResClass(ResElemClassOf<TPelResRadioSources>());
+}
+
+namespace {
+
+TGimRadio* RadioOf(const TPelSurvey* Survey) { return Survey ? Survey->RadioDef() : nullptr; }
+
+// The items of an identifier list joined by ", ".
+std::string JoinList(const std::vector<std::string>& Items) {
+  std::string S;
+  for (const std::string& I : Items) S += (S.empty() ? "" : ", ") + I;
+  return S;
+}
+
+// Reads Key as an identifier list into its items; False when the instruction is another.
+bool ReadList(TRixScanner& Scanner, std::string_view Key, std::vector<std::string>& Items,
+              bool& Taken) {
+  std::unique_ptr<TRixTextList> List;
+  const bool Read = Scanner.ReadIdentifierList(Key, List);
+  Taken = RixKeyTaken(Scanner, Read);
+  Items.clear();
+  for (int I = 0; Read && List && I < List->Count(); ++I) Items.push_back(List->GetItem(I)->Text());
+  return Read;
+}
+
+// A mask of four codes read from identifiers through Index (an unknown one gives 0).
+uint8_t CodeMask(const std::vector<std::string>& IDs, int (*Index)(std::string_view)) {
+  uint8_t Mask = 0;
+  for (const std::string& ID : IDs) Mask |= uint8_t(1u << Index(ID));
+  return Mask;
+}
+
+std::string CodeMaskText(uint8_t Mask, int Count, std::string (*ID)(int)) {
+  std::vector<std::string> Items;
+  for (int I = 0; I < Count; ++I)
+    if (Mask & (1u << I)) Items.push_back(ID(I));
+  return JoinList(Items);
+}
+
+template <class T>
+const T* SameClass(const TPelResElem* Other) {
+  const TPelResElem* O = TPelResElem::ResolveRef(Other);
+  return O && O->IsExactly(T::StaticClass()) ? static_cast<const T*>(O) : nullptr;
+}
+
+}  // namespace
+
+// ---- Stations
+
+std::unique_ptr<TPelResElem> TPelResRadioStations::CreateFromElem(TPelSurvey* Survey,
+                                                                  const TPelResElem* Elem) {
+  auto E = std::make_unique<TPelResRadioStations>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  if (const auto* S = SameClass<TPelResRadioStations>(Elem)) E->Stations = S->Stations;
+  return E;
+}
+
+bool TPelResRadioStations::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = SameClass<TPelResRadioStations>(Other);
+  return O && O->Stations == Stations;
+}
+
+bool TPelResRadioStations::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::vector<std::string> IDs;
+  bool Taken = false;
+  if (!ReadList(Scanner, "stationList", IDs, Taken)) return Taken;
+  Stations.clear();
+  TGimRadio* Radio = RadioOf(Survey);
+  for (const std::string& ID : IDs)
+    if (auto* St = Radio && Radio->RootModule ? As<TGimRadioStation>(Radio->RootModule->FindObject(
+                                                    TGimRadioStation::StaticClass(), ID))
+                                              : nullptr)
+      Stations.push_back(St);
+  return true;
+}
+
+void TPelResRadioStations::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  std::vector<std::string> IDs;
+  for (const TGimRadioStation* St : Stations) IDs.push_back(St->GetID());
+  WriteKeyValue(Stream, Indent, "stationList", "", JoinList(IDs));
+}
+
+// ---- Indicator
+
+std::unique_ptr<TPelResElem> TPelResRadioInd::CreateFromElem(TPelSurvey* Survey,
+                                                             const TPelResElem* Elem) {
+  auto E = std::make_unique<TPelResRadioInd>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  if (const auto* S = SameClass<TPelResRadioInd>(Elem)) E->Indicator = S->Indicator;
+  return E;
+}
+
+bool TPelResRadioInd::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = SameClass<TPelResRadioInd>(Other);
+  return O && O->Indicator == Indicator;
+}
+
+bool TPelResRadioInd::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::string ID;
+  const bool Read = Scanner.ReadIdentifier("indicator", ID);
+  if (!Read) return RixKeyTaken(Scanner, false);
+  TGimRadio* Radio = RadioOf(Survey);
+  Indicator =
+      Radio && Radio->Indicators ? As<TGimRadioInd>(Radio->Indicators->FindByText(ID)) : nullptr;
+  return true;
+}
+
+void TPelResRadioInd::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  if (Indicator) WriteKeyIdentifier(Stream, Indent, "indicator", "", Indicator->GetID());
+}
+
+// ---- Days
+
+TPelResRadioDays::TPelResRadioDays(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
+    : TPelResElemRadio(ASurvey, AItemIndex, APar) {}
+
+TPelResRadioDays::TPelResRadioDays(const TPelResRadioDays& Source)
+    : TPelResElemRadio(Source), Days(Source.Days), DaysAnswer(Source.DaysAnswer) {
+  // The copy's group refers to its own day question.
+  if (!Source.Group) return;
+  Group = std::shared_ptr<TPelGroup>(New<TPelGroup>(Survey, nullptr).release());
+  if (Source.DayQuestion) {
+    DayQuestion.reset(static_cast<TGimQuestion*>(Source.DayQuestion->CreateCopy().release()));
+    AddDayCondition();
+  }
+}
+
+TPelResRadioDays::~TPelResRadioDays() {
+  // The group refers to the day question: it goes first.
+  Group.reset();
+}
+
+std::unique_ptr<TPelResElem> TPelResRadioDays::CreateFromElem(TPelSurvey* Survey,
+                                                              const TPelResElem* Elem) {
+  auto E = std::make_unique<TPelResRadioDays>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  if (const auto* S = SameClass<TPelResRadioDays>(Elem)) E->Days = S->Days;
+  return E;
+}
+
+int TPelResRadioDays::CellDaysAnswer() const {
+  const TPelResCell* Cell = GetRes();
+  const auto* I =
+      Cell ? As<TPelResRadioInd>(Cell->GetAllElems().FindByClass(TPelResRadioInd::StaticClass()))
+           : nullptr;
+  if (!I) return -1;
+  return I->Indicator && I->Indicator->Days() ? 1 : 0;
+}
+
+void TPelResRadioDays::BuildGroup() {
+  if (Group) return;
+  Group = std::shared_ptr<TPelGroup>(New<TPelGroup>(Survey, nullptr).release());
+  DaysAnswer = CellDaysAnswer();
+  TGimRadio* Radio = RadioOf(Survey);
+  if (DaysAnswer == 0 || !Radio || !Radio->DayColumn) return;
+  // One response over the day column holding the set days as single codes.
+  DayQuestion = NewInSurvey<TGimQuestion>(Survey, nullptr);
+  DayQuestion->ID = "radio.days";
+  TGimResponse* R = DayQuestion->Responses->AppendResponse();
+  R->ID = "days";
+  R->Codes = std::make_unique<TRixCodeList>();
+  for (int D = 1; D <= 7; ++D)
+    if (Days & (1u << (D - 1))) R->Codes->Add(std::make_unique<TRixCodeSingle>(D));
+  R->Columns = std::make_unique<TMerRecsetColList>(Survey);
+  R->Columns->Add(std::make_unique<TMerRecsetCol>(*Radio->DayColumn));
+  DayQuestion->Responses->BuildBaseResponses();
+  AddDayCondition();
+}
+
+void TPelResRadioDays::AddDayCondition() {
+  if (!Group || !DayQuestion || DayQuestion->Responses->Count() == 0) return;
+  auto Var = std::make_unique<TPelGroupVar>(nullptr, Survey);
+  Var->Question = DayQuestion.get();
+  Var->Values.AddResponse(DayQuestion->Responses->GetItem(0));
+  Group->AddCondition(std::move(Var), ExprOperator<TGimExprOperatorLogicConjunction>(), nullptr,
+                      nullptr);
+}
+
+bool TPelResRadioDays::IsCalculated() const {
+  // A group built for an indicator that answers the day question otherwise is built anew;
+  // also a group that was built but not evaluated here (the table computation reads its
+  // mask from the survey's shared masks).
+  const int Answer = Group ? CellDaysAnswer() : -1;
+  if (Answer >= 0 && Answer != DaysAnswer) {
+    auto* Self = const_cast<TPelResRadioDays*>(this);  // NOLINT: a lazily kept group
+    Self->Group.reset();
+    Self->DayQuestion.reset();
+    Self->Calculated = false;
+    return false;
+  }
+  return Calculated;
+}
+
+bool TPelResRadioDays::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = SameClass<TPelResRadioDays>(Other);
+  return O && O->Days == Days;
+}
+
+bool TPelResRadioDays::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::vector<std::string> Keys;
+  bool Taken = false;
+  if (!ReadList(Scanner, "days", Keys, Taken)) return Taken;
+  Days = 0;
+  for (const std::string& K : Keys) {
+    int D = 0;
+    while (D < 7 && !SameText(K, DayKey(TOrvDay(D)))) ++D;
+    Days |= uint8_t(1u << (D < 7 ? D : 0));
+  }
+  return true;
+}
+
+void TPelResRadioDays::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  std::vector<std::string> Keys;
+  for (int D = 0; D < 7; ++D)
+    if (Days & (1u << D)) Keys.emplace_back(DayKey(TOrvDay(D)));
+  WriteKeyValue(Stream, Indent, "days", "", JoinList(Keys));
+}
+
+// ---- Quarter-hours
+
+std::unique_ptr<TPelResElem> TPelResRadioQs::CreateFromElem(TPelSurvey* Survey,
+                                                            const TPelResElem* Elem) {
+  auto E = std::make_unique<TPelResRadioQs>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  if (const auto* S = SameClass<TPelResRadioQs>(Elem)) E->Quarters = S->Quarters;
+  return E;
+}
+
+bool TPelResRadioQs::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = SameClass<TPelResRadioQs>(Other);
+  return O && O->Quarters == Quarters;
+}
+
+bool TPelResRadioQs::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::vector<std::string> Items;
+  bool Taken = false;
+  if (!ReadList(Scanner, "quarters", Items, Taken)) return Taken;
+  Quarters.reset();
+  for (const std::string& Item : Items) {
+    if (Item.size() < 2 || Item.size() > 3 || (Item[0] != 'q' && Item[0] != 'Q')) continue;
+    int Slot = 0;
+    bool Digits = true;
+    for (size_t I = 1; I < Item.size(); ++I) {
+      Digits = Digits && Item[I] >= '0' && Item[I] <= '9';
+      Slot = Slot * 10 + (Item[I] - '0');
+    }
+    if (Digits && Slot >= 1 && Slot <= QuarterSlotCount) Quarters.set(static_cast<size_t>(Slot));
+  }
+  return true;
+}
+
+void TPelResRadioQs::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  std::vector<std::string> Items;
+  for (int S = 1; S <= QuarterSlotCount; ++S)
+    if (Quarters.test(static_cast<size_t>(S))) Items.push_back("Q" + std::to_string(S));
+  WriteKeyValue(Stream, Indent, "quarters", "", JoinList(Items));
+}
+
+// ---- Places and sources
+
+std::unique_ptr<TPelResElem> TPelResRadioPlaces::CreateFromElem(TPelSurvey* Survey,
+                                                                const TPelResElem* Elem) {
+  auto E = std::make_unique<TPelResRadioPlaces>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  if (const auto* S = SameClass<TPelResRadioPlaces>(Elem)) E->Places = S->Places;
+  return E;
+}
+
+bool TPelResRadioPlaces::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = SameClass<TPelResRadioPlaces>(Other);
+  return O && O->Places == Places;
+}
+
+bool TPelResRadioPlaces::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::vector<std::string> IDs;
+  bool Taken = false;
+  if (!ReadList(Scanner, "places", IDs, Taken)) return Taken;
+  Places = CodeMask(IDs, RadioPlaceIndex);
+  return true;
+}
+
+void TPelResRadioPlaces::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  WriteKeyValue(Stream, Indent, "places", "", CodeMaskText(Places, RadioPlaceCount, RadioPlaceID));
+}
+
+std::unique_ptr<TPelResElem> TPelResRadioSources::CreateFromElem(TPelSurvey* Survey,
+                                                                 const TPelResElem* Elem) {
+  auto E = std::make_unique<TPelResRadioSources>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  if (const auto* S = SameClass<TPelResRadioSources>(Elem)) E->Sources = S->Sources;
+  return E;
+}
+
+bool TPelResRadioSources::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = SameClass<TPelResRadioSources>(Other);
+  return O && O->Sources == Sources;
+}
+
+bool TPelResRadioSources::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::vector<std::string> IDs;
+  bool Taken = false;
+  if (!ReadList(Scanner, "sources", IDs, Taken)) return Taken;
+  Sources = CodeMask(IDs, RadioSourceIndex);
+  return true;
+}
+
+void TPelResRadioSources::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  WriteKeyValue(Stream, Indent, "sources", "",
+                CodeMaskText(Sources, RadioSourceCount, RadioSourceID));
+}
+
+std::unique_ptr<TPelResElem> TPelResRadioInserts::CreateFromElem(TPelSurvey* Survey,
+                                                                 const TPelResElem* Elem) {
+  auto E = std::make_unique<TPelResRadioInserts>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  return E;
+}
+
+// ---- The manager's quarter-hour data
+
+namespace {
+
+void LoadQuarterColumns(TPelResManager& M, std::string_view Prefix,
+                        std::array<std::vector<uint8_t>, QuarterSlotCount + 1>& Out) {
+  auto* Recset = M.BasedOn ? As<TPelRecset>(M.BasedOn->Recset) : nullptr;
+  for (int S = 1; S <= QuarterSlotCount; ++S) {
+    if (Recset)
+      Recset->ReadColumnBytesByName(RadioQuarterColumn(Prefix, S), Out[S]);
+    else
+      Out[S].clear();
+  }
+}
+
+}  // namespace
+
+void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator) {
+  if (!RNNLoaded) {
+    LoadQuarterColumns(*this, "RNN", RNN);
+    Counts.assign(RNN[1].size(), 0);
+    RNNLoaded = true;
+  }
+  bool Changed = false;
+  if (QuarterSetDirty || Set != QuarterSet) {
+    SlotCount = 0;
+    for (int S = 1; S <= QuarterSlotCount; ++S) SlotCount += Set.test(static_cast<size_t>(S));
+    QuarterSetDirty = false;
+    Changed = true;
+  }
+  // The counts are kept with the set they were made for: another set prepared in between for
+  // an indicator without counts does not leave them standing for the wrong slots.
+  if (Indicator && Indicator->Counts() && (CountsDirty || Set != FCountsSet)) {
+    std::fill(Counts.begin(), Counts.end(), 0);
+    for (int S = 1; S <= QuarterSlotCount; ++S) {
+      if (!Set.test(static_cast<size_t>(S))) continue;
+      const std::vector<uint8_t>& Col = RNN[S];
+      const size_t N = std::min(Col.size(), Counts.size());
+      for (size_t R = 0; R < N; ++R) Counts[R] += Col[R] != 0;
+    }
+    FCountsSet = Set;
+    CountsDirty = false;
+    Changed = true;
+  }
+  if (Changed) QuarterSet = Set;
+}
+
+void TPelResManager::LoadRadioPlaces() {
+  if (RPLLoaded) return;
+  LoadQuarterColumns(*this, "RPL", RPL);
+  RPLLoaded = true;
+}
+
+void TPelResManager::LoadRadioSources() {
+  if (RSOLoaded) return;
+  LoadQuarterColumns(*this, "RSO", RSO);
+  RSOLoaded = true;
+}
+
+// ---- The computation
+
+int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Name,
+                        TPelRadioRuns& Runs) {
+  Runs.Count = 0;
+  auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
+  if (!Recset || FileIndex < 0 || FileIndex >= Recset->FileCount()) return 0;
+  const int32_t Records = Recset->FileRecCounts[static_cast<size_t>(FileIndex)];
+  if (Records <= 0) return 0;
+  const auto Room = static_cast<size_t>(std::max(Recset->MaxFileRecCount(), 1));
+  if (Runs.Runs.size() < Room) Runs.Runs.resize(Room);
+  const TPelCol* Col = Recset->FindCol(Name);
+  const int64_t Pos = Col && static_cast<size_t>(FileIndex) < Col->Positions.size()
+                          ? Col->Positions[static_cast<size_t>(FileIndex)]
+                          : -1;
+  if (Pos < 0 || !Cell.Survey) {
+    // A column the file lacks: every record of the file is missing.
+    Runs.Runs[0] = {kRadioMissing, Records};
+    return Runs.Count = 1;
+  }
+  TStream& S = Cell.Survey->DataStream();
+  S.SetPosition(Pos);
+  const int Made =
+      ReadColumnRuns(S, std::span<TPelColRun>(Runs.Runs.data(), size_t(Records)), Runs.Block);
+  if (Made <= 0) {
+    Runs.Runs[0] = {kRadioMissing, Records};
+    return Runs.Count = 1;
+  }
+  return Runs.Count = Made;
+}
+
+namespace {
+
+template <class T>
+T* FindElem(const TPelResElemList& Elems) {
+  return As<T>(Elems.FindByClass(T::StaticClass()));
+}
+
+// The first radio indicator element's indicator among Elems; null when none.
+TGimRadioInd* RadioIndicator(const TPelResElemList& Elems) {
+  auto* E = FindElem<TPelResRadioInd>(Elems);
+  return E ? E->Indicator : nullptr;
+}
+
+// The walk over a column's runs in every data file of the cell's based-on record set.
+class TRadioWalk {
+ public:
+  TRadioWalk(TPelRes& ACell, TPelResManager& AM, const TPelResElemList& Elems)
+      : Cell(ACell),
+        M(AM),
+        Recset(As<TPelRecset>(ACell.GetBasedOnRecset())),
+        N(Recset ? std::max(Recset->RecCount(), 0) : 0),
+        Places(FindElem<TPelResRadioPlaces>(Elems)),
+        Sources(FindElem<TPelResRadioSources>(Elems)),
+        W(AM.Weights()) {
+    if (auto* Q = FindElem<TPelResRadioQs>(Elems)) {
+      Slots = Q->Quarters;
+      Slots.reset(0);
+    } else {
+      Slots.set();
+      Slots.reset(0);
+    }
+    if (Places) M.LoadRadioPlaces();
+    if (Sources) M.LoadRadioSources();
+  }
+  TPelRes& Cell;
+  TPelResManager& M;
+  TPelRecset* Recset;
+  int N;
+  const TPelResRadioPlaces* Places;
+  const TPelResRadioSources* Sources;
+  const double* W;  // null until the manager has prepared the weights
+  TQuarterSet Slots;
+
+  double Weight(int R) const { return W ? W[R] : 0.0; }
+
+  // The place and source of record R in Slot are among the elements' codes.
+  bool PlaceSourceOk(int Slot, int R) const {
+    if (Places && !CodeIn(M.RPL[Slot], R, Places->Places)) return false;
+    if (Sources && !CodeIn(M.RSO[Slot], R, Sources->Sources)) return false;
+    return true;
+  }
+
+  // Fn(Value, FirstRecord, Count) for each run of column Name in each data file.
+  template <class Fn>
+  void Column(const std::string& Name, Fn&& F) {
+    if (!Recset) return;
+    for (int File = 0; File < Recset->FileCount(); ++File) {
+      const int First = Recset->FileRanges[static_cast<size_t>(File)].First;
+      const int Records = Recset->FileRecCounts[static_cast<size_t>(File)];
+      if (First < 0 || Records <= 0 || First > N - Records) continue;
+      TPelRadioRuns& Runs = M.RadioRuns;
+      ReadRadioColumnRuns(Cell, File, Name, Runs);
+      int At = First;
+      int Left = Records;
+      for (int I = 0; I < Runs.Count && Left > 0; ++I) {
+        const int C = std::min(std::max(Runs.Runs[static_cast<size_t>(I)].Count, 0), Left);
+        if (C > 0) F(Runs.Runs[static_cast<size_t>(I)].Value, At, C);
+        At += C;
+        Left -= C;
+      }
+    }
+  }
+
+ private:
+  static bool CodeIn(const std::vector<uint8_t>& Col, int R, uint8_t Mask) {
+    if (static_cast<size_t>(R) >= Col.size()) return false;
+    const uint8_t Code = Col[static_cast<size_t>(R)];
+    return Code >= 1 && Code <= 8 && (Mask >> (Code - 1)) & 1u;
+  }
+};
+
+// Calls Fn once for every distinct record of L (sorted first).
+template <class Fn>
+void ForEachDistinct(TOrvFastArrLongint& L, Fn&& F) {
+  L.Sort();
+  const int32_t* Items = L.Items();
+  for (int I = 0; I < L.Count(); ++I)
+    if (I == 0 || Items[I] != Items[I - 1]) F(Items[I]);
+}
+
+const char* StationFlagKind(const TGimRadioInd& Ind) {
+  if (Ind.Is<TGimRadioInd_SPO>()) return "SPO";
+  if (Ind.Is<TGimRadioInd_AWA>()) return "AWA";
+  if (Ind.Is<TGimRadioInd_WEE>()) return "WEE";
+  if (Ind.Is<TGimRadioInd_DAY>()) return "DAY";
+  return nullptr;
+}
+
+}  // namespace
+
+bool HasRadioElem(const TPelRes& Cell) {
+  return Cell.AllElems.FindByClass(TPelResElemRadio::StaticClass()) != nullptr;
+}
+
+bool RadioCellComplete(const TPelRes& Cell) {
+  if (HasRadioElem(Cell))
+    return FindElem<TPelResRadioInd>(Cell.AllElems) &&
+           FindElem<TPelResRadioStations>(Cell.AllElems);
+  const auto* M = As<TGimStatMedia>(Cell.Stat);
+  return !(M && dynamic_cast<const TGimRadioInd*>(M->Indicator));
+}
+
+bool RadioDirectValue(TPelRes& Cell) { return false; }
+
+bool FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask,
+                      double& ExcludedCount, double& ExcludedWeighted) {
+  ExcludedCount = 0;
+  ExcludedWeighted = 0;
+  bool Answer = false;
+  for (int I = 0; I < Elems.Count(); ++I)
+    if (auto* S = As<TPelResRadioStations>(Elems.GetElem(I)))
+      Answer = FilterRadioStationsCases(Cell, Elems, S, Mask, ExcludedCount, ExcludedWeighted);
+  return Answer;
+}
+
+bool FilterRadioStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
+                              const TPelResRadioStations* Stations, TPelFlags& Mask,
+                              double& ExcludedCount, double& ExcludedWeighted) {
+  const TGimRadioInd* Ind = RadioIndicator(Elems);
+  if (!Ind || !Ind->ByResp() || !Stations || !Cell.Manager) return false;
+  TRadioWalk Walk(Cell, *Cell.Manager, Elems);
+  const int N = Walk.N;
+  if (Mask.size() != static_cast<size_t>(N)) return false;
+  // Per record: the stations listened to, or -1 for missing data.
+  std::vector<int32_t> C(static_cast<size_t>(N), 0);
+  if (const char* Kind = StationFlagKind(*Ind)) {
+    for (const TGimRadioStation* St : Stations->Stations)
+      Walk.Column(RadioStationColumn(St->IDSuffix(), Kind), [&](uint8_t V, int First, int Run) {
+        if (V == 0) return;
+        for (int R = First; R < First + Run; ++R)
+          if (V != 1)
+            C[R] = -1;
+          else if (C[R] != -1)
+            ++C[R];
+      });
+  } else if (Ind->Is<TGimRadioInd_ByQs>()) {
+    TOrvFastArrLongint L;
+    for (const TGimRadioStation* St : Stations->Stations) {
+      L.Clear();
+      for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
+        if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
+        Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
+                    [&](uint8_t V, int First, int Run) {
+                      if (V == 0) return;
+                      for (int R = First; R < First + Run; ++R) {
+                        if (V == 1) {
+                          if (!Walk.PlaceSourceOk(Slot, R)) continue;
+                        } else {
+                          C[R] = -1;
+                        }
+                        L.Add(R);
+                      }
+                    });
+      }
+      ForEachDistinct(L, [&](int32_t R) {
+        if (C[R] != -1) ++C[R];
+      });
+    }
+  }
+  for (int R = 0; R < N; ++R) {
+    if (Mask[R] && C[R] == -1) {
+      ExcludedCount += 1;
+      ExcludedWeighted += Walk.Weight(R);
+    }
+    Mask[R] = Mask[R] && C[R] > 0;
+  }
+  return true;
+}
+
+namespace {
+
+constexpr double kMinBase = 1e-08;
+constexpr int32_t kCountMissing = 2147483647;
+
+// Per record, the share of listening to the stations over the selected slots (1/RNN for
+// each slot listened to), or the no-data value; the records met go to L.
+void ShareSums(TRadioWalk& Walk, const TPelResRadioStations& Stations, std::vector<double>& S,
+               TOrvFastArrLongint& L) {
+  S.assign(static_cast<size_t>(Walk.N), 0.0);
+  for (const TGimRadioStation* St : Stations.Stations)
+    for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
+      if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
+      const std::vector<uint8_t>& Rnn = Walk.M.RNN[Slot];
+      if (Rnn.size() != static_cast<size_t>(Walk.N)) continue;
+      Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
+                  [&](uint8_t V, int First, int Run) {
+                    if (V == 0) return;
+                    for (int R = First; R < First + Run; ++R) {
+                      if (V == 1) {
+                        if (Rnn[R] == 0 || !Walk.PlaceSourceOk(Slot, R)) continue;
+                        if (S[R] != GimValueNoData) S[R] += 1.0 / Rnn[R];
+                      } else {
+                        S[R] = GimValueNoData;
+                      }
+                      L.Add(R);
+                    }
+                  });
+    }
+}
+
+}  // namespace
+
+bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
+                        double& ExcludedWeighted) {
+  if (!RadioOf(Cell.Survey)) return false;
+  TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  if (!Ind || Ind->ByResp()) return false;
+  if (Cell.AllElems.CountByClass(TPelResRadioStations::StaticClass()) != 1 || !Cell.Manager) {
+    Cell.SetNotComputable();
+    return true;
+  }
+  const auto& Stations = *FindElem<TPelResRadioStations>(Cell.AllElems);
+  TPelResManager& M = *Cell.Manager;
+  double Count = 0, Weight = 0;
+  Cell.Value = 0;
+  Cell.BaseA = 0;
+  Cell.BaseW = 0;
+  TRadioWalk Walk(Cell, M, Cell.AllElems);
+  M.PrepareRadioQuarters(Walk.Slots, Ind);
+  const int N = Walk.N;
+  if (Mask.size() != static_cast<size_t>(N)) {
+    Cell.SetNotComputable();
+    return true;
+  }
+  const bool Share = Ind->Is<TGimRadioInd_Share>();
+  const bool MeanTime = Ind->Is<TGimRadioInd_MeanTime>();
+  const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>();
+  if (Share || MeanTime) {
+    if (M.Counts.size() != static_cast<size_t>(N)) {
+      Cell.SetNotComputable();
+      return true;
+    }
+    std::vector<double> S;
+    TOrvFastArrLongint L;
+    ShareSums(Walk, Stations, S, L);
+    const uint8_t* Nq = M.Counts.data();
+    if (Share)
+      for (int R = 0; R < N; ++R)
+        if (Mask[R]) {
+          Cell.BaseA += Nq[R];
+          Cell.BaseW += Nq[R] * Walk.Weight(R);
+        }
+    ForEachDistinct(L, [&](int32_t R) {
+      if (!Mask[R]) return;
+      const double Wr = Walk.Weight(R);
+      if (Share) {
+        if (Nq[R] > 0 && S[R] != GimValueNoData) {
+          Cell.Value += S[R] * Wr;
+        } else {
+          Count += Nq[R];
+          Weight += Nq[R] * Wr;
+        }
+      } else if (Nq[R] > 0 && S[R] > 0) {
+        Cell.BaseA += 1;
+        Cell.BaseW += Wr;
+        Cell.Value += Wr * S[R] * 15;
+      }
+    });
+  } else if (AvgQ) {
+    const int Q = M.SlotCount;
+    for (int R = 0; R < N; ++R)
+      if (Mask[R]) {
+        Cell.BaseA += 1;
+        Cell.BaseW += Walk.Weight(R);
+      }
+    std::vector<int32_t> C(static_cast<size_t>(N));
+    TOrvFastArrLongint L;
+    for (const TGimRadioStation* St : Stations.Stations) {
+      std::fill(C.begin(), C.end(), 0);
+      L.Clear();
+      for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
+        if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
+        Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
+                    [&](uint8_t V, int First, int Run) {
+                      if (V == 0) return;
+                      for (int R = First; R < First + Run; ++R) {
+                        if (V == 1) {
+                          if (!Walk.PlaceSourceOk(Slot, R)) continue;
+                          if (C[R] != kCountMissing) ++C[R];
+                        } else {
+                          C[R] = kCountMissing;
+                        }
+                        L.Add(R);
+                      }
+                    });
+      }
+      ForEachDistinct(L, [&](int32_t R) {
+        if (!Mask[R]) return;
+        if (C[R] == kCountMissing) {
+          Count += 1;
+          Weight += Walk.Weight(R);
+        } else {
+          Cell.Value += C[R] * Walk.Weight(R) / Q;
+        }
+      });
+    }
+  } else {
+    // An indicator without a time-based computation (the number of insertions).
+    Cell.SetNotComputable();
+    return true;
+  }
+  Cell.BaseA -= Count;
+  Cell.BaseW -= Weight;
+  ExcludedCount += Count;
+  ExcludedWeighted += Weight;
+  if (Cell.BaseW >= kMinBase) {
+    const bool IndStat =
+        Cell.Stat && (Cell.Stat->Is<TGimStatMediaInd>() || (AvgQ && Cell.Stat->Is<TGimStatEst>()));
+    if (!IndStat) Cell.SetNotComputable();
+  } else {
+    Cell.SetNotComputable();
+    Cell.BaseA = 0;
+    Cell.BaseW = 0;
+  }
+  return true;
+}
+
+}  // namespace quin

@@ -1,0 +1,221 @@
+// Radio result elements and the radio computation of table cells.
+//
+// A radio cell is addressed by up to six radio elements: the stations, the indicator, the
+// diary weekdays, the quarter-hours, the listening places and the signal sources. The
+// by-respondent indicators ("spo", "awa", "week", "day", "qs") narrow the cell's respondents
+// to those who listened to one of the stations; the time-based ones ("share", "meanTime",
+// "avgQ") compute the cell's value over the per-quarter-hour listening columns.
+//
+// The listening columns are never read whole: each column of each data file is decoded into
+// runs of equal values in a buffer reused from column to column, and records are visited run
+// by run. Records met in several slots are collected in a growable array and counted once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/pelreselem.h"
+#include "analysis/pelresmanager.h"
+#include "surveykit/quarterhours.h"
+
+namespace quin {
+
+class TGimQuestion;
+class TGimRadioInd;
+class TGimRadioStation;
+class TPelRes;
+
+// The base of the radio elements.
+class TPelResElemRadio : public TPelResElem {
+  QUIN_CLASS(TPelResElemRadio, TPelResElem)
+ public:
+  using TPelResElem::TPelResElem;
+
+ protected:
+  TPelResElemRadio(const TPelResElemRadio&) = default;
+};
+
+// The stations of a cell's coordinate.
+class TPelResRadioStations : public TPelResElemRadio {
+  QUIN_CLASS(TPelResRadioStations, TPelResElemRadio)
+  QUIN_RES_ELEM_CLASS(TPelResRadioStations)
+ public:
+  TPelResRadioStations(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
+      : TPelResElemRadio(ASurvey, AItemIndex, APar) {}
+  TPelResRadioStations(const TPelResRadioStations&) = default;
+  static std::string StaticOutfix() { return "RadioStations"; }
+
+  std::vector<TGimRadioStation*> Stations;  // stations of the survey's tree; not owned
+
+  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
+  // "stationList": the identifiers, looked up in the survey's station tree; unknown ones are
+  // left out.
+  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
+  void TableDataInfo_WriteDef(TStream& Stream, int& Indent) const override;
+};
+
+// The radio indicator of a cell's coordinate.
+class TPelResRadioInd : public TPelResElemRadio {
+  QUIN_CLASS(TPelResRadioInd, TPelResElemRadio)
+  QUIN_RES_ELEM_CLASS(TPelResRadioInd)
+ public:
+  TPelResRadioInd(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
+      : TPelResElemRadio(ASurvey, AItemIndex, APar) {}
+  TPelResRadioInd(const TPelResRadioInd&) = default;
+  static std::string StaticOutfix() { return "RadioIndicators"; }
+
+  TGimRadioInd* Indicator = nullptr;  // of the survey's catalogue; not owned
+
+  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
+  // "indicator": the catalogue's indicator of that identifier (case ignored), else none.
+  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
+  void TableDataInfo_WriteDef(TStream& Stream, int& Indent) const override;
+};
+
+// The diary weekdays of a cell's coordinate: bit d-1 of Days for weekday d (1 = Monday). For
+// an indicator that follows the weekday (and for a cell without radio indicator) the element
+// selects the respondents whose diary day is one of them, in the cell and in its base.
+class TPelResRadioDays : public TPelResElemRadio {
+  QUIN_CLASS(TPelResRadioDays, TPelResElemRadio)
+  QUIN_RES_ELEM_CLASS(TPelResRadioDays)
+ public:
+  TPelResRadioDays(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar);
+  // The day question and the group over it are copied deep.
+  TPelResRadioDays(const TPelResRadioDays& Source);
+  ~TPelResRadioDays() override;
+  static std::string StaticOutfix() { return "RadioDays"; }
+
+  uint8_t Days = 0;
+  // The question over the radio definition's day column that the group refers to (owned;
+  // its one response lives in it).
+  std::unique_ptr<TGimQuestion> DayQuestion;
+  // The day answer of the indicator the group was built for; -1 without indicator.
+  int DaysAnswer = -1;
+
+  bool RestrictsBase() const override { return true; }
+  void BuildGroup() override;
+  // Also False, with the group dropped, once the cell's indicator answers the day question
+  // otherwise than when the group was built.
+  bool IsCalculated() const override;
+  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
+  // "days": the day keys "mon" ... "sun" (case ignored; another key counts as "mon").
+  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
+  void TableDataInfo_WriteDef(TStream& Stream, int& Indent) const override;
+
+ private:
+  int CellDaysAnswer() const;
+  // The group's one condition: the day question's response.
+  void AddDayCondition();
+};
+
+// The quarter-hours of a cell's coordinate: slots 1..96.
+class TPelResRadioQs : public TPelResElemRadio {
+  QUIN_CLASS(TPelResRadioQs, TPelResElemRadio)
+  QUIN_RES_ELEM_CLASS(TPelResRadioQs)
+ public:
+  TPelResRadioQs(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
+      : TPelResElemRadio(ASurvey, AItemIndex, APar) {}
+  TPelResRadioQs(const TPelResRadioQs&) = default;
+  static std::string StaticOutfix() { return "RadioQs"; }
+
+  TQuarterSet Quarters;
+
+  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
+  // "quarters": "Q1" ... "Q96" (case ignored; other items are ignored).
+  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
+  void TableDataInfo_WriteDef(TStream& Stream, int& Indent) const override;
+};
+
+// The listening places (bit c-1 for place code c, 1..4).
+class TPelResRadioPlaces : public TPelResElemRadio {
+  QUIN_CLASS(TPelResRadioPlaces, TPelResElemRadio)
+  QUIN_RES_ELEM_CLASS(TPelResRadioPlaces)
+ public:
+  TPelResRadioPlaces(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
+      : TPelResElemRadio(ASurvey, AItemIndex, APar) {}
+  TPelResRadioPlaces(const TPelResRadioPlaces&) = default;
+  static std::string StaticOutfix() { return "RadioPlaces"; }
+
+  uint8_t Places = 0;
+
+  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
+  // "places": the place identifiers; an unknown one counts as the first place.
+  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
+  void TableDataInfo_WriteDef(TStream& Stream, int& Indent) const override;
+};
+
+// The signal sources (bit c-1 for source code c, 1..4).
+class TPelResRadioSources : public TPelResElemRadio {
+  QUIN_CLASS(TPelResRadioSources, TPelResElemRadio)
+  QUIN_RES_ELEM_CLASS(TPelResRadioSources)
+ public:
+  TPelResRadioSources(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
+      : TPelResElemRadio(ASurvey, AItemIndex, APar) {}
+  TPelResRadioSources(const TPelResRadioSources&) = default;
+  static std::string StaticOutfix() { return "RadioSources"; }
+
+  uint8_t Sources = 0;
+
+  bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
+  // "sources": the source identifiers; an unknown one counts as the first source.
+  bool TableDataInfo_ReadDef(TRixScanner& Scanner) override;
+  void TableDataInfo_WriteDef(TStream& Stream, int& Indent) const override;
+};
+
+// The element of a radio insertion item; no computation asks for it, and it has no data-info
+// block of its own.
+class TPelResRadioInserts : public TPelResElemRadio {
+  QUIN_CLASS(TPelResRadioInserts, TPelResElemRadio)
+  QUIN_RES_ELEM_CLASS(TPelResRadioInserts)
+ public:
+  TPelResRadioInserts(TPelSurvey* ASurvey, int AItemIndex, TPelPar* APar)
+      : TPelResElemRadio(ASurvey, AItemIndex, APar) {}
+  TPelResRadioInserts(const TPelResRadioInserts&) = default;
+  static std::string StaticOutfix() { return "RadioInserts"; }
+};
+
+// Registers the six radio element classes.
+void RegisterRadioResClasses();
+
+// ---- The computation
+
+// The missing value of a listening column.
+inline constexpr uint8_t kRadioMissing = 255;
+
+// The cell has a radio element.
+bool HasRadioElem(const TPelRes& Cell);
+// A cell with a radio element is complete with a radio indicator and a radio stations
+// element; a cell without radio elements is incomplete when its media statistic shows a radio
+// indicator.
+bool RadioCellComplete(const TPelRes& Cell);
+// No radio value is set without computation: always False.
+bool RadioDirectValue(TPelRes& Cell);
+// The stations filter of every radio stations element of Elems in order, on Mask (one flag
+// per record of the cell's based-on record set); the records it left out for missing data
+// are counted into the excluded totals, which start at 0. The answer of the last filter;
+// False without stations element.
+bool FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask,
+                      double& ExcludedCount, double& ExcludedWeighted);
+// Keeps in Mask the records that listened to one of Stations (by the by-respondent indicator
+// of Elems); a record with missing data for any of them is left out and added to the
+// excluded totals when it was in Mask. False (nothing done) without a by-respondent radio
+// indicator among Elems or without Stations.
+bool FilterRadioStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
+                              const TPelResRadioStations* Stations, TPelFlags& Mask,
+                              double& ExcludedCount, double& ExcludedWeighted);
+// The time-based indicators ("share", "meanTime", "avgQ") over the records of Mask: the
+// weighted numerator in the cell's Value, its bases in BaseA and BaseW, and the records left
+// out for missing data added to the excluded totals. False when the cell is no radio cell of
+// a time-based indicator (the other computations take it).
+bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
+                        double& ExcludedWeighted);
+// The runs of the column Name in data file FileIndex of the cell's based-on record set,
+// covering exactly the file's records. A column that the file (or the record set) lacks is
+// one run of missing values. Returns the number of runs; a damaged block raises.
+int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Name,
+                        TPelRadioRuns& Runs);
+
+}  // namespace quin

@@ -1,0 +1,182 @@
+// A radio table: 8 stations by "share" and "avgQ" over all 96 quarter-hours, the station
+// columns stored as runs. Each table is computed with a new result manager (the quarter-hour
+// counts read again), and compared with a plain loop over the same listening data decoded
+// beforehand: the counter ratio_to_plain is the table's time over the loop's, and max_diff the
+// largest difference between their values.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "analysis/pelparstats.h"
+#include "analysis/pelres.h"
+#include "analysis/pelresgeneral.h"
+#include "analysis/pelresradio.h"
+#include "analysis/pelsurvey.h"
+#include "analysis/register.h"
+#include "base/langmanager.h"
+#include "surveykit/gimradio.h"
+#include "surveykit/gimstat.h"
+#include "tools/surveywriter/mediawriter.h"
+#include "tools/surveywriter/zoswriter.h"
+
+namespace quin::bench {
+namespace {
+
+constexpr int kStations = 8;
+
+// Record R listened to station St in Slot: a few blocks of the day per respondent.
+bool Listens(int R, int St, int Slot) {
+  const uint32_t H = static_cast<uint32_t>(R) * 2654435761u;
+  const int Favourite = static_cast<int>(H % kStations);
+  const int Start = 21 + static_cast<int>((H >> 8) % 60);
+  return St == Favourite && Slot >= Start && Slot < Start + 4 + static_cast<int>((H >> 16) % 8);
+}
+
+struct TRadioSurvey {
+  int N = 0;
+  std::string Bytes;
+  std::unique_ptr<TMemoryStream> Stream;
+  std::unique_ptr<TPelSurvey> Survey;
+  // The listening data decoded for the plain loop: [station][slot][record], and RNN.
+  std::vector<std::vector<std::vector<uint8_t>>> Listen;
+  std::vector<std::vector<uint8_t>> Rnn;
+};
+
+std::string Suffix(int St) { return St < 10 ? "0" + std::to_string(St) : std::to_string(St); }
+
+TRadioSurvey& SurveyOfSize(int N) {
+  static std::map<int, TRadioSurvey> Surveys;
+  auto It = Surveys.find(N);
+  if (It != Surveys.end()) return It->second;
+  RegisterAnalysisClasses();
+  TRadioSurvey& S = Surveys[N];
+  S.N = N;
+  S.Listen.assign(kStations, std::vector<std::vector<uint8_t>>(QuarterSlotCount + 1));
+  S.Rnn.assign(QuarterSlotCount + 1, std::vector<uint8_t>(static_cast<size_t>(N), 0));
+  // Columns are encoded one at a time: only their blocks are kept.
+  TSwRecset Resp{"resp", {{"resp_1", N, {}}}};
+  auto Add = [&](const std::string& Name, const std::vector<uint8_t>& V) {
+    std::vector<double> D(V.begin(), V.end());
+    Resp.Files[0].Columns.push_back({Name, EncodeColumnBlock(cdlfUInt1, cdcfRLE_1_4, D)});
+  };
+  for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
+    for (int St = 0; St < kStations; ++St) {
+      std::vector<uint8_t>& V = S.Listen[St][Slot];
+      V.resize(static_cast<size_t>(N));
+      for (int R = 0; R < N; ++R) V[R] = Listens(R, St, Slot);
+      for (int R = 0; R < N; ++R) S.Rnn[Slot][R] += V[R];
+      Add(RadioStationQuarterColumn(Suffix(St), Slot), V);
+    }
+    Add(RadioQuarterColumn("RNN", Slot), S.Rnn[Slot]);
+  }
+  TSwRadioSection Radio;
+  for (int St = 0; St < kStations; ++St) {
+    TSwMediaObject O;
+    O.ID = "r" + Suffix(St);
+    O.Name = "Station " + Suffix(St);
+    Radio.Root.Objects.push_back(O);
+  }
+  const std::string Def =
+      "def environ languages = plk, enu; end;\r\n"
+      "def survey namespace = ns; id = radio; name = \"Radio\"; wizards = table1d; end;\r\n"
+      "def recordset id = resp; name = \"Respondents\";\r\n"
+      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+      "end;\r\n"
+      "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
+      "def data end;\r\n" +
+      RadioSectionText(Radio);
+  TMemoryStream Out;
+  WriteSurveyFile(Out, Def, std::vector<TSwRecset>{Resp}, TSwSurveyOptions{});
+  S.Bytes.assign(reinterpret_cast<const char*>(Out.Memory()), static_cast<size_t>(Out.Size()));
+  S.Stream = std::make_unique<TMemoryStream>(std::string_view(S.Bytes));
+  S.Survey = New<TPelSurvey>("radio.zos", 1);
+  S.Survey->ReadSurveyFile(*S.Stream);
+  return S;
+}
+
+// The same values from the decoded bytes: per station its share and average quarter-hour.
+void PlainLoop(const TRadioSurvey& S, std::vector<double>& Out) {
+  const int N = S.N;
+  std::vector<uint8_t> Counts(static_cast<size_t>(N), 0);
+  for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot)
+    for (int R = 0; R < N; ++R) Counts[R] += S.Rnn[Slot][R] != 0;
+  double Slots = 0;
+  for (int R = 0; R < N; ++R) Slots += Counts[R];
+  Out.assign(2 * kStations, 0);
+  for (int St = 0; St < kStations; ++St) {
+    double Share = 0, Avg = 0;
+    for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
+      const uint8_t* L = S.Listen[St][Slot].data();
+      const uint8_t* Rn = S.Rnn[Slot].data();
+      for (int R = 0; R < N; ++R)
+        if (L[R] == 1) {
+          Share += 1.0 / Rn[R];
+          Avg += 1.0;
+        }
+    }
+    Out[2 * St] = Share / Slots;
+    Out[2 * St + 1] = Avg / QuarterSlotCount / N;
+  }
+}
+
+void BM_RadioTable(benchmark::State& State) {
+  static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
+  TLangManagerBinding Binding(Lang.get());
+  TRadioSurvey& RS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPelSurvey& S = *RS.Survey;
+  TGimRadio& Def = *S.RadioDef();
+  TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);
+  auto SPar = std::make_unique<TPelParStats>(&S);
+  TGimStat* Kind = S.Info->StatCatalogue.FindByID("indCol");
+  SPar->Stats.Add(Kind);
+  TPelResStat Stat(&S, Kind, 0, SPar.get());
+  TPelResElemList Heads(true);
+  std::vector<TPelResElem*> Stations, Inds;
+  for (int St = 0; St < kStations; ++St) {
+    auto E = std::make_unique<TPelResRadioStations>(&S, St, nullptr);
+    E->Stations.push_back(As<TGimRadioStation>(
+        Def.RootModule->FindObject(TGimRadioStation::StaticClass(), "r" + Suffix(St))));
+    Stations.push_back(Heads.Add(std::move(E)));
+  }
+  for (const char* ID : {"share", "avgQ"}) {
+    auto E = std::make_unique<TPelResRadioInd>(&S, 0, nullptr);
+    E->Indicator = As<TGimRadioInd>(Def.Indicators->FindByID(ID));
+    Inds.push_back(Heads.Add(std::move(E)));
+  }
+  std::vector<std::unique_ptr<TPelRes>> Cells;
+  std::vector<TPelRes*> Ptrs;
+  for (TPelResElem* St : Stations)
+    for (TPelResElem* I : Inds) {
+      auto C = std::make_unique<TPelRes>(&S, nullptr, On);
+      C->AddLayerElem(std::make_unique<TPelResElemRef>(&Stat));
+      C->AddRowElem(std::make_unique<TPelResElemRef>(St));
+      C->AddColElem(std::make_unique<TPelResElemRef>(I));
+      Ptrs.push_back(C.get());
+      Cells.push_back(std::move(C));
+    }
+  double TableSeconds = 0;
+  for (auto _ : State) {
+    const auto T0 = std::chrono::steady_clock::now();
+    TPelResManager M(&S, On);
+    M.CalculateTable(Ptrs);
+    TableSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+  }
+  std::vector<double> Plain;
+  const auto T0 = std::chrono::steady_clock::now();
+  PlainLoop(RS, Plain);
+  const double PlainSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+  double MaxDiff = 0;
+  for (size_t I = 0; I < Cells.size(); ++I)
+    MaxDiff = std::max(MaxDiff, std::fabs(Cells[I]->Value - Plain[I]));
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  State.counters["ratio_to_plain"] =
+      TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;
+  State.counters["max_diff"] = MaxDiff;
+}
+BENCHMARK(BM_RadioTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quin::bench
