@@ -168,14 +168,15 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
     SoFar.Add(E);
     Cell.ApplyElemFilter(B.LayerCases, B.LayerMissing, &B.LayerBaseCases, E, SoFar, R, Excluded);
   }
+  // The media selections count their bases with the cell's weights.
+  FWeights = nullptr;
+  PrepareWeights(Cell);
   double C = 0, W = 0;
   PelResMedia().FilterTVCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   PelResMedia().FilterRadioCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   PelResMedia().PressSelectCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   ApplyQuestionFilters(Cell, Cell.LayerElems, B.LayerCases, B.LayerMissing, &B.LayerBaseCases,
                        false, Excluded);
-  FWeights = nullptr;
-  PrepareWeights(Cell);
   const uint8_t* L = B.LayerCases.data();
   const bool All =
       std::find(B.LayerCases.begin(), B.LayerCases.end(), 0) == B.LayerCases.end() &&

@@ -25,6 +25,7 @@ class TPelRes;
 class TPelColumnStore;
 class TMerRecsetList;
 class TGimWeight;
+struct TPelTVViewing;
 
 // The work buffers of one computation over N records.
 struct TPelResBuffers {
@@ -88,6 +89,10 @@ class TPelResManager : public TOrvObject {
 
   // The survey's shared column store (acquired with the first table of the survey).
   TPelColumnStore& Columns();
+
+  // ---- Media data kept for the table's cells
+  // The television viewing records, loaded by the first TV cell.
+  std::shared_ptr<TPelTVViewing> TVViewing;
 
  private:
   void PrepareWeights(TPelRes& Cell);

@@ -8,6 +8,7 @@
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
 #include "analysis/pelresgeneral.h"
+#include "analysis/pelrestv.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/peluserdef.h"
 #include "base/metaclass.h"
@@ -32,6 +33,7 @@ void RegisterAnalysisClasses() {
   RegisterRWObjectClass(RWClassOf<TPelParPressInds>());
   // The result elements, found by the names of their data-info blocks.
   RegisterGeneralResClasses();
+  RegisterTVResClasses();
 }
 
 }  // namespace quin
