@@ -239,8 +239,9 @@ int64_t TVDayCount(const TGimWaveList& Waves, const TPelResTVDays* Days) {
     for (int K = 1; K <= 7; ++K) Week += Days->HasDay(K) ? 1 : 0;
     D += N / 7 * Week;
     // The dates of the last, incomplete week one by one.
-    for (int64_t K = 0; K < N % 7; ++K)
-      if (Days->HasDay(DayOfTheWeek(First + static_cast<double>(N / 7 * 7 + K)))) ++D;
+    const int64_t Whole = N - N % 7;
+    for (int64_t K = Whole; K < N; ++K)
+      if (Days->HasDay(DayOfTheWeek(First + static_cast<double>(K)))) ++D;
   }
   return D;
 }
@@ -258,7 +259,7 @@ struct TPelTVViewing {
   std::vector<uint8_t> Station;  // 255 missing
   std::vector<uint8_t> Day;      // 1 to 7; other values are no weekday
   std::vector<double> Minutes;   // missing or negative minutes count as none
-  std::vector<int8_t> Slot;      // the quarter-hour's slot, -1 when none
+  std::vector<int16_t> Slot;     // the quarter-hour's slot, -1 when none
 
   // The first and last viewing record of respondent P (Last < First: none).
   std::pair<int, int> Range(int P) const {
@@ -299,7 +300,7 @@ std::shared_ptr<TPelTVViewing> LoadViewing(TPelSurvey& Survey, const TMerTV& TV)
   std::vector<double> Qs;
   Recset->ReadColumnDoubles(Recset->FindCol(TV.QsCol->Name), Qs);
   V->Slot.resize(Qs.size());
-  for (size_t I = 0; I < Qs.size(); ++I) V->Slot[I] = static_cast<int8_t>(TVQuarterSlot(Qs[I]));
+  for (size_t I = 0; I < Qs.size(); ++I) V->Slot[I] = static_cast<int16_t>(TVQuarterSlot(Qs[I]));
   const size_t N = static_cast<size_t>(V->Records);
   V->Joinable =
       V->Station.size() == N && V->Day.size() == N && V->Minutes.size() == N && V->Slot.size() == N;

@@ -405,6 +405,17 @@ TEST_F(TVCells, CellsThatCannotBeComputed) {
   }
 }
 
+TEST_F(TVCells, AMediaStatisticOfATVIndicatorNeedsTheTVElements) {
+  TPelRes Cell(&S, T.Weight, S.DataBasedOnList->GetItem(0));
+  auto Stat = std::make_unique<TGimStatMediaIndLayer>();
+  Stat->Indicator = As<TMerTVInd>(TV.Indicators->FindByText("amr"));
+  TGimStatMediaIndLayer* Kind = Stat.get();
+  Cell.SetOwnedStat(std::move(Stat));
+  EXPECT_FALSE(TVCellComplete(Cell));
+  Kind->Indicator = nullptr;
+  EXPECT_TRUE(TVCellComplete(Cell));
+}
+
 TEST_F(TVCells, OnlyAnalysesOfTheRespondentsCountViewers) {
   // Based on the viewing record set, the masks count viewings, not respondents.
   T.Rows = {{Stations({"tv1"})}};
