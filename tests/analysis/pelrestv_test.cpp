@@ -443,6 +443,17 @@ TEST_F(TVCells, TheTableComputationLeavesTVCellsToTheCellComputation) {
     for (int C = 0; C < 3; ++C) EXPECT_NEAR(T.At(R, C).Value, Expected[R][C], kTol) << R << C;
 }
 
+TEST_F(TVCells, ViewingRecordsAreReadOncePerTable) {
+  T.Rows = {{Stations({"tv1"})}, {Stations({"tv2"})}, {Stations({"tv3"})}};
+  T.Cols = {{Ind("amr")}, {Ind("rch")}};
+  T.Build(T.Stat("indLayer"));
+  const int64_t Before = O.R(1).ColumnDecodes;
+  T.CalculateEach();
+  // Station, minutes, weekday and quarter-hour: four columns for six cells.
+  EXPECT_EQ(O.R(1).ColumnDecodes - Before, 4);
+  EXPECT_TRUE(T.At(2, 0).IsComputable());
+}
+
 // The viewing columns in the respondents' record set: every respondent is its own viewing.
 TEST(TVOwnRecords, EachRespondentIsItsOwnViewing) {
   TEnglishSession English;
