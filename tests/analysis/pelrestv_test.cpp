@@ -60,7 +60,9 @@ std::string CsvValue(double V) {
   return V == Mis ? std::string() : Format("%.17g", {V}, TFormatSettings());
 }
 
-std::string TVDefinition(const std::string& ColSuffix) {
+// The TV section's column keys, each "key = name<suffix>;"; empty: the four columns of the
+// viewing record set.
+std::string TVDefinition(const std::string& ColSuffix, const std::string& ColumnKeys = "") {
   return "def environ languages = plk, enu; end;\r\n"
          "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
          "def recordset id = resp; name = \"Respondents\";\r\n"
@@ -78,10 +80,11 @@ std::string TVDefinition(const std::string& ColSuffix) {
          "end;\r\n"
          "def data end;\r\n"
          "def tv\r\n"
-         "  stationsCol = st" +
-         ColSuffix + "; minutesCol = min" + ColSuffix + "; daysCol = day" + ColSuffix +
-         "; qsCol = q" + ColSuffix +
-         ";\r\n"
+         "  " +
+         (ColumnKeys.empty() ? "stationsCol = st" + ColSuffix + "; minutesCol = min" + ColSuffix +
+                                   "; daysCol = day" + ColSuffix + "; qsCol = q" + ColSuffix + ";"
+                             : ColumnKeys) +
+         "\r\n"
          "  def module id = pub; name = \"Public\";\r\n"
          "    def station id = tv1; name = \"One\"; code = 1; end;\r\n"
          "    def station id = tv2; name = \"Two\"; code = 2; end;\r\n"
@@ -91,14 +94,14 @@ std::string TVDefinition(const std::string& ColSuffix) {
          "end;\r\n";
 }
 
-std::string PanelSurveyBytes() {
+std::string PanelSurveyBytes(const std::string& ColumnKeys = "") {
   std::string R = "wave,id,w\n", V = "wave,id,st,min,day,q\n";
   for (const TRespRow& X : kResp)
     R += std::to_string(X.Wave) + "," + CsvValue(X.Id) + "," + CsvValue(X.W) + "\n";
   for (const TViewRow& X : kView)
     V += std::to_string(X.Wave) + "," + CsvValue(X.Id) + "," + CsvValue(X.Station) + "," +
          CsvValue(X.Minutes) + "," + CsvValue(X.Day) + "," + CsvValue(X.Q) + "\n";
-  return SurveyFileBytes(TVDefinition(".view"),
+  return SurveyFileBytes(TVDefinition(".view", ColumnKeys),
                          {ParseSurveyCsv("resp", R), ParseSurveyCsv("view", V)});
 }
 
@@ -473,6 +476,40 @@ TEST(TVOwnRecords, EachRespondentIsItsOwnViewing) {
   // tv1: 30 minutes (weight 1) and 90 minutes (weight 0.5) over 14 days; base 3.5.
   EXPECT_NEAR(T.At(0, 0).Value, (30.0 + 90.0) / 14 / 24 / 3.5, kTol);
   SetPelResMedia(Previous);
+}
+
+// Viewing columns that cannot be joined to the respondents make TV cells not computable.
+TEST(TVColumns, ColumnsMissingOrSplitOverRecordSets) {
+  const char* Keys[] = {
+      // the minutes in the respondents' record set, the rest in the viewing record set
+      "stationsCol = st.view; minutesCol = w; daysCol = day.view; qsCol = q.view;",
+      // no quarter-hour column
+      "stationsCol = st.view; minutesCol = min.view; daysCol = day.view;",
+      // no columns at all
+      "",
+  };
+  for (const char* K : Keys) {
+    SCOPED_TRACE(K);
+    TEnglishSession English;
+    TTVHandOver HandOver;
+    TPelResMedia* Previous = SetPelResMedia(&HandOver);
+    TOpened<> O{PanelSurveyBytes(*K ? K : "// no columns")};
+    TPelSurvey& S = *O.Survey;
+    TCalcTable T{S};
+    TMerTV& TV = *S.TVDef();
+    auto* Tv1 = As<TMerTVStation>(TV.RootModule->FindObject(TMerTVStation::StaticClass(), "tv1"));
+    T.Rows = {{T.Own(
+        std::make_unique<TPelResTVStations>(&S, std::vector<TMerTVStation*>{Tv1}, 0, nullptr))}};
+    T.Cols = {{T.Own(std::make_unique<TPelResTVInd>(
+                  &S, As<TMerTVInd>(TV.Indicators->FindByText("amr")), 0, nullptr))},
+              {T.Own(std::make_unique<TPelResTVInd>(
+                  &S, As<TMerTVInd>(TV.Indicators->FindByText("rch")), 0, nullptr))}};
+    T.Build(T.Stat("indLayer"));
+    T.CalculateEach();
+    EXPECT_TRUE(T.At(0, 0).NotDefined);
+    EXPECT_TRUE(T.At(0, 1).NotDefined);
+    SetPelResMedia(Previous);
+  }
 }
 
 // ---- Elements
