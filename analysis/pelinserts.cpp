@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/pelparpress.h"
+#include "analysis/pelresradio.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
@@ -191,6 +192,10 @@ bool TPelSubParInsertsPress::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) 
 
 TPelResElem* TPelSubParInsertsPress::CreateResElem() {
   return new TPelResPressInserts(Survey, this, -1, Owner);
+}
+
+TPelResElem* TPelSubParInsertsRadio::CreateResElem() {
+  return new TPelResRadioInserts(Survey, -1, Owner);
 }
 
 std::string TPelSubParInsertsPress::GetItemLabel(int Index, bool Detail) const {

@@ -119,6 +119,7 @@ class TPelSubParInsertsRadio : public TPelSubParInserts {
 
   // Nested "inserts" blocks.
   bool ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) override;
+  TPelResElem* CreateResElem() override;
   // The station, then the days and the quarter-hours that are restricted, then the number of
   // insertions in brackets.
   std::string GetItemLabel(int Index, bool Detail) const override;

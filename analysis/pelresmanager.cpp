@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "analysis/pelcolstore.h"
 #include "analysis/pelgridfilter.h"
+#include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmedia.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvstats.h"
+#include "surveykit/gimpress.h"
 #include "surveykit/gimweights.h"
 
 namespace quin {
@@ -168,14 +172,15 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
     SoFar.Add(E);
     Cell.ApplyElemFilter(B.LayerCases, B.LayerMissing, &B.LayerBaseCases, E, SoFar, R, Excluded);
   }
+  // The media selections count their bases with the cell's weights.
+  FWeights = nullptr;
+  PrepareWeights(Cell);
   double C = 0, W = 0;
   PelResMedia().FilterTVCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   PelResMedia().FilterRadioCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   PelResMedia().PressSelectCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   ApplyQuestionFilters(Cell, Cell.LayerElems, B.LayerCases, B.LayerMissing, &B.LayerBaseCases,
                        false, Excluded);
-  FWeights = nullptr;
-  PrepareWeights(Cell);
   const uint8_t* L = B.LayerCases.data();
   const bool All =
       std::find(B.LayerCases.begin(), B.LayerCases.end(), 0) == B.LayerCases.end() &&
@@ -196,6 +201,144 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
   LayerSum[R] = Sum;
   LayerAll = All;
   LayerDirty = false;
+}
+
+// ---- Press reading data
+
+void BinomialDistribution(std::span<float> P, int N, double Prob) {
+  if (P.empty()) return;
+  std::fill(P.begin(), P.end(), 0.0f);
+  const int L = static_cast<int>(std::min<size_t>(P.size(), size_t(1) << 30));
+  auto Put = [&](int J, double V) {
+    if (J >= 0 && J < L) P[static_cast<size_t>(J)] = static_cast<float>(V);
+  };
+  if (N <= 0 || !(Prob > 0)) {
+    P[0] = 1;
+    return;
+  }
+  if (Prob >= 1) {
+    Put(N, 1);
+    return;
+  }
+  const double Q = 1 - Prob;
+  // Upwards from q^N while p is at most 1/2, downwards from p^N above it: the start is then at
+  // least 2^-N and every step's ratio at most 1, so nothing overflows, and for a few hundred
+  // trials nothing underflows either.
+  double Start = 1;
+  for (int I = 0; I < N; ++I) Start *= Prob <= 0.5 ? Q : Prob;
+  int M = Prob <= 0.5 ? 0 : N;
+  if (!(Start > 0)) {
+    // Very many trials: from the most likely count, its probability taken in logarithms.
+    M = std::min(N, static_cast<int>(std::floor((N + 1.0) * Prob)));
+    double Log = M * std::log(Prob) + (N - M) * std::log(Q);
+    for (int I = 1; I <= M; ++I) Log += std::log(static_cast<double>(N - M + I) / I);
+    Start = std::exp(Log);
+  }
+  double V = Start;
+  Put(M, V);
+  for (int J = M; J < N && J + 1 < L; ++J) {
+    V = V * (Prob / Q) * (N - J) / (J + 1);
+    Put(J + 1, V);
+  }
+  V = Start;
+  for (int J = M; J > 0; --J) {
+    V = V * (Q / Prob) * J / (N - J + 1);
+    Put(J - 1, V);
+  }
+}
+
+void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertions& Insertions) {
+  const auto* TitlesElem =
+      As<TPelResPressTitles>(Cell.AllElems.FindByClass(TPelResPressTitles::StaticClass()));
+  if (!TitlesElem || !Cell.AllElems.FindByClass(TPelResPressInd::StaticClass())) return;
+  auto* Recset = BasedOn ? As<TPelRecset>(BasedOn->Recset) : nullptr;
+  TGimPress* Press = Survey ? Survey->PressDef() : nullptr;
+  if (!Recset || !Press) return;
+  if (PressTitles.empty()) {
+    std::vector<TPelSubParPressTitles*> Grouped;
+    if (const auto* Par = As<TPelParPressTitles>(TitlesElem->Par))
+      CollectPressTitles(*Par, PressTitles, Grouped, false);
+    else
+      for (const TPelTitleDayRec& R : TitlesElem->Titles)
+        if (R.Title &&
+            std::find(PressTitles.begin(), PressTitles.end(), R.Title) == PressTitles.end())
+          PressTitles.push_back(R.Title);
+    if (PressTitles.empty()) return;
+    PressReading.assign(PressTitles.size() * 7, {});
+    std::vector<double> Values;
+    for (size_t T = 0; T < PressTitles.size(); ++T) {
+      const TGimPressTitle* Title = PressTitles[T];
+      for (int D = Title->Days.Empty() ? 0 : 1; D <= (Title->Days.Empty() ? 0 : 7); ++D) {
+        if (D > 0 && !Title->Days.Contains(static_cast<TOrvDay>(D - 1))) continue;
+        const std::string Name =
+            D > 0 ? TGimPressIndList::GetDayColumnName(static_cast<TOrvDay>(D - 1), Title->ID)
+                  : Press->PressIndicators().GetARColumnName(Title->ID);
+        std::vector<float>& Slot =
+            PressReading[static_cast<size_t>(PressSlot(static_cast<int>(T), D))];
+        Slot.assign(static_cast<size_t>(std::max(Recset->RecCount(), 0)), kPelPressMissingReading);
+        const TPelCol* Col = Name.empty() ? nullptr : Recset->FindCol(Name);
+        if (!Col) continue;
+        Recset->ReadColumnDoubles(Col, Values);
+        for (size_t R = 0; R < Slot.size() && R < Values.size(); ++R) {
+          const double X = Values[R];
+          // A value a single cannot hold is no probability either.
+          if (X != kPelMissingDouble && std::isfinite(X) &&
+              std::fabs(X) <= std::numeric_limits<float>::max())
+            Slot[R] = static_cast<float>(X);
+        }
+      }
+    }
+  }
+  std::vector<int> Counts;
+  for (size_t T = 0; T < PressTitles.size(); ++T) {
+    const TGimPressTitle* Title = PressTitles[T];
+    for (int D = Title->Days.Empty() ? 0 : 1; D <= (Title->Days.Empty() ? 0 : 7); ++D) {
+      if (D > 0 && !Title->Days.Contains(static_cast<TOrvDay>(D - 1))) continue;
+      Counts.clear();
+      if (Insertions)
+        Insertions(static_cast<int>(T), D, Counts);
+      else
+        Counts.push_back(1);
+      for (int N : Counts) PreparePressContacts(PressSlot(static_cast<int>(T), D), N);
+    }
+  }
+}
+
+bool TPelResManager::PressContactsDone(int Slot, int N) const {
+  return FPressContacts.count({Slot, N}) > 0;
+}
+
+void TPelResManager::PreparePressContacts(int Slot, int N) {
+  if (Slot < 0 || static_cast<size_t>(Slot) >= PressReading.size() || N < 0 ||
+      N > MaxPressInsertions || PressContactsDone(Slot, N))
+    return;
+  const std::vector<float>& Reading = PressReading[static_cast<size_t>(Slot)];
+  if (Reading.empty()) return;
+  TPressContacts& C = FPressContacts[{Slot, N}];
+  C.Index.assign(Reading.size(), -1);
+  // Reading probabilities take few distinct values: each distribution is computed once.
+  std::map<float, int32_t> Known;
+  const size_t Len = static_cast<size_t>(N) + 1;
+  for (size_t R = 0; R < Reading.size(); ++R) {
+    const float X = Reading[R];
+    if (!(X > 0 && X <= 1)) continue;
+    auto [It, New] = Known.try_emplace(X, static_cast<int32_t>(C.Values.size()));
+    if (New) {
+      C.Values.resize(C.Values.size() + Len);
+      BinomialDistribution(std::span<float>(C.Values).subspan(static_cast<size_t>(It->second), Len),
+                           N, X);
+    }
+    C.Index[R] = It->second;
+  }
+}
+
+const float* TPelResManager::PressContacts(int Slot, int Record, int N) const {
+  const auto It = FPressContacts.find({Slot, N});
+  if (It == FPressContacts.end() || Record < 0 ||
+      static_cast<size_t>(Record) >= It->second.Index.size())
+    return nullptr;
+  const int32_t I = It->second.Index[static_cast<size_t>(Record)];
+  return I < 0 ? nullptr : It->second.Values.data() + I;
 }
 
 }  // namespace quin

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -37,6 +39,8 @@ struct TPelRadioRuns {
   TPelColBlock Block;
   int Count = 0;  // the runs of the last column read
 };
+struct TPelTVViewing;
+class TGimPressTitle;
 
 // The work buffers of one computation over N records.
 struct TPelResBuffers {
@@ -54,6 +58,20 @@ std::unique_ptr<TPelResBuffers> PelTakeBuffers();
 void PelReturnBuffers(std::unique_ptr<TPelResBuffers> Buffers);
 // The bytes the pool holds now.
 size_t PelPooledBufferBytes();
+
+// The probabilities of 0 to N successes in N trials of probability Prob, into P (entry j for
+// j successes; entries beyond N are 0, and only the first P.size() are kept). Prob at or below
+// 0 (or N at most 0) gives P[0] = 1, Prob at or above 1 P[N] = 1. Computed in double from the
+// end whose probability cannot underflow, stored as single.
+void BinomialDistribution(std::span<float> P, int N, double Prob);
+
+// The single a missing reading probability is stored as.
+inline constexpr float kPelPressMissingReading = -3.3999999521e38f;
+
+// The insertion counts a cell asks contact distributions for, per title index of the press
+// reading data and weekday (1 Monday ... 7 Sunday; 0 for a title without weekdays): appended to
+// Counts.
+using TPelPressInsertions = std::function<void(int Title, int Weekday, std::vector<int>& Counts)>;
 
 class TPelResManager : public TOrvObject {
   QUIN_CLASS(TPelResManager, TOrvObject)
@@ -120,6 +138,34 @@ class TPelResManager : public TOrvObject {
   void LoadRadioSources();
   // The radio computation's runs buffers, reused from cell to cell.
   TPelRadioRuns RadioRuns;
+  // ---- Media data kept for the table's cells
+  // The television viewing records, loaded by the first TV cell.
+  std::shared_ptr<TPelTVViewing> TVViewing;
+
+  // ---- Press reading data, loaded by the first cell that needs them: per title t of the
+  // cell's titles parameter and weekday slot d (0 Monday ... 6 Sunday; 0 for a title without
+  // weekdays), in slot t * 7 + d.
+  // The most insertions a contact distribution is computed for.
+  static constexpr int MaxPressInsertions = 100;
+  std::vector<TGimPressTitle*> PressTitles;
+  // Per slot, one reading probability per record of the based-on record set
+  // (kPelPressMissingReading where missing); empty for the slots of no weekday of the title.
+  std::vector<std::vector<float>> PressReading;
+  // The slot of title index Title on Weekday (1 to 7, or 0 for a title without weekdays).
+  static int PressSlot(int Title, int Weekday) {
+    return Title * 7 + (Weekday > 0 ? Weekday - 1 : 0);
+  }
+  // Loads the reading data on the first call (none without the cell's press titles and press
+  // indicator elements), then the contact distributions for the insertion counts Insertions
+  // asks for (1 insertion without Insertions).
+  void PreparePressReading(TPelRes& Cell, const TPelPressInsertions& Insertions = {});
+  // The distributions of 0..N contacts for N insertions in Slot, once per slot and N; nothing
+  // for a slot without reading data or N outside 0..MaxPressInsertions.
+  void PreparePressContacts(int Slot, int N);
+  bool PressContactsDone(int Slot, int N) const;
+  // The N + 1 probabilities of 0..N contacts of Record; null when they were not prepared or
+  // the record's reading probability is not above 0 and at most 1.
+  const float* PressContacts(int Slot, int Record, int N) const;
 
  private:
   TQuarterSet FCountsSet;  // the set Counts were made for
@@ -129,6 +175,13 @@ class TPelResManager : public TOrvObject {
   std::vector<double> FOwnWeights;
   const double* FWeights = nullptr;
   const void* FWeightsFor = nullptr;
+  // The contact distributions of one slot and insertion count: each record's distribution
+  // is one of the few distinct ones (one per distinct reading probability).
+  struct TPressContacts {
+    std::vector<int32_t> Index;  // per record: the first entry of its distribution in Values; -1
+    std::vector<float> Values;
+  };
+  std::map<std::pair<int, int>, TPressContacts> FPressContacts;
 };
 
 }  // namespace quin

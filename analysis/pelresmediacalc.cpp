@@ -1,8 +1,13 @@
 // The media hand-over: each operation asks the computation of every medium in turn.
 #include "analysis/pelresmediacalc.h"
 
+#include "analysis/pelopt.h"
+#include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
+#include "analysis/pelrespress.h"
 #include "analysis/pelresradio.h"
+#include "analysis/pelrestv.h"
+#include "surveykit/gimpress.h"
 #include "surveykit/gimradio.h"
 
 namespace quin {
@@ -15,21 +20,37 @@ const TPelResRadioInd* RadioIndElem(const TPelRes& Cell) {
 
 }  // namespace
 
-bool TPelResMediaCalc::InvolvesCell(const TPelRes& Cell) const { return HasRadioElem(Cell); }
-
-const TGimStatIndicator* TPelResMediaCalc::CellIndicator(const TPelRes& Cell) const {
-  const TPelResRadioInd* R = RadioIndElem(Cell);
-  return R ? R->Indicator : nullptr;
+bool TPelResMediaCalc::InvolvesCell(const TPelRes& Cell) const {
+  return HasRadioElem(Cell) || TVInvolvesCell(Cell) || PelOptLimitItem(Cell) >= 0;
 }
 
-bool TPelResMediaCalc::CellComplete(const TPelRes& Cell) const { return RadioCellComplete(Cell); }
+const TGimStatIndicator* TPelResMediaCalc::CellIndicator(const TPelRes& Cell) const {
+  if (const TGimStatIndicator* TV = TVCellIndicator(Cell)) return TV;
+  if (const TPelResRadioInd* R = RadioIndElem(Cell); R && R->Indicator) return R->Indicator;
+  const auto* P = As<TPelResPressInd>(Cell.AllElems.FindByClass(TPelResPressInd::StaticClass()));
+  return P && P->Sub ? P->Sub->Ind : nullptr;
+}
 
-bool TPelResMediaCalc::DirectValue(TPelRes& Cell) { return RadioDirectValue(Cell); }
+bool TPelResMediaCalc::CellComplete(const TPelRes& Cell) const {
+  return RadioCellComplete(Cell) && TVCellComplete(Cell);
+}
+
+bool TPelResMediaCalc::DirectValue(TPelRes& Cell) {
+  return PelOptLimitRowValue(Cell) || RadioDirectValue(Cell);
+}
 
 int TPelResMediaCalc::RadioDaysAnswer(const TPelRes& Cell) const {
   const TPelResRadioInd* R = RadioIndElem(Cell);
   if (!R || !R->Indicator) return -1;
   return R->Indicator->Days() ? 1 : 0;
+}
+
+void TPelResMediaCalc::FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
+                                     double& Count, double& Weight) {
+  double C = 0, W = 0;
+  quin::FilterTVCases(Cell, Elems, Cases, C, W);
+  Count += C;
+  Weight += W;
 }
 
 void TPelResMediaCalc::FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems,
@@ -44,6 +65,19 @@ bool TPelResMediaCalc::ComputeRadioEvents(TPelRes& Cell, TPelFlags& Cases, doubl
                                           double& Weight) {
   return quin::ComputeRadioEvents(Cell, Cases, Count, Weight);
 }
+
+bool TPelResMediaCalc::ComputeTVEvents(TPelRes& Cell, TPelFlags& Cases, double& Count,
+                                       double& Weight) {
+  return quin::ComputeTVEvents(Cell, Cases, Count, Weight);
+}
+
+int TPelResMediaCalc::LimitItem(const TPelRes& Cell) const { return PelOptLimitItem(Cell); }
+
+std::string TPelResMediaCalc::LimitText(const TPelRes& Cell) const {
+  return PelOptLimitText(Cell);
+}
+
+bool TPelResMediaCalc::AcceptsLimit(const TPelRes& Cell) const { return PelOptAcceptsLimit(Cell); }
 
 void InstallPelResMediaCalc() {
   static TPelResMediaCalc Media;

@@ -9,16 +9,24 @@ namespace quin {
 
 class TPelResMediaCalc : public TPelResMedia {
  public:
-  // Cells with radio elements are computed one by one.
+  // Cells with radio or TV elements, and cells of an optimisation element, are computed one by
+  // one.
   bool InvolvesCell(const TPelRes& Cell) const override;
-  // The cell's radio indicator.
+  // The cell's TV indicator, else its radio indicator, else its press indicator.
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override;
   bool CellComplete(const TPelRes& Cell) const override;
+  // The limit row of a media plan.
   bool DirectValue(TPelRes& Cell) override;
   int RadioDaysAnswer(const TPelRes& Cell) const override;
+  void FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases, double& Count,
+                     double& Weight) override;
   void FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
                         double& Count, double& Weight) override;
+  bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) override;
   bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) override;
+  int LimitItem(const TPelRes& Cell) const override;
+  std::string LimitText(const TPelRes& Cell) const override;
+  bool AcceptsLimit(const TPelRes& Cell) const override;
 };
 
 // Installs the process's media hand-over (the same object on every call).

@@ -14,6 +14,7 @@
 #include "analysis/pelrespress.h"
 #include "analysis/pelresmediacalc.h"
 #include "analysis/pelresradio.h"
+#include "analysis/pelrestv.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/peluserdef.h"
 #include "analysis/pelzkdp.h"
@@ -48,6 +49,7 @@ void RegisterAnalysisClasses() {
   RegisterPressResClasses();
   RegisterOptResClass();
   RegisterRadioResClasses();
+  RegisterTVResClasses();
   // The cell computation hands media cells to the media computations.
   InstallPelResMediaCalc();
 }

@@ -62,6 +62,15 @@ double EncodeDate(int Year, int Month, int Day) {
   return D;
 }
 
+int DayOfTheWeek(double Date) {
+  if (!std::isfinite(Date)) return 0;
+  // Day 0 (1899-12-30) was a Saturday; fmod keeps the sign of the day, so it is made
+  // non-negative for dates before it.
+  double R = std::fmod(std::floor(Date) + 5, 7.0);
+  if (R < 0) R += 7;
+  return static_cast<int>(R) + 1;
+}
+
 bool DecodeDate(double Date, int& Year, int& Month, int& Day) {
   if (!std::isfinite(Date)) return false;
   const double Whole = std::floor(Date);

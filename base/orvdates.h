@@ -20,6 +20,9 @@ double EncodeDate(int Year, int Month, int Day);
 // untouched) when Date lies outside years 1..9999 or is not finite.
 bool DecodeDate(double Date, int& Year, int& Month, int& Day);
 
+// The weekday of the day that Date falls on: 1 Monday ... 7 Sunday (1899-12-30 was a
+// Saturday, 6). 0 for a value that is not finite.
+int DayOfTheWeek(double Date);
 // The text of a date-time by a pattern. Letters count in runs, without regard to case:
 //   y, yy      the year in two digits; yyy or more: in four
 //   m, d       month, day; h hour; n minute; s second (one letter: no leading zero; two or

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/pelparpress.h"
+#include "analysis/pelresradio.h"
+#include "analysis/pelrespress.h"
 #include "base/langmanager.h"
 #include "base/random.h"
 #include "base/text.h"
@@ -226,6 +228,9 @@ TEST_F(Inserts, RadioPlansGetASubParameterAndAreNotEdited) {
   Par->SyncWithParList();
   EXPECT_EQ(Par->SubParCount(), 1);
   EXPECT_EQ(Par->SubPar(0)->ElemCount(), 1);
+  // The plan is one item, addressed by the radio plan element.
+  TMadeElems Made;
+  EXPECT_NE(Made.As<TPelResRadioInserts>(Par->CreateResElem(0)), nullptr);
 }
 
 }  // namespace

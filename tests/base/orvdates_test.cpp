@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "base/systemlocale.h"
 
@@ -91,6 +92,16 @@ TEST(OrvDates, ClockIsLocalTimeUnlessPinned) {
   EXPECT_EQ(Today(), 45580);
   SetDateClock({});
   EXPECT_NEAR(Now(), Unix / 86400 + 25569, 1.0);
+}
+
+TEST(OrvDates, WeekdaysFromMondayOne) {
+  const struct {
+    int Y, M, D, Weekday;
+  } Cases[] = {{1899, 12, 30, 6}, {1899, 12, 29, 5}, {1899, 12, 24, 7}, {1900, 1, 1, 1},
+               {2005, 3, 7, 1},   {2005, 3, 13, 7},  {2026, 12, 11, 5}, {1800, 1, 1, 3}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(DayOfTheWeek(EncodeDate(C.Y, C.M, C.D) + 0.75), C.Weekday) << C.Y << C.M << C.D;
+  EXPECT_EQ(DayOfTheWeek(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 }  // namespace

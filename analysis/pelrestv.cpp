@@ -1,0 +1,487 @@
+// The TV result elements and the TV computations of table cells.
+#include "analysis/pelrestv.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <utility>
+
+#include "analysis/pelres.h"
+#include "analysis/pelresgeneral.h"
+#include "analysis/pelresmanager.h"
+#include "analysis/pelrwobject.h"
+#include "analysis/pelsurvey.h"
+#include "base/format.h"
+#include "base/orvdates.h"
+#include "base/orvdays.h"
+#include "deflang/rixscanner.h"
+#include "deflang/rixwriter.h"
+#include "surveykit/gimstat.h"
+#include "surveykit/gimwaves.h"
+#include "surveykit/mertv.h"
+
+namespace quin {
+
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResElemTV, TPelResElem)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResTVStations, TPelResElemTV)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResTVInd, TPelResElemTV)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResTVDays, TPelResElemTV)
+QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelResTVQs, TPelResElemTV)
+
+void RegisterTVResClasses() {
+  RegisterResClass(ResElemClassOf<TPelResTVDays>());
+  RegisterResClass(ResElemClassOf<TPelResTVInd>());
+  RegisterResClass(ResElemClassOf<TPelResTVQs>());
+  RegisterResClass(ResElemClassOf<TPelResTVStations>());
+}
+
+namespace {
+
+TMerTV* TVOf(const TPelSurvey* Survey) { return Survey ? Survey->TVDef() : nullptr; }
+
+std::string JoinList(const std::vector<std::string>& Items) {
+  std::string S;
+  for (const std::string& I : Items) S += (S.empty() ? "" : ", ") + I;
+  return S;
+}
+
+}  // namespace
+
+// ---- TPelResTVStations
+
+TPelResTVStations::TPelResTVStations(TPelSurvey* ASurvey, std::vector<TMerTVStation*> AStations,
+                                     int AItemIndex, TPelPar* APar)
+    : TPelResElemTV(ASurvey, AItemIndex, APar), Stations(std::move(AStations)) {}
+
+std::unique_ptr<TPelResElem> TPelResTVStations::CreateFromElem(TPelSurvey* Survey,
+                                                               const TPelResElem* Elem) {
+  const auto* S = As<TPelResTVStations>(ResolveRef(Elem));
+  auto E = std::make_unique<TPelResTVStations>(
+      Survey, S ? S->Stations : std::vector<TMerTVStation*>{}, -1, nullptr);
+  E->TakeIdentity(Elem);
+  return E;
+}
+
+bool TPelResTVStations::Matches(uint8_t Code) const {
+  // The byte column's 255 marks a missing station; no station code reaches it.
+  if (Code > TVMaxStationCode) return false;
+  for (const TMerTVStation* S : Stations)
+    if (S && S->Code == Code) return true;
+  return false;
+}
+
+bool TPelResTVStations::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = As<TPelResTVStations>(ResolveRef(Other));
+  return O && O->Stations == Stations;
+}
+
+bool TPelResTVStations::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::unique_ptr<TRixTextList> IDs;
+  if (!Scanner.ReadIdentifierList("stationList", IDs)) return RixKeyTaken(Scanner, false);
+  Stations.clear();
+  TMerTV* TV = TVOf(Survey);
+  for (int I = 0; TV && TV->RootModule && IDs && I < IDs->Count(); ++I)
+    if (auto* S = As<TMerTVStation>(
+            TV->RootModule->FindObject(TMerTVStation::StaticClass(), IDs->GetItem(I)->Text())))
+      Stations.push_back(S);
+  return true;
+}
+
+void TPelResTVStations::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  std::vector<std::string> IDs;
+  for (const TMerTVStation* S : Stations)
+    if (S) IDs.push_back(S->GetID());
+  WriteKeyValue(Stream, Indent, "stationList", "", JoinList(IDs));
+}
+
+// ---- TPelResTVInd
+
+TPelResTVInd::TPelResTVInd(TPelSurvey* ASurvey, TMerTVInd* AIndicator, int AItemIndex,
+                           TPelPar* APar)
+    : TPelResElemTV(ASurvey, AItemIndex, APar), Indicator(AIndicator) {}
+
+std::unique_ptr<TPelResElem> TPelResTVInd::CreateFromElem(TPelSurvey* Survey,
+                                                          const TPelResElem* Elem) {
+  const auto* S = As<TPelResTVInd>(ResolveRef(Elem));
+  auto E = std::make_unique<TPelResTVInd>(Survey, S ? S->Indicator : nullptr, -1, nullptr);
+  E->TakeIdentity(Elem);
+  return E;
+}
+
+bool TPelResTVInd::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = As<TPelResTVInd>(ResolveRef(Other));
+  return O && O->Indicator == Indicator;
+}
+
+bool TPelResTVInd::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::string ID;
+  if (!Scanner.ReadIdentifier("indicator", ID)) return RixKeyTaken(Scanner, false);
+  TMerTV* TV = TVOf(Survey);
+  Indicator = TV && TV->Indicators ? As<TMerTVInd>(TV->Indicators->FindByText(ID)) : nullptr;
+  return true;
+}
+
+void TPelResTVInd::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  if (Indicator) WriteKeyIdentifier(Stream, Indent, "indicator", "", Indicator->ID);
+}
+
+// ---- TPelResTVDays
+
+TPelResTVDays::TPelResTVDays(TPelSurvey* ASurvey, uint8_t ADays, int AItemIndex, TPelPar* APar)
+    : TPelResElemTV(ASurvey, AItemIndex, APar), Days(ADays & 0x7F) {}
+
+std::unique_ptr<TPelResElem> TPelResTVDays::CreateFromElem(TPelSurvey* Survey,
+                                                           const TPelResElem* Elem) {
+  const auto* S = As<TPelResTVDays>(ResolveRef(Elem));
+  auto E = std::make_unique<TPelResTVDays>(Survey, S ? S->Days : 0, -1, nullptr);
+  E->TakeIdentity(Elem);
+  return E;
+}
+
+bool TPelResTVDays::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = As<TPelResTVDays>(ResolveRef(Other));
+  return O && O->Days == Days;
+}
+
+bool TPelResTVDays::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::unique_ptr<TRixTextList> Keys;
+  if (!Scanner.ReadIdentifierList("days", Keys)) return RixKeyTaken(Scanner, false);
+  Days = 0;
+  for (int I = 0; Keys && I < Keys->Count(); ++I) {
+    TOrvDay D = dMon;
+    if (!DayFromKey(Keys->GetItem(I)->Text(), D)) D = dMon;
+    Days |= uint8_t(1u << D);
+  }
+  return true;
+}
+
+void TPelResTVDays::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  std::vector<std::string> Keys;
+  for (int D = dMon; D <= dSun; ++D)
+    if ((Days >> D) & 1u) Keys.emplace_back(DayKey(static_cast<TOrvDay>(D)));
+  WriteKeyValue(Stream, Indent, "days", "", JoinList(Keys));
+}
+
+// ---- TPelResTVQs
+
+TPelResTVQs::TPelResTVQs(TPelSurvey* ASurvey, const TPelQuarterSet& AQs, int AItemIndex,
+                         TPelPar* APar)
+    : TPelResElemTV(ASurvey, AItemIndex, APar), Qs(AQs) {}
+
+std::unique_ptr<TPelResElem> TPelResTVQs::CreateFromElem(TPelSurvey* Survey,
+                                                         const TPelResElem* Elem) {
+  const auto* S = As<TPelResTVQs>(ResolveRef(Elem));
+  auto E = std::make_unique<TPelResTVQs>(Survey, S ? S->Qs : TPelQuarterSet{}, -1, nullptr);
+  E->TakeIdentity(Elem);
+  return E;
+}
+
+int TPelResTVQs::SlotCount() const {
+  int N = 0;
+  for (int Q = 1; Q <= 96; ++Q) N += Qs.test(static_cast<size_t>(Q)) ? 1 : 0;
+  return N;
+}
+
+bool TPelResTVQs::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
+  const auto* O = As<TPelResTVQs>(ResolveRef(Other));
+  return O && O->Qs == Qs;
+}
+
+bool TPelResTVQs::TableDataInfo_ReadDef(TRixScanner& Scanner) {
+  std::unique_ptr<TRixTextList> Items;
+  if (!Scanner.ReadIdentifierList("Qs", Items)) return RixKeyTaken(Scanner, false);
+  Qs.reset();
+  for (int I = 0; Items && I < Items->Count(); ++I) {
+    const std::string T = Items->GetItem(I)->Text();
+    int Q = 0;
+    if (T.size() >= 2 && (T[0] == 'Q' || T[0] == 'q') && TryStrToInt(T.substr(1), Q) && Q >= 1 &&
+        Q <= 96)
+      Qs.set(static_cast<size_t>(Q));
+  }
+  return true;
+}
+
+void TPelResTVQs::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
+  std::vector<std::string> Items;
+  for (int Q = 1; Q <= 96; ++Q)
+    if (Qs.test(static_cast<size_t>(Q))) Items.push_back("Q" + std::to_string(Q));
+  WriteKeyValue(Stream, Indent, "Qs", "", JoinList(Items));
+}
+
+// ---- Helpers
+
+int TVQuarterSlot(double Value) {
+  // The range is checked on the double first: a value far outside (the missing value
+  // -1.7e308 among them) never reaches the conversion to an integer.
+  if (!(Value >= 0 && Value <= 103)) return -1;
+  const int Old = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double R = std::nearbyint(Value);
+  std::fesetround(Old);
+  return static_cast<int>(R);
+}
+
+int64_t TVDayCount(const TGimWaveList& Waves, const TPelResTVDays* Days) {
+  int64_t D = 0;
+  for (int I = 0; I < Waves.Count(); ++I) {
+    const TGimWave* W = Waves.GetItem(I);
+    if (!W || !std::isfinite(W->StartDate) || !std::isfinite(W->EndDate)) continue;
+    if (!Days) {
+      const double N = std::trunc(W->EndDate - W->StartDate + 1);
+      // Wave dates lie within a few centuries: anything beyond is no date range.
+      if (N > 0 && N < 4e6) D += static_cast<int64_t>(N);
+      continue;
+    }
+    const double First = std::floor(W->StartDate), Last = std::floor(W->EndDate);
+    if (!(Last >= First) || Last - First >= 4e6) continue;
+    const int64_t N = static_cast<int64_t>(Last - First) + 1;
+    int Week = 0;
+    for (int K = 1; K <= 7; ++K) Week += Days->HasDay(K) ? 1 : 0;
+    D += N / 7 * Week;
+    // The dates of the last, incomplete week one by one.
+    const int64_t Whole = N - N % 7;
+    for (int64_t K = Whole; K < N; ++K)
+      if (Days->HasDay(DayOfTheWeek(First + static_cast<double>(K)))) ++D;
+  }
+  return D;
+}
+
+// ---- The viewing data
+
+// The viewing records as the computations read them, loaded once per result manager.
+struct TPelTVViewing {
+  const TMerTV* TV = nullptr;  // the definition they were loaded for
+  bool Joinable = false;       // the columns lie in one record set joined to the respondents
+  int Recset = -1;             // the viewing record set's index
+  const TMerRespInPanels* Join = nullptr;  // null: each respondent is its own viewing record
+  int Respondents = 0;
+  int Records = 0;
+  std::vector<uint8_t> Station;  // 255 missing
+  std::vector<uint8_t> Day;      // 1 to 7; other values are no weekday
+  std::vector<double> Minutes;   // missing or negative minutes count as none
+  std::vector<int16_t> Slot;     // the quarter-hour's slot, -1 when none
+
+  // The first and last viewing record of respondent P (Last < First: none).
+  std::pair<int, int> Range(int P) const {
+    if (!Join) return {P, P};
+    const TMerRespInPanels::TCaseRange C = Join->CaseRange(P);
+    return {std::max(C.First, 0), std::min(C.Last, Records - 1)};
+  }
+};
+
+namespace {
+
+std::shared_ptr<TPelTVViewing> LoadViewing(TPelSurvey& Survey, const TMerTV& TV) {
+  auto V = std::make_shared<TPelTVViewing>();
+  V->TV = &TV;
+  const TMerRecsetCol* Cols[] = {TV.StationsCol.get(), TV.MinutesCol.get(), TV.DaysCol.get(),
+                                 TV.QsCol.get()};
+  TMerRecset* Viewing = TV.StationsCol ? TV.StationsCol->Recset : nullptr;
+  for (const TMerRecsetCol* C : Cols)
+    if (!C || !C->Recset || C->Recset != Viewing) return V;
+  auto* Recset = As<TPelRecset>(Viewing);
+  auto* Resp = Survey.RecsetCount() > 0 ? As<TPelRecset>(Survey.Recset(0)) : nullptr;
+  const int K = Survey.RecsetList->IndexOf(Viewing);
+  if (!Recset || !Resp || K < 0) return V;
+  if (K > 0) {
+    if (static_cast<size_t>(K) >= Survey.PanelJoins.size() || !Survey.PanelJoins[K]) return V;
+    V->Join = Survey.PanelJoins[K].get();
+  }
+  V->Recset = K;
+  V->Respondents = std::max(Resp->RecCount(), 0);
+  V->Records = std::max(Recset->RecCount(), 0);
+  Recset->ReadColumnBytes(Recset->FindCol(TV.StationsCol->Name), V->Station);
+  Recset->ReadColumnBytes(Recset->FindCol(TV.DaysCol->Name), V->Day);
+  // Minutes are read as numbers: a byte would wrap at 256 minutes and read a missing value
+  // as 255 minutes.
+  Recset->ReadColumnDoubles(Recset->FindCol(TV.MinutesCol->Name), V->Minutes);
+  for (double& M : V->Minutes)
+    if (!(M > 0) || !std::isfinite(M)) M = 0;
+  std::vector<double> Qs;
+  Recset->ReadColumnDoubles(Recset->FindCol(TV.QsCol->Name), Qs);
+  V->Slot.resize(Qs.size());
+  for (size_t I = 0; I < Qs.size(); ++I) V->Slot[I] = static_cast<int16_t>(TVQuarterSlot(Qs[I]));
+  const size_t N = static_cast<size_t>(V->Records);
+  V->Joinable =
+      V->Station.size() == N && V->Day.size() == N && V->Minutes.size() == N && V->Slot.size() == N;
+  return V;
+}
+
+// The cell's viewing data, or null when TV cells of it cannot be computed: the columns are
+// not all in one record set joined to the respondents, or the cell's mask does not count the
+// respondents.
+const TPelTVViewing* CellViewing(TPelRes& Cell, const TPelFlags& Mask,
+                                 std::shared_ptr<TPelTVViewing>& Local) {
+  TPelSurvey* S = Cell.Survey;
+  const TMerTV* TV = TVOf(S);
+  if (!TV || S->RecsetCount() == 0 || Cell.GetBasedOnRecset() != S->Recset(0)) return nullptr;
+  std::shared_ptr<TPelTVViewing>& Slot = Cell.Manager ? Cell.Manager->TVViewing : Local;
+  if (!Slot || Slot->TV != TV) Slot = LoadViewing(*S, *TV);
+  const TPelTVViewing* V = Slot.get();
+  if (!V->Joinable || Mask.size() != static_cast<size_t>(V->Respondents)) return nullptr;
+  return V;
+}
+
+// The time filters of the cell's weekday and quarter-hour elements.
+struct TTimeFilter {
+  const TPelResTVDays* Days = nullptr;
+  const TPelResTVQs* Qs = nullptr;
+  bool Passes(const TPelTVViewing& V, int R) const {
+    if (Days && !Days->HasDay(V.Day[static_cast<size_t>(R)])) return false;
+    if (Qs) {
+      const int Q = V.Slot[static_cast<size_t>(R)];
+      if (Q < 0 || !Qs->Qs.test(static_cast<size_t>(Q))) return false;
+    }
+    return true;
+  }
+};
+
+TTimeFilter CellTimeFilter(const TPelRes& Cell) {
+  TTimeFilter F;
+  F.Days = As<TPelResTVDays>(Cell.AllElems.FindByClass(TPelResTVDays::StaticClass()));
+  F.Qs = As<TPelResTVQs>(Cell.AllElems.FindByClass(TPelResTVQs::StaticClass()));
+  return F;
+}
+
+const TMerTVInd* IndicatorOf(const TPelResElemList& Elems) {
+  const auto* E = As<TPelResTVInd>(Elems.FindByClass(TPelResTVInd::StaticClass()));
+  return E ? E->Indicator : nullptr;
+}
+
+double WeightOf(const TPelRes& Cell, int P) {
+  const double* W = Cell.Manager ? Cell.Manager->Weights() : nullptr;
+  return W ? W[P] : 1.0;
+}
+
+}  // namespace
+
+// ---- What the cell computation asks
+
+bool TVInvolvesCell(const TPelRes& Cell) {
+  return Cell.AllElems.FindByClass(TPelResElemTV::StaticClass()) != nullptr;
+}
+
+const TGimStatIndicator* TVCellIndicator(const TPelRes& Cell) { return IndicatorOf(Cell.AllElems); }
+
+bool TVCellComplete(const TPelRes& Cell) {
+  if (TVInvolvesCell(Cell))
+    return IndicatorOf(Cell.AllElems) &&
+           Cell.AllElems.FindByClass(TPelResTVStations::StaticClass());
+  const auto* M = As<TGimStatMedia>(Cell.Stat);
+  return !(M && M->Indicator && dynamic_cast<const TMerTVInd*>(M->Indicator));
+}
+
+bool FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask,
+                   double& ExcludedCount, double& ExcludedWeighted) {
+  ExcludedCount = ExcludedWeighted = 0;
+  bool Answer = false;
+  for (int I = 0; I < Elems.Count(); ++I)
+    if (const auto* S = As<TPelResTVStations>(Elems.GetElem(I)))
+      Answer = FilterTVStationsCases(Cell, Elems, S, Mask, ExcludedCount, ExcludedWeighted);
+  return Answer;
+}
+
+bool FilterTVStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
+                           const TPelResTVStations* Stations, TPelFlags& Mask,
+                           double& /*ExcludedCount*/, double& /*ExcludedWeighted*/) {
+  const TMerTVInd* Ind = IndicatorOf(Elems);
+  if (!TVOf(Cell.Survey) || !Ind || !Ind->ByResp()) return false;
+  if (!Stations) {
+    Cell.SetNotComputable();
+    return true;
+  }
+  std::shared_ptr<TPelTVViewing> Local;
+  const TPelTVViewing* V = CellViewing(Cell, Mask, Local);
+  if (!V) {
+    Cell.SetNotComputable();
+    return true;
+  }
+  Cell.Value = Cell.BaseA = Cell.BaseW = 0;
+  const TTimeFilter Time = CellTimeFilter(Cell);
+  for (int P = 0; P < V->Respondents; ++P) {
+    if (!Mask[static_cast<size_t>(P)]) continue;
+    Mask[static_cast<size_t>(P)] = 0;
+    Cell.BaseA += 1;
+    Cell.BaseW += WeightOf(Cell, P);
+    const auto [First, Last] = V->Range(P);
+    for (int R = First; R <= Last; ++R)
+      if (Time.Passes(*V, R) && Stations->Matches(V->Station[static_cast<size_t>(R)])) {
+        Mask[static_cast<size_t>(P)] = 1;
+        break;
+      }
+  }
+  return true;
+}
+
+bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
+                     double& ExcludedWeighted) {
+  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  TMerTV* TV = TVOf(Cell.Survey);
+  if (!TV || !Ind || Ind->ByResp()) return false;
+  const bool Amr = Ind->Is<TMerTVIndAMR>(), Atv = Ind->Is<TMerTVIndATV>(),
+             Shr = Ind->Is<TMerTVIndSHR>();
+  if (Cell.AllElems.CountByClass(TPelResTVStations::StaticClass()) != 1 || !(Amr || Atv || Shr)) {
+    Cell.SetNotComputable();
+    return true;
+  }
+  const auto* Stations =
+      As<TPelResTVStations>(Cell.AllElems.FindByClass(TPelResTVStations::StaticClass()));
+  const TTimeFilter Time = CellTimeFilter(Cell);
+  const auto* WavesElem = As<TPelResWaves>(Cell.AllElems.FindByClass(TPelResWaves::StaticClass()));
+  const TGimWaveList* Waves = WavesElem ? WavesElem->Waves.get() : Cell.Survey->Waves.get();
+  const int64_t D = Waves ? TVDayCount(*Waves, Time.Days) : 0;
+  const int S = Time.Qs ? Time.Qs->SlotCount() : 96;
+  if ((D == 0 && !Shr) || (S == 0 && Amr)) {
+    Cell.SetNotComputable();
+    return true;
+  }
+  std::shared_ptr<TPelTVViewing> Local;
+  const TPelTVViewing* V = CellViewing(Cell, Mask, Local);
+  if (!V) {
+    Cell.SetNotComputable();
+    return true;
+  }
+  Cell.Value = Cell.BaseA = Cell.BaseW = 0;
+  if (!Shr) {
+    const double Per =
+        Amr ? 1.0 / 15 / S / static_cast<double>(D) : 1.0 / static_cast<double>(D) / 24;
+    for (int P = 0; P < V->Respondents; ++P) {
+      if (!Mask[static_cast<size_t>(P)]) continue;
+      Cell.BaseA += 1;
+      Cell.BaseW += WeightOf(Cell, P);
+      const auto [First, Last] = V->Range(P);
+      for (int R = First; R <= Last; ++R)
+        if (Time.Passes(*V, R) && Stations->Matches(V->Station[static_cast<size_t>(R)]))
+          Cell.Value += V->Minutes[static_cast<size_t>(R)] * Per;
+    }
+    return true;
+  }
+  double A = 0, B = 0;
+  for (int P = 0; P < V->Respondents; ++P) {
+    if (!Mask[static_cast<size_t>(P)]) continue;
+    bool Any = false;
+    const auto [First, Last] = V->Range(P);
+    for (int R = First; R <= Last; ++R) {
+      if (!Time.Passes(*V, R)) continue;
+      Any = true;
+      const double Min = V->Minutes[static_cast<size_t>(R)];
+      A += Min;
+      if (Stations->Matches(V->Station[static_cast<size_t>(R)])) B += Min;
+    }
+    const double W = WeightOf(Cell, P);
+    if (Any) {
+      Cell.BaseA += 1;
+      Cell.BaseW += W;
+    } else {
+      ExcludedCount += 1;
+      ExcludedWeighted += W;
+    }
+  }
+  if (A > 0)
+    Cell.Value = B / A * Cell.BaseW;
+  else
+    Cell.SetNotComputable();
+  return true;
+}
+
+}  // namespace quin
