@@ -175,6 +175,10 @@ TPelByteColumn AnyOfMask(const std::vector<TCodedResponse>& Rs, bool Not, size_t
 
 }  // namespace
 
+bool PelResponseKey(const TGimResponse& R, const TMerSurvey* Survey, std::string& Key) {
+  return DescribeResponse(R, Survey, Key);
+}
+
 bool PelConditionKey(const TPelGroup& Group, const TGimWaveList* Waves, int RecsetIndex,
                      std::string& Key) {
   Key = "r" + std::to_string(RecsetIndex) + "w";
