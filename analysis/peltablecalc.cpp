@@ -146,10 +146,16 @@ struct TValueGroup {
   // A column of codes: the value of each code (the missing value where it is not valid).
   const uint8_t* Bytes = nullptr;
   std::array<double, 256> ByteValue{};
+  // A column of two-byte codes: likewise, by code.
+  const uint16_t* Wide = nullptr;
+  std::vector<double> WideValue;
   std::shared_ptr<const TPelDoubleColumn> Shared;
   std::shared_ptr<const TPelCodedColumn> SharedCodes;
+  std::shared_ptr<const TPelWideCodedColumn> SharedWide;
   std::vector<double> Own;
-  double Value(size_t I) const { return Bytes ? ByteValue[Bytes[I]] : X[I]; }
+  double Value(size_t I) const {
+    return Bytes ? ByteValue[Bytes[I]] : Wide ? WideValue[Wide[I]] : X[I];
+  }
 };
 
 // One pass over the records for the plans First..Last, prepared (see Pass).
@@ -460,7 +466,8 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
       Src->Columns->GetItem(0)->Recset == R)
     C = PR->FindCol(Src->Columns->GetItem(0)->Name);
   if (C) G->SharedCodes = M.Columns().Codes(*PR, M.R, C);
-  if (C && !G->SharedCodes) G->Shared = M.Columns().Doubles(*PR, M.R, C);
+  if (C && !G->SharedCodes) G->SharedWide = M.Columns().WideCodes(*PR, M.R, C);
+  if (C && !G->SharedCodes && !G->SharedWide) G->Shared = M.Columns().Doubles(*PR, M.R, C);
   const auto Count = static_cast<size_t>(std::max(R->RecCount(), 0));
   if (G->SharedCodes && G->SharedCodes->Codes.size() == Count) {
     G->Bytes = G->SharedCodes->Codes.data();
@@ -468,6 +475,11 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
       const double V = G->SharedCodes->Value[B];
       G->ByteValue[B] = Src->IsValidValue(V) ? V : GimValueNoData;
     }
+  } else if (G->SharedWide && G->SharedWide->Codes.size() == Count) {
+    G->Wide = G->SharedWide->Codes.data();
+    G->WideValue.reserve(G->SharedWide->Value.size());
+    for (const double V : G->SharedWide->Value)
+      G->WideValue.push_back(Src->IsValidValue(V) ? V : GimValueNoData);
   } else if (G->Shared && G->Shared->size() == Count && !Src->ValidCodes) {
     G->X = G->Shared->data();
   } else {
