@@ -216,6 +216,7 @@ struct TStep {
   TPelResElem* E = nullptr;
   int B = 0, Side = 0;
   bool InEst = false;
+  const TElemLits* L = nullptr;  // its literals, once planned
 };
 
 // A cell with its axis steps (Steps[First..Last)); Planned: the table computation takes it.
@@ -264,6 +265,12 @@ class TTableCalc {
   TPelLit LayerLit{}, LayerBaseLit{}, NotLayerMissingLit{};
   bool LayerMissingAny = false;
   bool Excl = false;
+  // Per base kind and axis: the literals of the last cell's key (unsorted) and its key.
+  struct TLineKey {
+    std::vector<TPelLit> Lits;
+    int Key = -1;
+  };
+  TLineKey LastKey[7][3];
   // The description of the layout, while the plan may be kept; Keepable: everything the
   // plan reads is named by content.
   bool Describing = false, Keepable = false;
@@ -278,7 +285,8 @@ class TTableCalc {
   const TElemLits& Lits(TPelResElem* Ref);
   bool ByteLits(TPelResElem* E, TElemLits& L);
   int GroupFor(TGimResponse* Src);
-  TTrip Trip(bool LayerBase, bool WithMissing, const TCellSteps& C, TSel Which);
+  // The keys of one base of a cell (Kind: which of the plan's bases, 0..6).
+  TTrip Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C, TSel Which);
   bool Plan(const TCellSteps& C, TPlan& P);
   void Rebind(TTablePlan& Kept);
   // The steps of a pass over the plans First..Last (see the file's comment).
@@ -310,6 +318,7 @@ int64_t TTableCalc::Name(const void* Of, const std::function<bool(std::string&)>
 
 int64_t TTableCalc::ElemName(TPelResElem* Ref) {
   TPelResElem* E = TPelResElem::ResolveRef(Ref);
+  if (auto It = NameOf.find(E); It != NameOf.end()) return It->second;
   return Name(E, [&](std::string& Key) {
     const TPelGroup* G = PeekGroup(E);
     if (!G || !PelConditionKey(*G, E->GetWaveList(), M.R, Key)) return false;
@@ -319,6 +328,7 @@ int64_t TTableCalc::ElemName(TPelResElem* Ref) {
 }
 
 int64_t TTableCalc::ResponseName(TGimResponse* R) {
+  if (auto It = NameOf.find(R); It != NameOf.end()) return It->second;
   return Name(R, [&](std::string& Key) {
     if (R->Is<TPelUserDefResponse>() || !PelResponseKey(*R, M.Survey, Key)) return false;
     Key.insert(0, "v:" + std::string(R->ClassName()) + std::to_string(R->Attributes) + ":");
@@ -496,8 +506,10 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
   return Id;
 }
 
-TTrip TTableCalc::Trip(bool LayerBase, bool WithMissing, const TCellSteps& C, TSel Which) {
+TTrip TTableCalc::Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C,
+                       TSel Which) {
   for (auto& S : Scratch) S.clear();
+  const auto K = static_cast<size_t>(Kind);
   if (!M.LayerAll) {
     Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
     if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
@@ -506,28 +518,39 @@ TTrip TTableCalc::Trip(bool LayerBase, bool WithMissing, const TCellSteps& C, TS
     const TStep& S = Steps[I];
     const bool Takes = Which == TSel::Both || (Which == TSel::Row && S.B == 0) ||
                        (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst);
-    if (Takes) Scratch[1 + S.Side].push_back(Lits(S.E).Sel);
-    if (WithMissing && Excl) Scratch[1 + S.Side].push_back(Lits(S.E).NotMis);
+    if (Takes) Scratch[1 + S.Side].push_back(S.L->Sel);
+    if (WithMissing && Excl) Scratch[1 + S.Side].push_back(S.L->NotMis);
   }
+  // The cells of one header line share that axis's literals: the key of the last cell's same
+  // base is taken again without interning.
   TTrip T;
-  for (int A = 0; A < 3; ++A) T.K[A] = FPlan->Keys[A].Intern(Scratch[A]);
+  for (size_t A = 0; A < 3; ++A) {
+    TLineKey& Last = LastKey[K][A];
+    if (Last.Key < 0 || Last.Lits != Scratch[A]) {
+      Last.Lits = Scratch[A];
+      Last.Key = FPlan->Keys[A].Intern(Scratch[A]);
+    }
+    T.K[A] = Last.Key;
+  }
   return T;
 }
 
 bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
   if (!C.Planned) return false;
-  for (size_t I = C.First; I < C.Last; ++I)
-    if (!Lits(Steps[I].E).Ok) return false;
+  for (size_t I = C.First; I < C.Last; ++I) {
+    Steps[I].L = &Lits(Steps[I].E);
+    if (!Steps[I].L->Ok) return false;
+  }
   Excl = C.Excl;
   P.Cell = C.Cell;
-  P.RowAll = Trip(/*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Row);
-  P.Row = Trip(/*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Row);
-  P.ColAll = Trip(/*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Col);
-  P.Col = Trip(/*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Col);
-  P.Cases = Trip(/*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
-  P.Kept = Trip(/*LayerBase=*/false, /*WithMissing=*/true, C, TSel::None);
+  P.RowAll = Trip(0, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Row);
+  P.Row = Trip(1, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Row);
+  P.ColAll = Trip(2, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Col);
+  P.Col = Trip(3, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Col);
+  P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
+  P.Kept = Trip(5, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::None);
   P.HasEst = C.Est;
-  if (C.Est) P.Est = Trip(/*LayerBase=*/true, /*WithMissing=*/false, C, TSel::Est);
+  if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, C, TSel::Est);
   if (TGimResponse* R = ValueResponse(*C.Cell)) {
     P.Group = GroupFor(R);
     P.RowKind = C.Cell->Stat->DependsOnAxis(0);
