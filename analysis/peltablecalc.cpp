@@ -20,6 +20,13 @@
 //     other columns are added record by record in a second pass.
 //  4. ReadOffCells: each cell's bases and cases are grid accumulators, read into its sums.
 //
+// Steps 1 and 2, with the cells' keys (interned once per header line: the cells along a line
+// share that axis's key) and the columns and masks they read, make the table's plan. A table
+// that keeps its plan (TPelResManager::KeptPlan) calculates again without planning when its
+// layout is the same: the layout is described by the cells' axis steps and by names of what
+// their conditions and values read, never by the addresses of one calculation's objects, so
+// a layer change or a rebuilt pivot reuses the plan and any other change replaces it.
+//
 // A worked example: rows edu = low and edu = mid, one column reg = north, counts, no layer.
 // The row keys are {} (every record) and {edu in low}, {edu in mid}; the column keys {} and
 // {reg in north}; the layer key {}. The row keys read the array edu: its part maps byte 1 to
