@@ -143,4 +143,16 @@ void TPelKeyMatcher::ByByte(std::vector<TPart>& Parts) const {
   }
 }
 
+const uint8_t* TPelKeyMatcher::Moved(const std::vector<TMove>& Moves, const uint8_t* Arr) {
+  for (const auto& [From, To] : Moves)
+    if (Arr == From) return To;
+  return Arr;
+}
+
+void TPelKeyMatcher::Rebind(const std::vector<TMove>& Moves) {
+  for (auto& [Arr, Lits] : FByArr) Arr = Moved(Moves, Arr);
+  for (TLead& L : FLeads) L.Arr = Moved(Moves, L.Arr);
+  for (TRest& R : FRest) R.Arr = Moved(Moves, R.Arr);
+}
+
 }  // namespace quin

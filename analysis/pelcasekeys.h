@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quin {
@@ -76,6 +77,11 @@ class TPelKeyMatcher {
   // Parts. A key is met when every one of its literals passes (Literals(Key) of them); the
   // keys without literals are met always.
   void ByByte(std::vector<TPart>& Parts) const;
+  // The keys read To wherever they read From, for each pair (From, To) at once: the same
+  // conditions over arrays that moved.
+  using TMove = std::pair<const uint8_t*, const uint8_t*>;
+  void Rebind(const std::vector<TMove>& Moves);
+  static const uint8_t* Moved(const std::vector<TMove>& Moves, const uint8_t* Arr);
   const std::vector<int>& Always() const { return FAlways; }
   int Literals(int Key) const { return FLitCount[static_cast<size_t>(Key)]; }
   // The local numbers of the keys record I meets, into Out (room for Count()); their number.

@@ -89,6 +89,39 @@ bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
   return true;
 }
 
+// The two-byte codes of a column's values (code 0 missing); false beyond 65,535 distinct
+// values.
+bool CodeWideValues(const TPelDoubleColumn& D, TPelWideCodedColumn& C) {
+  const size_t N = D.size();
+  C.Codes.resize(N);
+  C.Value.assign(1, kPelMissingDouble);
+  std::unordered_map<uint64_t, uint16_t> Index;
+  uint64_t LastBits = 0;
+  uint16_t LastCode = 0;
+  for (size_t I = 0; I < N; ++I) {
+    const double X = D[I];
+    if (X == kPelMissingDouble) {
+      C.Codes[I] = 0;
+      continue;
+    }
+    const uint64_t B = BitsOf(X);
+    if (LastCode == 0 || B != LastBits) {
+      auto It = Index.find(B);
+      if (It == Index.end()) {
+        if (C.Value.size() > 65535) return false;
+        It = Index.emplace(B, static_cast<uint16_t>(C.Value.size())).first;
+        C.Value.push_back(X);
+      }
+      LastBits = B;
+      LastCode = It->second;
+    }
+    C.Codes[I] = LastCode;
+  }
+  C.Distinct = static_cast<int>(Index.size());
+  C.Value.shrink_to_fit();
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<TPelColumnStore> TPelColumnStore::ForFile(const std::string& FileName) {
@@ -215,6 +248,27 @@ std::shared_ptr<const TPelCodedColumn> TPelColumnStore::Codes(TPelRecset& Recset
       },
       [](const void* P) { return static_cast<const TPelCodedColumn*>(P)->Bytes(); });
   return std::static_pointer_cast<const TPelCodedColumn>(V);
+}
+
+std::shared_ptr<const TPelWideCodedColumn> TPelColumnStore::WideCodes(TPelRecset& Recset,
+                                                                      int RecsetIndex,
+                                                                      const TPelCol* Col) {
+  if (!Col || Codes(Recset, RecsetIndex, Col)) return nullptr;
+  auto V = Get(
+      ColumnKey('w', RecsetIndex, Col),
+      [&]() -> std::shared_ptr<const void> {
+        TPelDoubleColumn D(static_cast<size_t>(std::max(Recset.RecCount(), 0)));
+        Recset.ReadColumnDoublesInto(Col, D.data());
+        {
+          std::lock_guard<std::mutex> G(FLock);
+          ++FDecodes;
+        }
+        auto C = std::make_shared<TPelWideCodedColumn>();
+        if (!CodeWideValues(D, *C)) return nullptr;
+        return C;
+      },
+      [](const void* P) { return static_cast<const TPelWideCodedColumn*>(P)->Bytes(); });
+  return std::static_pointer_cast<const TPelWideCodedColumn>(V);
 }
 
 std::shared_ptr<const TPelDoubleColumn> TPelColumnStore::Doubles(TPelRecset& Recset,

@@ -41,6 +41,16 @@ struct TPelCodedColumn {
   size_t Bytes() const { return Codes.capacity() + sizeof(Value); }
 };
 
+// A column of more than 255 and at most 65,535 distinct values: per record the code of its
+// value, code 0 the missing value; Value[c] is the value of code c (codes in the order the
+// values first appear, distinguished bit for bit).
+struct TPelWideCodedColumn {
+  std::vector<uint16_t> Codes;
+  std::vector<double> Value;
+  int Distinct = 0;
+  size_t Bytes() const { return Codes.capacity() * 2 + Value.capacity() * sizeof(double); }
+};
+
 // The byte of a condition's mask: selected, and undefined (missing).
 inline constexpr uint8_t kPelMaskSelected = 1;
 inline constexpr uint8_t kPelMaskMissing = 2;
@@ -66,6 +76,10 @@ class TPelColumnStore {
   // holds more than 255 distinct valid values.
   std::shared_ptr<const TPelCodedColumn> Codes(TPelRecset& Recset, int RecsetIndex,
                                                const TPelCol* Col);
+  // Column Col coded by its distinct values in two bytes a record; null when the column holds
+  // at most 255 distinct valid values (Codes serves it) or more than 65,535.
+  std::shared_ptr<const TPelWideCodedColumn> WideCodes(TPelRecset& Recset, int RecsetIndex,
+                                                       const TPelCol* Col);
   // The column as doubles (kPelMissingDouble missing).
   std::shared_ptr<const TPelDoubleColumn> Doubles(TPelRecset& Recset, int RecsetIndex,
                                                   const TPelCol* Col);

@@ -1,7 +1,9 @@
 #include "analysis/pelcondmask.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <set>
+#include <vector>
 
 #include "analysis/pelgroup.h"
 #include "analysis/pelresmanager.h"
@@ -19,7 +21,9 @@ namespace {
 void AddBits(std::string& Key, double X) {
   uint64_t B;
   std::memcpy(&B, &X, sizeof B);
-  Key += std::to_string(B);
+  char Text[24];
+  const auto End = std::to_chars(Text, Text + sizeof Text, B).ptr;
+  Key.append(Text, End);
   Key += ',';
 }
 
@@ -175,13 +179,22 @@ TPelByteColumn AnyOfMask(const std::vector<TCodedResponse>& Rs, bool Not, size_t
 
 }  // namespace
 
+bool PelResponseKey(const TGimResponse& R, const TMerSurvey* Survey, std::string& Key) {
+  return DescribeResponse(R, Survey, Key);
+}
+
 bool PelConditionKey(const TPelGroup& Group, const TGimWaveList* Waves, int RecsetIndex,
                      std::string& Key) {
   Key = "r" + std::to_string(RecsetIndex) + "w";
-  std::set<const TGimWave*> Seen;
+  // A wave listed twice counts once (a survey has a few waves: a plain list serves).
+  std::vector<const TGimWave*> Seen;
   for (int I = 0; Waves && I < Waves->Count(); ++I)
-    if (const TGimWave* W = Waves->GetItem(I); W && Seen.insert(W).second)
-      Key += std::to_string(W->Number) + ",";
+    if (const TGimWave* W = Waves->GetItem(I);
+        W && std::find(Seen.begin(), Seen.end(), W) == Seen.end()) {
+      Seen.push_back(W);
+      Key += std::to_string(W->Number);
+      Key += ',';
+    }
   Key += ':';
   if (!Group.Root) {
     Key += "all";

@@ -17,12 +17,18 @@ class TPelGroup;
 class TPelResElem;
 class TPelResManager;
 class TGimWaveList;
+class TGimResponse;
+class TMerSurvey;
 
 // The name of Group's condition over record set RecsetIndex with the waves of Waves; false
 // when the condition reads what only its session knows (user-defined questions) or objects of
 // classes whose evaluation is their own.
 bool PelConditionKey(const TPelGroup& Group, const TGimWaveList* Waves, int RecsetIndex,
                      std::string& Key);
+
+// The name of what evaluating response R reads (its columns and codes); false for a response
+// only its session knows.
+bool PelResponseKey(const TGimResponse& R, const TMerSurvey* Survey, std::string& Key);
 
 // The mask of element E's condition over the manager's based-on record set, from the store
 // (made there the first time); null when E has no group or its condition cannot be shared.

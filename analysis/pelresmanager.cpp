@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -192,9 +193,16 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
     Count = N;
     for (int I = 0; I < N; ++I) Sum += FWeights[I];
   } else {
+    // Without a branch per record (the layer's records lie at random): an unselected record
+    // adds a weight whose bits are cleared, +0.0.
     for (int I = 0; I < N; ++I) {
       Count += L[I];
-      if (L[I]) Sum += FWeights[I];
+      uint64_t Bits;
+      std::memcpy(&Bits, &FWeights[I], sizeof Bits);
+      Bits &= uint64_t(0) - static_cast<uint64_t>(L[I] != 0);
+      double X;
+      std::memcpy(&X, &Bits, sizeof X);
+      Sum += X;
     }
   }
   LayerCount[R] = Count;

@@ -42,6 +42,13 @@ struct TPelRadioRuns {
 struct TPelTVViewing;
 class TGimPressTitle;
 
+// What the table computation planned for one table (its keys, tables and the preparations of
+// its passes), kept by the table between its calculations.
+class TPelTablePlan {
+ public:
+  virtual ~TPelTablePlan() = default;
+};
+
 // The work buffers of one computation over N records.
 struct TPelResBuffers {
   int N = 0;
@@ -99,6 +106,13 @@ class TPelResManager : public TOrvObject {
   bool SharedMasks = false;
   // The cells the table computation handed to the per-cell computation.
   int64_t CellsOneByOne = 0;
+  // Where the table keeps its plan between calculations (null: nothing is kept). A calculation
+  // of the same layout (the same cells, conditions, statistics and layer kind, whatever
+  // objects hold them) reuses the plan; any other layout replaces it.
+  std::shared_ptr<TPelTablePlan>* KeptPlan = nullptr;
+  // Calculations that reused the kept plan; the time spent in passes over the records.
+  int64_t PlansReused = 0;
+  double PassSeconds = 0;
   // The accumulators of one pass of the table computation hold at most this many
   // combinations; a larger table takes several passes.
   size_t MaxCombinations = size_t(1) << 21;

@@ -20,6 +20,13 @@
 //     other columns are added record by record in a second pass.
 //  4. ReadOffCells: each cell's bases and cases are grid accumulators, read into its sums.
 //
+// Steps 1 and 2, with the cells' keys (interned once per header line: the cells along a line
+// share that axis's key) and the columns and masks they read, make the table's plan. A table
+// that keeps its plan (TPelResManager::KeptPlan) calculates again without planning when its
+// layout is the same: the layout is described by the cells' axis steps and by names of what
+// their conditions and values read, never by the addresses of one calculation's objects, so
+// a layer change or a rebuilt pivot reuses the plan and any other change replaces it.
+//
 // A worked example: rows edu = low and edu = mid, one column reg = north, counts, no layer.
 // The row keys are {} (every record) and {edu in low}, {edu in mid}; the column keys {} and
 // {reg in north}; the layer key {}. The row keys read the array edu: its part maps byte 1 to
@@ -32,6 +39,8 @@
 // its row base from ({}, {low}, {}) and its column base from ({}, {}, {north}).
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <typeinfo>
@@ -125,6 +134,7 @@ struct TTrip {
 
 struct TPlan {
   TPelRes* Cell = nullptr;
+  size_t At = 0;  // the cell's place among the cells calculated
   TTrip RowAll, Row, ColAll, Col, Cases, Kept, Est;
   bool HasEst = false;
   int Group = -1;  // the numeric values of a summary cell
@@ -143,10 +153,55 @@ struct TValueGroup {
   // A column of codes: the value of each code (the missing value where it is not valid).
   const uint8_t* Bytes = nullptr;
   std::array<double, 256> ByteValue{};
+  // A column of two-byte codes: likewise, by code.
+  const uint16_t* Wide = nullptr;
+  std::vector<double> WideValue;
   std::shared_ptr<const TPelDoubleColumn> Shared;
   std::shared_ptr<const TPelCodedColumn> SharedCodes;
+  std::shared_ptr<const TPelWideCodedColumn> SharedWide;
   std::vector<double> Own;
-  double Value(size_t I) const { return Bytes ? ByteValue[Bytes[I]] : X[I]; }
+  double Value(size_t I) const {
+    return Bytes ? ByteValue[Bytes[I]] : Wide ? WideValue[Wide[I]] : X[I];
+  }
+};
+
+// One pass over the records for the plans First..Last, prepared (see Pass).
+struct TPassPlan {
+  size_t First = 0, Last = 0;
+  TPassKeys K;
+  std::vector<TPelKeyMatcher> Match;  // per axis
+  // Counting into bins (else matching record by record): the parts, the axis of each, their
+  // strides in the bin number, and the value codes counted along.
+  bool ByBins = false;
+  size_t Bins = 0;
+  std::vector<TPelKeyMatcher::TPart> Parts;
+  std::vector<int> AxisOf;
+  std::vector<size_t> Stride;
+  std::vector<TValuePart> Values;
+  size_t ValueBins = 1;
+};
+
+// The plan of a table: its keys and tables, the columns and masks they read, the cells' bases
+// and the prepared passes. It is kept for the next calculation of the table when everything it
+// reads is named by content (conditions and responses by what they read, never by the
+// objects of one calculation); the layer's masks, which move between calculations, are
+// rebound.
+class TTablePlan final : public TPelTablePlan {
+ public:
+  // What the plan was made for: the layout's description and the names of its conditions
+  // and value responses.
+  std::vector<int64_t> Layout;
+  std::vector<std::string> Names;
+  TPelLutTable Luts;
+  TPelKeyTable Keys[3]{TPelKeyTable(Luts), TPelKeyTable(Luts), TPelKeyTable(Luts)};
+  // The coded columns and condition masks the literals read.
+  std::vector<std::shared_ptr<const void>> Held;
+  std::vector<std::unique_ptr<TValueGroup>> Groups;
+  std::vector<TPlan> Plans;
+  std::vector<size_t> OneByOne;  // places among the cells calculated
+  std::vector<TPassPlan> Passes;
+  // The layer's masks the literals read (cases, base cases, missing).
+  std::array<const uint8_t*, 3> LayerArr{};
 };
 
 // The group of an element that the per-cell computation would use, built but not evaluated.
@@ -162,24 +217,28 @@ bool HasGridElem(const TPelRes& Cell) {
   return false;
 }
 
+// An element of a cell's axis steps: it narrows base B (0 row, 1 column) from its side
+// (0 row, 1 column); InEst: it narrows the estimate's base too.
+struct TStep {
+  TPelResElem* E = nullptr;
+  int B = 0, Side = 0;
+  bool InEst = false;
+  const TElemLits* L = nullptr;  // its literals, once planned
+};
+
+// A cell with its axis steps (Steps[First..Last)); Planned: the table computation takes it.
+struct TCellSteps {
+  TPelRes* Cell = nullptr;
+  bool Planned = false, Est = false, Excl = false;
+  size_t First = 0, Last = 0;
+};
+
 // The elements of the axis steps, recorded instead of applied.
 class TSymOps : public TPelRes::TAxisOps {
  public:
   TPelRes* Cell = nullptr;
-  bool Fallback = false;
-  std::vector<std::pair<TPelResElem*, int>> Base[2];  // (element, side 0 row / 1 column)
-  std::vector<std::pair<TPelResElem*, int>> Applied;
-  std::vector<std::pair<TPelResElem*, int>> Est;
+  std::vector<TStep>* Out = nullptr;
   bool WithEst = false;
-  void Reset(TPelRes& C, bool AEst) {
-    Cell = &C;
-    Fallback = false;
-    Base[0].clear();
-    Base[1].clear();
-    Applied.clear();
-    Est.clear();
-    WithEst = AEst;
-  }
   void Apply(int B, TPelResElem* E, const TPelResElemList& SoFar) override {
     TPelPar* P = E->GetPar();
     if (!P || !P->FiltersCases()) return;
@@ -189,12 +248,13 @@ class TSymOps : public TPelRes::TAxisOps {
     }
     if (!PeekGroup(E)) return;
     const int Side = Cell->RowElems.IndexOf(E) >= 0 ? 0 : 1;
-    Base[B].emplace_back(E, Side);
-    Applied.emplace_back(E, Side);
-    if (WithEst && E->RestrictsBase()) Est.emplace_back(E, Side);
+    Out->push_back({E, B, Side, WithEst && E->RestrictsBase()});
   }
   void MediaSelect(int, const TPelResElemList&) override {}
 };
+
+// Which steps a key takes.
+enum class TSel { None, Row, Col, Both, Est };
 
 class TTableCalc {
  public:
@@ -203,41 +263,124 @@ class TTableCalc {
 
  private:
   TPelResManager& M;
-  TPelLutTable Luts;
-  TPelKeyTable Keys[3]{TPelKeyTable(Luts), TPelKeyTable(Luts), TPelKeyTable(Luts)};
+  std::shared_ptr<TTablePlan> FPlan;
   std::unordered_map<const TPelResElem*, TElemLits> ElemCache;
-  // The coded columns and condition masks the literals read.
-  std::vector<std::shared_ptr<const void>> Held;
   std::map<const TGimResponse*, int> GroupOf;
-  std::vector<std::unique_ptr<TValueGroup>> Groups;
-  std::vector<TPlan> Plans;
-  std::vector<TPelRes*> OneByOne;
+  std::vector<TStep> Steps;
   TSymOps Ops;
   std::vector<TPelLit> Scratch[3];
   TPelLit LayerLit{}, LayerBaseLit{}, NotLayerMissingLit{};
   bool LayerMissingAny = false;
   bool Excl = false;
+  // Per base kind and axis: the literals of the last cell's key (unsorted) and its key.
+  struct TLineKey {
+    std::vector<TPelLit> Lits;
+    int Key = -1;
+  };
+  TLineKey LastKey[7][3];
+  // The description of the layout, while the plan may be kept; Keepable: everything the
+  // plan reads is named by content.
+  bool Describing = false, Keepable = false;
+  std::vector<int64_t> Layout;
+  std::vector<std::string> Names;
+  std::unordered_map<const void*, int64_t> NameOf;
 
+  int64_t Name(const void* Of, const std::function<bool(std::string&)>& Make);
+  int64_t ElemName(TPelResElem* Ref);
+  int64_t ResponseName(TGimResponse* R);
+  TCellSteps Describe(TPelRes& Cell);
   const TElemLits& Lits(TPelResElem* Ref);
   bool ByteLits(TPelResElem* E, TElemLits& L);
   int GroupFor(TGimResponse* Src);
-  TTrip Trip(bool LayerBase, bool WithMissing,
-             std::initializer_list<const std::vector<std::pair<TPelResElem*, int>>*> Sels);
-  bool Plan(TPelRes& Cell, TPlan& P);
-  void Pass(size_t First, size_t Last);
+  // The keys of one base of a cell (Kind: which of the plan's bases, 0..6).
+  TTrip Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C, TSel Which);
+  bool Plan(const TCellSteps& C, TPlan& P);
+  void Rebind(TTablePlan& Kept);
   // The steps of a pass over the plans First..Last (see the file's comment).
+  TPassPlan PreparePass(size_t First, size_t Last) const;
+  void Pass(TPassPlan& PP);
   void NumberKeys(size_t First, size_t Last, TPassKeys& K) const;
-  void CountIntoBins(const TPassKeys& K, const std::vector<TPelKeyMatcher::TPart>& Parts,
-                     const std::vector<size_t>& Stride, const std::vector<TValuePart>& Values,
-                     size_t ValueBins, std::vector<TAcc>& H,
+  void CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
                      std::vector<std::vector<TValueAcc>>& VH) const;
-  void SpreadBins(const TPassKeys& K, const TPelKeyMatcher (&Match)[3],
-                  const std::vector<TPelKeyMatcher::TPart>& Parts, const std::vector<int>& AxisOf,
-                  const std::vector<size_t>& Stride, const std::vector<TAcc>& H,
+  void SpreadBins(const TPassPlan& PP, const std::vector<TAcc>& H,
                   const std::vector<std::vector<TValueAcc>>& VH, TPassSums& Sums) const;
-  void MatchRecords(const TPassKeys& K, const TPelKeyMatcher (&Match)[3], TPassSums& Sums) const;
-  void ReadOffCells(size_t First, size_t Last, const TPassKeys& K, const TPassSums& Sums);
+  void MatchRecords(const TPassPlan& PP, TPassSums& Sums) const;
+  void ReadOffCells(const TPassPlan& PP, const TPassSums& Sums);
 };
+
+int64_t TTableCalc::Name(const void* Of, const std::function<bool(std::string&)>& Make) {
+  auto It = NameOf.find(Of);
+  if (It != NameOf.end()) return It->second;
+  std::string Key;
+  int64_t Id = -1;
+  if (Make(Key)) {
+    Id = static_cast<int64_t>(Names.size());
+    Names.push_back(std::move(Key));
+  } else {
+    Keepable = false;
+  }
+  NameOf.emplace(Of, Id);
+  return Id;
+}
+
+int64_t TTableCalc::ElemName(TPelResElem* Ref) {
+  TPelResElem* E = TPelResElem::ResolveRef(Ref);
+  if (auto It = NameOf.find(E); It != NameOf.end()) return It->second;
+  return Name(E, [&](std::string& Key) {
+    const TPelGroup* G = PeekGroup(E);
+    if (!G || !PelConditionKey(*G, E->GetWaveList(), M.R, Key)) return false;
+    Key.insert(0, "c:");
+    return true;
+  });
+}
+
+int64_t TTableCalc::ResponseName(TGimResponse* R) {
+  if (auto It = NameOf.find(R); It != NameOf.end()) return It->second;
+  return Name(R, [&](std::string& Key) {
+    if (R->Is<TPelUserDefResponse>() || !PelResponseKey(*R, M.Survey, Key)) return false;
+    Key.insert(0, "v:" + std::string(R->ClassName()) + std::to_string(R->Attributes) + ":");
+    return true;
+  });
+}
+
+// The response whose values a summary cell sums (null for other cells).
+TGimResponse* ValueResponse(const TPelRes& Cell) {
+  if (!Cell.Stat || !Cell.Stat->IsSummary() || !Cell.SummaryElem()) return nullptr;
+  TGimResponse* R = Cell.SummaryElem()->Response;
+  return R && R->GetBaseResponse() ? R->GetBaseResponse() : R;
+}
+
+TCellSteps TTableCalc::Describe(TPelRes& Cell) {
+  TCellSteps C;
+  C.Cell = &Cell;
+  C.First = C.Last = Steps.size();
+  if (PelResMedia().InvolvesCell(Cell) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
+    if (Describing) Layout.push_back(0);
+    return C;
+  }
+  C.Est = Cell.UsesEstBase();
+  C.Excl = Cell.ExcludesSysMis();
+  if (C.Est && C.Excl) {
+    if (Describing) Layout.push_back(0);
+    return C;
+  }
+  Ops.Cell = &Cell;
+  Ops.Out = &Steps;
+  Ops.WithEst = C.Est;
+  Cell.RunAxisSteps(Ops);
+  C.Last = Steps.size();
+  C.Planned = true;
+  if (!Describing) return C;
+  TGimResponse* Values = ValueResponse(Cell);
+  Layout.insert(Layout.end(),
+                {1, C.Est, C.Excl, static_cast<int64_t>(C.Last - C.First),
+                 Values ? ResponseName(Values) : -1, Values && Cell.Stat->DependsOnAxis(0)});
+  for (size_t I = C.First; I < C.Last; ++I) {
+    const TStep& S = Steps[I];
+    Layout.insert(Layout.end(), {S.B, S.Side, S.InEst, ElemName(S.E)});
+  }
+  return C;
+}
 
 bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
   TPelGroup* G = E->Group.get();
@@ -289,9 +432,9 @@ bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
     Sel[B] = S && !Mi;
     NotMis[B] = !Mi;
   }
-  L.Sel = {Codes->Codes.data(), Luts.Add(Sel)};
-  L.NotMis = {Codes->Codes.data(), Luts.Add(NotMis)};
-  Held.push_back(std::move(Codes));
+  L.Sel = {Codes->Codes.data(), FPlan->Luts.Add(Sel)};
+  L.NotMis = {Codes->Codes.data(), FPlan->Luts.Add(NotMis)};
+  FPlan->Held.push_back(std::move(Codes));
   return true;
 }
 
@@ -300,6 +443,7 @@ const TElemLits& TTableCalc::Lits(TPelResElem* Ref) {
   auto It = ElemCache.find(E);
   if (It != ElemCache.end()) return It->second;
   TElemLits L;
+  TTablePlan& P = *FPlan;
   if (ByteLits(E, L)) {
     L.Ok = true;
   } else if (std::shared_ptr<const TPelByteColumn> Mask = PelConditionMask(M, E)) {
@@ -308,18 +452,20 @@ const TElemLits& TTableCalc::Lits(TPelResElem* Ref) {
       Sel[B] = (B & kPelMaskSelected) != 0;
       NotMis[B] = (B & kPelMaskMissing) == 0;
     }
-    L.Sel = {Mask->data(), Luts.Add(Sel)};
-    L.NotMis = {Mask->data(), Luts.Add(NotMis)};
-    Held.push_back(std::move(Mask));
+    L.Sel = {Mask->data(), P.Luts.Add(Sel)};
+    L.NotMis = {Mask->data(), P.Luts.Add(NotMis)};
+    P.Held.push_back(std::move(Mask));
     L.Ok = true;
   } else if (E->GetGroup()) {
+    // The element's own evaluation: its arrays go with the element, so the plan is not kept.
+    Keepable = false;
     const size_t N = static_cast<size_t>(M.Buf().N);
     TPelRecsetsTGDynArr& S = E->GetSelectedArrays();
     TPelRecsetsTGDynArr& Mi = E->GetMissingArrays();
     const auto R = static_cast<size_t>(M.R);
     if (R < S.size() && R < Mi.size() && S[R].size() == N && Mi[R].size() == N) {
-      L.Sel = {S[R].data(), Luts.MaskSet()};
-      L.NotMis = {Mi[R].data(), Luts.MaskClear()};
+      L.Sel = {S[R].data(), P.Luts.MaskSet()};
+      L.NotMis = {Mi[R].data(), P.Luts.MaskClear()};
       L.Ok = true;
     }
   }
@@ -337,7 +483,8 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
       Src->Columns->GetItem(0)->Recset == R)
     C = PR->FindCol(Src->Columns->GetItem(0)->Name);
   if (C) G->SharedCodes = M.Columns().Codes(*PR, M.R, C);
-  if (C && !G->SharedCodes) G->Shared = M.Columns().Doubles(*PR, M.R, C);
+  if (C && !G->SharedCodes) G->SharedWide = M.Columns().WideCodes(*PR, M.R, C);
+  if (C && !G->SharedCodes && !G->SharedWide) G->Shared = M.Columns().Doubles(*PR, M.R, C);
   const auto Count = static_cast<size_t>(std::max(R->RecCount(), 0));
   if (G->SharedCodes && G->SharedCodes->Codes.size() == Count) {
     G->Bytes = G->SharedCodes->Codes.data();
@@ -345,63 +492,93 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
       const double V = G->SharedCodes->Value[B];
       G->ByteValue[B] = Src->IsValidValue(V) ? V : GimValueNoData;
     }
+  } else if (G->SharedWide && G->SharedWide->Codes.size() == Count) {
+    G->Wide = G->SharedWide->Codes.data();
+    G->WideValue.reserve(G->SharedWide->Value.size());
+    for (const double V : G->SharedWide->Value)
+      G->WideValue.push_back(Src->IsValidValue(V) ? V : GimValueNoData);
   } else if (G->Shared && G->Shared->size() == Count && !Src->ValidCodes) {
     G->X = G->Shared->data();
   } else {
+    // Values of the session's own making: not kept with the plan.
+    Keepable = false;
     Src->FillValues(G->Own, R);
     G->Own.resize(static_cast<size_t>(std::max(R->RecCount(), 0)), GimValueNoData);
     G->X = G->Own.data();
   }
+  std::vector<std::unique_ptr<TValueGroup>>& Groups = FPlan->Groups;
   const int Id = static_cast<int>(Groups.size());
   Groups.push_back(std::move(G));
   GroupOf.emplace(Src, Id);
   return Id;
 }
 
-TTrip TTableCalc::Trip(
-    bool LayerBase, bool WithMissing,
-    std::initializer_list<const std::vector<std::pair<TPelResElem*, int>>*> Sels) {
+TTrip TTableCalc::Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C,
+                       TSel Which) {
   for (auto& S : Scratch) S.clear();
+  const auto K = static_cast<size_t>(Kind);
   if (!M.LayerAll) {
     Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
     if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
   }
-  for (const auto* List : Sels)
-    for (const auto& [E, Side] : *List) Scratch[1 + Side].push_back(Lits(E).Sel);
-  if (WithMissing && Excl)
-    for (const auto& [E, Side] : Ops.Applied) Scratch[1 + Side].push_back(Lits(E).NotMis);
+  for (size_t I = C.First; I < C.Last; ++I) {
+    const TStep& S = Steps[I];
+    const bool Takes = Which == TSel::Both || (Which == TSel::Row && S.B == 0) ||
+                       (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst);
+    if (Takes) Scratch[1 + S.Side].push_back(S.L->Sel);
+    if (WithMissing && Excl) Scratch[1 + S.Side].push_back(S.L->NotMis);
+  }
+  // The cells of one header line share that axis's literals: the key of the last cell's same
+  // base is taken again without interning.
   TTrip T;
-  for (int A = 0; A < 3; ++A) T.K[A] = Keys[A].Intern(Scratch[A]);
+  for (size_t A = 0; A < 3; ++A) {
+    TLineKey& Last = LastKey[K][A];
+    if (Last.Key < 0 || Last.Lits != Scratch[A]) {
+      Last.Lits = Scratch[A];
+      Last.Key = FPlan->Keys[A].Intern(Scratch[A]);
+    }
+    T.K[A] = Last.Key;
+  }
   return T;
 }
 
-bool TTableCalc::Plan(TPelRes& Cell, TPlan& P) {
-  if (PelResMedia().InvolvesCell(Cell) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor())
-    return false;
-  const bool Est = Cell.UsesEstBase();
-  Excl = Cell.ExcludesSysMis();
-  if (Est && Excl) return false;
-  Ops.Reset(Cell, Est);
-  Cell.RunAxisSteps(Ops);
-  if (Ops.Fallback) return false;
-  for (const auto& [E, Side] : Ops.Applied)
-    if (!Lits(E).Ok) return false;
-  static const std::vector<std::pair<TPelResElem*, int>> None;
-  P.Cell = &Cell;
-  P.RowAll = Trip(/*LayerBase=*/false, /*WithMissing=*/false, {&Ops.Base[0]});
-  P.Row = Trip(/*LayerBase=*/false, /*WithMissing=*/true, {&Ops.Base[0]});
-  P.ColAll = Trip(/*LayerBase=*/false, /*WithMissing=*/false, {&Ops.Base[1]});
-  P.Col = Trip(/*LayerBase=*/false, /*WithMissing=*/true, {&Ops.Base[1]});
-  P.Cases = Trip(/*LayerBase=*/false, /*WithMissing=*/true, {&Ops.Base[0], &Ops.Base[1]});
-  P.Kept = Trip(/*LayerBase=*/false, /*WithMissing=*/true, {&None});
-  P.HasEst = Est;
-  if (Est) P.Est = Trip(/*LayerBase=*/true, /*WithMissing=*/false, {&Ops.Est});
-  if (Cell.Stat && Cell.Stat->IsSummary() && Cell.SummaryElem()) {
-    TGimResponse* R = Cell.SummaryElem()->Response;
-    P.Group = GroupFor(R->GetBaseResponse() ? R->GetBaseResponse() : R);
-    P.RowKind = Cell.Stat->DependsOnAxis(0);
+bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
+  if (!C.Planned) return false;
+  for (size_t I = C.First; I < C.Last; ++I) {
+    Steps[I].L = &Lits(Steps[I].E);
+    if (!Steps[I].L->Ok) return false;
+  }
+  Excl = C.Excl;
+  P.Cell = C.Cell;
+  P.RowAll = Trip(0, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Row);
+  P.Row = Trip(1, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Row);
+  P.ColAll = Trip(2, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Col);
+  P.Col = Trip(3, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Col);
+  P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
+  P.Kept = Trip(5, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::None);
+  P.HasEst = C.Est;
+  if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, C, TSel::Est);
+  if (TGimResponse* R = ValueResponse(*C.Cell)) {
+    P.Group = GroupFor(R);
+    P.RowKind = C.Cell->Stat->DependsOnAxis(0);
   }
   return true;
+}
+
+// The layer's masks may lie elsewhere than in the calculation the plan was made for: the
+// plan's keys then read them where they are now.
+void TTableCalc::Rebind(TTablePlan& Kept) {
+  TPelResBuffers& B = M.Buf();
+  const std::array<const uint8_t*, 3> Now{B.LayerCases.data(), B.LayerBaseCases.data(),
+                                          B.LayerMissing.data()};
+  if (Now == Kept.LayerArr) return;
+  std::vector<TPelKeyMatcher::TMove> Moves;
+  for (size_t I = 0; I < Now.size(); ++I) Moves.emplace_back(Kept.LayerArr[I], Now[I]);
+  for (TPassPlan& PP : Kept.Passes) {
+    for (TPelKeyMatcher& Match : PP.Match) Match.Rebind(Moves);
+    for (TPelKeyMatcher::TPart& Part : PP.Parts) Part.Arr = TPelKeyMatcher::Moved(Moves, Part.Arr);
+  }
+  Kept.LayerArr = Now;
 }
 
 void TTableCalc::Run(std::span<TPelRes* const> Cells) {
@@ -418,51 +595,94 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   }
   M.PrepareLayer(*First);
   TPelResBuffers& B = M.Buf();
-  LayerLit = {B.LayerCases.data(), Luts.MaskSet()};
-  LayerBaseLit = {B.LayerBaseCases.data(), Luts.MaskSet()};
-  NotLayerMissingLit = {B.LayerMissing.data(), Luts.MaskClear()};
+  // The layer's literals read the layer's masks; the layer's own conditions are in them, so a
+  // plan serves every layer of the table.
   LayerMissingAny =
       std::find(B.LayerMissing.begin(), B.LayerMissing.end(), 1) != B.LayerMissing.end();
-  Plans.reserve(Live.size());
-  for (TPelRes* C : Live) {
-    TPlan P;
-    if (Plan(*C, P))
-      Plans.push_back(P);
-    else
-      OneByOne.push_back(C);
-  }
-  // Passes over the records, each for as many cells as its accumulators hold.
-  size_t Begin = 0;
-  while (Begin < Plans.size()) {
-    std::vector<char> Seen[3];
-    size_t Used[3] = {0, 0, 0};
-    size_t End = Begin;
-    for (int A = 0; A < 3; ++A) Seen[A].assign(static_cast<size_t>(Keys[A].Count()), 0);
-    for (; End < Plans.size(); ++End) {
-      const TPlan& P = Plans[End];
-      size_t Add[3] = {0, 0, 0};
-      for (const TTrip* T : {&P.RowAll, &P.Row, &P.ColAll, &P.Col, &P.Cases, &P.Kept, &P.Est})
-        for (int A = 0; A < 3; ++A) Add[A] += !Seen[A][static_cast<size_t>(T->K[A])];
-      if (End > Begin &&
-          (Used[0] + Add[0]) * (Used[1] + Add[1]) * (Used[2] + Add[2]) > M.MaxCombinations)
-        break;
-      for (const TTrip* T : {&P.RowAll, &P.Row, &P.ColAll, &P.Col, &P.Cases, &P.Kept, &P.Est})
-        for (int A = 0; A < 3; ++A) {
-          char& S = Seen[A][static_cast<size_t>(T->K[A])];
-          Used[A] += !S;
-          S = 1;
-        }
+  Describing = Keepable = M.KeptPlan != nullptr && B.N > 0;
+  if (Describing)
+    Layout = {B.N, M.R, M.LayerAll, LayerMissingAny, static_cast<int64_t>(M.MaxCombinations)};
+  std::vector<TCellSteps> Described;
+  Described.reserve(Live.size());
+  for (TPelRes* C : Live) Described.push_back(Describe(*C));
+  if (Keepable && *M.KeptPlan) {
+    auto Kept = std::static_pointer_cast<TTablePlan>(*M.KeptPlan);
+    if (Kept->Layout == Layout && Kept->Names == Names) {
+      FPlan = std::move(Kept);
+      Rebind(*FPlan);
+      ++M.PlansReused;
     }
-    Pass(Begin, End);
-    Begin = End;
   }
-  for (TPelRes* C : OneByOne) {
+  const bool Reused = FPlan != nullptr;
+  if (!Reused) {
+    FPlan = std::make_shared<TTablePlan>();
+    TTablePlan& P = *FPlan;
+    P.LayerArr = {B.LayerCases.data(), B.LayerBaseCases.data(), B.LayerMissing.data()};
+    LayerLit = {P.LayerArr[0], P.Luts.MaskSet()};
+    LayerBaseLit = {P.LayerArr[1], P.Luts.MaskSet()};
+    NotLayerMissingLit = {P.LayerArr[2], P.Luts.MaskClear()};
+    P.Plans.reserve(Live.size());
+    for (size_t I = 0; I < Described.size(); ++I) {
+      TPlan Pl;
+      Pl.At = I;
+      if (Plan(Described[I], Pl))
+        P.Plans.push_back(Pl);
+      else
+        P.OneByOne.push_back(I);
+    }
+    // Passes over the records, each for as many cells as its accumulators hold.
+    size_t Begin = 0;
+    while (Begin < P.Plans.size()) {
+      std::vector<char> Seen[3];
+      size_t Used[3] = {0, 0, 0};
+      size_t End = Begin;
+      for (int A = 0; A < 3; ++A) Seen[A].assign(static_cast<size_t>(P.Keys[A].Count()), 0);
+      for (; End < P.Plans.size(); ++End) {
+        const TPlan& Pl = P.Plans[End];
+        size_t Add[3] = {0, 0, 0};
+        for (const TTrip* T :
+             {&Pl.RowAll, &Pl.Row, &Pl.ColAll, &Pl.Col, &Pl.Cases, &Pl.Kept, &Pl.Est})
+          for (int A = 0; A < 3; ++A) Add[A] += !Seen[A][static_cast<size_t>(T->K[A])];
+        if (End > Begin &&
+            (Used[0] + Add[0]) * (Used[1] + Add[1]) * (Used[2] + Add[2]) > M.MaxCombinations)
+          break;
+        for (const TTrip* T :
+             {&Pl.RowAll, &Pl.Row, &Pl.ColAll, &Pl.Col, &Pl.Cases, &Pl.Kept, &Pl.Est})
+          for (int A = 0; A < 3; ++A) {
+            char& S = Seen[A][static_cast<size_t>(T->K[A])];
+            Used[A] += !S;
+            S = 1;
+          }
+      }
+      P.Passes.push_back(PreparePass(Begin, End));
+      Begin = End;
+    }
+  }
+  TTablePlan& P = *FPlan;
+  for (TPlan& Pl : P.Plans) Pl.Cell = Described[Pl.At].Cell;
+  for (TPassPlan& PP : P.Passes) Pass(PP);
+  for (size_t I : P.OneByOne) {
     ++M.CellsOneByOne;
-    C->Calculate(&M);
+    Described[I].Cell->Calculate(&M);
+  }
+  // The cells go with this calculation; the rest of the plan stays with the table when
+  // everything it reads is named by content.
+  for (TPlan& Pl : P.Plans) Pl.Cell = nullptr;
+  if (M.KeptPlan && !Reused) {
+    if (Keepable) {
+      P.Layout = std::move(Layout);
+      P.Names = std::move(Names);
+      *M.KeptPlan = FPlan;
+    } else {
+      M.KeptPlan->reset();
+    }
   }
 }
 
 void TTableCalc::NumberKeys(size_t First, size_t Last, TPassKeys& K) const {
+  const TTablePlan& Pl = *FPlan;
+  const std::vector<std::unique_ptr<TValueGroup>>& Groups = Pl.Groups;
+  const TPelKeyTable(&Keys)[3] = Pl.Keys;
   for (int A = 0; A < 3; ++A) K.Local[A].assign(static_cast<size_t>(Keys[A].Count()), -1);
   auto Use = [&](const TTrip& T) {
     for (int A = 0; A < 3; ++A) {
@@ -478,7 +698,7 @@ void TTableCalc::NumberKeys(size_t First, size_t Last, TPassKeys& K) const {
     K.GCount[A].assign(Groups.size(), 0);
   }
   for (size_t I = First; I < Last; ++I) {
-    const TPlan& P = Plans[I];
+    const TPlan& P = Pl.Plans[I];
     for (const TTrip* T : {&P.RowAll, &P.Row, &P.ColAll, &P.Col, &P.Cases, &P.Kept}) Use(*T);
     if (P.HasEst) Use(P.Est);
     if (P.Group < 0) continue;
@@ -523,11 +743,14 @@ void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W
   }
 }
 
-void TTableCalc::CountIntoBins(const TPassKeys& K, const std::vector<TPelKeyMatcher::TPart>& Parts,
-                               const std::vector<size_t>& Stride,
-                               const std::vector<TValuePart>& Values, size_t ValueBins,
-                               std::vector<TAcc>& H,
+void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
                                std::vector<std::vector<TValueAcc>>& VH) const {
+  const TPassKeys& K = PP.K;
+  const std::vector<TPelKeyMatcher::TPart>& Parts = PP.Parts;
+  const std::vector<size_t>& Stride = PP.Stride;
+  const std::vector<TValuePart>& Values = PP.Values;
+  const size_t ValueBins = PP.ValueBins;
+  const std::vector<std::unique_ptr<TValueGroup>>& Groups = FPlan->Groups;
   // The parts with an array, with their byte tables scaled by their strides.
   std::vector<TBinRead> Reads;
   for (size_t P = 0; P < Parts.size(); ++P) {
@@ -616,11 +839,13 @@ void TTableCalc::CountIntoBins(const TPassKeys& K, const std::vector<TPelKeyMatc
   }
 }
 
-void TTableCalc::SpreadBins(const TPassKeys& K, const TPelKeyMatcher (&Match)[3],
-                            const std::vector<TPelKeyMatcher::TPart>& Parts,
-                            const std::vector<int>& AxisOf, const std::vector<size_t>& Stride,
-                            const std::vector<TAcc>& H,
+void TTableCalc::SpreadBins(const TPassPlan& PP, const std::vector<TAcc>& H,
                             const std::vector<std::vector<TValueAcc>>& VH, TPassSums& Sums) const {
+  const TPassKeys& K = PP.K;
+  const std::vector<TPelKeyMatcher>& Match = PP.Match;
+  const std::vector<TPelKeyMatcher::TPart>& Parts = PP.Parts;
+  const std::vector<int>& AxisOf = PP.AxisOf;
+  const std::vector<size_t>& Stride = PP.Stride;
   // The keys of each axis in a bin: those whose every literal passes.
   std::vector<int> Met[3], Hits[3];
   for (int A = 0; A < 3; ++A) Hits[A].assign(static_cast<size_t>(Match[A].Count()), 0);
@@ -669,8 +894,10 @@ void TTableCalc::SpreadBins(const TPassKeys& K, const TPelKeyMatcher (&Match)[3]
   }
 }
 
-void TTableCalc::MatchRecords(const TPassKeys& K, const TPelKeyMatcher (&Match)[3],
-                              TPassSums& Sums) const {
+void TTableCalc::MatchRecords(const TPassPlan& PP, TPassSums& Sums) const {
+  const TPassKeys& K = PP.K;
+  const std::vector<TPelKeyMatcher>& Match = PP.Match;
+  const std::vector<std::unique_ptr<TValueGroup>>& Groups = FPlan->Groups;
   const size_t NL = K.Count(0), NR = K.Count(1), NC = K.Count(2);
   std::vector<int> ML(NL + 1), MR(NR + 1), MC(NC + 1), VL(NL + 1), VR(NR + 1), VC(NC + 1);
   const double* W = M.Weights();
@@ -723,8 +950,8 @@ void TTableCalc::MatchRecords(const TPassKeys& K, const TPelKeyMatcher (&Match)[
   }
 }
 
-void TTableCalc::ReadOffCells(size_t First, size_t Last, const TPassKeys& K,
-                              const TPassSums& Sums) {
+void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
+  const TPassKeys& K = PP.K;
   auto At = [&](const TTrip& T) -> const TAcc& {
     return Sums.Acc.At(static_cast<size_t>(K.Local[0][static_cast<size_t>(T.K[0])]),
                        static_cast<size_t>(K.Local[1][static_cast<size_t>(T.K[1])]),
@@ -737,8 +964,8 @@ void TTableCalc::ReadOffCells(size_t First, size_t Last, const TPassKeys& K,
   };
   const double LCount = M.LayerCount[static_cast<size_t>(M.R)];
   const double LSum = M.LayerSum[static_cast<size_t>(M.R)];
-  for (size_t I = First; I < Last; ++I) {
-    const TPlan& P = Plans[I];
+  for (size_t I = PP.First; I < PP.Last; ++I) {
+    const TPlan& P = FPlan->Plans[I];
     TPelCellSums S;
     S.RowBaseAllA = At(P.RowAll).A;
     S.RowBaseA = At(P.Row).A;
@@ -771,12 +998,63 @@ void TTableCalc::ReadOffCells(size_t First, size_t Last, const TPassKeys& K,
   }
 }
 
-void TTableCalc::Pass(size_t First, size_t Last) {
-  TPassKeys K;
-  NumberKeys(First, Last, K);
-  const TPelKeyMatcher Match[3] = {TPelKeyMatcher(Keys[0], Luts, K.Global[0]),
-                                   TPelKeyMatcher(Keys[1], Luts, K.Global[1]),
-                                   TPelKeyMatcher(Keys[2], Luts, K.Global[2])};
+TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
+  const TTablePlan& P = *FPlan;
+  TPassPlan PP;
+  PP.First = First;
+  PP.Last = Last;
+  NumberKeys(First, Last, PP.K);
+  const TPassKeys& K = PP.K;
+  PP.Match.reserve(3);
+  for (int A = 0; A < 3; ++A) PP.Match.emplace_back(P.Keys[A], P.Luts, K.Global[A]);
+  // The parts of every axis whose bytes decide the keys a record meets.
+  double Bins = 1;
+  for (int A = 0; A < 3; ++A) {
+    const size_t Before = PP.Parts.size();
+    PP.Match[static_cast<size_t>(A)].ByByte(PP.Parts);
+    PP.AxisOf.resize(PP.Parts.size(), A);
+    for (size_t I = Before; I < PP.Parts.size(); ++I)
+      Bins *= static_cast<double>(PP.Parts[I].Sets.size());
+  }
+  // Counting into bins pays for clearing and scanning every bin: it is taken only when they
+  // are not many more than the records (a small survey with wide axes matches its records key
+  // by key instead).
+  const auto N = static_cast<double>(M.Buf().N);
+  const double BinsWorthIt = std::max(65536.0, 2.0 * N);
+  if (Bins > static_cast<double>(M.MaxCombinations) || Bins > BinsWorthIt) return PP;
+  PP.ByBins = true;
+  PP.Bins = static_cast<size_t>(Bins);
+  PP.Stride.resize(PP.Parts.size());
+  size_t S = 1;
+  for (size_t I = PP.Parts.size(); I-- > 0;) {
+    PP.Stride[I] = S;
+    S *= PP.Parts[I].Sets.size();
+  }
+  // The value groups of columns of codes whose codes the bins can take in too.
+  for (int G : K.GroupsUsed) {
+    const TValueGroup& Gr = *P.Groups[static_cast<size_t>(G)];
+    if (!Gr.Bytes) continue;
+    TValuePart V;
+    V.Group = G;
+    V.Arr = Gr.Bytes;
+    for (size_t B = 0; B < 256; ++B)
+      if (Gr.ByteValue[B] != GimValueNoData) {
+        V.ClassOf[B] = static_cast<uint32_t>(V.Value.size());
+        V.Value.push_back(Gr.ByteValue[B]);
+      }
+    const double All = Bins * static_cast<double>(PP.ValueBins * V.Classes());
+    if (All > static_cast<double>(M.MaxCombinations) || All > BinsWorthIt) continue;
+    V.Stride = S * PP.ValueBins;
+    PP.ValueBins *= V.Classes();
+    PP.Values.push_back(V);
+  }
+  return PP;
+}
+
+void TTableCalc::Pass(TPassPlan& PP) {
+  const auto Start = std::chrono::steady_clock::now();
+  const TPassKeys& K = PP.K;
+  const std::vector<std::unique_ptr<TValueGroup>>& Groups = FPlan->Groups;
   TPassSums Sums;
   Sums.Acc.Size(K.Count(0), K.Count(1), K.Count(2));
   Sums.VAcc.resize(Groups.size());
@@ -785,57 +1063,16 @@ void TTableCalc::Pass(size_t First, size_t Last) {
     Sums.VAcc[Gs].Size(static_cast<size_t>(K.GCount[0][Gs]), static_cast<size_t>(K.GCount[1][Gs]),
                        static_cast<size_t>(K.GCount[2][Gs]));
   }
-  // The parts of every axis whose bytes decide the keys a record meets.
-  std::vector<TPelKeyMatcher::TPart> Parts;
-  std::vector<int> AxisOf;
-  double Bins = 1;
-  for (int A = 0; A < 3; ++A) {
-    const size_t Before = Parts.size();
-    Match[A].ByByte(Parts);
-    AxisOf.resize(Parts.size(), A);
-    for (size_t P = Before; P < Parts.size(); ++P)
-      Bins *= static_cast<double>(Parts[P].Sets.size());
-  }
-  // Counting into bins pays for clearing and scanning every bin: it is taken only when they
-  // are not many more than the records (a small survey with wide axes matches its records key
-  // by key instead).
-  const auto N = static_cast<double>(M.Buf().N);
-  const double BinsWorthIt = std::max(65536.0, 2.0 * N);
-  if (Bins <= static_cast<double>(M.MaxCombinations) && Bins <= BinsWorthIt) {
-    std::vector<size_t> Stride(Parts.size());
-    size_t S = 1;
-    for (size_t P = Parts.size(); P-- > 0;) {
-      Stride[P] = S;
-      S *= Parts[P].Sets.size();
-    }
-    // The value groups of columns of codes whose codes the bins can take in too.
-    std::vector<TValuePart> Values;
-    size_t ValueBins = 1;
-    for (int G : K.GroupsUsed) {
-      const TValueGroup& Gr = *Groups[static_cast<size_t>(G)];
-      if (!Gr.Bytes) continue;
-      TValuePart V;
-      V.Group = G;
-      V.Arr = Gr.Bytes;
-      for (size_t B = 0; B < 256; ++B)
-        if (Gr.ByteValue[B] != GimValueNoData) {
-          V.ClassOf[B] = static_cast<uint32_t>(V.Value.size());
-          V.Value.push_back(Gr.ByteValue[B]);
-        }
-      const double All = Bins * static_cast<double>(ValueBins * V.Classes());
-      if (All > static_cast<double>(M.MaxCombinations) || All > BinsWorthIt) continue;
-      V.Stride = S * ValueBins;
-      ValueBins *= V.Classes();
-      Values.push_back(V);
-    }
-    std::vector<TAcc> H(static_cast<size_t>(Bins));
+  if (PP.ByBins) {
+    std::vector<TAcc> H(PP.Bins);
     std::vector<std::vector<TValueAcc>> VH(Groups.size());
-    CountIntoBins(K, Parts, Stride, Values, ValueBins, H, VH);
-    SpreadBins(K, Match, Parts, AxisOf, Stride, H, VH, Sums);
+    CountIntoBins(PP, H, VH);
+    SpreadBins(PP, H, VH, Sums);
   } else {
-    MatchRecords(K, Match, Sums);
+    MatchRecords(PP, Sums);
   }
-  ReadOffCells(First, Last, K, Sums);
+  M.PassSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  ReadOffCells(PP, Sums);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // a single-pass bincount over the same byte columns giving the same cells (weighted counts, or
 // weighted sums of values and their squares). Each benchmark prints the whole calculation's
 // time (a new manager per table, as the report window computes it), the yardstick's and their
-// ratio (processor time, the best of seven runs), at 100,000 and 1,000,000 respondents:
+// ratio (processor time, the best of seven runs), at 100,000, 1,000,000 and 10,000,000
+// respondents; beside it the calculation with its plan kept from the last one, the passes over
+// the records alone, and the whole calculation's ratio to them:
 //   - means of a scale coded -2..2 by 12 rows x 6 columns;
 //   - rows of answers over several columns (three responses, two columns each) x 6 columns;
 //   - a 12 x 6 column-percent table under a target-group layer of five conditions.
@@ -169,14 +171,21 @@ struct TEngineTable {
         Cells.push_back(std::move(Cell));
       }
   }
+  // The plan kept between calculations when Keep is set (as the report window's table keeps
+  // it); the time of the last calculation's passes over the records.
+  bool Keep = false;
+  std::shared_ptr<TPelTablePlan> Kept;
+  double PassMs = 0;
   int64_t Calculate() {
     // The report window makes its table's elements anew for each calculation: none keeps an
     // evaluated condition from the last one.
     for (int I = 0; I < Headers.Count(); ++I) Headers.GetElem(I)->SetCalculated(false);
     TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+    if (Keep) Mgr.KeptPlan = &Kept;
     std::vector<TPelRes*> P;
     for (auto& C : Cells) P.push_back(C.get());
     Mgr.CalculateTable(P);
+    PassMs = Mgr.PassSeconds * 1e3;
     return Mgr.CellsOneByOne;
   }
 };
@@ -201,9 +210,22 @@ double BestMs(TFn Fn) {
   return Best;
 }
 
+// The whole calculation with a new plan each time and with the plan kept, and the passes over
+// the records alone (the shortest of the runs), against the yardstick.
 void Report(benchmark::State& State, TEngineTable& T, double YardstickMs, int64_t Apart) {
-  const double EngineMs = BestMs([&] { T.Calculate(); });
+  double PassMs = 1e300;
+  const double EngineMs = BestMs([&] {
+    T.Calculate();
+    PassMs = std::min(PassMs, T.PassMs);
+  });
+  T.Keep = true;
+  T.Calculate();
+  const double KeptMs = BestMs([&] { T.Calculate(); });
+  T.Keep = false;
   State.counters["engine_ms"] = EngineMs;
+  State.counters["kept_plan_ms"] = KeptMs;
+  State.counters["pass_ms"] = PassMs;
+  State.counters["whole_to_pass"] = EngineMs / PassMs;
   State.counters["bincount_ms"] = YardstickMs;
   State.counters["ratio_to_bincount"] = EngineMs / YardstickMs;
   State.counters["cells_one_by_one"] = static_cast<double>(Apart);
@@ -243,7 +265,11 @@ void BM_EngineNegativeCodedMeans(benchmark::State& State) {
   });
   Report(State, T, Yard, Apart);
 }
-BENCHMARK(BM_EngineNegativeCodedMeans)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineNegativeCodedMeans)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
 
 // Rows of answers over two columns each: the weighted counts of "either column is 1" by
 // column code, and of every column code.
@@ -277,7 +303,11 @@ void BM_EngineMultiColumnRows(benchmark::State& State) {
   });
   Report(State, T, Yard, Apart);
 }
-BENCHMARK(BM_EngineMultiColumnRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineMultiColumnRows)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
 
 // A column-percent table under a layer of five conditions: the layer's mask is computed in
 // the yardstick's pass (from the five byte columns), then the cells' counts.
@@ -312,7 +342,11 @@ void BM_EngineFiveConditionLayer(benchmark::State& State) {
   });
   Report(State, T, Yard, Apart);
 }
-BENCHMARK(BM_EngineFiveConditionLayer)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFiveConditionLayer)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quin::bench

@@ -33,6 +33,7 @@ class TPelResElemRef;
 class TGimWeight;
 class TPelDataBasedOn;
 class TPelResManager;
+class TPelTablePlan;
 class TPelSortDataInfo;
 class TPelSortDataInfoList;
 class TPelTableDataInfo;
@@ -281,6 +282,8 @@ class TPelRepElemTable : public TPelRepElem {
   // the next build does not use are freed at its end.
   std::vector<std::unique_ptr<TPelRes>> FSpareCells;
   std::vector<std::unique_ptr<TPelResElemRef>> FSpareRefs;
+  // The table computation's plan of the last calculation, for the next one of the same layout.
+  std::shared_ptr<TPelTablePlan> FKeptPlan;
   // Header lines per level: rows per position of each column parameter, columns per position
   // of each row parameter (from the last grid counts), and the level of each header line.
   std::vector<int> FColLevelRows;

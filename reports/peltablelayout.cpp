@@ -425,6 +425,7 @@ void TPelRepElemTable::Calculate() {
   if (!A) return;
   A->CheckCalculable();
   TPelResManager Manager(Survey, A->Parameters->BasedOn);
+  Manager.KeptPlan = &FKeptPlan;
   BuildTableCells(true);
   std::vector<TPelRes*> Cells;
   for (int C = 1; C < ColCount; ++C)

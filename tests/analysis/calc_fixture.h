@@ -268,6 +268,18 @@ struct TCalcTable {
     Mgr.CalculateTable(P);
     return Mgr.CellsOneByOne;
   }
+  // The whole table at once with Kept as the plan kept from the last calculation (Mgr, when
+  // given, computes it and is left alive); whether the kept plan served.
+  bool CalculateKept(std::shared_ptr<TPelTablePlan>& Kept,
+                     std::unique_ptr<TPelResManager>* Mgr = nullptr) {
+    auto Own = std::make_unique<TPelResManager>(&S, S.DataBasedOnList->GetItem(0));
+    Own->KeptPlan = &Kept;
+    std::vector<TPelRes*> P = CellPtrs();
+    Own->CalculateTable(P);
+    const bool Reused = Own->PlansReused > 0;
+    if (Mgr) *Mgr = std::move(Own);
+    return Reused;
+  }
   // The neighbour finder of the grid: A the column, B the row.
   TPelNeighbourFinder Neighbours() {
     return [this](int A, int B, int StepRow, int StepCol) {

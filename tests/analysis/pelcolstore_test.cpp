@@ -128,7 +128,7 @@ TEST_F(ColStore, NumericValuesComeFromTheColumnsDistinctValuesFoundOnce) {
   EXPECT_EQ(B->ColumnStore->Decodes(), 1);
 }
 
-TEST(ColStoreWide, AColumnOfMoreValuesThanCodesStaysDoublesAndIsDecodedOnce) {
+TEST(ColStoreWide, AColumnOfMoreValuesThanByteCodesHasTwoByteCodesAndIsDecodedOnce) {
   TEnglishSession English;
   const TCalcData D = RandomCalcData(600, 3);
   TOpened<> Opened{CalcSurveyBytes(D)};
@@ -145,6 +145,21 @@ TEST(ColStoreWide, AColumnOfMoreValuesThanCodesStaysDoublesAndIsDecodedOnce) {
   auto U = Store->Distinct(R, 0, R.FindCol("inc"));
   ASSERT_TRUE(U);
   EXPECT_EQ(*U, std::vector<double>(Distinct.begin(), Distinct.end()));
+  // Two-byte codes: each record's code gives its value, code 0 the missing one.
+  auto W = Store->WideCodes(R, 0, R.FindCol("inc"));
+  ASSERT_TRUE(W);
+  EXPECT_EQ(W->Distinct, static_cast<int>(Distinct.size()));
+  ASSERT_EQ(W->Codes.size(), D.Inc.size());
+  for (size_t I = 0; I < D.Inc.size(); ++I) {
+    const double X = W->Value[W->Codes[I]];
+    if (D.Inc[I] == M)
+      EXPECT_EQ(W->Codes[I], 0) << I;
+    else
+      EXPECT_EQ(X, D.Inc[I]) << I;
+  }
+  EXPECT_EQ(Store->WideCodes(R, 0, R.FindCol("inc")), W);
+  // A column of few values has byte codes only.
+  EXPECT_FALSE(Store->WideCodes(R, 0, R.FindCol("edu")));
 }
 
 TEST(ColStoreMaking, OneEntryBeingMadeHoldsUpOnlyThoseWhoWantIt) {

@@ -257,5 +257,84 @@ TEST(TableCalcMasks, MasksMadeBeforeServeASurveyClosedAndOpenedAgain) {
   EXPECT_EQ(Keep->ColumnStore->MasksMade(), Masks);
 }
 
+// A table calculated again keeps its plan when its layout is the same, whatever objects hold
+// the layout (each calculation here makes its elements and cells anew, and the manager of the
+// last calculation still holds its work masks, so the layer's masks lie elsewhere), and makes
+// a new one when the layout changed. Every calculation equals the per-cell computation and a
+// freshly planned calculation field by field.
+TEST(TableCalcKeptPlan, ServesTheSameLayoutOnlyWithEqualResults) {
+  struct TPair {
+    TCase Before, After;
+    bool Reused;
+  };
+  const char* LowEdu = "edu = low";
+  const char* MidEdu = "edu = mid";
+  const TCase Groups{"groups", "pctCol", true, false, true, 5};
+  const std::vector<TPair> Pairs = {
+      {{"counts", "pctCol", true, true, true, 0}, {"counts", "pctCol", true, true, true, 0}, true},
+      // Another layer: its condition is in the layer's masks, not in the plan.
+      {{"layer", "cntW", false, false, true, 0, false, LowEdu},
+       {"layer", "cntW", false, false, true, 0, false, MidEdu},
+       true},
+      // Another statistic over the same bases.
+      {{"stat", "cntW", true, true, false, 0}, {"stat", "pctRow", true, true, false, 0}, true},
+      {{"means", "meanCol", true, true, false, 7},
+       {"means", "meanCol", true, true, false, 7},
+       true},
+      {{"several columns", "pctCol", true, false, true, 8},
+       {"several columns", "pctCol", true, false, true, 8},
+       true},
+      {Groups, Groups, true},
+      {{"scale", "index", true, true, true, 6}, {"scale", "index", true, true, true, 6}, true},
+      // VALUES
+      //  Changed layouts: other rows, an estimate's base, missing answers excluded, totals,
+      //  other conditions of the same count, values of another column.
+      {{"rows", "pctCol", true, true, true, 0}, {"rows", "pctCol", true, true, true, 3}, false},
+      {{"est", "cntW", false, true, true, 0}, {"est", "est", false, true, true, 0}, false},
+      {{"excl", "pctCol", false, true, true, 0}, {"excl", "pctCol", true, true, true, 0}, false},
+      {{"totals", "pctCol", true, true, false, 0},
+       {"totals", "pctCol", true, true, true, 0},
+       false},
+      {{"codes", "pctCol", true, false, false, 1},
+       {"codes", "pctCol", true, false, false, 2},
+       false},
+      // VALUECOL
+  };
+  TEnglishSession English;
+  TOpened<> Opened{CalcSurveyBytes(RandomCalcData(1200, 23))};
+  TPelSurvey& S = *Opened.Survey;
+  for (const TPair& P : Pairs) {
+    SCOPED_TRACE(std::string(P.Before.Name) + (P.Reused ? " kept" : " replaced"));
+    std::shared_ptr<TPelTablePlan> Kept;
+    std::unique_ptr<TPelResManager> Holding;
+    {
+      TCalcTable Before(S);
+      Shape(Before, P.Before);
+      EXPECT_FALSE(Before.CalculateKept(Kept, &Holding));
+    }
+    ASSERT_TRUE(Kept);
+    TCalcTable After(S), Fresh(S), Each(S);
+    for (TCalcTable* T : {&After, &Fresh, &Each}) {
+      Shape(*T, P.After);
+      T->SPar->SigPct = true;
+      T->SPar->SigMeans = true;
+      T->SPar->SigLevel = 0.9;
+    }
+    EXPECT_EQ(After.CalculateKept(Kept), P.Reused);
+    EXPECT_EQ(Fresh.CalculateTable(), 0);
+    Each.CalculateEach();
+    for (TCalcTable* T : {&After, &Fresh, &Each}) T->TestSignificance();
+    for (size_t I = 0; I < Each.Cells.size(); ++I) {
+      SCOPED_TRACE(I);
+      ExpectSame(*Each.Cells[I], *After.Cells[I]);
+      ExpectSame(*Fresh.Cells[I], *After.Cells[I]);
+    }
+    // The plan now kept serves the layout calculated last.
+    TCalcTable Again(S);
+    Shape(Again, P.After);
+    EXPECT_TRUE(Again.CalculateKept(Kept));
+  }
+}
+
 }  // namespace
 }  // namespace quin
