@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "analysis/pelparpress.h"
-#include "analysis/pelresradio.h"
 #include "analysis/pelrespress.h"
+#include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"

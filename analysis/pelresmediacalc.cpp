@@ -73,9 +73,7 @@ bool TPelResMediaCalc::ComputeTVEvents(TPelRes& Cell, TPelFlags& Cases, double& 
 
 int TPelResMediaCalc::LimitItem(const TPelRes& Cell) const { return PelOptLimitItem(Cell); }
 
-std::string TPelResMediaCalc::LimitText(const TPelRes& Cell) const {
-  return PelOptLimitText(Cell);
-}
+std::string TPelResMediaCalc::LimitText(const TPelRes& Cell) const { return PelOptLimitText(Cell); }
 
 bool TPelResMediaCalc::AcceptsLimit(const TPelRes& Cell) const { return PelOptAcceptsLimit(Cell); }
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/pelparpress.h"
-#include "analysis/pelresradio.h"
 #include "analysis/pelrespress.h"
+#include "analysis/pelresradio.h"
 #include "base/langmanager.h"
 #include "base/random.h"
 #include "base/text.h"
