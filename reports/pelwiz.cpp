@@ -6,6 +6,7 @@
 #include "base/langmanager.h"
 #include "base/text.h"
 #include "reports/pelrepanalysis.h"
+#include "reports/peltable.h"
 #include "surveykit/gimdata.h"
 #include "surveykit/gimwaves.h"
 #include "surveykit/merenviron.h"
@@ -15,8 +16,6 @@ namespace quin {
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWiz, TOrvObject)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizGen, TPelWiz)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizRadio, TPelWiz)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizPress, TPelWiz)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizPressMP, TPelWizPress)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizTV, TPelWiz)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizList, TOrvObjectList)
 
@@ -170,6 +169,21 @@ void TPelWiz::MergeGroupsParameters(TPelRepElemAnalysis& Analysis) {
   if (G2Variant == 1 || G1->GetPaneVariant() == 1 || !G1->IsSimple()) G1->SetPaneVariant(1);
 }
 
+TPelRepElemTable& TPelWiz::NewTable(TPelRepElemAnalysis& Analysis) {
+  auto T = New<TPelRepElemTable>(&Analysis, Analysis.Survey);
+  auto* Table = static_cast<TPelRepElemTable*>(Analysis.AddChild(std::move(T)));
+  Analysis.Parameters->RemoveEmpty();
+  return *Table;
+}
+
+TPelPar* TPelWiz::FindPar(const TPelRepElemAnalysis& Analysis, const ClassInfo& Class, int N) {
+  return Analysis.Parameters->FindByClass(Class, true, N);
+}
+
+std::string TPelWiz::Describe(std::string_view Utf8) {
+  return CurrentLangManager().TranslateText(Cp1250(Utf8));
+}
+
 // ---- Families
 
 std::string TPelWizGen::GetFamilyCaption() const {
@@ -177,12 +191,6 @@ std::string TPelWizGen::GetFamilyCaption() const {
 }
 std::string TPelWizRadio::GetFamilyCaption() const {
   return Translated("<PLK>Analizy słuchalności radia<ENU>Radio audience analyses");
-}
-std::string TPelWizPress::GetFamilyCaption() const {
-  return Translated("<PLK>Analizy czytelnictwa prasy<ENU>Press readership analyses");
-}
-std::string TPelWizPressMP::GetFamilyCaption() const {
-  return Translated("<PLK>Media-plan prasowy<ENU>Press media-plan");
 }
 std::string TPelWizTV::GetFamilyCaption() const {
   return Translated("<PLK>Analizy oglądalności TV<ENU>TV audience analyses");

@@ -25,6 +25,7 @@ class TPelSurvey;
 class TPelDataBasedOn;
 class TPelRepElemAnalysis;
 class TPelParGroups;
+class TPelRepElemTable;
 class TGimWeight;
 class TPelWiz;
 
@@ -142,6 +143,18 @@ class TPelWiz : public TOrvObject {
   // The second target-group parameter of the analysis merges into the first: its groups
   // become further groups of the first, and it is removed.
   void MergeGroupsParameters(TPelRepElemAnalysis& Analysis);
+
+ protected:
+  // A new table appended to Analysis, and the analysis's empty parameters removed.
+  static TPelRepElemTable& NewTable(TPelRepElemAnalysis& Analysis);
+  // The N-th parameter of exactly Class in Analysis's list; null when none.
+  static TPelPar* FindPar(const TPelRepElemAnalysis& Analysis, const ClassInfo& Class, int N);
+  template <class T>
+  static T* Find(const TPelRepElemAnalysis& Analysis, int N = 0) {
+    return static_cast<T*>(FindPar(Analysis, T::StaticClass(), N));
+  }
+  // The long description, bilingual (UTF-8), translated.
+  static std::string Describe(std::string_view Utf8);
 };
 
 // Declares, in the body of a concrete template class, its class record and copy.
@@ -168,20 +181,7 @@ class TPelWizRadio : public TPelWiz {
   std::string GetFamilyCaption() const override;
 };
 
-class TPelWizPress : public TPelWiz {
-  QUIN_CLASS(TPelWizPress, TPelWiz)
- public:
-  using TPelWiz::TPelWiz;
-  std::string GetFamilyCaption() const override;
-};
-
-// The press media-plan kinds (28-30).
-class TPelWizPressMP : public TPelWizPress {
-  QUIN_CLASS(TPelWizPressMP, TPelWizPress)
- public:
-  using TPelWizPress::TPelWizPress;
-  std::string GetFamilyCaption() const override;
-};
+// The press family and its media-plan family: reports/pelwizpress.h.
 
 class TPelWizTV : public TPelWiz {
   QUIN_CLASS(TPelWizTV, TPelWiz)

@@ -4,7 +4,6 @@
 #include "analysis/pelparquestions.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
-#include "base/langmanager.h"
 #include "base/text.h"
 #include "reports/pelrepanalysis.h"
 #include "reports/peltable.h"
@@ -57,22 +56,6 @@ TPelPar* TPelWizGenBase::AddQuestionsParameter(std::string_view SuffixUtf8,
                                                std::string_view HeaderUtf8) {
   return AddPar(TPelPar::CreateWithTexts(RWClassOf<TPelParDefQuestions>(), Survey,
                                          Cp1250(SuffixUtf8), Cp1250(HeaderUtf8)));
-}
-
-TPelRepElemTable& TPelWizGenBase::NewTable(TPelRepElemAnalysis& Analysis) {
-  auto T = New<TPelRepElemTable>(&Analysis, Analysis.Survey);
-  auto* Table = static_cast<TPelRepElemTable*>(Analysis.AddChild(std::move(T)));
-  Analysis.Parameters->RemoveEmpty();
-  return *Table;
-}
-
-template <class T>
-TPelPar* TPelWizGenBase::Find(const TPelRepElemAnalysis& Analysis, int N) {
-  return Analysis.Parameters->FindByClass(T::StaticClass(), true, N);
-}
-
-std::string TPelWizGenBase::Describe(std::string_view Utf8) {
-  return CurrentLangManager().TranslateText(Cp1250(Utf8));
 }
 
 // ---- 0: frequencies

@@ -32,13 +32,6 @@ class TPelWizGenBase : public TPelWizGen {
   // A questions parameter with a caption suffix and a header text (both bilingual, UTF-8).
   TPelPar* AddQuestionsParameter(std::string_view SuffixUtf8 = {},
                                  std::string_view HeaderUtf8 = {});
-  // A new table appended to Analysis, and the analysis's empty parameters removed.
-  static TPelRepElemTable& NewTable(TPelRepElemAnalysis& Analysis);
-  // The N-th parameter of exactly class T in Analysis's list; null when none.
-  template <class T>
-  static TPelPar* Find(const TPelRepElemAnalysis& Analysis, int N = 0);
-  // The long description, bilingual (UTF-8), translated.
-  static std::string Describe(std::string_view Utf8);
 };
 
 class TPelWizGenTable1D : public TPelWizGenBase {

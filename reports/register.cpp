@@ -5,6 +5,7 @@
 #include "reports/peltable.h"
 #include "reports/pelwiz.h"
 #include "reports/pelwizgen.h"
+#include "reports/pelwizpress.h"
 
 namespace quin {
 
@@ -15,6 +16,7 @@ void RegisterReportsClasses() {
   RegisterChartElemKind();
   // The analysis templates and the builder of the surveys' template lists.
   RegisterGeneralWizClasses();
+  RegisterPressWizClasses();
   RegisterWizBuilder();
 }
 

@@ -18,6 +18,7 @@
 #include "base/langmanager.h"
 #include "deflang/rixscanner.h"
 #include "reports/pelwizgen.h"
+#include "reports/pelwizpress.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimstat.h"
 #include "tests/reports/table_fixture.h"
