@@ -454,9 +454,9 @@ uint8_t TPelSubParDays::Mask() const {
 }
 
 std::unique_ptr<TPelSubElem> TPelSubParDays::CreateElemFromCode(const std::string& Code) {
-  TOrvDay D = dMon;
-  if (!DayFromKey(Code, D)) D = dMon;
-  return NewElem(DayNumber(D));
+  for (size_t D = 0; D < PelDayKeys.size(); ++D)
+    if (SameText(PelDayKeys[D], Code)) return NewElem(static_cast<int>(D) + 1);
+  return NewElem(1);  // an unknown key counts as Monday
 }
 
 std::string TPelSubParDays::GetDefaultName() const {
