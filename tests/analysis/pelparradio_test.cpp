@@ -13,7 +13,9 @@
 
 #include "analysis/pelresradio.h"
 #include "analysis/pelrestv.h"
+#include "base/langmanager.h"
 #include "base/random.h"
+#include "base/text.h"
 #include "calc_fixture.h"
 #include "deflang/rixscanner.h"
 #include "par_fixture.h"
@@ -349,6 +351,51 @@ TEST_F(RadioPars, IndicatorSelectionsAndTheirLabels) {
   EXPECT_EQ(Par->Media(), S.RadioDef());
   EXPECT_EQ(Par->GetDefaultName(), "Indicators");
   EXPECT_EQ(Par->GetSelectionCaption(), "Selected indicator");
+}
+
+TEST_F(RadioPars, TextsInPolish) {
+  auto Polish = New<TOrvLangManager>("plk");
+  TLangManagerBinding Bind(Polish.get());
+  struct TCase {
+    std::unique_ptr<TPelParMulti> Par;
+    const char* Name;
+    const char* Caption;
+    const char* SubName;
+  };
+  std::vector<TCase> Cases;
+  Cases.push_back({ReadSub<TPelParRadioStations>("list = r01, r02;"), "Stacje", "Wybrane stacje",
+                   "Wybrane stacje [2]"});
+  Cases.push_back({ReadSub<TPelParRadioQs>("list = Q1, Q49; segSize = 48;"), "Kwadranse",
+                   "Wybrane kwadranse", "Wszystkie kwadranse (przedział = 12 godzin)"});
+  Cases.push_back({ReadSub<TPelParTVQs>("list = Q5; segSize = 2;"), "Kwadranse",
+                   "Wybrane kwadranse",
+                   "Wybrane kwadranse (2, przedział = 1/2 godziny): 01:00 - 01:29"});
+  Cases.push_back({ReadSub<TPelParRadioDays>("list = mon, tue, wed, thu, fri, sat, sun;"),
+                   "Dni tygodnia", "Wybrane dni", "Wszystkie dni"});
+  Cases.push_back({ReadSub<TPelParTVDays>("list = mon, tue, wed, thu, fri;"), "Dni tygodnia",
+                   "Wybrane dni", "Dni powszednie"});
+  Cases.push_back(
+      {ReadSub<TPelParTVDays>("list = sat, sun;"), "Dni tygodnia", "Wybrane dni", "Weekend"});
+  Cases.push_back({ReadSub<TPelParRadioDays>("list = mon, wed;"), "Dni tygodnia", "Wybrane dni",
+                   "Wybrane dni (2): Poniedziałek, Środa"});
+  Cases.push_back({ReadSub<TPelParRadioPlaces>("list = home, work, car, other;"),
+                   "Miejsca słuchania", "Wybrane miejsca", "Wszystkie miejsca"});
+  Cases.push_back({ReadSub<TPelParRadioSources>("list = rso, web, sat, cab;"), "Źródła sygnału",
+                   "Wybrane źródła", "Wszystkie źródła"});
+  Cases.push_back({ReadSub<TPelParRadioSources>("list = web;"), "Źródła sygnału", "Wybrane źródła",
+                   "Wybrane źródła (1): Online"});
+  Cases.push_back({ReadSub<TPelParRadioInds>("list = share;"), "Wskaźniki", "Wybrany wskaźnik",
+                   "Wybrane wskaźniki"});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Par->GetKeyword());
+    EXPECT_EQ(C.Par->GetDefaultName(), Cp1250(C.Name));
+    EXPECT_EQ(C.Par->GetSelectionCaption(), Cp1250(C.Caption));
+    EXPECT_EQ(C.Par->SubPar(0)->GetName(), Cp1250(C.SubName));
+  }
+  auto Stations = ReadSub<TPelParRadioStations>("list = r01;");
+  Stations->SubTotal = true;
+  EXPECT_EQ(Stations->GetLabel(0), "Podsumowanie");
+  EXPECT_EQ(Stations->GetLabel(1), "One");
 }
 
 TEST_F(RadioPars, ParametersApplyBesideTheStationsOfTheirMedium) {
