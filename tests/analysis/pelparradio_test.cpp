@@ -19,6 +19,7 @@
 #include "calc_fixture.h"
 #include "deflang/rixscanner.h"
 #include "par_fixture.h"
+#include "radiopar_fixture.h"
 #include "surveykit/gimradio.h"
 #include "surveykit/mertv.h"
 #include "tools/surveywriter/mediawriter.h"
@@ -28,100 +29,11 @@ namespace {
 
 using namespace quin::test;
 
-// ---- The radio survey
-//
-// Stations: module "pub" with r01 "One" and r02 "Two", then r03 "Three" at the root. The
-// indicators block keeps "spo" (nick Y), "share" (nick Share) and "avgQ" (no nick). Five
-// respondents over two data files (records 0-2, then 3-4):
-//
-//   record  weight  day   slot 21: r01 r02 RNN   slot 22: r01 r02 RNN   slot 40: r01 RNN
-//   0       1       Mon            1   1   2              0   0   0              1   1
-//   1       2       Tue            0   1   1              1   0   1              1   1
-//   2       0.5     Mon            1   0   1              1   1   2              1   1
-//   3       1.5     Wed            1   0   1              0   1   2              1   1
-//   4       1       Tue            0   0   0              0   1   1              1   1
-//
-// Every other slot, and r03 throughout, is 0.
-
-constexpr int kRecs = 5;
-using TCol = std::vector<double>;
-
-struct TListening {
-  TCol W{1, 2, 0.5, 1.5, 1};
-  TCol Day{1, 2, 1, 3, 2};
-  // [slot] -> {r01, r02, RNN}
-  std::map<int, std::array<TCol, 3>> Slots{
-      {21, {TCol{1, 0, 1, 1, 0}, TCol{1, 1, 0, 0, 0}, TCol{2, 1, 1, 1, 0}}},
-      {22, {TCol{0, 1, 1, 0, 0}, TCol{0, 0, 1, 1, 1}, TCol{0, 1, 2, 2, 1}}},
-      {40, {TCol{1, 1, 1, 1, 1}, TCol{0, 0, 0, 0, 0}, TCol{1, 1, 1, 1, 1}}},
-  };
-  // Station St (0 r01, 1 r02, 2 r03) or the count (3) in slot S for record R.
-  double At(int Which, int S, int R) const {
-    auto I = Slots.find(S);
-    if (I == Slots.end() || Which == 2) return 0;
-    return I->second[static_cast<size_t>(Which == 3 ? 2 : Which)][static_cast<size_t>(R)];
-  }
-};
-
-TSwMediaObject Obj(const std::string& ID, const std::string& Name) {
-  TSwMediaObject O;
-  O.ID = ID;
-  O.Name = Name;
-  return O;
-}
-
-TSwIndicator RadioInd(const std::string& ID, const std::string& Name, const std::string& Nick) {
-  TSwIndicator I;
-  I.ID = ID;
-  I.Name = Name;
-  I.Nick = Nick;
-  return I;
-}
-
-std::string RadioDefinition() {
-  TSwRadioSection R;
-  R.DayColumn = "day";
-  TSwMediaModule Pub;
-  Pub.ID = "pub";
-  Pub.Name = "Public";
-  Pub.Objects = {Obj("r01", "One"), Obj("r02", "Two")};
-  R.Root.Modules = {Pub};
-  R.Root.Objects = {Obj("r03", "Three")};
-  R.HasIndicators = true;
-  R.Indicators = {RadioInd("spo", "Yesterday", "Y"), RadioInd("share", "Share of time", "Share"),
-                  RadioInd("avgQ", "Average quarter-hour", "")};
-  R.Places = {{"home", "<PLK>W domu<ENU>At home"}, {"car", "In the car"}};
-  R.Sources = {{"web", "Online"}, {"cab", "Cable"}};
-  return WeightedSurveyHead() + "def data end;\r\n" + RadioSectionText(R);
-}
-
-std::string RadioSurveyBytes(const TListening& L) {
-  std::vector<std::pair<std::string, TCol>> Cols{{"w", L.W}, {"day", L.Day}};
-  for (int S = 1; S <= QuarterSlotCount; ++S) {
-    const char* Suffix[3] = {"01", "02", "03"};
-    for (int Which = 0; Which < 4; ++Which) {
-      TCol V;
-      for (int R = 0; R < kRecs; ++R) V.push_back(L.At(Which, S, R));
-      Cols.emplace_back(
-          Which == 3 ? RadioQuarterColumn("RNN", S) : RadioStationQuarterColumn(Suffix[Which], S),
-          V);
-    }
-  }
-  std::vector<TSwSurveyWave> Waves;
-  for (const auto& [From, To] : std::vector<std::pair<int, int>>{{0, 3}, {3, 5}}) {
-    std::vector<std::pair<std::string, TCol>> Part;
-    for (const auto& [Name, V] : Cols)
-      Part.emplace_back(Name, TCol(V.begin() + From, V.begin() + To));
-    Waves.push_back(Wave(Part));
-  }
-  return SurveyFileBytes(RadioDefinition(), {{"resp", Waves}});
-}
-
 class RadioPars : public testing::Test {
  protected:
   TEnglishSession English;
-  TListening L;
-  TOpened<> Opened{RadioSurveyBytes(L)};
+  TRadioListening L;
+  TOpened<> Opened{RadioParSurveyBytes(L)};
   TPelSurvey& S = *Opened.Survey;
   TOrvMsgList Msgs{100, 100};
 
@@ -534,41 +446,14 @@ TEST_F(RadioPars, StationsByIndicatorsTableIsThePlainFormulas) {
 
   // The plain reference: respondents listening on Monday or Tuesday; the selected slots.
   const std::vector<int> Slots{21, 22};
-  auto InDays = [&](int R) { return L.Day[static_cast<size_t>(R)] <= 2; };
-  auto Share = [&](const std::vector<int>& Sts) {
-    double Num = 0, Den = 0;
-    for (int R = 0; R < kRecs; ++R) {
-      if (!InDays(R)) continue;
-      const double W = L.W[static_cast<size_t>(R)];
-      for (int Sl : Slots) {
-        const double N = L.At(3, Sl, R);
-        if (N <= 0) continue;
-        Den += W;
-        for (int St : Sts) Num += L.At(St, Sl, R) == 1 ? W / N : 0;
-      }
-    }
-    return Num / Den;
-  };
-  auto AvgQ = [&](const std::vector<int>& Sts) {
-    double Num = 0, Den = 0;
-    for (int R = 0; R < kRecs; ++R) {
-      if (!InDays(R)) continue;
-      const double W = L.W[static_cast<size_t>(R)];
-      Den += W;
-      for (int St : Sts)
-        for (int Sl : Slots)
-          Num += L.At(St, Sl, R) == 1 ? W / static_cast<double>(Slots.size()) : 0;
-    }
-    return Num / Den;
-  };
   const std::vector<std::vector<int>> Rows{{0, 1}, {0}, {1}};
   for (int R = 0; R < 3; ++R) {
     SCOPED_TRACE(R);
     const std::vector<int>& Sts = Rows[static_cast<size_t>(R)];
     ASSERT_TRUE(T.At(R, 0).IsComputable());
     ASSERT_TRUE(T.At(R, 1).IsComputable());
-    EXPECT_NEAR(T.At(R, 0).Value, Share(Sts), 1e-12);
-    EXPECT_NEAR(T.At(R, 1).Value, AvgQ(Sts), 1e-12);
+    EXPECT_NEAR(T.At(R, 0).Value, L.Share(Sts, Slots, 0b11), 1e-12);
+    EXPECT_NEAR(T.At(R, 1).Value, L.AvgQ(Sts, Slots, 0b11), 1e-12);
   }
   // By hand for r01 alone: record 0 has half of slot 21, record 1 all of slot 22, record 2 all
   // of slot 21 and half of slot 22 (weighted 1, 2 and 0.5), over the weighted listening slots
@@ -577,71 +462,11 @@ TEST_F(RadioPars, StationsByIndicatorsTableIsThePlainFormulas) {
               1e-12);
 }
 
-// ---- The TV survey: one week (2005-03-07 Monday to 03-13) of respondents and their viewing
-// records, joined by "id".
-//
-//   id  w      viewing: station, minutes, weekday, quarter-hour slot
-//   1   1      tv1 30 Mon 3 | tv2 15 Wed 80
-//   2   2      tv2 45 Sat 50 | tv1 20 Tue 10 | tv2 40 Fri 11
-//   3   0.5    tv3 60 Mon 4
-//
-// Stations: tv1 code 1, tv2 code 2 (module "pub"), tv3 code 7.
-
-struct TView {
-  double Id, Station, Minutes, Day, Q;
-};
-const std::vector<std::pair<double, double>> kPanel{{1, 1}, {2, 2}, {3, 0.5}};
-const std::vector<TView> kViews{{1, 1, 30, 1, 3},  {1, 2, 15, 3, 80}, {2, 2, 45, 6, 50},
-                                {2, 1, 20, 2, 10}, {2, 2, 40, 5, 11}, {3, 7, 60, 1, 4}};
-
-std::string TVSurveyBytes() {
-  TSwTVSection TV;
-  TV.StationsCol = "st.view";
-  TV.MinutesCol = "min.view";
-  TV.DaysCol = "day.view";
-  TV.QsCol = "q.view";
-  TSwMediaModule Pub;
-  Pub.ID = "pub";
-  Pub.Name = "Public";
-  TSwMediaObject T1 = Obj("tv1", "One"), T2 = Obj("tv2", "Two"), T3 = Obj("tv3", "Three");
-  T1.HasCode = T2.HasCode = T3.HasCode = true;
-  T1.Code = 1;
-  T2.Code = 2;
-  T3.Code = 7;
-  Pub.Objects = {T1, T2};
-  TV.Root.Modules = {Pub};
-  TV.Root.Objects = {T3};
-  const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def recordset id = view; name = \"Viewing\"; join = id;\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights\r\n"
-      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-      "end;\r\n"
-      "def waves\r\n"
-      "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n"
-      "end;\r\n"
-      "def data end;\r\n" +
-      TVSectionText(TV);
-  std::string R = "wave,id,w\n", V = "wave,id,st,min,day,q\n";
-  for (const auto& [Id, W] : kPanel)
-    R += "1," + std::to_string(int(Id)) + "," + std::to_string(W) + "\n";
-  for (const TView& X : kViews)
-    V += "1," + std::to_string(int(X.Id)) + "," + std::to_string(int(X.Station)) + "," +
-         std::to_string(int(X.Minutes)) + "," + std::to_string(int(X.Day)) + "," +
-         std::to_string(int(X.Q)) + "\n";
-  return SurveyFileBytes(Def, {ParseSurveyCsv("resp", R), ParseSurveyCsv("view", V)});
-}
-
 class TVPars : public testing::Test {
  protected:
   TEnglishSession English;
-  TOpened<> Opened{TVSurveyBytes()};
+  TTVViewing D;
+  TOpened<> Opened{TVParSurveyBytes(D)};
   TPelSurvey& S = *Opened.Survey;
   TOrvMsgList Msgs{100, 100};
 
@@ -704,39 +529,17 @@ TEST_F(TVPars, StationsByIndicatorsTableIsThePlainFormulas) {
   T.Build(T.Stat("indCol"));
   T.CalculateTable();
 
-  // The plain reference: D = 5 weekdays in the week, S = 8 slots.
-  const double D = 5, Slots = 8;
-  auto Passes = [](const TView& V) {
+  // The plain reference: 5 weekdays in the week, 8 slots.
+  auto Passes = [](const TTVViewing::TView& V) {
     return V.Day <= 5 && ((V.Q >= 1 && V.Q <= 4) || (V.Q >= 9 && V.Q <= 12));
-  };
-  auto Of = [](const TView& V, const std::vector<int>& Codes) {
-    return std::count(Codes.begin(), Codes.end(), int(V.Station)) > 0;
-  };
-  auto Amr = [&](const std::vector<int>& Codes) {
-    double Sum = 0, Base = 0;
-    for (const auto& [Id, W] : kPanel) {
-      Base += W;
-      for (const TView& V : kViews)
-        if (V.Id == Id && Passes(V) && Of(V, Codes)) Sum += V.Minutes / 15 / Slots / D;
-    }
-    return Sum / Base;
-  };
-  auto Shr = [&](const std::vector<int>& Codes) {
-    double A = 0, B = 0;
-    for (const TView& V : kViews)
-      if (Passes(V)) {
-        A += V.Minutes;
-        B += Of(V, Codes) ? V.Minutes : 0;
-      }
-    return B / A;
   };
   const std::vector<std::vector<int>> Rows{{1, 2}, {1}, {2}};
   for (int R = 0; R < 3; ++R) {
     SCOPED_TRACE(R);
     ASSERT_TRUE(T.At(R, 0).IsComputable());
     ASSERT_TRUE(T.At(R, 1).IsComputable());
-    EXPECT_NEAR(T.At(R, 0).Value, Amr(Rows[static_cast<size_t>(R)]), 1e-12);
-    EXPECT_NEAR(T.At(R, 1).Value, Shr(Rows[static_cast<size_t>(R)]), 1e-12);
+    EXPECT_NEAR(T.At(R, 0).Value, D.Amr(Rows[static_cast<size_t>(R)], Passes, 5, 8), 1e-12);
+    EXPECT_NEAR(T.At(R, 1).Value, D.Shr(Rows[static_cast<size_t>(R)], Passes), 1e-12);
   }
   // By hand: tv1 has 30 + 20 of the 30 + 20 + 40 + 60 passing minutes.
   EXPECT_NEAR(T.At(1, 1).Value, 50.0 / 150.0, 1e-12);
