@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "surveykit/gimradio.h"
+#include "surveykit/quarterhours.h"
 #include "tests/analysis/group_fixture.h"
 #include "tests/analysis/survey_files.h"
 #include "tools/surveywriter/mediawriter.h"
