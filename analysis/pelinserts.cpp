@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/pelparpress.h"
+#include "analysis/pelparradio.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
@@ -281,9 +282,7 @@ void TPelParInsertsPress::SyncWithParList() {
 }
 
 bool TPelParInsertsRadio::IsApplicable(const TPelParList* ParList) const {
-  // The radio stations parameter, found by its keyword.
-  const TPelRWClass* Stations = FindRWObjectClass("radioStations");
-  return ParList && Stations && ParList->FindByClass(*Stations->Class, false) != nullptr;
+  return ParList && ParList->FindByClass(TPelParRadioStations::StaticClass(), false) != nullptr;
 }
 
 std::unique_ptr<TPelSubPar> TPelParInsertsRadio::NewSubPar(TOrvRandGen* Random) {

@@ -7,6 +7,7 @@
 #include "analysis/pelpargroups.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelparquestions.h"
+#include "analysis/pelparradio.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
 #include "analysis/pelprices.h"
@@ -38,6 +39,16 @@ void RegisterAnalysisClasses() {
   RegisterRWObjectClass(RWClassOf<TPelUserDef>());
   RegisterRWObjectClass(RWClassOf<TPelParPressTitles>());
   RegisterRWObjectClass(RWClassOf<TPelParPressInds>());
+  RegisterRWObjectClass(RWClassOf<TPelParRadioStations>());
+  RegisterRWObjectClass(RWClassOf<TPelParTVStations>());
+  RegisterRWObjectClass(RWClassOf<TPelParRadioQs>());
+  RegisterRWObjectClass(RWClassOf<TPelParTVQs>());
+  RegisterRWObjectClass(RWClassOf<TPelParRadioDays>());
+  RegisterRWObjectClass(RWClassOf<TPelParTVDays>());
+  RegisterRWObjectClass(RWClassOf<TPelParRadioPlaces>());
+  RegisterRWObjectClass(RWClassOf<TPelParRadioSources>());
+  RegisterRWObjectClass(RWClassOf<TPelParRadioInds>());
+  RegisterRWObjectClass(RWClassOf<TPelParTVInds>());
   RegisterRWObjectClass(RWClassOf<TPelPrices>());
   RegisterRWObjectClass(RWClassOf<TPelParPrices>());
   RegisterRWObjectClass(RWClassOf<TPelParInsertsPress>());

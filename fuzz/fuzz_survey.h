@@ -1,7 +1,8 @@
 // The small survey the analysis-side fuzz targets read their files for: respondents with a
 // coded, a numeric and a grid question in five waves; with Diary also a diary record set joined
 // to the respondents and a weighting; with Media also press titles a (Monday to Friday), b
-// (Saturday) and c (no days) with the indicator "reach", and radio stations r1 and r2.
+// (Saturday) and c (no days) with the indicator "reach", radio stations r1 and r2 with named
+// places and sources, and TV stations tv1 and tv2 viewed in the respondents' own records.
 #pragma once
 
 #include <string>
@@ -39,7 +40,18 @@ inline std::string FuzzMediaSections() {
   R2.ID = "r2";
   R2.Name = "R2";
   Radio.Root.Objects = {R1, R2};
-  return PressSectionText(Press) + RadioSectionText(Radio);
+  Radio.Places = {{"home", "<PLK>Dom<ENU>Home"}, {"car", "Car"}};
+  Radio.Sources = {{"web", "Web"}};
+  TSwTVSection TV;
+  TV.StationsCol = "sex";
+  TV.MinutesCol = "age";
+  TV.DaysCol = "sex";
+  TV.QsCol = "age";
+  TSwMediaObject T1 = Object("tv1", ""), T2 = Object("tv2", "");
+  T1.Code = 1;
+  T2.Code = 2;
+  TV.Root.Objects = {T1, T2};
+  return PressSectionText(Press) + RadioSectionText(Radio) + TVSectionText(TV);
 }
 
 inline std::string FuzzSurveyBytes(bool Diary, bool Media = false) {

@@ -1,7 +1,7 @@
 // Fuzz target of the parameter-definition file reader: an input is a whole parameter file,
-// read for a small survey with a coded, a numeric and a grid question, five waves, press titles
-// and radio stations. The parameters read follow their list (as after a report is read), have
-// their items listed, labelled and made into result elements, and are copied; the file is
+// read for a small survey with a coded, a numeric and a grid question, five waves, press titles,
+// and radio and TV stations. The parameters read follow their list (as after a report is read),
+// have their items listed, labelled and made into result elements, and are copied; the file is
 // written and read again. Every failure must be one of the program's
 // exceptions; crashes, hangs, leaks and sanitizer reports are findings.
 #include <cstdint>

@@ -75,6 +75,32 @@ const char* const kSeeds[] = {
     "      Qs = 00:00, 05:00, 05:15, 23:45;\r\n    end;\r\n"
     "    def inserts objectID = r2; Qs = 24:00, 05:10, morning; noi = 101; end;\r\n"
     "  end;\r\nend;\r\n",
+    // Radio stations with a sub-total and an unknown station; quarter-hour segments that wrap
+    // past midnight, slots outside the day and a segment size past it; weekdays with a name
+    // that is no key; places and sources with unknown rows; indicators one of which is none.
+    "def radioStations\r\n  survey = s1@ns;\r\n  subTotal = 1;\r\n"
+    "  def subpar\r\n    list = r1, r2, zz;\r\n    grouped = 1;\r\n  end;\r\n"
+    "  def subpar list = r2; end;\r\nend;\r\n"
+    "def radioQuarters\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n    list = Q95, Q21, Q22, Qx, Q0, Q97;\r\n    segSize = 4;\r\n"
+    "    startHour = 5;\r\n  end;\r\n"
+    "  def subpar list = Q1; segSize = 2147483647; startHour = -7; end;\r\nend;\r\n"
+    "def radioDays\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n    list = mon, tue, wed, Monday, SUN;\r\n  end;\r\nend;\r\n"
+    "def radioPlaces\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n    list = home, car, nowhere;\r\n  end;\r\nend;\r\n"
+    "def radioSources\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n    list = rso, web, sat, cab;\r\n  end;\r\nend;\r\n"
+    "def radioInds\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n    list = share, avgQ, SPO, gone;\r\n  end;\r\nend;\r\n",
+    // Television: stations, a whole-day segment, the weekend and indicators.
+    "def tvStations\r\n  survey = s1@ns;\r\n  subTotal = 1;\r\n"
+    "  def subpar\r\n    list = tv1, tv2, r1;\r\n  end;\r\nend;\r\n"
+    "def tvQuarters\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n    list = Q96, Q48;\r\n    segSize = 48;\r\n  end;\r\nend;\r\n"
+    "def tvDays\r\n  survey = s1@ns;\r\n  def subpar\r\n    list = sat, sun;\r\n  end;\r\nend;\r\n"
+    "def tvInds\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n    list = amr, shr, RCH, share;\r\n  end;\r\nend;\r\n",
     // Circulation data: entries with and without weekday and region, an entry without wave, an
     // unknown key and block inside an entry, figures at the integer limits.
     "def zkdp\r\n  survey = s1@ns;\r\n"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/pelparpress.h"
+#include "analysis/pelparradio.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelresradio.h"
 #include "base/langmanager.h"
@@ -220,6 +221,9 @@ TEST_F(Inserts, RadioPlansGetASubParameterAndAreNotEdited) {
   auto* Par = static_cast<TPelParInsertsRadio*>(L.AddPar(New<TPelParInsertsRadio>(&P.S)));
   EXPECT_FALSE(Par->IsEditable());
   EXPECT_FALSE(Par->IsApplicable(&L));  // no radio stations parameter
+  TPelParList WithStations(&P.S);
+  WithStations.AddPar(New<TPelParRadioStations>(&P.S));
+  EXPECT_TRUE(Par->IsApplicable(&WithStations));
   Par->SyncWithParList();
   ASSERT_EQ(Par->SubParCount(), 1);
   EXPECT_EQ(Par->SubPar(0)->GetName(), "Insertions (1)");

@@ -1,0 +1,234 @@
+// Small radio and TV surveys for the tests of the radio and TV parameters and of the tables
+// built from them, written with the survey-file writer, and the plain computations of the
+// indicators over their data, written here from the formulas.
+//
+// The radio survey: stations in module "pub" (r01 "One", r02 "Two") and r03 "Three" at the
+// root; the indicators "spo" (nick Y), "share" (nick Share) and "avgQ" (no nick); places home
+// and car and sources web and cab named. Five respondents over two data files (records 0-2,
+// then 3-4):
+//
+//   record  weight  day   slot 21: r01 r02 RNN   slot 22: r01 r02 RNN   slot 40: r01 RNN
+//   0       1       Mon            1   1   2              0   0   0              1   1
+//   1       2       Tue            0   1   1              1   0   1              1   1
+//   2       0.5     Mon            1   0   1              1   1   2              1   1
+//   3       1.5     Wed            1   0   1              0   1   2              1   1
+//   4       1       Tue            0   0   0              0   1   1              1   1
+//
+// Every other slot, and r03 throughout, is 0.
+//
+// The TV survey: one week (2005-03-07, a Monday, to 03-13) of respondents and their viewing
+// records, joined by "id":
+//
+//   id  w      viewing: station, minutes, weekday, quarter-hour slot
+//   1   1      tv1 30 Mon 3 | tv2 15 Wed 80
+//   2   2      tv2 45 Sat 50 | tv1 20 Tue 10 | tv2 40 Fri 11
+//   3   0.5    tv3 60 Mon 4
+//
+// Stations: tv1 code 1 and tv2 code 2 in module "pub", tv3 code 7.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "surveykit/gimradio.h"
+#include "surveykit/quarterhours.h"
+#include "tests/analysis/group_fixture.h"
+#include "tests/analysis/survey_files.h"
+#include "tools/surveywriter/mediawriter.h"
+
+namespace quin::test {
+
+// ---- Radio
+
+struct TRadioListening {
+  static constexpr int Recs = 5;
+  using TValues = std::vector<double>;
+  TValues W{1, 2, 0.5, 1.5, 1};
+  TValues Day{1, 2, 1, 3, 2};
+  // Slot -> the columns r01, r02 and RNN.
+  std::map<int, std::array<TValues, 3>> Slots{
+      {21, {TValues{1, 0, 1, 1, 0}, TValues{1, 1, 0, 0, 0}, TValues{2, 1, 1, 1, 0}}},
+      {22, {TValues{0, 1, 1, 0, 0}, TValues{0, 0, 1, 1, 1}, TValues{0, 1, 2, 2, 1}}},
+      {40, {TValues{1, 1, 1, 1, 1}, TValues{0, 0, 0, 0, 0}, TValues{1, 1, 1, 1, 1}}},
+  };
+  // Station St (0 r01, 1 r02, 2 r03), or the number of stations (3), in slot S for record R.
+  double At(int Which, int S, int R) const {
+    auto I = Slots.find(S);
+    if (I == Slots.end() || Which == 2) return 0;
+    return I->second[static_cast<size_t>(Which == 3 ? 2 : Which)][static_cast<size_t>(R)];
+  }
+
+  // "share" of the stations Sts over the slots, among the records of the days (bit d-1 of
+  // Days): their listening, each slot shared among the stations heard in it, over the slots
+  // in which they listened at all, weighted.
+  double Share(const std::vector<int>& Sts, const std::vector<int>& Slots, int Days) const {
+    double Num = 0, Den = 0;
+    for (int R = 0; R < Recs; ++R) {
+      if (!InDays(R, Days)) continue;
+      const double Wt = W[static_cast<size_t>(R)];
+      for (int Sl : Slots) {
+        const double N = At(3, Sl, R);
+        if (N <= 0) continue;
+        Den += Wt;
+        for (int St : Sts) Num += At(St, Sl, R) == 1 ? Wt / N : 0;
+      }
+    }
+    return Num / Den;
+  }
+  // "avgQ": the slots listened to per station, as a share of the selected slots, averaged
+  // over the weighted records of the days.
+  double AvgQ(const std::vector<int>& Sts, const std::vector<int>& Slots, int Days) const {
+    double Num = 0, Den = 0;
+    for (int R = 0; R < Recs; ++R) {
+      if (!InDays(R, Days)) continue;
+      const double Wt = W[static_cast<size_t>(R)];
+      Den += Wt;
+      for (int St : Sts)
+        for (int Sl : Slots) Num += At(St, Sl, R) == 1 ? Wt / static_cast<double>(Slots.size()) : 0;
+    }
+    return Num / Den;
+  }
+  bool InDays(int R, int Days) const {
+    return (Days >> (static_cast<int>(Day[static_cast<size_t>(R)]) - 1)) & 1;
+  }
+};
+
+inline TSwMediaObject RadioParObj(const std::string& ID, const std::string& Name) {
+  TSwMediaObject O;
+  O.ID = ID;
+  O.Name = Name;
+  return O;
+}
+
+inline std::string RadioParDefinition() {
+  auto Ind = [](const std::string& ID, const std::string& Name, const std::string& Nick) {
+    TSwIndicator I;
+    I.ID = ID;
+    I.Name = Name;
+    I.Nick = Nick;
+    return I;
+  };
+  TSwRadioSection R;
+  R.DayColumn = "day";
+  TSwMediaModule Pub;
+  Pub.ID = "pub";
+  Pub.Name = "Public";
+  Pub.Objects = {RadioParObj("r01", "One"), RadioParObj("r02", "Two")};
+  R.Root.Modules = {Pub};
+  R.Root.Objects = {RadioParObj("r03", "Three")};
+  R.HasIndicators = true;
+  R.Indicators = {Ind("spo", "Yesterday", "Y"), Ind("share", "Share of time", "Share"),
+                  Ind("avgQ", "Average quarter-hour", "")};
+  R.Places = {{"home", "<PLK>W domu<ENU>At home"}, {"car", "In the car"}};
+  R.Sources = {{"web", "Online"}, {"cab", "Cable"}};
+  return WeightedSurveyHead() + "def data end;\r\n" + RadioSectionText(R);
+}
+
+inline std::string RadioParSurveyBytes(const TRadioListening& L = {}) {
+  std::vector<std::pair<std::string, TRadioListening::TValues>> Cols{{"w", L.W}, {"day", L.Day}};
+  const char* Suffix[3] = {"01", "02", "03"};
+  for (int S = 1; S <= QuarterSlotCount; ++S)
+    for (int Which = 0; Which < 4; ++Which) {
+      TRadioListening::TValues V;
+      for (int R = 0; R < TRadioListening::Recs; ++R) V.push_back(L.At(Which, S, R));
+      Cols.emplace_back(
+          Which == 3 ? RadioQuarterColumn("RNN", S) : RadioStationQuarterColumn(Suffix[Which], S),
+          V);
+    }
+  std::vector<TSwSurveyWave> Waves;
+  for (const auto& [From, To] : std::vector<std::pair<int, int>>{{0, 3}, {3, 5}}) {
+    std::vector<std::pair<std::string, TRadioListening::TValues>> Part;
+    for (const auto& [Name, V] : Cols)
+      Part.emplace_back(Name, TRadioListening::TValues(V.begin() + From, V.begin() + To));
+    Waves.push_back(Wave(Part));
+  }
+  return SurveyFileBytes(RadioParDefinition(), {{"resp", Waves}});
+}
+
+// ---- Television
+
+struct TTVViewing {
+  struct TView {
+    int Id, Station, Minutes, Day, Q;
+  };
+  std::vector<std::pair<int, double>> Panel{{1, 1}, {2, 2}, {3, 0.5}};  // id, weight
+  std::vector<TView> Views{{1, 1, 30, 1, 3},  {1, 2, 15, 3, 80}, {2, 2, 45, 6, 50},
+                           {2, 1, 20, 2, 10}, {2, 2, 40, 5, 11}, {3, 7, 60, 1, 4}};
+
+  static bool Of(const TView& V, const std::vector<int>& Codes) {
+    return std::count(Codes.begin(), Codes.end(), V.Station) > 0;
+  }
+  // "amr": the unweighted viewing time of the stations in the selected records, in slots per
+  // selected slot per day, over the weighted respondents.
+  template <class F>
+  double Amr(const std::vector<int>& Codes, F&& Passes, double Days, double Slots) const {
+    double Sum = 0, Base = 0;
+    for (const auto& [Id, W] : Panel) {
+      Base += W;
+      for (const TView& V : Views)
+        if (V.Id == Id && Passes(V) && Of(V, Codes)) Sum += V.Minutes / 15.0 / Slots / Days;
+    }
+    return Sum / Base;
+  }
+  // "shr": the stations' minutes of all minutes in the selected records.
+  template <class F>
+  double Shr(const std::vector<int>& Codes, F&& Passes) const {
+    double A = 0, B = 0;
+    for (const TView& V : Views)
+      if (Passes(V)) {
+        A += V.Minutes;
+        B += Of(V, Codes) ? V.Minutes : 0;
+      }
+    return B / A;
+  }
+};
+
+inline std::string TVParSurveyBytes(const TTVViewing& D = {}) {
+  TSwTVSection TV;
+  TV.StationsCol = "st.view";
+  TV.MinutesCol = "min.view";
+  TV.DaysCol = "day.view";
+  TV.QsCol = "q.view";
+  auto Station = [](const std::string& ID, const std::string& Name, int Code) {
+    TSwMediaObject O = RadioParObj(ID, Name);
+    O.HasCode = true;
+    O.Code = Code;
+    return O;
+  };
+  TSwMediaModule Pub;
+  Pub.ID = "pub";
+  Pub.Name = "Public";
+  Pub.Objects = {Station("tv1", "One", 1), Station("tv2", "Two", 2)};
+  TV.Root.Modules = {Pub};
+  TV.Root.Objects = {Station("tv3", "Three", 7)};
+  const std::string Def =
+      "def environ languages = plk, enu; end;\r\n"
+      "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
+      "def recordset id = resp; name = \"Respondents\";\r\n"
+      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+      "end;\r\n"
+      "def recordset id = view; name = \"Viewing\"; join = id;\r\n"
+      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+      "end;\r\n"
+      "def weights\r\n"
+      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
+      "end;\r\n"
+      "def waves\r\n"
+      "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n"
+      "end;\r\n"
+      "def data end;\r\n" +
+      TVSectionText(TV);
+  std::string R = "wave,id,w\n", V = "wave,id,st,min,day,q\n";
+  for (const auto& [Id, W] : D.Panel)
+    R += "1," + std::to_string(Id) + "," + std::to_string(W) + "\n";
+  for (const TTVViewing::TView& X : D.Views)
+    V += "1," + std::to_string(X.Id) + "," + std::to_string(X.Station) + "," +
+         std::to_string(X.Minutes) + "," + std::to_string(X.Day) + "," + std::to_string(X.Q) + "\n";
+  return SurveyFileBytes(Def, {ParseSurveyCsv("resp", R), ParseSurveyCsv("view", V)});
+}
+
+}  // namespace quin::test
