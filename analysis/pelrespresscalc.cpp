@@ -506,6 +506,14 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
   const double* W = M.Weights();
   // The items: the titles of the manager's reading data that the cell holds, each weekday.
   std::vector<TContactItem> Items;
+  // Every title of the cell has reading data (the manager loads the titles of the cell's title
+  // parameter); a title without them would silently count as never read.
+  for (const TPelTitleDayRec& Rec : Titles.Titles)
+    if (Rec.Title &&
+        std::find(M.PressTitles.begin(), M.PressTitles.end(), Rec.Title) == M.PressTitles.end()) {
+      Cell.NoData = true;
+      return true;
+    }
   bool AnyTitle = false;
   for (size_t T = 0; T < M.PressTitles.size(); ++T) {
     const int I = Titles.IndexOf(M.PressTitles[T]);
