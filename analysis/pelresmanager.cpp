@@ -340,6 +340,12 @@ void TPelResManager::PreparePressContacts(int Slot, int N) {
   }
 }
 
+TPelResManager::TPressContactsView TPelResManager::PressContactsOf(int Slot, int N) const {
+  const auto It = FPressContacts.find({Slot, N});
+  if (It == FPressContacts.end()) return {};
+  return {It->second.Index.data(), It->second.Values.data(), It->second.Index.size()};
+}
+
 const float* TPelResManager::PressContacts(int Slot, int Record, int N) const {
   const auto It = FPressContacts.find({Slot, N});
   if (It == FPressContacts.end() || Record < 0 ||

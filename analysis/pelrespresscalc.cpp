@@ -483,6 +483,7 @@ struct TContactItem {
   int Slot;
   int N;
   const float* Reading;
+  TPelResManager::TPressContactsView Contacts;
 };
 
 }  // namespace
@@ -525,8 +526,9 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
       if (Ins == 0) return;
       const int Slot = TPelResManager::PressSlot(static_cast<int>(T), Weekday);
       const std::vector<float>& Reading = M.PressReading[static_cast<size_t>(Slot)];
-      Items.push_back({Slot, std::min(Ins, TPelResManager::MaxPressInsertions),
-                       Reading.size() == N ? Reading.data() : nullptr});
+      const int Capped = std::min(Ins, TPelResManager::MaxPressInsertions);
+      Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
+                       M.PressContactsOf(Slot, Capped)});
     });
   }
   if (!AnyTitle || !W) {
@@ -574,7 +576,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
       Contacts += HasPlan ? X * It.N : X;
       if (K == 0) continue;
       const int L = It.N + 1;
-      const float* P = M.PressContacts(It.Slot, static_cast<int>(R), It.N);
+      const float* P = It.Contacts.Of(R);
       if (!P) {
         // Not prepared for this count: computed here.
         BinomialDistribution(std::span<float>(Own.data(), static_cast<size_t>(L)), It.N, X);
