@@ -461,8 +461,39 @@ bool PressDistributionApplies(const TPelRes& Cell) {
   return Ind && Ind->Is<TGimPressInd_FDBased>() && TitlesCount(Cell.AllElems) == 1;
 }
 
+namespace {
+
+// The contact classes an indicator of the contact-distribution family asks for: 0 to K
+// contacts, the last class holding K or more. 1 ("some contact") for the average frequency; for
+// the frequency distribution one past its largest chosen code, for the others their smallest
+// code, each to the nearest whole number. NaN without chosen codes.
+double ContactClassesAsked(const TPelSubElemPressInd& Chosen) {
+  if (Chosen.Ind->Is<TGimPressInd_AF>()) return 1;
+  if (!Chosen.Codes || Chosen.Codes->Count() == 0) return std::nan("");
+  if (Chosen.Ind->Is<TGimPressInd_FD>())
+    return PressRoundHalfEven(CodeListMaxValue(*Chosen.Codes)) + 1;
+  return PressRoundHalfEven(CodeListMinValue(*Chosen.Codes));
+}
+
+// The probability of no contact in N insertions: Q to the power N.
+double NoContact(double Q, int N) {
+  double P = 1;
+  for (; N > 0; N >>= 1, Q *= Q)
+    if (N & 1) P *= Q;
+  return P;
+}
+
+}  // namespace
+
 void PreparePressData(TPelResManager& Manager, TPelRes& Cell) {
   const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
+  const TPelSubElemPressInd* Chosen = IndElem(Cell.AllElems);
+  // One class or none: only the chance of no contact counts, computed with the values; the
+  // reading probabilities suffice.
+  if (Chosen && Chosen->Ind->Is<TGimPressInd_FDBased>() && ContactClassesAsked(*Chosen) <= 1) {
+    Manager.PreparePressReading(Cell, [](int, int, std::vector<int>&) {});
+    return;
+  }
   if (!HasInsertsElem(Cell.AllElems)) {
     Manager.PreparePressReading(Cell);
     return;
@@ -535,20 +566,14 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
     Cell.NoData = true;
     return true;
   }
-  // The contact classes: 0 to K contacts, the last one holding K or more (one class, "some
-  // contact", for the average frequency).
   const bool AF = Ind.Is<TGimPressInd_AF>();
   const bool FD = Ind.Is<TGimPressInd_FD>();
   const TRixCodeList* Codes =
       Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
-  double KValue = 1;
-  if (!AF) {
-    if (!Codes) {
-      Cell.NoData = true;
-      return true;
-    }
-    KValue = FD ? PressRoundHalfEven(CodeListMaxValue(*Codes)) + 1
-                : PressRoundHalfEven(CodeListMinValue(*Codes));
+  const double KValue = ContactClassesAsked(*Chosen);
+  if (std::isnan(KValue)) {
+    Cell.NoData = true;
+    return true;
   }
   // More classes than contacts can be counted hold nothing: the classes stop one past them.
   int MaxContacts = 0;
@@ -557,54 +582,23 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
   Cell.Value = 0;
   Cell.BaseA = 0;
   Cell.BaseW = 0;
+  // Items without reading data read as missing for everyone.
+  std::vector<float> NoReading;
+  for (TContactItem& It : Items)
+    if (!It.Reading) {
+      NoReading.assign(N, kPelPressMissingReading);
+      It.Reading = NoReading.data();
+    }
   std::vector<double> D(static_cast<size_t>(K) + 1), Next(static_cast<size_t>(K) + 1);
   std::vector<float> Own(static_cast<size_t>(TPelResManager::MaxPressInsertions) + 1);
   double ReachSum = 0, ContactSum = 0, ExclCount = 0, ExclWeight = 0;
-  for (size_t R = 0; R < N; ++R) {
-    if (!Mask[R]) continue;
-    std::fill(D.begin(), D.end(), 0.0);
-    D[0] = 1;
-    bool Excluded = false;
-    double Contacts = 0;
-    for (const TContactItem& It : Items) {
-      const double X = It.Reading ? It.Reading[R] : kPelPressMissingReading;
-      if (X == 0) continue;
-      if (!(X >= 0 && X <= 1)) {
-        Excluded = true;
-        break;
-      }
-      Contacts += HasPlan ? X * It.N : X;
-      if (K == 0) continue;
-      const int L = It.N + 1;
-      const float* P = It.Contacts.Of(R);
-      if (!P) {
-        // Not prepared for this count: computed here.
-        BinomialDistribution(std::span<float>(Own.data(), static_cast<size_t>(L)), It.N, X);
-        P = Own.data();
-      }
-      if (K == 1) {
-        if (L > 1) {
-          D[0] = D[0] * P[0];
-          D[1] = 1 - D[0];
-        }
-      } else {
-        double Total = 0;
-        for (int I = 0; I < K; ++I) {
-          double S = 0;
-          for (int J = std::max(0, I - L + 1); J <= I; ++J) S += D[J] * P[I - J];
-          Next[I] = S;
-          Total += S;
-        }
-        Next[K] = 1 - Total;
-        D.swap(Next);
-      }
-      if (D[K] < kMinLastContacts) D[K] = 0;
-    }
+  // A case's distribution d over 0..K contacts (or its exclusion) into the sums.
+  auto Add = [&](size_t R, bool Excluded, double Contacts) {
     const double Wr = W[R];
     if (Excluded) {
       ExclCount += 1;
       ExclWeight += Wr;
-      continue;
+      return;
     }
     Cell.BaseA += 1;
     Cell.BaseW += Wr;
@@ -618,6 +612,63 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
       Cell.Value += S * Wr;
     } else {
       Cell.Value += D[static_cast<size_t>(K)] * Wr;
+    }
+  };
+  if (K <= 1) {
+    // One class (or none): only the chance of no contact counts; each item multiplies it, and
+    // sets the last class to its complement, cut when tiny.
+    for (size_t R = 0; R < N; ++R) {
+      if (!Mask[R]) continue;
+      double None = 1, Contacts = 0;
+      bool Excluded = false;
+      for (const TContactItem& It : Items) {
+        const double X = It.Reading[R];
+        if (X == 0) continue;
+        if (!(X >= 0 && X <= 1)) {
+          Excluded = true;
+          break;
+        }
+        Contacts += HasPlan ? X * It.N : X;
+        None *= NoContact(1 - X, It.N);
+      }
+      D[0] = K == 0 ? 1 : None;
+      if (K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
+      Add(R, Excluded, Contacts);
+    }
+  } else {
+    for (size_t R = 0; R < N; ++R) {
+      if (!Mask[R]) continue;
+      std::fill(D.begin(), D.end(), 0.0);
+      D[0] = 1;
+      bool Excluded = false;
+      double Contacts = 0;
+      for (const TContactItem& It : Items) {
+        const double X = It.Reading[R];
+        if (X == 0) continue;
+        if (!(X >= 0 && X <= 1)) {
+          Excluded = true;
+          break;
+        }
+        Contacts += HasPlan ? X * It.N : X;
+        const int L = It.N + 1;
+        const float* P = It.Contacts.Of(R);
+        if (!P) {
+          // Not prepared for this count: computed here.
+          BinomialDistribution(std::span<float>(Own.data(), static_cast<size_t>(L)), It.N, X);
+          P = Own.data();
+        }
+        double Total = 0;
+        for (int I = 0; I < K; ++I) {
+          double S = 0;
+          for (int J = std::max(0, I - L + 1); J <= I; ++J) S += D[J] * P[I - J];
+          Next[I] = S;
+          Total += S;
+        }
+        Next[K] = 1 - Total;
+        D.swap(Next);
+        if (D[K] < kMinLastContacts) D[K] = 0;
+      }
+      Add(R, Excluded, Contacts);
     }
   }
   Count += ExclCount;
