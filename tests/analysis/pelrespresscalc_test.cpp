@@ -610,6 +610,25 @@ TEST_F(PressCalc, ReachWithoutPlanIsOneInsertionPerTitleWeekday) {
   EXPECT_EQ(Count, 0);
 }
 
+TEST_F(PressCalc, TheManagerPreparesTheDistributionsOfThePlansCounts) {
+  // Several classes: the distributions of the plan's counts, once per table; one class needs
+  // only the reading probabilities.
+  for (const char* Ind : {"fd", "reach"}) {
+    SCOPED_TRACE(Ind);
+    T.Rows = {{Titles({{"a", kMon}, {"b", kNone}})}};
+    T.Cols = {{IndElem(Ind, {0, 2})}};
+    T.Layer = {Inserts({{"a", dMon, 3}, {"b", dSat, 2}})};
+    T.Build(T.Stat("indCol"));
+    TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+    T.At(0, 0).Calculate(&Mgr);
+    ASSERT_EQ(Mgr.PressTitles.size(), 2u);
+    const bool Several = std::string(Ind) == "fd";
+    EXPECT_EQ(Mgr.PressContactsDone(TPelResManager::PressSlot(0, 1), 3), Several);
+    EXPECT_EQ(Mgr.PressContactsDone(TPelResManager::PressSlot(1, 6), 2), Several);
+    EXPECT_FALSE(Mgr.PressContactsDone(TPelResManager::PressSlot(0, 2), 3));
+  }
+}
+
 TEST_F(PressCalc, ContactClassesStopAtTheContactsThatCanBeCounted) {
   // A code list reaching to the largest code asks for no more classes than the plan's
   // contacts: "2 or more" of two insertions.
