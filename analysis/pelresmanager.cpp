@@ -324,20 +324,55 @@ void TPelResManager::PreparePressContacts(int Slot, int N) {
   if (Reading.empty()) return;
   TPressContacts& C = FPressContacts[{Slot, N}];
   C.Index.assign(Reading.size(), -1);
-  // Reading probabilities take few distinct values: each distribution is computed once.
-  std::map<float, int32_t> Known;
+  // Reading probabilities take few distinct values: each distribution is computed once. The
+  // values met are found again through a small open-addressing table on their bits, which
+  // doubles when half full.
   const size_t Len = static_cast<size_t>(N) + 1;
+  std::vector<uint32_t> Keys(1024);
+  std::vector<int32_t> At(1024, -1);
+  size_t Used = 0;
+  auto Find = [&](uint32_t Bits) {
+    const size_t Mask = Keys.size() - 1;
+    const uint32_t Mixed = Bits * 0x9E3779B1u;
+    size_t H = (Mixed ^ (Mixed >> 16)) & Mask;
+    while (At[H] >= 0 && Keys[H] != Bits) H = (H + 1) & Mask;
+    return H;
+  };
   for (size_t R = 0; R < Reading.size(); ++R) {
     const float X = Reading[R];
     if (!(X > 0 && X <= 1)) continue;
-    auto [It, New] = Known.try_emplace(X, static_cast<int32_t>(C.Values.size()));
-    if (New) {
+    uint32_t Bits;
+    std::memcpy(&Bits, &X, sizeof Bits);
+    size_t H = Find(Bits);
+    if (At[H] < 0) {
+      if (2 * (Used + 1) > Keys.size()) {
+        std::vector<uint32_t> OldKeys(Keys.size() * 2);
+        std::vector<int32_t> OldAt(At.size() * 2, -1);
+        OldKeys.swap(Keys);  // Keys and At are the doubled ones now
+        OldAt.swap(At);
+        for (size_t I = 0; I < OldKeys.size(); ++I)
+          if (OldAt[I] >= 0) {
+            const size_t J = Find(OldKeys[I]);
+            Keys[J] = OldKeys[I];
+            At[J] = OldAt[I];
+          }
+        H = Find(Bits);
+      }
+      Keys[H] = Bits;
+      At[H] = static_cast<int32_t>(C.Values.size());
+      ++Used;
       C.Values.resize(C.Values.size() + Len);
-      BinomialDistribution(std::span<float>(C.Values).subspan(static_cast<size_t>(It->second), Len),
-                           N, X);
+      BinomialDistribution(std::span<float>(C.Values).subspan(static_cast<size_t>(At[H]), Len), N,
+                           X);
     }
-    C.Index[R] = It->second;
+    C.Index[R] = At[H];
   }
+}
+
+TPelResManager::TPressContactsView TPelResManager::PressContactsOf(int Slot, int N) const {
+  const auto It = FPressContacts.find({Slot, N});
+  if (It == FPressContacts.end()) return {};
+  return {It->second.Index.data(), It->second.Values.data(), It->second.Index.size()};
 }
 
 const float* TPelResManager::PressContacts(int Slot, int Record, int N) const {

@@ -180,6 +180,17 @@ class TPelResManager : public TOrvObject {
   // The N + 1 probabilities of 0..N contacts of Record; null when they were not prepared or
   // the record's reading probability is not above 0 and at most 1.
   const float* PressContacts(int Slot, int Record, int N) const;
+  // The prepared distributions of one slot and count, for reading record after record without
+  // a look-up each: a record's distribution starts at Values + Index[Record] (none for -1).
+  struct TPressContactsView {
+    const int32_t* Index = nullptr;  // null: not prepared
+    const float* Values = nullptr;
+    size_t Records = 0;
+    const float* Of(size_t Record) const {
+      return Index && Record < Records && Index[Record] >= 0 ? Values + Index[Record] : nullptr;
+    }
+  };
+  TPressContactsView PressContactsOf(int Slot, int N) const;
 
  private:
   TQuarterSet FCountsSet;  // the set Counts were made for

@@ -5,6 +5,7 @@
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
 #include "analysis/pelrespress.h"
+#include "analysis/pelrespresscalc.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelrestv.h"
 #include "surveykit/gimpress.h"
@@ -21,7 +22,8 @@ const TPelResRadioInd* RadioIndElem(const TPelRes& Cell) {
 }  // namespace
 
 bool TPelResMediaCalc::InvolvesCell(const TPelRes& Cell) const {
-  return HasRadioElem(Cell) || TVInvolvesCell(Cell) || PelOptLimitItem(Cell) >= 0;
+  return HasPressElem(Cell) || HasRadioElem(Cell) || TVInvolvesCell(Cell) ||
+         PelOptLimitItem(Cell) >= 0;
 }
 
 const TGimStatIndicator* TPelResMediaCalc::CellIndicator(const TPelRes& Cell) const {
@@ -32,11 +34,12 @@ const TGimStatIndicator* TPelResMediaCalc::CellIndicator(const TPelRes& Cell) co
 }
 
 bool TPelResMediaCalc::CellComplete(const TPelRes& Cell) const {
-  return RadioCellComplete(Cell) && TVCellComplete(Cell);
+  return RadioCellComplete(Cell) && PressCellComplete(Cell) && TVCellComplete(Cell);
 }
 
 bool TPelResMediaCalc::DirectValue(TPelRes& Cell) {
-  return PelOptLimitRowValue(Cell) || RadioDirectValue(Cell);
+  return PelOptLimitRowValue(Cell) || RadioDirectValue(Cell) || PressInsertionValue(Cell) ||
+         PressZKDPValue(Cell);
 }
 
 int TPelResMediaCalc::RadioDaysAnswer(const TPelRes& Cell) const {
@@ -59,6 +62,36 @@ void TPelResMediaCalc::FilterRadioCases(TPelRes& Cell, const TPelResElemList& El
   quin::FilterRadioCases(Cell, Elems, Cases, C, W);
   Count += C;
   Weight += W;
+}
+
+void TPelResMediaCalc::PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems,
+                                        TPelFlags& Cases, double& Count, double& Weight) {
+  double C = 0, W = 0;
+  quin::PressSelectCases(Cell, Elems, Cases, C, W);
+  Count += C;
+  Weight += W;
+}
+
+bool TPelResMediaCalc::PressDistributionApplies(const TPelRes& Cell) const {
+  return quin::PressDistributionApplies(Cell);
+}
+
+void TPelResMediaCalc::PreparePressData(TPelResManager& Manager, TPelRes& Cell) {
+  quin::PreparePressData(Manager, Cell);
+}
+
+bool TPelResMediaCalc::PressDistributionValue(TPelRes& Cell, TPelFlags& Cases, double& Count,
+                                              double& Weight) {
+  return quin::PressDistributionValue(Cell, Cases, Count, Weight);
+}
+
+bool TPelResMediaCalc::PressMeanValue(TPelRes& Cell, TPelFlags& Cases, double& Count,
+                                      double& Weight) {
+  return quin::PressMeanValue(Cell, Cases, Count, Weight);
+}
+
+bool TPelResMediaCalc::HasPressGIIndicator(const TPelRes& Cell) const {
+  return quin::HasPressGIIndicator(Cell);
 }
 
 bool TPelResMediaCalc::ComputeRadioEvents(TPelRes& Cell, TPelFlags& Cases, double& Count,

@@ -9,19 +9,27 @@ namespace quin {
 
 class TPelResMediaCalc : public TPelResMedia {
  public:
-  // Cells with radio or TV elements, and cells of an optimisation element, are computed one by
-  // one.
+  // Cells with press, radio or TV elements, and cells of an optimisation element, are computed
+  // one by one.
   bool InvolvesCell(const TPelRes& Cell) const override;
   // The cell's TV indicator, else its radio indicator, else its press indicator.
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override;
   bool CellComplete(const TPelRes& Cell) const override;
-  // The limit row of a media plan.
+  // The limit row of a media plan, then the radio, insertion and circulation values.
   bool DirectValue(TPelRes& Cell) override;
   int RadioDaysAnswer(const TPelRes& Cell) const override;
   void FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases, double& Count,
                      double& Weight) override;
   void FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
                         double& Count, double& Weight) override;
+  void PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
+                        double& Count, double& Weight) override;
+  bool PressDistributionApplies(const TPelRes& Cell) const override;
+  void PreparePressData(TPelResManager& Manager, TPelRes& Cell) override;
+  bool PressDistributionValue(TPelRes& Cell, TPelFlags& Cases, double& Count,
+                              double& Weight) override;
+  bool PressMeanValue(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) override;
+  bool HasPressGIIndicator(const TPelRes& Cell) const override;
   bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) override;
   bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) override;
   int LimitItem(const TPelRes& Cell) const override;

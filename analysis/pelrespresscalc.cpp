@@ -1,0 +1,696 @@
+// The press computation of a table cell (see pelrespresscalc.h).
+#include "analysis/pelrespresscalc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "analysis/pelinserts.h"
+#include "analysis/pelparpress.h"
+#include "analysis/pelprices.h"
+#include "analysis/pelres.h"
+#include "analysis/pelresmanager.h"
+#include "analysis/pelrespress.h"
+#include "analysis/pelsurvey.h"
+#include "analysis/pelzkdp.h"
+#include "base/orvdays.h"
+#include "deflang/rixcodes.h"
+#include "surveykit/gimpress.h"
+#include "surveykit/gimpressinds.h"
+#include "surveykit/gimresponses.h"
+#include "surveykit/gimstat.h"
+#include "surveykit/gimweights.h"
+
+namespace quin {
+
+namespace {
+
+constexpr double kMinBase = 1e-08;
+// A contact distribution's last entry below this is taken as 0.
+constexpr double kMinLastContacts = 0.00001;
+// The bases of a cell whose value needs no respondents: their texts show "--".
+constexpr double kNoBase = -1.7e308;
+
+template <class T>
+T* FindElem(const TPelResElemList& Elems) {
+  return As<T>(Elems.FindByClass(T::StaticClass()));
+}
+
+const TPelSubElemPressInd* IndElem(const TPelResElemList& Elems) {
+  const auto* E = FindElem<TPelResPressInd>(Elems);
+  return E && E->Sub && E->Sub->Ind ? E->Sub : nullptr;
+}
+
+const TGimPressInd* Indicator(const TPelResElemList& Elems) {
+  const TPelSubElemPressInd* E = IndElem(Elems);
+  return E ? E->Ind : nullptr;
+}
+
+int TitlesCount(const TPelResElemList& Elems) {
+  return Elems.CountByClass(TPelResPressTitles::StaticClass());
+}
+
+// The title records of every titles element of Elems, in order.
+std::vector<TPelTitleDayRec> TitleRecords(const TPelResElemList& Elems) {
+  std::vector<TPelTitleDayRec> Recs;
+  for (int I = 0; I < Elems.Count(); ++I)
+    if (const auto* T = As<TPelResPressTitles>(Elems.GetElem(I)))
+      for (const TPelTitleDayRec& R : T->Titles)
+        if (R.Title) Recs.push_back(R);
+  return Recs;
+}
+
+// The weekdays a title record is handled on: none of them (one pass with no weekday meaning)
+// for a title without days; else its days within the record's mask (all of them for an empty
+// mask).
+TOrvDaySet RecordDays(const TPelTitleDayRec& Rec) {
+  if (Rec.Title->Days.Empty()) return {};
+  return Rec.Mask.Empty() ? Rec.Title->Days
+                          : TOrvDaySet::FromBits(Rec.Mask.Bits() & Rec.Title->Days.Bits());
+}
+
+// Calls F(Day, Weekday) once per weekday of the record, Monday first; Weekday counts from 1
+// (Monday), 0 for a title without days (then Day is Monday and means nothing).
+template <class TF>
+void ForEachWeekday(const TPelTitleDayRec& Rec, TF F) {
+  if (Rec.Title->Days.Empty()) {
+    F(dMon, 0);
+    return;
+  }
+  const TOrvDaySet Days = RecordDays(Rec);
+  for (int D = 0; D < 7; ++D)
+    if (Days.Contains(static_cast<TOrvDay>(D)))
+      F(static_cast<TOrvDay>(D), DayNumber(static_cast<TOrvDay>(D)));
+}
+
+// The cell's day count: the weekdays in the union of the record masks of the titles that have
+// days.
+int CellDayCount(const std::vector<TPelTitleDayRec>& Recs) {
+  uint8_t Bits = 0;
+  for (const TPelTitleDayRec& R : Recs)
+    if (!R.Title->Days.Empty()) Bits |= R.Mask.Bits();
+  return DayCount(TOrvDaySet::FromBits(Bits));
+}
+
+// The day count of the insertion rules: each mask within its title's days, an empty mask
+// counting as all of them.
+int PlanDayCount(const std::vector<TPelTitleDayRec>& Recs) {
+  uint8_t Bits = 0;
+  for (const TPelTitleDayRec& R : Recs) Bits |= RecordDays(R).Bits();
+  return DayCount(TOrvDaySet::FromBits(Bits));
+}
+
+const TPelSubParInsertsPress* InsertsOf(const TPelResElemList& Elems) {
+  const auto* E = FindElem<TPelResPressInserts>(Elems);
+  return E ? As<TPelSubParInsertsPress>(E->SubPar) : nullptr;
+}
+
+bool HasInsertsElem(const TPelResElemList& Elems) {
+  return FindElem<TPelResPressInserts>(Elems) != nullptr;
+}
+
+const TPelSubParPrices* PricesOf(const TPelResElemList& Elems) {
+  const auto* E = FindElem<TPelResPressPrices>(Elems);
+  return E ? As<TPelSubParPrices>(E->SubPar) : nullptr;
+}
+
+// The insertions of the plan for the title on Day; -1 without an entry.
+int PlanInsertions(const TPelSubParInsertsPress* Plan, const TGimPressTitle* Title, TOrvDay Day) {
+  const TPelSubElemInsertsPress* E = Plan ? FindInsertsElem(*Plan, Title, Day) : nullptr;
+  return E ? E->GetNOI() : -1;
+}
+
+bool MediaIndStat(const TPelRes& Cell) { return Cell.Stat && Cell.Stat->Is<TGimStatMediaInd>(); }
+bool EstStat(const TPelRes& Cell) { return Cell.Stat && Cell.Stat->Is<TGimStatEst>(); }
+
+double Population(const TPelRes& Cell) { return Cell.Weight ? Cell.Weight->Population : 0; }
+
+// The circulation (or sales) of the cell's title records; the no-data flag when no entry of
+// the circulation data contributed.
+double ZKDPSum(TPelRes& Cell, bool Sales) {
+  bool Contributed = false;
+  double Sum = 0;
+  if (Cell.Survey && Cell.Survey->ZKDP)
+    Sum = Cell.Survey->ZKDP->SumFigures(TitleRecords(Cell.AllElems), Sales, Contributed);
+  if (!Contributed) Cell.NoData = true;
+  return Sum;
+}
+
+bool IsGRPFamily(const TGimPressInd& Ind) { return Ind.Is<TGimPressInd_GRP>(); }
+
+bool IsRDW(const TGimPressInd& Ind) { return Ind.Is<TGimPressInd_RDW>(); }
+
+// The RDW rule: with a non-empty record mask, a response counts only when its identifier is
+// the key of a weekday of the mask.
+bool ResponseOnMaskDay(const TGimPressInd& Ind, const TPelTitleDayRec& Rec,
+                       const TGimResponse& Resp) {
+  if (!IsRDW(Ind) || Rec.Mask.Empty()) return true;
+  TOrvDay Day;
+  return DayFromKey(Resp.GetID(), Day) && Rec.Mask.Contains(Day);
+}
+
+// Reads the column Name of the based-on record set into Values; False when it does not exist.
+bool LoadColumn(TPelRecset& Recset, const std::string& Name, std::vector<double>& Values) {
+  const TPelCol* Col = Name.empty() ? nullptr : Recset.FindCol(Name);
+  if (!Col) return false;
+  Recset.ReadColumnDoubles(Col, Values);
+  return true;
+}
+
+}  // namespace
+
+double PressRoundHalfEven(double X) {
+  if (!std::isfinite(X)) return X;
+  const double F = std::floor(X);
+  const double Diff = X - F;
+  if (Diff > 0.5) return F + 1;
+  if (Diff < 0.5) return F;
+  return std::fmod(F, 2.0) == 0 ? F : F + 1;
+}
+
+bool HasPressElem(const TPelRes& Cell) {
+  return Cell.AllElems.FindByClass(TPelResElemPress::StaticClass()) != nullptr;
+}
+
+bool PressCellComplete(const TPelRes& Cell) {
+  if (HasPressElem(Cell))
+    return FindElem<TPelResPressTitles>(Cell.AllElems) && FindElem<TPelResPressInd>(Cell.AllElems);
+  const auto* M = As<TGimStatMedia>(Cell.Stat);
+  return !(M && dynamic_cast<const TGimPressInd*>(M->Indicator));
+}
+
+bool HasPressGIIndicator(const TPelRes& Cell) {
+  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  return Ind && Ind->Is<TGimPressInd_GI>();
+}
+
+// ---- Respondent selection
+
+bool PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask, double& Count,
+                      double& Weight) {
+  Count = 0;
+  Weight = 0;
+  const TPelSubElemPressInd* Chosen = IndElem(Elems);
+  if (!Chosen || !Chosen->Ind->ByResp() || TitlesCount(Elems) == 0) return false;
+  const TGimPressInd& Ind = *Chosen->Ind;
+  if (CellDayCount(TitleRecords(Cell.AllElems)) > 0 && !Ind.UsesDays()) {
+    Cell.NoData = true;
+    return false;
+  }
+  auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
+  const size_t N = Mask.size();
+  if (!Recset || static_cast<size_t>(std::max(Recset->RecCount(), 0)) != N) {
+    Cell.NoData = true;
+    return false;
+  }
+  const TRixCodeList* Codes =
+      Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
+  const TMerResponseList* Resp =
+      Chosen->Resp && Chosen->Resp->Count() > 0 ? Chosen->Resp.get() : nullptr;
+  std::vector<uint8_t> Counted(N);
+  std::vector<double> Values;
+  bool Applied = false;
+  for (int E = 0; E < Elems.Count(); ++E) {
+    const auto* Titles = As<TPelResPressTitles>(Elems.GetElem(E));
+    if (!Titles) continue;
+    Applied = true;
+    std::fill(Counted.begin(), Counted.end(), 0);
+    if (Ind.IndependentColumns) {
+      for (const TPelTitleDayRec& Rec : Titles->Titles) {
+        if (!Rec.Title) continue;
+        if (!Resp || !Ind.ColumnMask.empty()) {
+          if (!LoadColumn(*Recset, Ind.GetColumnName(Rec.Title->ID, nullptr), Values)) continue;
+          for (size_t R = 0; R < N && R < Values.size(); ++R) {
+            const double V = Values[R];
+            if (V == kPelMissingDouble) continue;
+            bool Hit = false;
+            if (Codes) {
+              Hit = CodeListInRange(*Codes, V);
+            } else if (Resp) {
+              for (int I = 0; I < Resp->Count() && !Hit; ++I) {
+                const TGimResponse* Re = Resp->GetItem(I);
+                Hit = Re && Re->MatchesValue(V) && ResponseOnMaskDay(Ind, Rec, *Re);
+              }
+            } else {
+              Hit = V == Ind.ReadingCode;
+            }
+            if (Hit) Counted[R] = 1;
+          }
+        } else {
+          for (int I = 0; I < Resp->Count(); ++I) {
+            const TGimResponse* Re = Resp->GetItem(I);
+            if (!Re || !ResponseOnMaskDay(Ind, Rec, *Re)) continue;
+            if (!LoadColumn(*Recset, Ind.GetColumnName(Rec.Title->ID, Re), Values)) continue;
+            for (size_t R = 0; R < N && R < Values.size(); ++R)
+              if (Values[R] != kPelMissingDouble && Re->HasSingleCode &&
+                  Values[R] == Re->SingleCode)
+                Counted[R] = 1;
+          }
+        }
+      }
+    } else if (Ind.Columns) {
+      // The titles share the indicator's columns, which hold the codes of the titles read.
+      std::vector<double> TitleCodes;
+      for (const TPelTitleDayRec& Rec : Titles->Titles)
+        if (Rec.Title) TitleCodes.push_back(Rec.Title->Code);
+      for (int C = 0; C < Ind.Columns->Count(); ++C) {
+        const TMerRecsetCol* Col = Ind.Columns->GetItem(C);
+        if (!Col || !LoadColumn(*Recset, Col->Name, Values)) continue;
+        for (size_t R = 0; R < N && R < Values.size(); ++R)
+          if (!Counted[R] && Values[R] != kPelMissingDouble &&
+              std::find(TitleCodes.begin(), TitleCodes.end(), Values[R]) != TitleCodes.end())
+            Counted[R] = 1;
+      }
+    }
+    for (size_t R = 0; R < N; ++R) Mask[R] &= Counted[R];
+  }
+  return Applied;
+}
+
+// ---- Plan sums
+
+double PressInsertionSum(TPelRes& Cell) {
+  if (!FindElem<TPelResPressTitles>(Cell.AllElems) || !MediaIndStat(Cell)) {
+    Cell.NoData = true;
+    return 0;
+  }
+  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
+  double Sum = 0;
+  for (const TPelTitleDayRec& Rec : TitleRecords(Cell.AllElems))
+    ForEachWeekday(Rec, [&](TOrvDay Day, int) {
+      const int N = PlanInsertions(Plan, Rec.Title, Day);
+      Sum += N >= 0 ? N : 1;
+    });
+  return Sum;
+}
+
+double PressCostSum(TPelRes& Cell, bool WithInsertions) {
+  const TPelSubParPrices* Prices = PricesOf(Cell.AllElems);
+  if (!FindElem<TPelResPressTitles>(Cell.AllElems) || !Prices || !MediaIndStat(Cell)) {
+    Cell.NoData = true;
+    return 0;
+  }
+  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
+  double Sum = 0;
+  for (const TPelTitleDayRec& Rec : TitleRecords(Cell.AllElems))
+    ForEachWeekday(Rec, [&](TOrvDay Day, int) {
+      const TPelSubElemPrice* P = FindPriceElem(*Prices, Rec.Title, Day);
+      if (!P) return;
+      const int N = WithInsertions ? PlanInsertions(Plan, Rec.Title, Day) : -1;
+      Sum += N >= 0 ? P->GetPrice() * N : P->GetPrice();
+    });
+  return Sum;
+}
+
+// ---- Direct values
+
+bool PressInsertionValue(TPelRes& Cell) {
+  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  if (!Ind || !Ind->Is<TGimPressInd_Inserts>()) return false;
+  if (!MediaIndStat(Cell) || TitlesCount(Cell.AllElems) >= 2) {
+    Cell.NoData = true;
+    return true;
+  }
+  if (Ind->Is<TGimPressInd_NOI>()) {
+    Cell.Value = PressInsertionSum(Cell);
+  } else if (Ind->Is<TGimPressInd_COI>()) {
+    Cell.Value = PressCostSum(Cell, true);
+  } else if (Ind->Is<TGimPressInd_CPI>()) {
+    const double Insertions = PressInsertionSum(Cell);
+    const std::vector<TPelTitleDayRec> Recs = TitleRecords(Cell.AllElems);
+    if (Insertions > 0)
+      Cell.Value = PressCostSum(Cell, true) / Insertions;
+    else if (Recs.size() == 1 && PlanDayCount(Recs) <= 1)
+      Cell.Value = PressCostSum(Cell, false);
+    else
+      Cell.NoData = true;
+  } else {
+    Cell.NoData = true;
+  }
+  Cell.BaseA = kNoBase;
+  Cell.BaseW = kNoBase;
+  return true;
+}
+
+bool PressZKDPValue(TPelRes& Cell) {
+  const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
+  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  if (!Press || !Press->DistributionData || !Ind || !Ind->Is<TGimPressIndZKDP>()) return false;
+  Cell.Value = ZKDPSum(Cell, Ind->Is<TGimPressindZKDPSales>());
+  Cell.BaseA = kNoBase;
+  Cell.BaseW = kNoBase;
+  return true;
+}
+
+// ---- Mean-type indicators
+
+bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
+  const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
+  const TGimPressInd* IndP = Indicator(Cell.AllElems);
+  if (!Press || !IndP || IndP->ByResp()) return false;
+  const TGimPressInd& Ind = *IndP;
+  const std::vector<TPelTitleDayRec> Recs = TitleRecords(Cell.AllElems);
+  if (TitlesCount(Cell.AllElems) != 1 || (CellDayCount(Recs) > 0 && !Ind.UsesDays())) {
+    Cell.NoData = true;
+    return true;
+  }
+  Cell.Value = 0;
+  Cell.BaseA = 0;
+  Cell.BaseW = 0;
+  if (!Ind.Is<TGimPressInd_Mean>()) return true;
+  auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
+  const size_t N = Mask.size();
+  const double* W = Cell.Manager ? Cell.Manager->Weights() : nullptr;
+  if (!Recset || !W || static_cast<size_t>(std::max(Recset->RecCount(), 0)) != N) {
+    Cell.NoData = true;
+    return true;
+  }
+  const bool GRP = IsGRPFamily(Ind);
+  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
+  const bool UsesPlan = Ind.UsesNOI() && HasInsertsElem(Cell.AllElems);
+  const bool OneInsertionAtLeast = Recs.size() == 1 && PlanDayCount(Recs) <= 1 && !GRP;
+  // Per case: the insertion-weighted sum of its values, the insertions counted, and whether a
+  // value outside the indicator's codes left it out of the cell.
+  std::vector<double> Sum(N, 0.0), Weights(N, 0.0);
+  std::vector<uint8_t> Excluded(N, 0);
+  std::vector<double> Values;
+  for (const TPelTitleDayRec& Rec : Recs)
+    ForEachWeekday(Rec, [&](TOrvDay Day, int Weekday) {
+      int Ins = 1;
+      if (UsesPlan) {
+        Ins = std::max(PlanInsertions(Plan, Rec.Title, Day), 0);
+        if (Ins == 0 && OneInsertionAtLeast) Ins = 1;
+      }
+      const std::string Name = Weekday > 0 ? TGimPressIndList::GetDayColumnName(Day, Rec.Title->ID)
+                                           : Ind.GetColumnName(Rec.Title->ID, nullptr);
+      if (!LoadColumn(*Recset, Name, Values)) return;
+      for (size_t R = 0; R < N; ++R) {
+        if (!Mask[R] || Excluded[R]) continue;
+        const double V = R < Values.size() ? Values[R] : kPelMissingDouble;
+        // An indicator without numeric codes has no value in its columns.
+        if (V != kPelMissingDouble && Ind.NumericCodes && CodeListInRange(*Ind.NumericCodes, V)) {
+          Sum[R] += Ins * V;
+          Weights[R] += Ins;
+        } else {
+          Excluded[R] = 1;
+        }
+      }
+    });
+  double ExclCount = 0, ExclWeight = 0;
+  for (size_t R = 0; R < N; ++R) {
+    if (!Mask[R]) continue;
+    if (Excluded[R]) {
+      ExclCount += 1;
+      ExclWeight += W[R];
+    } else if (GRP) {
+      Cell.BaseA += 1;
+      Cell.BaseW += W[R];
+      Cell.Value += Sum[R] * W[R];
+    } else if (Weights[R] > 0) {
+      Cell.BaseA += 1;
+      Cell.BaseW += W[R];
+      Cell.Value += Sum[R] / Weights[R] * W[R];
+    }
+  }
+  Count += ExclCount;
+  Weight += ExclWeight;
+  if (Cell.BaseW < kMinBase) {
+    Cell.NoData = true;
+    Cell.BaseA = 0;
+    Cell.BaseW = 0;
+    return true;
+  }
+  const double Pop = Population(Cell);
+  if (Ind.Is<TGimPressIndZKDPAR>()) {
+    if (!Press->DistributionData) {
+      Cell.NotDefined = true;
+    } else if (Cell.Value >= kMinBase && Pop >= kMinBase) {
+      const double Z = ZKDPSum(Cell, Ind.Is<TGimPressIndZKDPARtoSales>());
+      if (!Cell.NoData) Cell.Value = Cell.BaseW * Z / ((Cell.Value / Cell.BaseW) * Pop);
+    } else {
+      Cell.NoData = true;
+    }
+  } else if (Ind.Is<TGimPressInd_GI>()) {
+    // Gross impressions: the caller takes the mean to the population.
+  } else if (!Ind.Est() || !EstStat(Cell)) {
+    if (!MediaIndStat(Cell)) {
+      Cell.NoData = true;
+    } else if (Ind.Is<TGimPressInd_CPPG>()) {
+      if (Cell.Value >= kMinBase) {
+        const double C = PressCostSum(Cell, true);
+        if (!Cell.NoData) Cell.Value = Cell.BaseW * C / ((Cell.Value / Cell.BaseW) * 100);
+      } else {
+        Cell.NoData = true;
+      }
+    } else if (Ind.Is<TGimPressInd_CPMG>()) {
+      if (Cell.Value >= kMinBase && Pop >= kMinBase) {
+        const double C = PressCostSum(Cell, true);
+        if (!Cell.NoData) Cell.Value = Cell.BaseW * C / ((Cell.Value / Cell.BaseW) * Pop / 1000);
+      } else {
+        Cell.NoData = true;
+      }
+    }
+  }
+  return true;
+}
+
+// ---- Contact-distribution indicators
+
+bool PressDistributionApplies(const TPelRes& Cell) {
+  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  return Ind && Ind->Is<TGimPressInd_FDBased>() && TitlesCount(Cell.AllElems) == 1;
+}
+
+namespace {
+
+// The contact classes an indicator of the contact-distribution family asks for: 0 to K
+// contacts, the last class holding K or more. 1 ("some contact") for the average frequency; for
+// the frequency distribution one past its largest chosen code, for the others their smallest
+// code, each to the nearest whole number. NaN without chosen codes.
+double ContactClassesAsked(const TPelSubElemPressInd& Chosen) {
+  if (Chosen.Ind->Is<TGimPressInd_AF>()) return 1;
+  if (!Chosen.Codes || Chosen.Codes->Count() == 0) return std::nan("");
+  if (Chosen.Ind->Is<TGimPressInd_FD>())
+    return PressRoundHalfEven(CodeListMaxValue(*Chosen.Codes)) + 1;
+  return PressRoundHalfEven(CodeListMinValue(*Chosen.Codes));
+}
+
+// The probability of no contact in N insertions: Q to the power N.
+double NoContact(double Q, int N) {
+  double P = 1;
+  for (; N > 0; N >>= 1, Q *= Q)
+    if (N & 1) P *= Q;
+  return P;
+}
+
+}  // namespace
+
+void PreparePressData(TPelResManager& Manager, TPelRes& Cell) {
+  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
+  const TPelSubElemPressInd* Chosen = IndElem(Cell.AllElems);
+  // One class or none: only the chance of no contact counts, computed with the values; the
+  // reading probabilities suffice.
+  if (Chosen && Chosen->Ind->Is<TGimPressInd_FDBased>() && ContactClassesAsked(*Chosen) <= 1) {
+    Manager.PreparePressReading(Cell, [](int, int, std::vector<int>&) {});
+    return;
+  }
+  if (!HasInsertsElem(Cell.AllElems)) {
+    Manager.PreparePressReading(Cell);
+    return;
+  }
+  Manager.PreparePressReading(Cell, [&Manager, Plan](int T, int Weekday, std::vector<int>& Counts) {
+    if (T < 0 || static_cast<size_t>(T) >= Manager.PressTitles.size()) return;
+    const TOrvDay Day = Weekday > 0 ? static_cast<TOrvDay>(Weekday - 1) : dMon;
+    const int N = PlanInsertions(Plan, Manager.PressTitles[static_cast<size_t>(T)], Day);
+    if (N > 0) Counts.push_back(N);
+  });
+}
+
+namespace {
+
+// One title and weekday of a contact distribution: its insertions and where its reading
+// probabilities and contact distributions lie.
+struct TContactItem {
+  int Slot;
+  int N;
+  const float* Reading;
+  TPelResManager::TPressContactsView Contacts;
+};
+
+}  // namespace
+
+bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
+  const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
+  const TPelSubElemPressInd* Chosen = IndElem(Cell.AllElems);
+  if (!Press || !Chosen || !Chosen->Ind->Is<TGimPressInd_FDBased>()) return false;
+  const TGimPressInd& Ind = *Chosen->Ind;
+  const bool Est = EstStat(Cell);
+  if (TitlesCount(Cell.AllElems) != 1 || !(MediaIndStat(Cell) || Est) || (Est && !Ind.Est()) ||
+      !Cell.Manager) {
+    Cell.NoData = true;
+    return true;
+  }
+  TPelResManager& M = *Cell.Manager;
+  const auto& Titles = *FindElem<TPelResPressTitles>(Cell.AllElems);
+  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
+  const bool HasPlan = HasInsertsElem(Cell.AllElems);
+  const size_t N = Mask.size();
+  const double* W = M.Weights();
+  // The items: the titles of the manager's reading data that the cell holds, each weekday.
+  std::vector<TContactItem> Items;
+  // Every title of the cell has reading data (the manager loads the titles of the cell's title
+  // parameter); a title without them would silently count as never read.
+  for (const TPelTitleDayRec& Rec : Titles.Titles)
+    if (Rec.Title &&
+        std::find(M.PressTitles.begin(), M.PressTitles.end(), Rec.Title) == M.PressTitles.end()) {
+      Cell.NoData = true;
+      return true;
+    }
+  bool AnyTitle = false;
+  for (size_t T = 0; T < M.PressTitles.size(); ++T) {
+    const int I = Titles.IndexOf(M.PressTitles[T]);
+    if (I < 0) continue;
+    AnyTitle = true;
+    const TPelTitleDayRec& Rec = Titles.Titles[static_cast<size_t>(I)];
+    ForEachWeekday(Rec, [&](TOrvDay Day, int Weekday) {
+      const int Ins = HasPlan ? std::max(PlanInsertions(Plan, Rec.Title, Day), 0) : 1;
+      if (Ins == 0) return;
+      const int Slot = TPelResManager::PressSlot(static_cast<int>(T), Weekday);
+      const std::vector<float>& Reading = M.PressReading[static_cast<size_t>(Slot)];
+      const int Capped = std::min(Ins, TPelResManager::MaxPressInsertions);
+      Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
+                       M.PressContactsOf(Slot, Capped)});
+    });
+  }
+  if (!AnyTitle || !W) {
+    Cell.NoData = true;
+    return true;
+  }
+  const bool AF = Ind.Is<TGimPressInd_AF>();
+  const bool FD = Ind.Is<TGimPressInd_FD>();
+  const TRixCodeList* Codes =
+      Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
+  const double KValue = ContactClassesAsked(*Chosen);
+  if (std::isnan(KValue)) {
+    Cell.NoData = true;
+    return true;
+  }
+  // More classes than contacts can be counted hold nothing: the classes stop one past them.
+  int MaxContacts = 0;
+  for (const TContactItem& It : Items) MaxContacts += It.N;
+  const int K = !(KValue > 0) ? 0 : static_cast<int>(std::min<double>(KValue, MaxContacts + 1.0));
+  Cell.Value = 0;
+  Cell.BaseA = 0;
+  Cell.BaseW = 0;
+  // Items without reading data read as missing for everyone.
+  std::vector<float> NoReading;
+  for (TContactItem& It : Items)
+    if (!It.Reading) {
+      NoReading.assign(N, kPelPressMissingReading);
+      It.Reading = NoReading.data();
+    }
+  std::vector<double> D(static_cast<size_t>(K) + 1), Next(static_cast<size_t>(K) + 1);
+  std::vector<float> Own(static_cast<size_t>(TPelResManager::MaxPressInsertions) + 1);
+  double ReachSum = 0, ContactSum = 0, ExclCount = 0, ExclWeight = 0;
+  // A case's distribution d over 0..K contacts (or its exclusion) into the sums.
+  auto Add = [&](size_t R, bool Excluded, double Contacts) {
+    const double Wr = W[R];
+    if (Excluded) {
+      ExclCount += 1;
+      ExclWeight += Wr;
+      return;
+    }
+    Cell.BaseA += 1;
+    Cell.BaseW += Wr;
+    if (AF) {
+      ReachSum += 1 - D[0];
+      ContactSum += Contacts;
+    } else if (FD) {
+      double S = 0;
+      for (int I = 0; I <= K; ++I)
+        if (CodeListInRange(*Codes, I)) S += D[static_cast<size_t>(I)];
+      Cell.Value += S * Wr;
+    } else {
+      Cell.Value += D[static_cast<size_t>(K)] * Wr;
+    }
+  };
+  if (K <= 1) {
+    // One class (or none): only the chance of no contact counts; each item multiplies it, and
+    // sets the last class to its complement, cut when tiny.
+    for (size_t R = 0; R < N; ++R) {
+      if (!Mask[R]) continue;
+      double None = 1, Contacts = 0;
+      bool Excluded = false;
+      for (const TContactItem& It : Items) {
+        const double X = It.Reading[R];
+        if (X == 0) continue;
+        if (!(X >= 0 && X <= 1)) {
+          Excluded = true;
+          break;
+        }
+        Contacts += HasPlan ? X * It.N : X;
+        None *= NoContact(1 - X, It.N);
+      }
+      D[0] = K == 0 ? 1 : None;
+      if (K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
+      Add(R, Excluded, Contacts);
+    }
+  } else {
+    for (size_t R = 0; R < N; ++R) {
+      if (!Mask[R]) continue;
+      std::fill(D.begin(), D.end(), 0.0);
+      D[0] = 1;
+      bool Excluded = false;
+      double Contacts = 0;
+      for (const TContactItem& It : Items) {
+        const double X = It.Reading[R];
+        if (X == 0) continue;
+        if (!(X >= 0 && X <= 1)) {
+          Excluded = true;
+          break;
+        }
+        Contacts += HasPlan ? X * It.N : X;
+        const int L = It.N + 1;
+        const float* P = It.Contacts.Of(R);
+        if (!P) {
+          // Not prepared for this count: computed here.
+          BinomialDistribution(std::span<float>(Own.data(), static_cast<size_t>(L)), It.N, X);
+          P = Own.data();
+        }
+        double Total = 0;
+        for (int I = 0; I < K; ++I) {
+          double S = 0;
+          for (int J = std::max(0, I - L + 1); J <= I; ++J) S += D[J] * P[I - J];
+          Next[I] = S;
+          Total += S;
+        }
+        Next[K] = 1 - Total;
+        D.swap(Next);
+        if (D[K] < kMinLastContacts) D[K] = 0;
+      }
+      Add(R, Excluded, Contacts);
+    }
+  }
+  Count += ExclCount;
+  Weight += ExclWeight;
+  const double Pop = Population(Cell);
+  if (AF) {
+    if (ReachSum >= kMinBase)
+      Cell.Value = ContactSum / ReachSum * Cell.BaseW;
+    else
+      Cell.NoData = true;
+  } else if (Ind.Is<TGimPressInd_CPPR>() || Ind.Is<TGimPressInd_CPPER>() ||
+             Ind.Is<TGimPressInd_CPMR>() || Ind.Is<TGimPressInd_CPMER>()) {
+    const bool PerThousand = Ind.Is<TGimPressInd_CPMR>() || Ind.Is<TGimPressInd_CPMER>();
+    if (Est || Cell.Value < kMinBase || Cell.BaseW < kMinBase || (PerThousand && Pop < kMinBase)) {
+      Cell.NoData = true;
+    } else {
+      const double C = PressCostSum(Cell, true);
+      const double Points = Cell.Value / Cell.BaseW * (PerThousand ? Pop / 1000 : 100);
+      if (!Cell.NoData) Cell.Value = Cell.BaseW * C / Points;
+    }
+  }
+  return true;
+}
+
+}  // namespace quin
