@@ -201,6 +201,19 @@ TDemoMedia GenerateDemoMedia(const TDemoParams& P, const std::vector<TDemoWave>&
     for (size_t T = 0; T < NT; ++T) {
       AddColumn(Resp, "rr_" + Titles[T].ID, RR[T]);
       AddColumn(Resp, "ar_" + Titles[T].ID, AR[T]);
+      // A title published on given weekdays has, per weekday, the chance that the respondent
+      // reads that day's issue: from the regular and last-period reading, varied by weekday
+      // and respondent without drawing again.
+      for (int D = 0; D < 7; ++D) {
+        if (!(Titles[T].Days & (1u << D))) continue;
+        std::vector<double> Chance(N);
+        for (size_t I = 0; I < N; ++I) {
+          const double Base = RR[T][I] ? (AR[T][I] ? 0.8 : 0.45) : (AR[T][I] ? 0.3 : 0.0);
+          Chance[I] = Base > 0 ? Base - 0.05 * double((I + size_t(D)) % 4) : 0.0;
+        }
+        AddColumn(Resp, std::string("airdw.") + DayKey(TOrvDay(D)) + "." + Titles[T].ID,
+                  std::move(Chance));
+      }
     }
     AddColumn(Resp, "tom", Tom);
     for (int K = 0; K < 3; ++K) AddColumn(Resp, "spo_" + std::to_string(K + 1), Spo[K]);
