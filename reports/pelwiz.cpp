@@ -1,6 +1,7 @@
 #include "reports/pelwiz.h"
 
 #include "analysis/pelpargroups.h"
+#include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
 #include "analysis/pelsurvey.h"
 #include "base/langmanager.h"
@@ -15,8 +16,6 @@ namespace quin {
 
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWiz, TOrvObject)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizGen, TPelWiz)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizRadio, TPelWiz)
-QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizTV, TPelWiz)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelWizList, TOrvObjectList)
 
 // ---- The catalogue
@@ -184,16 +183,26 @@ std::string TPelWiz::Describe(std::string_view Utf8) {
   return CurrentLangManager().TranslateText(Cp1250(Utf8));
 }
 
+TPelParStats* TPelWiz::AddMediaStats(const std::vector<const ClassInfo*>& StatClasses,
+                                     bool BothMargins) {
+  auto P = New<TPelParStats>(Survey);
+  P->AddStats(StatClasses);
+  P->ColMargins = BothMargins;
+  P->RowMargins = BothMargins;
+  P->NotAsked = true;
+  return static_cast<TPelParStats*>(AddPar(std::move(P)));
+}
+
+void TPelWiz::SortRows(TPelRepElemAnalysis& Analysis, int Col, int Order) {
+  auto* T = Analysis.ChildCount() > 0 ? As<TPelRepElemTable>(Analysis.Child(0)) : nullptr;
+  if (!T || T->VisibleColCount() <= Col) return;
+  if (T->NewSortKey(1, Col, Order)) T->ApplySort();
+}
+
 // ---- Families
 
 std::string TPelWizGen::GetFamilyCaption() const {
   return Translated("<PLK>Analizy ogólne<ENU>General analyses");
-}
-std::string TPelWizRadio::GetFamilyCaption() const {
-  return Translated("<PLK>Analizy słuchalności radia<ENU>Radio audience analyses");
-}
-std::string TPelWizTV::GetFamilyCaption() const {
-  return Translated("<PLK>Analizy oglądalności TV<ENU>TV audience analyses");
 }
 
 // ---- TPelWizList

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/pelpar.h"
 #include "base/orvclasses.h"
@@ -25,6 +26,7 @@ class TPelSurvey;
 class TPelDataBasedOn;
 class TPelRepElemAnalysis;
 class TPelParGroups;
+class TPelParStats;
 class TPelRepElemTable;
 class TGimWeight;
 class TPelWiz;
@@ -155,6 +157,12 @@ class TPelWiz : public TOrvObject {
   }
   // The long description, bilingual (UTF-8), translated.
   static std::string Describe(std::string_view Utf8);
+  // A statistics parameter of a media kind, which the user does not step through: the kinds
+  // of StatClasses the survey lists, in order, and both margins on when asked.
+  TPelParStats* AddMediaStats(const std::vector<const ClassInfo*>& StatClasses, bool BothMargins);
+  // Analysis's first table sorted by its rows along grid column Col in Order (1 ascending, 2
+  // descending) when the table shows more than Col columns; nothing without a table.
+  static void SortRows(TPelRepElemAnalysis& Analysis, int Col, int Order);
 };
 
 // Declares, in the body of a concrete template class, its class record and copy.
@@ -174,21 +182,8 @@ class TPelWizGen : public TPelWiz {
   std::string GetFamilyCaption() const override;
 };
 
-class TPelWizRadio : public TPelWiz {
-  QUIN_CLASS(TPelWizRadio, TPelWiz)
- public:
-  using TPelWiz::TPelWiz;
-  std::string GetFamilyCaption() const override;
-};
-
-// The press family and its media-plan family: reports/pelwizpress.h.
-
-class TPelWizTV : public TPelWiz {
-  QUIN_CLASS(TPelWizTV, TPelWiz)
- public:
-  using TPelWiz::TPelWiz;
-  std::string GetFamilyCaption() const override;
-};
+// The radio and TV families: reports/pelwizradio.h; the press family and its media-plan
+// family: reports/pelwizpress.h.
 
 // ---- The templates a survey offers
 

@@ -67,28 +67,12 @@ void TPelWizPress::AddTitlesParameter() { AddPar(New<TPelParPressTitles>(Survey)
 
 void TPelWizPress::AddIndicatorsParameter() { AddPar(New<TPelParPressInds>(Survey)); }
 
-TPelParStats* TPelWizPress::AddPressStats(const std::vector<const ClassInfo*>& StatClasses,
-                                          bool BothMargins) {
-  auto P = New<TPelParStats>(Survey);
-  P->AddStats(StatClasses);
-  P->ColMargins = BothMargins;
-  P->RowMargins = BothMargins;
-  P->NotAsked = true;
-  return static_cast<TPelParStats*>(AddPar(std::move(P)));
-}
-
-void TPelWizPress::SortRows(TPelRepElemAnalysis& Analysis, int Col, int Order) {
-  auto* T = Analysis.ChildCount() > 0 ? As<TPelRepElemTable>(Analysis.Child(0)) : nullptr;
-  if (!T || T->VisibleColCount() <= Col) return;
-  if (T->NewSortKey(1, Col, Order)) T->ApplySort();
-}
-
 // ---- 20, 21: readership and ranking
 
 void TPelWizPress1D::AddOwnParameters() {
   AddTitlesParameter();
   AddIndicatorsParameter();
-  AddPressStats({&TGimStatMediaIndLayer::StaticClass(), &TGimStatCntW::StaticClass(),
+  AddMediaStats({&TGimStatMediaIndLayer::StaticClass(), &TGimStatCntW::StaticClass(),
                  &TGimStatEst::StaticClass()},
                 false);
 }
@@ -131,7 +115,7 @@ std::string TPelWizPressRanking::GetDescription() const {
 void TPelWizPressCmpGroupsAbs::AddOwnParameters() {
   AddTitlesParameter();
   AddIndicatorsParameter();
-  AddPressStats(CompareStats(), true);
+  AddMediaStats(CompareStats(), true);
 }
 
 void TPelWizPressCmpGroupsAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
@@ -175,7 +159,7 @@ std::string TPelWizPressCmpGroupsMany::GetDescription() const {
 void TPelWizPressCmpWaves::AddOwnParameters() {
   AddTitlesParameter();
   AddIndicatorsParameter();
-  AddPressStats(CompareStats(), true);
+  AddMediaStats(CompareStats(), true);
 }
 
 void TPelWizPressCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {
@@ -203,7 +187,7 @@ std::string TPelWizPressCmpWaves::GetDescription() const {
 void TPelWizPressCoreadership::AddOwnParameters() {
   AddTitlesParameter();
   AddIndicatorsParameter();
-  AddPressStats({&TGimStatMediaIndRow::StaticClass(), &TGimStatMediaIndCol::StaticClass(),
+  AddMediaStats({&TGimStatMediaIndRow::StaticClass(), &TGimStatMediaIndCol::StaticClass(),
                  &TGimStatCntW::StaticClass(), &TGimStatEst::StaticClass()},
                 true);
 }
@@ -252,7 +236,7 @@ void TPelWizPressStructureAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
 }
 
 TPelParStats* TPelWizPressStructureCol::AddStatsParameter() {
-  return AddPressStats(
+  return AddMediaStats(
       {&TGimStatMediaIndCol::StaticClass(), &TGimStatMediaIndRow::StaticClass(),
        &TGimStatCntW::StaticClass(), &TGimStatEst::StaticClass(), &TGimStatIndex::StaticClass()},
       true);
@@ -269,7 +253,7 @@ std::string TPelWizPressStructureCol::GetDescription() const {
 }
 
 TPelParStats* TPelWizPressStructureRow::AddStatsParameter() {
-  return AddPressStats(
+  return AddMediaStats(
       {&TGimStatMediaIndRow::StaticClass(), &TGimStatMediaIndCol::StaticClass(),
        &TGimStatCntW::StaticClass(), &TGimStatEst::StaticClass(), &TGimStatIndex::StaticClass()},
       true);
@@ -307,7 +291,7 @@ TPelParPressInds* TPelWizPressMP::AddPresetIndicators(
 }
 
 TPelParStats* TPelWizPressMP::AddStatsParameter() {
-  TPelParStats* P = AddPressStats({&TGimStatMediaIndLayer::StaticClass()}, false);
+  TPelParStats* P = AddMediaStats({&TGimStatMediaIndLayer::StaticClass()}, false);
   P->HideRowsCols = 0;
   return P;
 }

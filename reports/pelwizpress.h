@@ -31,12 +31,6 @@ class TPelWizPress : public TPelWiz {
   // A new press titles (press indicators) parameter appended.
   void AddTitlesParameter();
   void AddIndicatorsParameter();
-  // A statistics parameter the user does not step through: the kinds of StatClasses the
-  // survey lists, in order, and both margins on when asked.
-  TPelParStats* AddPressStats(const std::vector<const ClassInfo*>& StatClasses, bool BothMargins);
-  // Analysis's first table sorted by its rows along grid column Col in Order (1 ascending, 2
-  // descending) when the table shows more than Col columns; nothing without a table.
-  static void SortRows(TPelRepElemAnalysis& Analysis, int Col, int Order);
 };
 
 // The press media-plan family (28-30): its kinds build three titled tables each, over titles

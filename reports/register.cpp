@@ -6,6 +6,7 @@
 #include "reports/pelwiz.h"
 #include "reports/pelwizgen.h"
 #include "reports/pelwizpress.h"
+#include "reports/pelwizradio.h"
 
 namespace quin {
 
@@ -17,6 +18,7 @@ void RegisterReportsClasses() {
   // The analysis templates and the builder of the surveys' template lists.
   RegisterGeneralWizClasses();
   RegisterPressWizClasses();
+  RegisterRadioTVWizClasses();
   RegisterWizBuilder();
 }
 

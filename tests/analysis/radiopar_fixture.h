@@ -104,7 +104,10 @@ inline TSwMediaObject RadioParObj(const std::string& ID, const std::string& Name
   return O;
 }
 
-inline std::string RadioParDefinition() {
+// The surveys enable the template kinds of the info key "wizards" = Wizards, and their data
+// tree holds the question definitions Questions.
+inline std::string RadioParDefinition(const std::string& Wizards = "table1d",
+                                      const std::string& Questions = "") {
   auto Ind = [](const std::string& ID, const std::string& Name, const std::string& Nick) {
     TSwIndicator I;
     I.ID = ID;
@@ -125,10 +128,15 @@ inline std::string RadioParDefinition() {
                   Ind("avgQ", "Average quarter-hour", "")};
   R.Places = {{"home", "<PLK>W domu<ENU>At home"}, {"car", "In the car"}};
   R.Sources = {{"web", "Online"}, {"cab", "Cable"}};
-  return WeightedSurveyHead() + "def data end;\r\n" + RadioSectionText(R);
+  std::string Head = WeightedSurveyHead();
+  const std::string Key = "wizards = table1d;";
+  Head.replace(Head.find(Key), Key.size(), "wizards = " + Wizards + ";");
+  return Head + "def data\r\n" + Questions + "end;\r\n" + RadioSectionText(R);
 }
 
-inline std::string RadioParSurveyBytes(const TRadioListening& L = {}) {
+inline std::string RadioParSurveyBytes(const TRadioListening& L = {},
+                                       const std::string& Wizards = "table1d",
+                                       const std::string& Questions = "") {
   std::vector<std::pair<std::string, TRadioListening::TValues>> Cols{{"w", L.W}, {"day", L.Day}};
   const char* Suffix[3] = {"01", "02", "03"};
   for (int S = 1; S <= QuarterSlotCount; ++S)
@@ -146,7 +154,7 @@ inline std::string RadioParSurveyBytes(const TRadioListening& L = {}) {
       Part.emplace_back(Name, TRadioListening::TValues(V.begin() + From, V.begin() + To));
     Waves.push_back(Wave(Part));
   }
-  return SurveyFileBytes(RadioParDefinition(), {{"resp", Waves}});
+  return SurveyFileBytes(RadioParDefinition(Wizards, Questions), {{"resp", Waves}});
 }
 
 // ---- Television
@@ -187,7 +195,9 @@ struct TTVViewing {
   }
 };
 
-inline std::string TVParSurveyBytes(const TTVViewing& D = {}) {
+inline std::string TVParSurveyBytes(const TTVViewing& D = {},
+                                    const std::string& Wizards = "table1d",
+                                    const std::string& Questions = "") {
   TSwTVSection TV;
   TV.StationsCol = "st.view";
   TV.MinutesCol = "min.view";
@@ -207,7 +217,9 @@ inline std::string TVParSurveyBytes(const TTVViewing& D = {}) {
   TV.Root.Objects = {Station("tv3", "Three", 7)};
   const std::string Def =
       "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
+      "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = " +
+      Wizards +
+      "; end;\r\n"
       "def recordset id = resp; name = \"Respondents\";\r\n"
       "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
       "end;\r\n"
@@ -220,8 +232,8 @@ inline std::string TVParSurveyBytes(const TTVViewing& D = {}) {
       "def waves\r\n"
       "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n"
       "end;\r\n"
-      "def data end;\r\n" +
-      TVSectionText(TV);
+      "def data\r\n" +
+      Questions + "end;\r\n" + TVSectionText(TV);
   std::string R = "wave,id,w\n", V = "wave,id,st,min,day,q\n";
   for (const auto& [Id, W] : D.Panel)
     R += "1," + std::to_string(Id) + "," + std::to_string(W) + "\n";

@@ -19,6 +19,7 @@
 #include "deflang/rixscanner.h"
 #include "reports/pelwizgen.h"
 #include "reports/pelwizpress.h"
+#include "reports/pelwizradio.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimstat.h"
 #include "tests/reports/table_fixture.h"
