@@ -7,11 +7,15 @@
 # the page. After a warm-up of a tenth of the time (at least 1 s), prints the latencies (goal:
 # p99 under 100 ms, no error), the server's memory before the load, after the warm-up,
 # half-way and at the end (goal: flat from the warm-up on) and its processor time per change.
-# Usage: bench/repwindow_load.sh [SECONDS] [SESSIONS]   (defaults 20 and 200)
+# With REPORT set, the sessions show that report of the demonstration survey instead, e.g.
+# REPORT=bench/reports/demo_media_load.zor: press titles by readership, rating points, reach and
+# frequency in age groups, the waves and a statistic as the layer.
+# Usage: [REPORT=FILE] bench/repwindow_load.sh [SECONDS] [SESSIONS]   (defaults 20 and 200)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-20}
 sessions=${2:-200}
+report=${REPORT:-bench/reports/demo_load.zor}
 build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIN_TESTS=OFF -DQUIN_BENCH=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-4}" --target quin-report-session quin_web_files quin_users_file \
@@ -28,10 +32,10 @@ mkdir -p "$work/app"
 cp -r "$build/web/Files" "$work/app/"
 reports="$work/app/Files/Quin/Surveys/Guest/media2024.reports"
 mkdir -p "$reports"
-cp bench/reports/demo_load.zor "$reports/"
+cp "$report" "$reports/"
 
 # With the heap setting of the deployment (README).
-GLIBC_TUNABLES=glibc.malloc.tcache_count=250 "$build/web/quin-report-session" --app-dir "$work/app/" --report demo_load.zor \
+GLIBC_TUNABLES=glibc.malloc.tcache_count=250 "$build/web/quin-report-session" --app-dir "$work/app/" --report "$(basename "$report")" \
   --sessions "$sessions" --session-timeout 600000 >"$work/sessions.txt" 2>&1 &
 server_pid=$!
 for _ in $(seq 600); do
