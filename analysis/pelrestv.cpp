@@ -9,6 +9,7 @@
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
+#include "analysis/pelresmedia.h"
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
@@ -482,6 +483,165 @@ bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
   else
     Cell.SetNotComputable();
   return true;
+}
+
+// ---- The viewing-time cells of a table
+
+namespace {
+
+// What the viewing records of a cell are summed by: the stations and the time filters.
+struct TTVSelection {
+  std::vector<TMerTVStation*> Stations;
+  int Days = -1;  // the day mask; -1 without a days element
+  bool HasQs = false;
+  TPelQuarterSet Qs;
+  bool operator==(const TTVSelection&) const = default;
+};
+
+TTVSelection TVSelectionOf(const TPelRes& Cell) {
+  TTVSelection S;
+  S.Stations =
+      As<TPelResTVStations>(Cell.AllElems.FindByClass(TPelResTVStations::StaticClass()))->Stations;
+  const TTimeFilter Time = CellTimeFilter(Cell);
+  if (Time.Days) S.Days = Time.Days->Days;
+  if (Time.Qs) {
+    S.HasQs = true;
+    S.Qs = Time.Qs->Qs;
+  }
+  return S;
+}
+
+// The viewing-time cells of one table: the viewing records of each selection are summed per
+// respondent once, and each cell then sums the respondents of its mask.
+class TTVTableCells final : public TPelResMediaCells {
+ public:
+  explicit TTVTableCells(TPelResManager& AM) : M(AM) {}
+  bool Take(TPelRes& Cell) override;
+  void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+               std::span<double> Counts, std::span<double> Weights) override;
+
+ private:
+  TPelResManager& M;
+  // Per respondent, for the selection summed last: the minutes of its viewing records that
+  // pass the time filters (All) and of those the stations' (Matched), and whether it has any
+  // passing record.
+  std::vector<double> All, Matched;
+  TPelFlags Any;
+  void Sum(TPelRes& Cell, const TPelTVViewing& V, const uint8_t* Mask, double& Count,
+           double& Weight);
+};
+
+bool TTVTableCells::Take(TPelRes& Cell) {
+  if (!Cell.Stat || Cell.Manager != &M || !TVOf(Cell.Survey)) return false;
+  if (Cell.AllElems.CountByClass(TPelResTVInd::StaticClass()) != 1 ||
+      Cell.AllElems.CountByClass(TPelResTVStations::StaticClass()) != 1)
+    return false;
+  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  return Ind && !Ind->ByResp() &&
+         (Ind->Is<TMerTVIndAMR>() || Ind->Is<TMerTVIndATV>() || Ind->Is<TMerTVIndSHR>());
+}
+
+// ComputeTVEvents over the selection summed per respondent.
+void TTVTableCells::Sum(TPelRes& Cell, const TPelTVViewing& V, const uint8_t* Mask, double& Count,
+                        double& Weight) {
+  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  const bool Amr = Ind->Is<TMerTVIndAMR>(), Shr = Ind->Is<TMerTVIndSHR>();
+  const TTimeFilter Time = CellTimeFilter(Cell);
+  const auto* WavesElem = As<TPelResWaves>(Cell.AllElems.FindByClass(TPelResWaves::StaticClass()));
+  const TGimWaveList* Waves = WavesElem ? WavesElem->Waves.get() : Cell.Survey->Waves.get();
+  const int64_t D = Waves ? TVDayCount(*Waves, Time.Days) : 0;
+  const int S = Time.Qs ? Time.Qs->SlotCount() : 96;
+  if ((D == 0 && !Shr) || (S == 0 && Amr)) {
+    Cell.SetNotComputable();
+    return;
+  }
+  Cell.Value = Cell.BaseA = Cell.BaseW = 0;
+  if (!Shr) {
+    const double Per =
+        Amr ? 1.0 / 15 / S / static_cast<double>(D) : 1.0 / static_cast<double>(D) / 24;
+    for (int P = 0; P < V.Respondents; ++P) {
+      if (!Mask[P]) continue;
+      Cell.BaseA += 1;
+      Cell.BaseW += WeightOf(Cell, P);
+      Cell.Value += Matched[static_cast<size_t>(P)] * Per;
+    }
+    return;
+  }
+  double A = 0, B = 0;
+  for (int P = 0; P < V.Respondents; ++P) {
+    if (!Mask[P]) continue;
+    const auto Ps = static_cast<size_t>(P);
+    A += All[Ps];
+    B += Matched[Ps];
+    const double W = WeightOf(Cell, P);
+    if (Any[Ps]) {
+      Cell.BaseA += 1;
+      Cell.BaseW += W;
+    } else {
+      Count += 1;
+      Weight += W;
+    }
+  }
+  if (A > 0)
+    Cell.Value = B / A * Cell.BaseW;
+  else
+    Cell.SetNotComputable();
+}
+
+void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+                            std::span<double> Counts, std::span<double> Weights) {
+  std::vector<TTVSelection> Sels;
+  std::vector<size_t> SelOf(Cells.size());
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    TTVSelection Sel = TVSelectionOf(*Cells[I]);
+    auto It = std::find(Sels.begin(), Sels.end(), Sel);
+    SelOf[I] = static_cast<size_t>(It - Sels.begin());
+    if (It == Sels.end()) Sels.push_back(std::move(Sel));
+  }
+  for (size_t K = 0; K < Sels.size(); ++K) {
+    const TPelTVViewing* V = nullptr;
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      if (SelOf[I] != K) continue;
+      TPelRes& Cell = *Cells[I];
+      Counts[I] = Weights[I] = 0;
+      // The viewing data as the cell's own computation finds them (a mask of every record).
+      std::shared_ptr<TPelTVViewing> Local;
+      if (!V) {
+        TPelFlags Probe(static_cast<size_t>(M.Buf().N));
+        V = CellViewing(Cell, Probe, Local);
+        if (!V) {
+          Cell.SetNotComputable();
+          continue;
+        }
+        // Each respondent's viewing records, summed once for the selection.
+        const TTimeFilter Time = CellTimeFilter(Cell);
+        const auto* Stations =
+            As<TPelResTVStations>(Cell.AllElems.FindByClass(TPelResTVStations::StaticClass()));
+        const auto N = static_cast<size_t>(V->Respondents);
+        All.assign(N, 0.0);
+        Matched.assign(N, 0.0);
+        Any.assign(N, 0);
+        for (int P = 0; P < V->Respondents; ++P) {
+          const auto [First, Last] = V->Range(P);
+          const auto Ps = static_cast<size_t>(P);
+          for (int R = First; R <= Last; ++R) {
+            if (!Time.Passes(*V, R)) continue;
+            Any[Ps] = 1;
+            const double Min = V->Minutes[static_cast<size_t>(R)];
+            All[Ps] += Min;
+            if (Stations->Matches(V->Station[static_cast<size_t>(R)])) Matched[Ps] += Min;
+          }
+        }
+      }
+      Sum(Cell, *V, Masks[I], Counts[I], Weights[I]);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TPelResMediaCells> NewTVTableCells(TPelResManager& Manager) {
+  return std::make_unique<TTVTableCells>(Manager);
 }
 
 }  // namespace quin
