@@ -917,7 +917,8 @@ void TRadioTableCells::Clear() {
 void TRadioTableCells::Sum(TPelRes& Cell, const uint8_t* Mask, double& Count, double& Weight) {
   TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
   const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>(), MeanTime = Ind->Is<TGimRadioInd_MeanTime>();
-  const int N = std::max(As<TPelRecset>(Cell.GetBasedOnRecset())->RecCount(), 0);
+  const auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
+  const int N = Recset ? std::max(Recset->RecCount(), 0) : 0;
   Cell.Value = Cell.BaseA = Cell.BaseW = 0;
   TQuarterSet Slots = SelectionOf(Cell).Slots;
   M.PrepareRadioQuarters(Slots, Ind);
