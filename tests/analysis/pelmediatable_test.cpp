@@ -271,6 +271,28 @@ TEST_P(RadioTable, EqualsThePerCellComputation) {
   }
 }
 
+// A table of media cells keeps no plan: a second calculation with another indicator in the
+// same layout gives that indicator's values.
+TEST_F(RadioTable, KeepsNoPlanForMediaCells) {
+  TCalcTable Each(S), Table(S);
+  for (TCalcTable* T : {&Each, &Table}) Shape(*T, {"indCol", "indCol"});
+  std::shared_ptr<TPelTablePlan> Kept;
+  EXPECT_FALSE(Table.CalculateKept(Kept));
+  EXPECT_EQ(Kept, nullptr);
+  auto* Share = As<TGimRadioInd>(Def.Indicators->FindByID("share"));
+  auto* AvgQ = As<TGimRadioInd>(Def.Indicators->FindByID("avgQ"));
+  for (TCalcTable* T : {&Each, &Table})
+    for (int I = 0; I < T->Headers.Count(); ++I)
+      if (auto* E = As<TPelResRadioInd>(T->Headers.GetElem(I)); E && E->Indicator == Share)
+        E->Indicator = AvgQ;
+  EXPECT_FALSE(Table.CalculateKept(Kept));
+  Each.CalculateEach();
+  for (size_t I = 0; I < Each.Cells.size(); ++I) {
+    SCOPED_TRACE(I);
+    ExpectSame(*Each.Cells[I], *Table.Cells[I]);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RadioTable,
     testing::Values(TRadioCase{"indCol", "indCol"},
