@@ -167,6 +167,11 @@ class TPelRes : public TPelResCell {
   void ComputeFromSums(const TPelCellSums& Sums, double Count, double Weight, bool HasValues,
                        bool ValuesNotDefinedIfNone);
   void FinalValue();
+  // After a media value operation took the cell, with the cases it left out (Count, Weight):
+  // the value divided by the cell's base, or scaled to the population over the estimate's
+  // base (EstA, EstW: the estimate base's records and weight) when EstBranch.
+  void ScaleMediaValue(bool EstBranch, bool IndexNoData, double Count, double Weight, double EstA,
+                       double EstW);
   // The element of the summary kind's numeric response (set by the axis steps).
   TPelResVarVal* SummaryElem() const { return FSummaryElem; }
   bool NotDefinedIfNoValue() const { return FNotDefinedIfNoValue; }

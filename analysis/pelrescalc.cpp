@@ -138,34 +138,36 @@ bool TPelRes::PrepareMasks() {
   return false;
 }
 
+void TPelRes::ScaleMediaValue(bool EstBranch, bool IndexNoData, double Count, double Weight,
+                              double EstA, double EstW) {
+  BaseDiff = BaseDiff || Count > 0 || Weight > 0;
+  if (!IsComputable()) return;
+  if (EstBranch) {
+    BaseA = EstA - Count;
+    BaseW = EstW - Weight;
+    if (BaseW >= kMinBase)
+      Value = Value / BaseW * (this->Weight ? this->Weight->Population : 0);
+    else
+      NoData = true;
+  } else if (BaseW < kMinBase || IndexNoData) {
+    NoData = true;
+  } else {
+    Value = Value / BaseW;
+  }
+}
+
 bool TPelRes::MediaValue(TPelResBuffers& B, double& Count, double& Weight) {
   TPelResMedia& M = PelResMedia();
   const double* W = Manager->Weights();
-  const double Population = this->Weight ? this->Weight->Population : 0;
-  auto EstBase = [&] {
-    double A = 0, S = 0;
-    for (int I = 0; I < B.N; ++I)
-      if (B.EstBaseCases.size() == static_cast<size_t>(B.N) && B.EstBaseCases[I]) {
-        A += 1;
-        S += W[I];
-      }
-    BaseA = A - Count;
-    BaseW = S - Weight;
-  };
   auto Scale = [&](bool EstBranch, bool IndexNoData) {
-    BaseDiff = BaseDiff || Count > 0 || Weight > 0;
-    if (!IsComputable()) return;
-    if (EstBranch) {
-      EstBase();
-      if (BaseW >= kMinBase)
-        Value = Value / BaseW * Population;
-      else
-        NoData = true;
-    } else if (BaseW < kMinBase || IndexNoData) {
-      NoData = true;
-    } else {
-      Value = Value / BaseW;
-    }
+    double A = 0, S = 0;
+    if (EstBranch && B.EstBaseCases.size() == static_cast<size_t>(B.N))
+      for (int I = 0; I < B.N; ++I)
+        if (B.EstBaseCases[I]) {
+          A += 1;
+          S += W[I];
+        }
+    ScaleMediaValue(EstBranch, IndexNoData, Count, Weight, A, S);
   };
   const bool IsEst = Stat->Is<TGimStatEst>();
   if (M.PressDistributionValue(*this, B.CellCases, Count, Weight)) {

@@ -7,7 +7,9 @@
 // number of cells: per record, the row, column and layer conditions it meets are found through
 // byte columns and small tables, and one weighted accumulation fills every cell's sums at
 // once; the formulas, the final rules and the significance tests then run over the sums.
-// Cells that a media computation takes, and grid-question cells, are computed one by one.
+// The radio and TV time cells are summed from their case masks, the cells over the same
+// stations sharing one reading of the media columns; the other media cells, and grid-question
+// cells, are computed one by one.
 #pragma once
 
 #include <array>

@@ -4,6 +4,9 @@
 // no case selection narrows a mask and no value operation takes a cell.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "analysis/pelreselem.h"
@@ -14,13 +17,33 @@ class TPelRes;
 class TPelResManager;
 class TGimStatIndicator;
 
+// The media cells of one table computed together, each from its case mask: the cells that
+// read the same stations share one reading of their columns, however many cells ask for them.
+class TPelResMediaCells {
+ public:
+  virtual ~TPelResMediaCells() = default;
+  // Takes Cell (of the manager the object was made for) when its media value follows from its
+  // case mask alone: no case selection of a medium narrows its masks and one value operation
+  // takes it. False leaves the cell to the per-cell computation.
+  virtual bool Take(TPelRes& Cell) = 0;
+  // Computes taken cells: Cells[I] over Masks[I] (one byte per record of the based-on record
+  // set; non-zero for the cell's cases), as the value operation of the per-cell computation
+  // would: the weighted numerator in Value, the base in BaseA and BaseW (or the cell marked
+  // not computable), and the cases it left out in Counts[I] and Weights[I].
+  virtual void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+                       std::span<double> Counts, std::span<double> Weights) = 0;
+};
+
 class TPelResMedia {
  public:
   virtual ~TPelResMedia() = default;
 
   // The cell has an element that a media computation works on. Such cells are computed one by
-  // one; the table computation leaves them to the per-cell path.
+  // one, unless the media cells of the table (TableCells) take them.
   virtual bool InvolvesCell(const TPelRes& Cell) const { return false; }
+  // The cells of a table that the media computations can take from their case masks (null:
+  // none, every involved cell is computed one by one).
+  virtual std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) { return nullptr; }
   // The indicator a media statistic kind of the cell shows (its TV, else radio, else press
   // indicator element's); null when the cell has none.
   virtual const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const { return nullptr; }

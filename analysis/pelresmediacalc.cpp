@@ -1,6 +1,10 @@
 // The media hand-over: each operation asks the computation of every medium in turn.
 #include "analysis/pelresmediacalc.h"
 
+#include <array>
+#include <map>
+#include <vector>
+
 #include "analysis/pelopt.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
@@ -19,7 +23,52 @@ const TPelResRadioInd* RadioIndElem(const TPelRes& Cell) {
   return As<TPelResRadioInd>(Cell.AllElems.FindByClass(TPelResRadioInd::StaticClass()));
 }
 
+// The radio and the TV cells of a table, each taken by its medium.
+class TMediaTableCells final : public TPelResMediaCells {
+ public:
+  explicit TMediaTableCells(TPelResManager& M)
+      : FMedia{NewRadioTableCells(M), NewTVTableCells(M)} {}
+  bool Take(TPelRes& Cell) override {
+    if (!PelResMedia().CellComplete(Cell) || PelOptLimitItem(Cell) >= 0 ||
+        Cell.AllElems.FindByClass(TPelResElemPress::StaticClass()))
+      return false;
+    const bool Radio = HasRadioElem(Cell), TV = TVInvolvesCell(Cell);
+    if (Radio == TV || !FMedia[TV ? 1 : 0]->Take(Cell)) return false;
+    FOf[&Cell] = TV ? 1 : 0;
+    return true;
+  }
+  void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+               std::span<double> Counts, std::span<double> Weights) override {
+    for (size_t K = 0; K < FMedia.size(); ++K) {
+      std::vector<TPelRes*> C;
+      std::vector<const uint8_t*> Mk;
+      std::vector<size_t> At;
+      for (size_t I = 0; I < Cells.size(); ++I)
+        if (FOf[Cells[I]] == K) {
+          C.push_back(Cells[I]);
+          Mk.push_back(Masks[I]);
+          At.push_back(I);
+        }
+      if (C.empty()) continue;
+      std::vector<double> Cn(C.size()), Wt(C.size());
+      FMedia[K]->Compute(C, Mk, Cn, Wt);
+      for (size_t J = 0; J < At.size(); ++J) {
+        Counts[At[J]] = Cn[J];
+        Weights[At[J]] = Wt[J];
+      }
+    }
+  }
+
+ private:
+  std::array<std::unique_ptr<TPelResMediaCells>, 2> FMedia;
+  std::map<const TPelRes*, size_t> FOf;
+};
+
 }  // namespace
+
+std::unique_ptr<TPelResMediaCells> TPelResMediaCalc::TableCells(TPelResManager& Manager) {
+  return std::make_unique<TMediaTableCells>(Manager);
+}
 
 bool TPelResMediaCalc::InvolvesCell(const TPelRes& Cell) const {
   return HasPressElem(Cell) || HasRadioElem(Cell) || TVInvolvesCell(Cell) ||

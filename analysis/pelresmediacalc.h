@@ -12,6 +12,8 @@ class TPelResMediaCalc : public TPelResMedia {
   // Cells with press, radio or TV elements, and cells of an optimisation element, are computed
   // one by one.
   bool InvolvesCell(const TPelRes& Cell) const override;
+  // The radio and TV time cells of a table without press or optimisation elements.
+  std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) override;
   // The cell's TV indicator, else its radio indicator, else its press indicator.
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override;
   bool CellComplete(const TPelRes& Cell) const override;

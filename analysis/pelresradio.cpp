@@ -8,6 +8,7 @@
 #include "analysis/pelgroup.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
+#include "analysis/pelresmedia.h"
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvdays.h"
@@ -656,6 +657,22 @@ void ShareSums(TRadioWalk& Walk, const TPelResRadioStations& Stations, std::vect
     }
 }
 
+// The bases of a time-based cell lose the records left out for missing data; a cell whose
+// base is left empty, or whose statistic shows no indicator, is not computable.
+void FinishTimeCell(TPelRes& Cell, bool AvgQ, double Count, double Weight) {
+  Cell.BaseA -= Count;
+  Cell.BaseW -= Weight;
+  if (Cell.BaseW >= kMinBase) {
+    const bool IndStat =
+        Cell.Stat && (Cell.Stat->Is<TGimStatMediaInd>() || (AvgQ && Cell.Stat->Is<TGimStatEst>()));
+    if (!IndStat) Cell.SetNotComputable();
+  } else {
+    Cell.SetNotComputable();
+    Cell.BaseA = 0;
+    Cell.BaseW = 0;
+  }
+}
+
 }  // namespace
 
 bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
@@ -757,20 +774,232 @@ bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
     Cell.SetNotComputable();
     return true;
   }
-  Cell.BaseA -= Count;
-  Cell.BaseW -= Weight;
+  FinishTimeCell(Cell, AvgQ, Count, Weight);
   ExcludedCount += Count;
   ExcludedWeighted += Weight;
-  if (Cell.BaseW >= kMinBase) {
-    const bool IndStat =
-        Cell.Stat && (Cell.Stat->Is<TGimStatMediaInd>() || (AvgQ && Cell.Stat->Is<TGimStatEst>()));
-    if (!IndStat) Cell.SetNotComputable();
-  } else {
-    Cell.SetNotComputable();
-    Cell.BaseA = 0;
-    Cell.BaseW = 0;
-  }
   return true;
+}
+
+// ---- The time-based cells of a table
+
+namespace {
+
+// What a walk over station columns reads: the stations, the slots and the place and source
+// codes (-1: no such element).
+struct TRadioSelection {
+  std::vector<TGimRadioStation*> Stations;
+  TQuarterSet Slots;
+  int Places = -1, Sources = -1;
+  bool operator==(const TRadioSelection&) const = default;
+};
+
+TRadioSelection SelectionOf(const TPelRes& Cell) {
+  TRadioSelection S;
+  S.Stations = FindElem<TPelResRadioStations>(Cell.AllElems)->Stations;
+  if (auto* Q = FindElem<TPelResRadioQs>(Cell.AllElems))
+    S.Slots = Q->Quarters;
+  else
+    S.Slots.set();
+  S.Slots.reset(0);
+  if (auto* P = FindElem<TPelResRadioPlaces>(Cell.AllElems)) S.Places = P->Places;
+  if (auto* So = FindElem<TPelResRadioSources>(Cell.AllElems)) S.Sources = So->Sources;
+  return S;
+}
+
+// The radio cells of one table: each selection's station columns are walked once, leaving per
+// record what every time-based indicator sums, and each cell then sums it over its mask.
+class TRadioTableCells final : public TPelResMediaCells {
+ public:
+  explicit TRadioTableCells(TPelResManager& AM) : M(AM) {}
+  bool Take(TPelRes& Cell) override;
+  void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+               std::span<double> Counts, std::span<double> Weights) override;
+
+ private:
+  TPelResManager& M;
+  // The day answer of the cells taken: one layer and one group of each day element serve them.
+  int FDays = -2;
+  // Per record, for the selection walked last (Touched: the records its columns name): the
+  // share of listening (1/RNN per slot listened to, or the no-data value), the quarter-hours
+  // listened to summed over the stations without missing data, and the stations with missing
+  // data.
+  std::vector<double> S;
+  std::vector<int32_t> C, Listened, Missed;
+  TPelFlags Touched;
+  TOrvFastArrLongint Met, StationMet;
+  void Walk(TPelRes& First, const TRadioSelection& Sel);
+  void Clear();
+  void Sum(TPelRes& Cell, const uint8_t* Mask, double& Count, double& Weight);
+};
+
+bool TRadioTableCells::Take(TPelRes& Cell) {
+  if (!Cell.Stat || Cell.Manager != &M || !RadioOf(Cell.Survey)) return false;
+  if (Cell.AllElems.CountByClass(TPelResRadioInd::StaticClass()) != 1 ||
+      Cell.AllElems.CountByClass(TPelResRadioStations::StaticClass()) != 1)
+    return false;
+  const TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  if (!Ind || Ind->ByResp() ||
+      !(Ind->Is<TGimRadioInd_Share>() || Ind->Is<TGimRadioInd_MeanTime>() ||
+        Ind->Is<TGimRadioInd_AvgQ>()))
+    return false;
+  // The layer is made for the day answer of the table's first cell; a day element builds its
+  // group for the answer of its cell.
+  const int Days = Ind->Days() ? 1 : 0;
+  const bool LayerDays = Cell.LayerElems.FindByClass(TPelResRadioDays::StaticClass()) != nullptr;
+  if ((LayerDays && Days != M.RadioDays) || (FDays != -2 && Days != FDays)) return false;
+  FDays = Days;
+  return true;
+}
+
+void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
+  TRadioWalk W(First, M, First.AllElems);
+  const auto N = static_cast<size_t>(W.N);
+  if (S.size() != N) {
+    S.assign(N, 0.0);
+    C.assign(N, 0);
+    Listened.assign(N, 0);
+    Missed.assign(N, 0);
+    Touched.assign(N, 0);
+  }
+  for (const TGimRadioStation* St : Sel.Stations) {
+    StationMet.Clear();
+    for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
+      if (!W.Slots.test(static_cast<size_t>(Slot))) continue;
+      const std::vector<uint8_t>& Rnn = M.RNN[Slot];
+      // The share reads slots whose counts cover every record only.
+      const bool Share = Rnn.size() == N;
+      W.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot), [&](uint8_t V, int First, int Run) {
+        if (V == 0) return;
+        for (int R = First; R < First + Run; ++R) {
+          if (V == 1) {
+            if (!W.PlaceSourceOk(Slot, R)) continue;
+            if (C[R] != kCountMissing) ++C[R];
+            if (Share && Rnn[R] != 0 && S[R] != GimValueNoData) S[R] += 1.0 / Rnn[R];
+          } else {
+            C[R] = kCountMissing;
+            if (Share) S[R] = GimValueNoData;
+          }
+          StationMet.Add(R);
+        }
+      });
+    }
+    // The station's quarter-hours into the record's totals, once per record.
+    const int32_t* Items = StationMet.Items();
+    for (int I = 0; I < StationMet.Count(); ++I) {
+      const auto R = static_cast<size_t>(Items[I]);
+      if (C[R] == 0) continue;
+      if (C[R] == kCountMissing)
+        ++Missed[R];
+      else
+        Listened[R] += C[R];
+      C[R] = 0;
+      if (!Touched[R]) {
+        Touched[R] = 1;
+        Met.Add(Items[I]);
+      }
+    }
+  }
+}
+
+void TRadioTableCells::Clear() {
+  const int32_t* Items = Met.Items();
+  for (int I = 0; I < Met.Count(); ++I) {
+    const auto R = static_cast<size_t>(Items[I]);
+    S[R] = 0;
+    Listened[R] = Missed[R] = 0;
+    Touched[R] = 0;
+  }
+  Met.Clear();
+}
+
+// ComputeRadioEvents over the walked selection: the sums run over the records in ascending
+// order, as there.
+void TRadioTableCells::Sum(TPelRes& Cell, const uint8_t* Mask, double& Count, double& Weight) {
+  TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>(), MeanTime = Ind->Is<TGimRadioInd_MeanTime>();
+  const auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
+  const int N = Recset ? std::max(Recset->RecCount(), 0) : 0;
+  Cell.Value = Cell.BaseA = Cell.BaseW = 0;
+  TQuarterSet Slots = SelectionOf(Cell).Slots;
+  M.PrepareRadioQuarters(Slots, Ind);
+  if (M.Buf().N != N || static_cast<int>(S.size()) != N ||
+      (!AvgQ && M.Counts.size() != static_cast<size_t>(N))) {
+    Cell.SetNotComputable();
+    return;
+  }
+  const double* W = M.Weights();
+  auto Wt = [W](int R) { return W ? W[R] : 0.0; };
+  if (AvgQ) {
+    const double Q = M.SlotCount;
+    for (int R = 0; R < N; ++R) {
+      if (!Mask[R]) continue;
+      Cell.BaseA += 1;
+      Cell.BaseW += Wt(R);
+      if (!Touched[R]) continue;
+      Count += Missed[R];
+      Weight += Missed[R] * Wt(R);
+      Cell.Value += Listened[R] * Wt(R) / Q;
+    }
+  } else {
+    const uint8_t* Nq = M.Counts.data();
+    for (int R = 0; R < N; ++R) {
+      if (!Mask[R]) continue;
+      const double Wr = Wt(R);
+      if (MeanTime) {
+        if (Touched[R] && Nq[R] > 0 && S[R] > 0) {
+          Cell.BaseA += 1;
+          Cell.BaseW += Wr;
+          Cell.Value += Wr * S[R] * 15;
+        }
+        continue;
+      }
+      Cell.BaseA += Nq[R];
+      Cell.BaseW += Nq[R] * Wr;
+      if (!Touched[R]) continue;
+      if (Nq[R] > 0 && S[R] != GimValueNoData) {
+        Cell.Value += S[R] * Wr;
+      } else {
+        Count += Nq[R];
+        Weight += Nq[R] * Wr;
+      }
+    }
+  }
+  FinishTimeCell(Cell, AvgQ, Count, Weight);
+}
+
+void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
+                               std::span<const uint8_t* const> Masks, std::span<double> Counts,
+                               std::span<double> Weights) {
+  std::vector<TRadioSelection> Sels;
+  std::vector<size_t> SelOf(Cells.size());
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    TRadioSelection Sel = SelectionOf(*Cells[I]);
+    auto It = std::find(Sels.begin(), Sels.end(), Sel);
+    SelOf[I] = static_cast<size_t>(It - Sels.begin());
+    if (It == Sels.end()) Sels.push_back(std::move(Sel));
+  }
+  for (size_t K = 0; K < Sels.size(); ++K) {
+    bool Walked = false;
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      if (SelOf[I] != K) continue;
+      TPelRes& Cell = *Cells[I];
+      if (!Walked) {
+        // The counts of stations per slot are read before the walk.
+        M.PrepareRadioQuarters(Sels[K].Slots, RadioIndicator(Cell.AllElems));
+        Walk(Cell, Sels[K]);
+        Walked = true;
+      }
+      Counts[I] = Weights[I] = 0;
+      Sum(Cell, Masks[I], Counts[I], Weights[I]);
+    }
+    Clear();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TPelResMediaCells> NewRadioTableCells(TPelResManager& Manager) {
+  return std::make_unique<TRadioTableCells>(Manager);
 }
 
 }  // namespace quin

@@ -24,6 +24,7 @@
 namespace quin {
 
 class TGimQuestion;
+class TPelResMediaCells;
 class TGimRadioInd;
 class TGimRadioStation;
 class TPelRes;
@@ -217,5 +218,10 @@ bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
 // one run of missing values. Returns the number of runs; a damaged block raises.
 int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Name,
                         TPelRadioRuns& Runs);
+// The time-based cells of a table computed together: a cell of "share", "meanTime" or "avgQ"
+// with one stations element and one indicator element is taken; the cells over the same
+// stations, quarter-hours, places and sources share one walk over the station columns, and
+// each cell's value, bases and exclusions equal ComputeRadioEvents over its mask.
+std::unique_ptr<TPelResMediaCells> NewRadioTableCells(TPelResManager& Manager);
 
 }  // namespace quin

@@ -2,13 +2,15 @@
 #include "analysis/pelrestv.h"
 
 #include <algorithm>
-#include <cfenv>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
+#include "analysis/pelresmedia.h"
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
@@ -214,11 +216,12 @@ int TVQuarterSlot(double Value) {
   // The range is checked on the double first: a value far outside (the missing value
   // -1.7e308 among them) never reaches the conversion to an integer.
   if (!(Value >= 0 && Value <= 103)) return -1;
-  const int Old = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double R = std::nearbyint(Value);
-  std::fesetround(Old);
-  return static_cast<int>(R);
+  // Half way between two slots goes to the even one, whatever the rounding mode (the whole
+  // part and the fraction of a value up to 103 are exact).
+  double Whole = std::floor(Value);
+  const double Fraction = Value - Whole;
+  if (Fraction > 0.5 || (Fraction == 0.5 && std::fmod(Whole, 2) != 0)) Whole += 1;
+  return static_cast<int>(Whole);
 }
 
 int64_t TVDayCount(const TGimWaveList& Waves, const TPelResTVDays* Days) {
@@ -482,6 +485,210 @@ bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
   else
     Cell.SetNotComputable();
   return true;
+}
+
+// ---- The viewing-time cells of a table
+
+namespace {
+
+// What the viewing records of a cell are summed by: the stations and the time filters.
+struct TTVSelection {
+  std::vector<TMerTVStation*> Stations;
+  int Days = -1;  // the day mask; -1 without a days element
+  bool HasQs = false;
+  TPelQuarterSet Qs;
+  bool operator==(const TTVSelection&) const = default;
+};
+
+TTVSelection TVSelectionOf(const TPelRes& Cell) {
+  TTVSelection S;
+  S.Stations =
+      As<TPelResTVStations>(Cell.AllElems.FindByClass(TPelResTVStations::StaticClass()))->Stations;
+  const TTimeFilter Time = CellTimeFilter(Cell);
+  if (Time.Days) S.Days = Time.Days->Days;
+  if (Time.Qs) {
+    S.HasQs = true;
+    S.Qs = Time.Qs->Qs;
+  }
+  return S;
+}
+
+// The sums of one selection over one mask: the respondents, their weight, their minutes
+// that pass the time filters (All) and of those the stations' (Matched), and the respondents
+// (and weight) with a passing record and without one.
+struct TTVSums {
+  double A = 0, W = 0, All = 0, Matched = 0, AnyA = 0, AnyW = 0, NoneA = 0, NoneW = 0;
+};
+
+// The viewing-time cells of one table. The masks a respondent is in are found once (a bit
+// per distinct mask); each selection's viewing records are then read once, respondent by
+// respondent, into the sums of every mask the respondent is in, and each cell is computed
+// from the sums of its selection and mask.
+class TTVTableCells final : public TPelResMediaCells {
+ public:
+  explicit TTVTableCells(TPelResManager& AM) : M(AM) {}
+  bool Take(TPelRes& Cell) override;
+  void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+               std::span<double> Counts, std::span<double> Weights) override;
+
+ private:
+  TPelResManager& M;
+  void Finish(TPelRes& Cell, const TTVSums& Sums, double& Count, double& Weight);
+};
+
+bool TTVTableCells::Take(TPelRes& Cell) {
+  if (!Cell.Stat || Cell.Manager != &M || !TVOf(Cell.Survey)) return false;
+  if (Cell.AllElems.CountByClass(TPelResTVInd::StaticClass()) != 1 ||
+      Cell.AllElems.CountByClass(TPelResTVStations::StaticClass()) != 1)
+    return false;
+  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  return Ind && !Ind->ByResp() &&
+         (Ind->Is<TMerTVIndAMR>() || Ind->Is<TMerTVIndATV>() || Ind->Is<TMerTVIndSHR>());
+}
+
+// ComputeTVEvents from the sums of the cell's selection over its mask.
+void TTVTableCells::Finish(TPelRes& Cell, const TTVSums& Sums, double& Count, double& Weight) {
+  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  const bool Amr = Ind->Is<TMerTVIndAMR>(), Shr = Ind->Is<TMerTVIndSHR>();
+  const TTimeFilter Time = CellTimeFilter(Cell);
+  const auto* WavesElem = As<TPelResWaves>(Cell.AllElems.FindByClass(TPelResWaves::StaticClass()));
+  const TGimWaveList* Waves = WavesElem ? WavesElem->Waves.get() : Cell.Survey->Waves.get();
+  const int64_t D = Waves ? TVDayCount(*Waves, Time.Days) : 0;
+  const int S = Time.Qs ? Time.Qs->SlotCount() : 96;
+  if ((D == 0 && !Shr) || (S == 0 && Amr)) {
+    Cell.SetNotComputable();
+    return;
+  }
+  if (!Shr) {
+    const double Per =
+        Amr ? 1.0 / 15 / S / static_cast<double>(D) : 1.0 / static_cast<double>(D) / 24;
+    Cell.BaseA = Sums.A;
+    Cell.BaseW = Sums.W;
+    Cell.Value = Sums.Matched * Per;
+    return;
+  }
+  Cell.BaseA = Sums.AnyA;
+  Cell.BaseW = Sums.AnyW;
+  Count += Sums.NoneA;
+  Weight += Sums.NoneW;
+  Cell.Value = 0;
+  if (Sums.All > 0)
+    Cell.Value = Sums.Matched / Sums.All * Cell.BaseW;
+  else
+    Cell.SetNotComputable();
+}
+
+void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+                            std::span<double> Counts, std::span<double> Weights) {
+  if (Cells.empty()) return;
+  // The viewing data as the cells' own computation finds them (a mask of every respondent).
+  std::shared_ptr<TPelTVViewing> Local;
+  const TPelFlags Probe(static_cast<size_t>(std::max(M.Buf().N, 0)));
+  const TPelTVViewing* V = CellViewing(*Cells[0], Probe, Local);
+  if (!V) {
+    for (TPelRes* C : Cells) C->SetNotComputable();
+    return;
+  }
+  // The distinct masks, and per respondent the masks it is in (64 a word).
+  std::vector<const uint8_t*> Distinct;
+  std::vector<size_t> MaskOf(Cells.size());
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
+    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
+    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
+  }
+  const auto N = static_cast<size_t>(V->Respondents);
+  const size_t Words = (Distinct.size() + 63) / 64;
+  std::vector<uint64_t> In(N * Words, 0);
+  for (size_t K = 0; K < Distinct.size(); ++K) {
+    const uint8_t* Mask = Distinct[K];
+    uint64_t* Word = In.data() + K / 64;
+    const unsigned Bit = K % 64;
+    for (size_t P = 0; P < N; ++P) Word[P * Words] |= uint64_t(Mask[P] != 0) << Bit;
+  }
+  std::vector<TTVSelection> Sels;
+  std::vector<size_t> SelOf(Cells.size());
+  std::vector<size_t> FirstOf;
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    TTVSelection Sel = TVSelectionOf(*Cells[I]);
+    auto It = std::find(Sels.begin(), Sels.end(), Sel);
+    SelOf[I] = static_cast<size_t>(It - Sels.begin());
+    if (It == Sels.end()) {
+      Sels.push_back(std::move(Sel));
+      FirstOf.push_back(I);
+    }
+  }
+  // The selections with the same time filters are summed in one reading of the viewing
+  // records, each station through a table of the codes it matches.
+  const double* Wt = M.Weights();
+  std::vector<bool> Done(Sels.size(), false);
+  for (size_t K0 = 0; K0 < Sels.size(); ++K0) {
+    if (Done[K0]) continue;
+    std::vector<size_t> Group;
+    for (size_t K = K0; K < Sels.size(); ++K)
+      if (!Done[K] && Sels[K].Days == Sels[K0].Days && Sels[K].HasQs == Sels[K0].HasQs &&
+          (!Sels[K].HasQs || Sels[K].Qs == Sels[K0].Qs)) {
+        Group.push_back(K);
+        Done[K] = true;
+      }
+    const TTimeFilter Time = CellTimeFilter(*Cells[FirstOf[K0]]);
+    const size_t G = Group.size();
+    std::vector<std::array<uint8_t, 256>> Codes(G);
+    for (size_t J = 0; J < G; ++J) {
+      const auto* Stations = As<TPelResTVStations>(
+          Cells[FirstOf[Group[J]]]->AllElems.FindByClass(TPelResTVStations::StaticClass()));
+      for (size_t C = 0; C < 256; ++C) Codes[J][C] = Stations->Matches(static_cast<uint8_t>(C));
+    }
+    std::vector<TTVSums> Sums(G * Distinct.size());
+    std::vector<double> Matched(G);
+    for (size_t P = 0; P < N; ++P) {
+      bool Any = false;
+      double All = 0;
+      std::fill(Matched.begin(), Matched.end(), 0.0);
+      const auto [From, To] = V->Range(static_cast<int>(P));
+      for (int R = From; R <= To; ++R) {
+        if (!Time.Passes(*V, R)) continue;
+        Any = true;
+        const double Min = V->Minutes[static_cast<size_t>(R)];
+        All += Min;
+        const uint8_t Code = V->Station[static_cast<size_t>(R)];
+        for (size_t J = 0; J < G; ++J)
+          if (Codes[J][Code]) Matched[J] += Min;
+      }
+      const double W = Wt ? Wt[P] : 1.0;
+      const uint64_t* Bits = &In[P * Words];
+      for (size_t Wd = 0; Wd < Words; ++Wd)
+        for (uint64_t B = Bits[Wd]; B; B &= B - 1) {
+          const size_t K = Wd * 64 + static_cast<size_t>(std::countr_zero(B));
+          for (size_t J = 0; J < G; ++J) {
+            TTVSums& X = Sums[J * Distinct.size() + K];
+            X.A += 1;
+            X.W += W;
+            X.All += All;
+            X.Matched += Matched[J];
+            if (Any) {
+              X.AnyA += 1;
+              X.AnyW += W;
+            } else {
+              X.NoneA += 1;
+              X.NoneW += W;
+            }
+          }
+        }
+    }
+    for (size_t J = 0; J < G; ++J)
+      for (size_t I = 0; I < Cells.size(); ++I) {
+        if (SelOf[I] != Group[J]) continue;
+        Counts[I] = Weights[I] = 0;
+        Finish(*Cells[I], Sums[J * Distinct.size() + MaskOf[I]], Counts[I], Weights[I]);
+      }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TPelResMediaCells> NewTVTableCells(TPelResManager& Manager) {
+  return std::make_unique<TTVTableCells>(Manager);
 }
 
 }  // namespace quin

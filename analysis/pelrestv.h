@@ -22,6 +22,8 @@
 namespace quin {
 
 class TPelRes;
+class TPelResManager;
+class TPelResMediaCells;
 class TMerTVStation;
 class TMerTVInd;
 class TGimWaveList;
@@ -156,5 +158,10 @@ bool FilterTVStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
 // excluded totals, or the cell marked not computable.
 bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
                      double& ExcludedWeighted);
+// The viewing-time cells of a table computed together: a cell of "amr", "atv" or "shr" with
+// one stations element and one indicator element is taken; the cells over the same stations,
+// weekdays and quarter-hours share one reading of the viewing records, and each cell's value,
+// bases and exclusions equal ComputeTVEvents over its mask.
+std::unique_ptr<TPelResMediaCells> NewTVTableCells(TPelResManager& Manager);
 
 }  // namespace quin

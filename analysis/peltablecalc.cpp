@@ -20,6 +20,11 @@
 //     other columns are added record by record in a second pass.
 //  4. ReadOffCells: each cell's bases and cases are grid accumulators, read into its sums.
 //
+// Media cells that a media computation takes from their case masks (radio and TV time cells)
+// are planned with their case keys only: after the passes, each distinct case key becomes a mask
+// once, and the media computation sums every cell over its mask, reading the columns of each
+// stations selection once for all its cells.
+//
 // Steps 1 and 2, with the cells' keys (interned once per header line: the cells along a line
 // share that axis's key) and the columns and masks they read, make the table's plan. A table
 // that keeps its plan (TPelResManager::KeptPlan) calculates again without planning when its
@@ -227,9 +232,10 @@ struct TStep {
 };
 
 // A cell with its axis steps (Steps[First..Last)); Planned: the table computation takes it.
+// Media: a media computation takes the cell's value from its case mask.
 struct TCellSteps {
   TPelRes* Cell = nullptr;
-  bool Planned = false, Est = false, Excl = false;
+  bool Planned = false, Est = false, Excl = false, Media = false;
   size_t First = 0, Last = 0;
 };
 
@@ -264,6 +270,8 @@ class TTableCalc {
  private:
   TPelResManager& M;
   std::shared_ptr<TTablePlan> FPlan;
+  // The media cells of the table (null: each media cell is computed one by one).
+  std::unique_ptr<TPelResMediaCells> Media;
   std::unordered_map<const TPelResElem*, TElemLits> ElemCache;
   std::map<const TGimResponse*, int> GroupOf;
   std::vector<TStep> Steps;
@@ -295,6 +303,9 @@ class TTableCalc {
   // The keys of one base of a cell (Kind: which of the plan's bases, 0..6).
   TTrip Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C, TSel Which);
   bool Plan(const TCellSteps& C, TPlan& P);
+  // The media cells, each from the mask of its cases (see MediaCells).
+  void MediaCells(const std::vector<TPlan>& Plans);
+  void TripMask(const TTrip& T, TPelFlags& Mask) const;
   void Rebind(TTablePlan& Kept);
   // The steps of a pass over the plans First..Last (see the file's comment).
   TPassPlan PreparePass(size_t First, size_t Last) const;
@@ -354,15 +365,24 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell) {
   TCellSteps C;
   C.Cell = &Cell;
   C.First = C.Last = Steps.size();
-  if (PelResMedia().InvolvesCell(Cell) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
+  const bool Involved = PelResMedia().InvolvesCell(Cell);
+  if ((Involved && !Media) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
     if (Describing) Layout.push_back(0);
     return C;
   }
   C.Est = Cell.UsesEstBase();
   C.Excl = Cell.ExcludesSysMis();
-  if (C.Est && C.Excl) {
+  if ((C.Est && C.Excl) || (Involved && !Media->Take(Cell))) {
     if (Describing) Layout.push_back(0);
     return C;
+  }
+  if (Involved) {
+    // A media cell's value is computed afresh each time: the plan is not kept. Its elements
+    // answer for it while its steps are described (a day element builds its group for the
+    // cell's indicator).
+    C.Media = true;
+    Keepable = false;
+    for (int I = 0; I < Cell.AllElems.Count(); ++I) Cell.AllElems.GetItem(I)->SetRes(&Cell);
   }
   Ops.Cell = &Cell;
   Ops.Out = &Steps;
@@ -550,6 +570,12 @@ bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
   }
   Excl = C.Excl;
   P.Cell = C.Cell;
+  if (C.Media) {
+    P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
+    P.HasEst = C.Est;
+    if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, C, TSel::Est);
+    return true;
+  }
   P.RowAll = Trip(0, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Row);
   P.Row = Trip(1, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Row);
   P.ColAll = Trip(2, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Col);
@@ -594,6 +620,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     return;
   }
   M.PrepareLayer(*First);
+  Media = PelResMedia().TableCells(M);
   TPelResBuffers& B = M.Buf();
   // The layer's literals read the layer's masks; the layer's own conditions are in them, so a
   // plan serves every layer of the table.
@@ -614,6 +641,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     }
   }
   const bool Reused = FPlan != nullptr;
+  std::vector<TPlan> MediaPlans;
   if (!Reused) {
     FPlan = std::make_shared<TTablePlan>();
     TTablePlan& P = *FPlan;
@@ -625,10 +653,12 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     for (size_t I = 0; I < Described.size(); ++I) {
       TPlan Pl;
       Pl.At = I;
-      if (Plan(Described[I], Pl))
-        P.Plans.push_back(Pl);
-      else
+      if (!Plan(Described[I], Pl))
         P.OneByOne.push_back(I);
+      else if (Described[I].Media)
+        MediaPlans.push_back(Pl);
+      else
+        P.Plans.push_back(Pl);
     }
     // Passes over the records, each for as many cells as its accumulators hold.
     size_t Begin = 0;
@@ -661,6 +691,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   TTablePlan& P = *FPlan;
   for (TPlan& Pl : P.Plans) Pl.Cell = Described[Pl.At].Cell;
   for (TPassPlan& PP : P.Passes) Pass(PP);
+  MediaCells(MediaPlans);
   for (size_t I : P.OneByOne) {
     ++M.CellsOneByOne;
     Described[I].Cell->Calculate(&M);
@@ -676,6 +707,81 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     } else {
       M.KeptPlan->reset();
     }
+  }
+}
+
+void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
+  const auto N = static_cast<size_t>(M.Buf().N);
+  Mask.assign(N, 1);
+  for (int A = 0; A < 3; ++A)
+    for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
+      const TPelLut& Lut = FPlan->Luts[L.Lut];
+      for (size_t I = 0; I < N; ++I) Mask[I] &= static_cast<uint8_t>(Lut[L.Arr[I]] != 0);
+    }
+}
+
+// The media cells: the mask of each distinct case key (a few at a time, within a budget of
+// bytes), the media computation over every cell at once, then the scaling by the base and the
+// final rules as for a cell computed alone.
+void TTableCalc::MediaCells(const std::vector<TPlan>& Plans) {
+  if (Plans.empty()) return;
+  const auto N = static_cast<size_t>(std::max(M.Buf().N, 0));
+  const size_t MaxMasks = std::max<size_t>(1, (size_t(256) << 20) / std::max<size_t>(N, 1));
+  auto Same = [](const TTrip& A, const TTrip& B) {
+    return A.K[0] == B.K[0] && A.K[1] == B.K[1] && A.K[2] == B.K[2];
+  };
+  const double* W = M.Weights();
+  std::vector<TTrip> EstTrips;
+  std::vector<std::pair<double, double>> EstSums;
+  auto EstOf = [&](const TTrip& T) {
+    for (size_t I = 0; I < EstTrips.size(); ++I)
+      if (Same(EstTrips[I], T)) return EstSums[I];
+    TPelFlags Mask;
+    TripMask(T, Mask);
+    double A = 0, S = 0;
+    for (size_t I = 0; I < N; ++I)
+      if (Mask[I]) {
+        A += 1;
+        S += W ? W[I] : 0;
+      }
+    EstTrips.push_back(T);
+    EstSums.emplace_back(A, S);
+    return EstSums.back();
+  };
+  std::vector<TTrip> Trips;
+  std::vector<TPelFlags> Masks;
+  size_t Begin = 0;
+  while (Begin < Plans.size()) {
+    Trips.clear();
+    std::vector<TPelRes*> Cells;
+    std::vector<size_t> MaskOf;
+    size_t End = Begin;
+    for (; End < Plans.size(); ++End) {
+      const TTrip& T = Plans[End].Cases;
+      size_t K = 0;
+      while (K < Trips.size() && !Same(Trips[K], T)) ++K;
+      if (K == Trips.size()) {
+        if (K == MaxMasks) break;
+        Trips.push_back(T);
+        if (Masks.size() <= K) Masks.emplace_back();
+        TripMask(T, Masks[K]);
+      }
+      Cells.push_back(Plans[End].Cell);
+      MaskOf.push_back(K);
+    }
+    std::vector<const uint8_t*> CellMasks;
+    for (size_t K : MaskOf) CellMasks.push_back(Masks[K].data());
+    std::vector<double> Counts(Cells.size()), Weights(Cells.size());
+    Media->Compute(Cells, CellMasks, Counts, Weights);
+    for (size_t I = Begin; I < End; ++I) {
+      const TPlan& P = Plans[I];
+      TPelRes& C = *P.Cell;
+      const auto [EstA, EstW] = P.HasEst ? EstOf(P.Est) : std::pair<double, double>(0, 0);
+      C.ScaleMediaValue(P.HasEst, C.Stat->Is<TGimStatIndex>(), Counts[I - Begin],
+                        Weights[I - Begin], EstA, EstW);
+      C.FinalValue();
+    }
+    Begin = End;
   }
 }
 

@@ -2,7 +2,8 @@
 // columns stored as runs. Each table is computed with a new result manager (the quarter-hour
 // counts read again), and compared with a plain loop over the same listening data decoded
 // beforehand: the counter ratio_to_plain is the table's time over the loop's, and max_diff the
-// largest difference between their values.
+// largest difference between their values; per_cell_ratio is the time of the same cells
+// computed one by one over the loop's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -171,10 +172,20 @@ void BM_RadioTable(benchmark::State& State) {
   double MaxDiff = 0;
   for (size_t I = 0; I < Cells.size(); ++I)
     MaxDiff = std::max(MaxDiff, std::fabs(Cells[I]->Value - Plain[I]));
+  // The same cells one by one with one manager, as a table's media cells were computed
+  // before the table computation took them.
+  const auto T1 = std::chrono::steady_clock::now();
+  {
+    TPelResManager M(&S, On);
+    for (TPelRes* C : Ptrs) C->Calculate(&M);
+  }
+  const double PerCellSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - T1).count();
   State.SetItemsProcessed(State.iterations() * State.range(0));
   State.counters["ratio_to_plain"] =
       TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;
   State.counters["max_diff"] = MaxDiff;
+  State.counters["per_cell_ratio"] = PerCellSeconds / PlainSeconds;
 }
 BENCHMARK(BM_RadioTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

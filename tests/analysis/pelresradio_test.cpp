@@ -759,7 +759,7 @@ TEST_F(RadioInfo, UnknownIdentifiersAreLeftOutOrTakeTheFirstRow) {
   EXPECT_EQ(static_cast<TPelResRadioInd*>(None.get())->Indicator, nullptr);
 }
 
-TEST_F(Radio, TheInstalledHandOverTakesRadioCellsOneByOne) {
+TEST_F(Radio, TheInstalledHandOverTakesTimeCellsFromTheirMasks) {
   ASSERT_NE(dynamic_cast<TPelResMediaCalc*>(&PelResMedia()), nullptr);
   T.Rows = {{Stations({0})}};
   T.Cols = {{}};
@@ -772,9 +772,15 @@ TEST_F(Radio, TheInstalledHandOverTakesRadioCellsOneByOne) {
   const double Each = T.At(0, 0).Value;
   TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
   Mgr.CalculateTable(T.CellPtrs());
-  EXPECT_EQ(Mgr.CellsOneByOne, 1);
+  EXPECT_EQ(Mgr.CellsOneByOne, 0);
   EXPECT_EQ(T.At(0, 0).Value, Each);
   EXPECT_NEAR(Each, RefShare(D, {{0}}, false).Value, 1e-12);
+  // A by-respondent indicator narrows the cell's cases: the cell is computed one by one.
+  T.Layer = {Ind("spo")};
+  T.Build(T.Stat("cntW"));
+  TPelResManager Mgr2(&S, S.DataBasedOnList->GetItem(0));
+  Mgr2.CalculateTable(T.CellPtrs());
+  EXPECT_EQ(Mgr2.CellsOneByOne, 1);
   // A cell without radio elements is left to the table computation.
   T.Rows = {{T.Margins()}};
   T.Layer = {};

@@ -1,0 +1,450 @@
+// Radio and TV time cells computed by the table computation (each cell summed over its case
+// mask, the station columns read once per selection) against the per-cell computation, cell by
+// cell and field by field: several indicators, quarter-hour, day, place and source selections,
+// target groups on the edges and in the layer, weights and none, excluded missing answers,
+// total lines and cells that are not computable, over random diaries and viewing panels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "analysis/pelresradio.h"
+#include "analysis/pelrestv.h"
+#include "calc_fixture.h"
+#include "surveykit/gimradio.h"
+#include "surveykit/mertv.h"
+#include "tools/surveywriter/mediawriter.h"
+
+namespace quin {
+namespace {
+
+using namespace quin::test;
+
+void ExpectNear(double A, double B, const char* What) {
+  if (A == B) return;
+  EXPECT_LE(std::fabs(A - B), 1e-12 * std::max(std::fabs(A), std::fabs(B))) << What;
+}
+
+void ExpectSame(TPelRes& X, TPelRes& Y) {
+  EXPECT_EQ(X.NoData, Y.NoData);
+  EXPECT_EQ(X.Empty, Y.Empty);
+  EXPECT_EQ(X.NotDefined, Y.NotDefined);
+  EXPECT_EQ(X.BaseDiff, Y.BaseDiff);
+  ExpectNear(X.Value, Y.Value, "Value");
+  ExpectNear(X.Variance, Y.Variance, "Variance");
+  ExpectNear(X.BaseA, Y.BaseA, "BaseA");
+  ExpectNear(X.BaseW, Y.BaseW, "BaseW");
+  ExpectNear(X.LayerW, Y.LayerW, "LayerW");
+  ExpectNear(X.LayerA, Y.LayerA, "LayerA");
+  ExpectNear(X.RowBaseA, Y.RowBaseA, "RowBaseA");
+  ExpectNear(X.RowBaseW, Y.RowBaseW, "RowBaseW");
+  ExpectNear(X.ColBaseA, Y.ColBaseA, "ColBaseA");
+  ExpectNear(X.ColBaseW, Y.ColBaseW, "ColBaseW");
+  ExpectNear(X.CellA, Y.CellA, "CellA");
+  ExpectNear(X.CellW, Y.CellW, "CellW");
+}
+
+// Both computations of the same table; the cells the table computation left to the per-cell
+// one must be exactly Apart.
+void CompareTables(TCalcTable& Each, TCalcTable& Table, int64_t Apart) {
+  Each.CalculateEach();
+  EXPECT_EQ(Table.CalculateTable(), Apart);
+  ASSERT_EQ(Each.Cells.size(), Table.Cells.size());
+  for (size_t I = 0; I < Each.Cells.size(); ++I) {
+    SCOPED_TRACE(I);
+    ExpectSame(*Each.Cells[I], *Table.Cells[I]);
+  }
+}
+
+// The cells of a medium (elements of class Medium) that only the per-cell computation takes:
+// those without exactly one stations and one indicator element (stations on both edges, or a
+// total line without them).
+int64_t OneByOne(TCalcTable& T, const ClassInfo& Medium, const ClassInfo& Stations,
+                 const ClassInfo& Ind) {
+  int64_t N = 0;
+  for (auto& C : T.Cells)
+    N += C->AllElems.FindByClass(Medium) &&
+         (C->AllElems.CountByClass(Stations) != 1 || C->AllElems.CountByClass(Ind) != 1);
+  return N;
+}
+
+using TCol = std::vector<double>;
+
+const char* const kQuestions =
+    "  def question id = sex; name = \"Sex\";\r\n"
+    "    def responseList column = sex;\r\n"
+    "      def response id = male; name = \"Male\"; code = 1; end;\r\n"
+    "      def response id = female; name = \"Female\"; code = 2; end;\r\n"
+    "    end;\r\n"
+    "  end;\r\n"
+    "  def question id = edu; name = \"Education\";\r\n"
+    "    def responseList column = edu;\r\n"
+    "      def response id = low; name = \"Low\"; code = 1; end;\r\n"
+    "      def response id = mid; name = \"Middle\"; code = 2; end;\r\n"
+    "      def response id = high; name = \"High\"; code = 3; end;\r\n"
+    "    end;\r\n"
+    "  end;\r\n";
+
+// A value from Lo to Hi, missing in MissingPct of the cases.
+struct TRandom {
+  std::mt19937 G;
+  explicit TRandom(unsigned Seed) : G(Seed) {}
+  double Pick(int Lo, int Hi, int MissingPct) {
+    std::uniform_int_distribution<int> P(0, 99), V(Lo, Hi);
+    return P(G) < MissingPct ? M : static_cast<double>(V(G));
+  }
+  double Weight() { return std::uniform_real_distribution<double>(0.2, 3.0)(G); }
+  bool Chance(int Pct) { return std::uniform_int_distribution<int>(0, 99)(G) < Pct; }
+};
+
+// ---- Radio: a random diary of kN records in two data files; the second station's columns
+// are absent from the second file, the counts of stations are sometimes missing.
+
+constexpr int kN = 160;
+const char* const kSuffix[3] = {"01", "02", "3"};
+
+std::string RadioSurvey(unsigned Seed) {
+  TRandom R(Seed);
+  std::vector<std::pair<std::string, TCol>> Cols;
+  TCol W, Day, Sex, Edu;
+  for (int I = 0; I < kN; ++I) {
+    W.push_back(R.Weight());
+    Day.push_back(R.Pick(1, 7, 5));
+    Sex.push_back(R.Pick(1, 2, 5));
+    Edu.push_back(R.Pick(1, 3, 8));
+  }
+  Cols = {{"w", W}, {"day", Day}, {"sex", Sex}, {"edu", Edu}};
+  // Each record listens to a favourite station in a block of slots, sometimes to a second
+  // one in part of it; a few values are missing.
+  std::vector<int> Fav(kN), Other(kN), Start(kN), Len(kN);
+  for (int I = 0; I < kN; ++I) {
+    Fav[I] = static_cast<int>(R.Pick(0, 3, 0));  // 3: listens to none
+    Other[I] = static_cast<int>(R.Pick(0, 2, 0));
+    Start[I] = static_cast<int>(R.Pick(1, 90, 0));
+    Len[I] = static_cast<int>(R.Pick(1, 12, 0));
+  }
+  for (int S = 1; S <= QuarterSlotCount; ++S) {
+    TCol Rnn(kN, 0);
+    for (int St = 0; St < 3; ++St) {
+      TCol V(kN, 0);
+      for (int I = 0; I < kN; ++I) {
+        const bool In = S >= Start[I] && S < Start[I] + Len[I];
+        if (In && (Fav[I] == St || (Other[I] == St && S < Start[I] + 2))) V[I] = 1;
+        if (R.Chance(1)) V[I] = R.Chance(50) ? M : 7;
+        if (St == 1 && I >= kN / 2) V[I] = M;
+        Rnn[I] += V[I] == 1;
+      }
+      Cols.emplace_back(RadioStationQuarterColumn(kSuffix[St], S), V);
+    }
+    TCol Rpl(kN), Rso(kN);
+    for (int I = 0; I < kN; ++I) {
+      if (R.Chance(2)) Rnn[I] = M;
+      Rpl[I] = R.Pick(1, 4, 3);
+      Rso[I] = R.Pick(1, 4, 3);
+    }
+    Cols.emplace_back(RadioQuarterColumn("RNN", S), Rnn);
+    Cols.emplace_back(RadioQuarterColumn("RPL", S), Rpl);
+    Cols.emplace_back(RadioQuarterColumn("RSO", S), Rso);
+  }
+  TSwSurveyRecset Resp{"resp", {}};
+  for (int F = 0; F < 2; ++F) {
+    TSwSurveyWave Wave;
+    for (const auto& [Name, V] : Cols) {
+      TCol Part(V.begin() + F * kN / 2, V.begin() + (F + 1) * kN / 2);
+      bool AllMissing = true;
+      for (double X : Part) AllMissing = AllMissing && X == M;
+      if (AllMissing) continue;
+      TSwColumnSpec Spec;
+      if (Name[0] == 'R' && Name.find("__") != std::string::npos) {
+        Spec.Layout = cdlfUInt1;
+        Spec.Compression = cdcfRLE_1_4;
+      }
+      Wave.Columns.push_back({Name, Part, Spec});
+    }
+    Wave.Records = kN / 2;
+    Resp.Waves.push_back(Wave);
+  }
+  TSwRadioSection Radio;
+  Radio.DayColumn = "day";
+  for (const char* ID : {"r01", "r02", "r3"}) {
+    TSwMediaObject St;
+    St.ID = ID;
+    St.Name = std::string("Station ") + ID;
+    Radio.Root.Objects.push_back(St);
+  }
+  return SurveyFileBytes(
+      WeightedSurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + RadioSectionText(Radio),
+      {Resp});
+}
+
+struct TRadioCase {
+  const char* Name;
+  const char* Stat;
+  bool Excl = false;
+  bool Unweighted = false;
+  int Layer = 0;  // 0 none, 1 quarters, places and sources, 2 a target group and days,
+                  // 3 days and quarters
+  bool Totals = false;
+  bool Cross = false;  // a stations element on the columns too
+};
+
+class RadioTable : public testing::TestWithParam<TRadioCase> {
+ protected:
+  TEnglishSession English;
+  TOpened<> Opened{RadioSurvey(5)};
+  TPelSurvey& S = *Opened.Survey;
+  TGimRadio& Def = *S.RadioDef();
+
+  void Shape(TCalcTable& T, const TRadioCase& C) {
+    auto Stations = [&](std::vector<int> Which) {
+      auto E = std::make_unique<TPelResRadioStations>(&S, 0, nullptr);
+      for (int W : Which)
+        E->Stations.push_back(As<TGimRadioStation>(Def.RootModule->FindObject(
+            TGimRadioStation::StaticClass(), std::string("r") + kSuffix[W])));
+      return T.Own(std::move(E));
+    };
+    auto Ind = [&](const char* ID) {
+      auto E = std::make_unique<TPelResRadioInd>(&S, 0, nullptr);
+      E->Indicator = As<TGimRadioInd>(Def.Indicators->FindByID(ID));
+      return T.Own(std::move(E));
+    };
+    auto Days = [&](uint8_t Mask) {
+      auto E = std::make_unique<TPelResRadioDays>(&S, 0, T.QPar.get());
+      E->Days = Mask;
+      return T.Own(std::move(E));
+    };
+    auto Qs = [&](int From, int To) {
+      auto E = std::make_unique<TPelResRadioQs>(&S, 0, nullptr);
+      for (int Q = From; Q <= To; ++Q) E->Quarters.set(static_cast<size_t>(Q));
+      return T.Own(std::move(E));
+    };
+    T.Rows = {{Stations({0})},
+              {Stations({1})},
+              {Stations({2})},
+              {Stations({0, 2})},
+              {T.Resp("sex", "male"), Stations({0, 1})}};
+    for (const char* I : {"share", "meanTime", "avgQ"}) {
+      T.Cols.push_back({Ind(I)});
+      T.Cols.push_back({Ind(I), T.Resp("edu", "low")});
+      T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(I)});
+    }
+    // A day element among the columns, and a stations element on both edges (not computable).
+    T.Cols.push_back({Days(0b0010101), Ind("share")});
+    if (C.Cross) T.Cols.push_back({Ind("avgQ"), Stations({1})});
+    if (C.Layer == 1) {
+      auto P = std::make_unique<TPelResRadioPlaces>(&S, 0, nullptr);
+      P->Places = 0b0101;
+      auto So = std::make_unique<TPelResRadioSources>(&S, 0, nullptr);
+      So->Sources = 0b0011;
+      T.Layer = {Qs(20, 70), T.Own(std::move(P)), T.Own(std::move(So))};
+    } else if (C.Layer == 2) {
+      T.Layer = {T.Group("edu in [low, mid]"), Days(0b1111100)};
+    } else if (C.Layer == 3) {
+      T.Layer = {Days(0b0000011), Qs(30, 31)};
+    }
+    if (C.Totals) {
+      T.Rows.push_back({T.Margins()});
+      T.Cols.push_back({T.Margins()});
+    }
+    T.SPar->ExcludeSysMis = C.Excl;
+    if (C.Unweighted) T.Weight = nullptr;
+    T.Build(T.Stat(C.Stat));
+  }
+};
+
+TEST_P(RadioTable, EqualsThePerCellComputation) {
+  const TRadioCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  Shape(Each, C);
+  Shape(Table, C);
+  const int64_t Apart =
+      OneByOne(Table, TPelResElemRadio::StaticClass(), TPelResRadioStations::StaticClass(),
+               TPelResRadioInd::StaticClass());
+  EXPECT_GE(Apart, C.Cross ? 5 : 0);
+  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
+  CompareTables(Each, Table, Apart);
+  // The table holds values, not only cells that cannot be computed.
+  int Values = 0;
+  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
+  if (std::string(C.Stat) != "cntW" && std::string(C.Stat) != "index") {
+    EXPECT_GT(Values, 4);
+  }
+}
+
+// A table of media cells keeps no plan: a second calculation with another indicator in the
+// same layout gives that indicator's values.
+TEST_F(RadioTable, KeepsNoPlanForMediaCells) {
+  TCalcTable Each(S), Table(S);
+  for (TCalcTable* T : {&Each, &Table}) Shape(*T, {"indCol", "indCol"});
+  std::shared_ptr<TPelTablePlan> Kept;
+  EXPECT_FALSE(Table.CalculateKept(Kept));
+  EXPECT_EQ(Kept, nullptr);
+  auto* Share = As<TGimRadioInd>(Def.Indicators->FindByID("share"));
+  auto* AvgQ = As<TGimRadioInd>(Def.Indicators->FindByID("avgQ"));
+  for (TCalcTable* T : {&Each, &Table})
+    for (int I = 0; I < T->Headers.Count(); ++I)
+      if (auto* E = As<TPelResRadioInd>(T->Headers.GetElem(I)); E && E->Indicator == Share)
+        E->Indicator = AvgQ;
+  EXPECT_FALSE(Table.CalculateKept(Kept));
+  Each.CalculateEach();
+  for (size_t I = 0; I < Each.Cells.size(); ++I) {
+    SCOPED_TRACE(I);
+    ExpectSame(*Each.Cells[I], *Table.Cells[I]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RadioTable,
+    testing::Values(TRadioCase{"indCol", "indCol"},
+                    TRadioCase{"indRowExclTotals", "indRow", true, false, 0, true},
+                    TRadioCase{"indLayerSelections", "indLayer", false, false, 1},
+                    TRadioCase{"estGroupLayer", "est", false, false, 2},
+                    TRadioCase{"indColUnweightedDays", "indCol", true, true, 3, true},
+                    TRadioCase{"cntWNotComputable", "cntW", false, false, 0, false, true},
+                    TRadioCase{"indexNoData", "index", true, false, 1, false, true},
+                    TRadioCase{"indColCrossed", "indCol", false, false, 2, true, true}),
+    [](const testing::TestParamInfo<TRadioCase>& I) { return std::string(I.param.Name); });
+
+// ---- TV: a random panel of respondents and their viewing records.
+
+std::string TVSurvey(unsigned Seed, int N) {
+  TRandom R(Seed);
+  std::string Resp = "wave,id,w,sex,edu\n", View = "wave,id,st,min,day,q\n";
+  auto Csv = [](double V) {
+    return V == M ? std::string() : Format("%.17g", {V}, TFormatSettings());
+  };
+  const double Codes[4] = {1, 2, 7, 255};
+  for (int P = 0; P < N; ++P) {
+    const int Wave = P < N / 2 ? 1 : 2;
+    Resp += std::to_string(Wave) + "," + std::to_string(P + 1) + "," + Csv(R.Weight()) + "," +
+            Csv(R.Pick(1, 2, 5)) + "," + Csv(R.Pick(1, 3, 8)) + "\n";
+    const int Views = static_cast<int>(R.Pick(0, 5, 0));
+    for (int V = 0; V < Views; ++V) {
+      const double St = Codes[static_cast<size_t>(R.Pick(0, 3, 0))];
+      const double Q = R.Chance(5) ? M : R.Pick(1, 96, 0) + (R.Chance(30) ? 0.3 : 0);
+      View += std::to_string(Wave) + "," + std::to_string(P + 1) + "," + Csv(St) + "," +
+              Csv(R.Pick(1, 240, 4)) + "," + Csv(R.Pick(1, 7, 4)) + "," + Csv(Q) + "\n";
+    }
+  }
+  const std::string Def =
+      "def environ languages = plk, enu; end;\r\n"
+      "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
+      "def recordset id = resp; name = \"Respondents\";\r\n"
+      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+      "end;\r\n"
+      "def recordset id = view; name = \"Viewing\"; join = id;\r\n"
+      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+      "end;\r\n"
+      "def weights\r\n"
+      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
+      "end;\r\n"
+      "def waves\r\n"
+      "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n"
+      "  def wave id = w2; name = \"W2\"; dateStart = 2005/03/14; dateEnd = 2005/03/20; end;\r\n"
+      "end;\r\n"
+      "def data\r\n" +
+      std::string(kQuestions) +
+      "end;\r\n"
+      "def tv\r\n"
+      "  stationsCol = st.view; minutesCol = min.view; daysCol = day.view; qsCol = q.view;\r\n"
+      "  def station id = tv1; name = \"One\"; code = 1; end;\r\n"
+      "  def station id = tv2; name = \"Two\"; code = 2; end;\r\n"
+      "  def station id = tv3; name = \"Three\"; code = 7; end;\r\n"
+      "end;\r\n";
+  return SurveyFileBytes(Def, {ParseSurveyCsv("resp", Resp), ParseSurveyCsv("view", View)});
+}
+
+struct TTVCase {
+  const char* Name;
+  const char* Stat;
+  bool Excl = false;
+  bool Unweighted = false;
+  int Layer = 0;  // 0 none, 1 weekdays and quarter-hours, 2 a target group, 3 no quarter-hour
+  bool Totals = false;
+  bool Cross = false;
+};
+
+class TVTable : public testing::TestWithParam<TTVCase> {
+ protected:
+  TEnglishSession English;
+  TOpened<> Opened{TVSurvey(11, 120)};
+  TPelSurvey& S = *Opened.Survey;
+  TMerTV& TV = *S.TVDef();
+
+  void Shape(TCalcTable& T, const TTVCase& C) {
+    auto Stations = [&](std::vector<const char*> IDs) {
+      std::vector<TMerTVStation*> L;
+      for (const char* ID : IDs)
+        L.push_back(As<TMerTVStation>(TV.RootModule->FindObject(TMerTVStation::StaticClass(), ID)));
+      return T.Own(std::make_unique<TPelResTVStations>(&S, L, 0, nullptr));
+    };
+    auto Ind = [&](const char* ID) {
+      return T.Own(std::make_unique<TPelResTVInd>(&S, As<TMerTVInd>(TV.Indicators->FindByText(ID)),
+                                                  0, nullptr));
+    };
+    auto Qs = [&](int From, int To) {
+      TPelQuarterSet Q;
+      for (int X = From; X <= To; ++X) Q.set(static_cast<size_t>(X));
+      return T.Own(std::make_unique<TPelResTVQs>(&S, Q, 0, nullptr));
+    };
+    T.Rows = {{Stations({"tv1"})},
+              {Stations({"tv2"})},
+              {Stations({"tv1", "tv3"})},
+              {T.Resp("sex", "male"), Stations({"tv3"})}};
+    for (const char* I : {"amr", "atv", "shr"}) {
+      T.Cols.push_back({Ind(I)});
+      T.Cols.push_back({Ind(I), T.Resp("edu", "mid")});
+      T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(I)});
+    }
+    T.Cols.push_back(
+        {T.Own(std::make_unique<TPelResTVDays>(&S, 0b1000001, 0, nullptr)), Ind("amr")});
+    T.Cols.push_back({Qs(10, 50), Ind("shr")});
+    if (C.Cross) T.Cols.push_back({Ind("shr"), Stations({"tv2"})});
+    if (C.Layer == 1) {
+      T.Layer = {T.Own(std::make_unique<TPelResTVDays>(&S, 0b0011110, 0, nullptr)), Qs(1, 60)};
+    } else if (C.Layer == 2) {
+      T.Layer = {T.Group("edu in [low, mid]")};
+    } else if (C.Layer == 3) {
+      T.Layer = {Qs(0, 0)};  // no slot: "amr" cannot be computed, "shr" has no minutes
+    }
+    if (C.Totals) {
+      T.Rows.push_back({T.Margins()});
+      T.Cols.push_back({T.Margins()});
+    }
+    T.SPar->ExcludeSysMis = C.Excl;
+    if (C.Unweighted) T.Weight = nullptr;
+    T.Build(T.Stat(C.Stat));
+  }
+};
+
+TEST_P(TVTable, EqualsThePerCellComputation) {
+  const TTVCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  Shape(Each, C);
+  Shape(Table, C);
+  const int64_t Apart = OneByOne(Table, TPelResElemTV::StaticClass(),
+                                 TPelResTVStations::StaticClass(), TPelResTVInd::StaticClass());
+  EXPECT_GE(Apart, C.Cross ? 4 : 0);
+  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
+  CompareTables(Each, Table, Apart);
+  int Values = 0;
+  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
+  if (C.Layer != 3 && std::string(C.Stat) != "cntW") {
+    EXPECT_GT(Values, 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TVTable,
+    testing::Values(TTVCase{"indCol", "indCol"},
+                    TTVCase{"indRowExclTotals", "indRow", true, false, 0, true},
+                    TTVCase{"indLayerTimes", "indLayer", false, false, 1},
+                    TTVCase{"estGroupLayer", "est", false, false, 2},
+                    TTVCase{"indColUnweighted", "indCol", true, true, 1, true},
+                    TTVCase{"noSlots", "indCol", false, false, 3},
+                    TTVCase{"cntWNotComputable", "cntW", false, false, 0, false, true},
+                    TTVCase{"indColCrossed", "indCol", false, false, 2, true, true}),
+    [](const testing::TestParamInfo<TTVCase>& I) { return std::string(I.param.Name); });
+
+}  // namespace
+}  // namespace quin
