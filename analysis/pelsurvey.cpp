@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "analysis/pelcolstore.h"
 #include "analysis/pelprices.h"
@@ -279,12 +283,23 @@ void TPelRespInPanels::BuildCaseRanges() {
   Resp->ReadColumnDoubles(RespCol, R);
   Panel->ReadColumnDoubles(PanelCol, P);
   CaseRanges.assign(Resp->RecCount(), TCaseRange{});
+  std::unordered_map<double, std::vector<std::pair<int, int>>> Runs;
   for (int F = 0; F < Resp->FileCount(); ++F) {
     const TPelBegFinIdx RF = Resp->FileRanges[F];
     // A wave the panel has no data file for: every respondent's range stays empty.
     const bool HasFile = F < Panel->FileCount();
     int D = HasFile ? Panel->FileRanges[F].First : 0;
     const int E = HasFile ? Panel->FileRanges[F].Last : -1;
+    // The runs of equal join values of the panel's file, per value in file order: a respondent's
+    // records are the first run of its value at or after D, found without scanning the records
+    // of everyone in between (respondents without panel records would make that quadratic).
+    Runs.clear();
+    for (int J = D; J <= E;) {
+      int K = J;
+      while (K < E && P[K + 1] == P[J]) ++K;
+      if (!std::isnan(P[J])) Runs[P[J]].push_back({J, K});
+      J = K + 1;
+    }
     for (int I = RF.First; I <= RF.Last; ++I) {
       TCaseRange& C = CaseRanges[I];
       const double V = R[I];
@@ -300,17 +315,19 @@ void TPelRespInPanels::BuildCaseRanges() {
         C.Last = CaseRanges[I - 1].Last;
         continue;
       }
-      int J = D;
-      while (J <= E && P[J] != V) ++J;
-      C.First = J;
-      if (J > E) {
+      const auto It = Runs.find(V);
+      const std::vector<std::pair<int, int>>* Of = It == Runs.end() ? nullptr : &It->second;
+      const auto Run = Of ? std::lower_bound(Of->begin(), Of->end(), std::pair<int, int>{D, D})
+                          : std::vector<std::pair<int, int>>::const_iterator{};
+      if (!Of || Run == Of->end()) {
         // No panel records for this respondent (no trace is written on the server).
-        C.Last = J - 1;
+        C.First = E + 1;
+        C.Last = E;
         continue;
       }
-      while (J <= E && P[J] == V) ++J;
-      C.Last = J - 1;
-      D = J;
+      C.First = Run->first;
+      C.Last = Run->second;
+      D = Run->second + 1;
     }
   }
 }

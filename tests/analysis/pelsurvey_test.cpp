@@ -287,6 +287,27 @@ TEST(PelSurvey, PanelJoinByJoinValues) {
   for (int I : {2, 4, 6}) EXPECT_GT(J->CaseRanges[I].First, J->CaseRanges[I].Last) << I;
 }
 
+// The join follows both record sets forward: a respondent's records are the first run of its ID
+// after the records of the respondent before; records passed over are nobody's, and an ID met
+// again later in the panel starts a run of its own.
+TEST(PelSurvey, PanelJoinNeverGoesBack) {
+  TEnglishSession English;
+  TDefOptions O;
+  O.Panels = {"pan"};
+  TOpened<> S(
+      SurveyFileBytes(Definition(O), {{"resp", {Wave({{"id", {5, 2, 9, 4, 4, 3, 2}}})}},
+                                      {"pan", {Wave({{"id", {2, 5, 5, 9, 2, 4, 4, 1, 2, 2}}})}}}));
+  auto* J = S.Survey->PanelJoins[1].get();
+  ASSERT_NE(J, nullptr);
+  std::vector<std::pair<int, int>> Got;
+  for (const auto& C : J->CaseRanges) Got.emplace_back(C.First, C.Last);
+  // 5: records 1-2; 2: not before 3, so record 4; 9: passed over; the two 4s: records 5-6;
+  // 3: none; 2: records 8-9.
+  const std::vector<std::pair<int, int>> Want = {{1, 2}, {4, 4},  {10, 9}, {5, 6},
+                                                 {5, 6}, {10, 9}, {8, 9}};
+  EXPECT_EQ(Got, Want);
+}
+
 TEST(PelSurvey, ColumnNamesWavesAndBasedOn) {
   TEnglishSession English;
   TDefOptions O;
