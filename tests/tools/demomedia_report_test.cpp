@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "base/format.h"
-#include "surveykit/gimradio.h"
 #include "tests/platform/jpegdecode.h"
+#include "tests/support/demomedia_sums.h"
 #include "tests/support/tempfolder.h"
 #include "tools/demosurvey/demosurvey.h"
 
@@ -31,92 +30,6 @@ std::string ReadAll(const std::string& Name) {
 const char* const kRadioReport = "Radio stations by time of day.zor";
 const char* const kTVReport = "Television stations.zor";
 
-// The generated respondents (both waves, in file order) with their media data.
-struct TDemoData {
-  std::vector<TDemoWave> Waves;
-  TDemoMedia Media;
-  TDemoData() {
-    const TDemoParams P = TDemoParams::Parse(ReadAll(QUIN_DEMO_DIR "/params.txt"));
-    Waves = GenerateDemoSurvey(P);
-    Media = GenerateDemoMedia(P, Waves);
-  }
-
-  // Share of listening of Stations (indexes into DemoRadioStations) over Slots: per respondent
-  // and slot a station heard counts 1 / (stations heard in that slot); the base is every
-  // respondent's weight times the selected slots in which he listened to anything.
-  double Share(const std::vector<size_t>& Stations, const std::vector<int>& Slots) const {
-    double Value = 0, Base = 0;
-    for (size_t W = 0; W < Waves.size(); ++W) {
-      const std::vector<double>& Wgt = Waves[W].Find("wgt")->Values;
-      for (int Q : Slots) {
-        std::vector<const std::vector<double>*> Heard;
-        for (const std::string& Id : DemoRadioStations()) Heard.push_back(&Listened(W, Id, Q));
-        for (size_t R = 0; R < Wgt.size(); ++R) {
-          double Count = 0;
-          for (const auto* H : Heard) Count += (*H)[R] == 1;
-          if (Count == 0) continue;
-          Base += Wgt[R];
-          for (size_t S : Stations) Value += Wgt[R] * ((*Heard[S])[R] == 1) / Count;
-        }
-      }
-    }
-    return Value / Base;
-  }
-
-  // Average quarter-hour: per station, the weighted slots heard over the number of slots, summed
-  // over the stations, per weighted respondent.
-  double AvgQ(const std::vector<size_t>& Stations, const std::vector<int>& Slots) const {
-    double Value = 0, Base = 0;
-    for (size_t W = 0; W < Waves.size(); ++W) {
-      const std::vector<double>& Wgt = Waves[W].Find("wgt")->Values;
-      for (double X : Wgt) Base += X;
-      for (size_t S : Stations)
-        for (int Q : Slots) {
-          const std::vector<double>& H = Listened(W, DemoRadioStations()[S], Q);
-          for (size_t R = 0; R < Wgt.size(); ++R)
-            Value += (H[R] == 1) * Wgt[R] / double(Slots.size());
-        }
-    }
-    return Value / Base;
-  }
-
-  const std::vector<double>& Listened(size_t Wave, const std::string& Id, int Slot) const {
-    return Media.Resp[Wave].Find(RadioStationQuarterColumn(Id.substr(1, 2), Slot))->Values;
-  }
-
-  double WeightedRespondents() const {
-    double Sum = 0;
-    for (const TDemoWave& W : Waves)
-      for (double X : W.Find("wgt")->Values) Sum += X;
-    return Sum;
-  }
-
-  // Sums Minutes(station code, minutes) over the viewing records on the days of DayMask (bit 0
-  // Monday).
-  template <typename F>
-  void Views(int DayMask, F&& Minutes) const {
-    for (const TDemoWave& V : Media.Views) {
-      const auto& Station = V.Find("tvst")->Values;
-      const auto& Day = V.Find("tvday")->Values;
-      const auto& Min = V.Find("tvmin")->Values;
-      for (size_t I = 0; I < Station.size(); ++I)
-        if (DayMask & (1 << (int(Day[I]) - 1))) Minutes(int(Station[I]), Min[I]);
-    }
-  }
-};
-
-// The dates of both waves (demo.def) on the days of DayMask.
-int WaveDays(int DayMask) {
-  using namespace std::chrono;
-  const std::pair<sys_days, sys_days> Waves[] = {{2024y / March / 4, 2024y / March / 31},
-                                                 {2024y / September / 2, 2024y / September / 29}};
-  int Days = 0;
-  for (const auto& [First, Last] : Waves)
-    for (sys_days D = First; D <= Last; D += days(1))
-      Days += (DayMask >> (weekday(D).iso_encoding() - 1)) & 1;
-  return Days;
-}
-
 struct TRun {
   int Code = -1;
   std::string Out, Err;
@@ -124,8 +37,8 @@ struct TRun {
 
 class DemoMediaReport : public testing::Test {
  protected:
-  static const TDemoData& Data() {
-    static const TDemoData D;
+  static const test::TDemoData& Data() {
+    static const test::TDemoData D(QUIN_DEMO_DIR);
     return D;
   }
   test::TTempFolder Dir;
@@ -203,8 +116,8 @@ TEST_F(DemoMediaReport, RadioStationsInTheMorningAsTheListeningDataSumUp) {
   const TRun Html = Run("--html -lang:enu", kRadioReport);
   ASSERT_EQ(Html.Code, 0) << Html.Err;
   // The comments name the layer's quarter-hours.
-  EXPECT_NE(Text.Out.find("Selected quarters (16, segment = 1 hour): 06:00 - 06:59, "
-                          "07:00 - 07:59, 08:00 - 08:59, 09:00 - 09:59\r\n"),
+  EXPECT_NE(Text.Out.find("06:00 - 09:59 [06:00 - 06:59, "
+                          "07:00 - 07:59, 08:00 - 08:59, 09:00 - 09:59]\r\n"),
             std::string::npos)
       << Text.Out;
   double ShareSum = 0;
@@ -232,13 +145,8 @@ TEST_F(DemoMediaReport, RadioStationsInTheMorningAsTheListeningDataSumUp) {
 TEST_F(DemoMediaReport, TelevisionStationsOnWeekdaysAsTheViewingRecordsSumUp) {
   // The first layer item: Monday to Friday, every quarter-hour of the day.
   const int Weekdays = 0x1F;
-  const double D = WaveDays(Weekdays);
+  const double D = test::WaveDays(Weekdays);
   ASSERT_EQ(D, 40);
-  const double Base = Data().WeightedRespondents();
-  double All = 0;
-  Data().Views(Weekdays, [&](int, double Min) { All += Min; });
-  ASSERT_GT(All, 0);
-
   const TRun Text = Run("-lang:enu", kTVReport);
   ASSERT_EQ(Text.Code, 0) << Text.Err;
   EXPECT_EQ(Text.Err, "");
@@ -248,14 +156,8 @@ TEST_F(DemoMediaReport, TelevisionStationsOnWeekdaysAsTheViewingRecordsSumUp) {
   for (size_t S = 0; S < kTVNames.size(); ++S) Rows.push_back({kTVNames[S], {int(S) + 1}});
   for (const auto& [Label, Codes] : Rows) {
     SCOPED_TRACE(Label);
-    double Minutes = 0;
-    Data().Views(Weekdays, [&](int Code, double Min) {
-      if (Codes.count(Code)) Minutes += Min;
-    });
-    // The viewing minutes are not weighted; the base is.
-    const double Amr = Minutes / 15 / 96 / D / Base;
-    const double Shr = Minutes / All;
-    const double Atv = Minutes / D / 24 / Base;
+    const auto [Amr, Shr, Atv] = test::TVValues(Data(), Codes, Weekdays);
+    ASSERT_GT(Shr, 0);
     const std::vector<double> Printed = TextRow(Text.Out, Label);
     ASSERT_EQ(Printed.size(), 3u);
     EXPECT_NEAR(Printed[0], Amr, 1e-12);
