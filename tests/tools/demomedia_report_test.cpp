@@ -183,8 +183,7 @@ TEST_F(DemoMediaReport, PolishTextsOfTheMediaReports) {
     EXPECT_NE(Radio.Out.find(T), std::string::npos) << T;
   const TRun TV = Run("--html", kTVReport);
   ASSERT_EQ(TV.Code, 0) << TV.Err;
-  for (const char* T :
-       {"&nbsp;Kanał Nowy</td>", "&nbsp;Dwójka</td>", "&nbsp;SHR%</td>"})
+  for (const char* T : {"&nbsp;Kanał Nowy</td>", "&nbsp;Dwójka</td>", "&nbsp;SHR%</td>"})
     EXPECT_NE(TV.Out.find(T), std::string::npos) << T;
   const TRun Comments = Run("", kTVReport);
   EXPECT_NE(Comments.Out.find("Dni powszednie [Poniedziałek, Wtorek, Środa, Czwartek, Piątek]"),
