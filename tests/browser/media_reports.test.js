@@ -1,6 +1,6 @@
 // The demonstration survey's radio and television reports in a real browser, in English and in
 // Polish: the demonstration logon opens each report from the open-report page; the table's
-// numbers for both items of its layer agree with plain sums over the generated data (printed by
+// numbers for several items of its layers agree with plain sums over the generated data (printed by
 // quin-demomedia-sums), the chart pane shows an image that decodes, the statistics step holds
 // the column indicator, and the exported workbook holds the table's numbers.
 // Screenshots of each page go to the screenshot folder.
@@ -21,17 +21,25 @@ const REPORTS = [
     key: 'radio', file: 'Radio stations by time of day.zor', sums: expected.radio,
     // Share and average quarter-hour are shown as percentages with one decimal.
     shown: [(v) => 100 * v, (v) => 100 * v], decimals: [1, 1],
-    en: { layers: ['06:00 - 09:59', '14:00 - 17:59'], subtotal: 'Sub-total',
+    // The layer's items the test goes through: [which layer box, its item] after the first.
+    steps: [[0, 1]],
+    en: { layers: [['06:00 - 09:59'], ['14:00 - 17:59']], subtotal: 'Sub-total',
       stations: ['Radio Fala', 'Radio Melodia', 'Radio Wiadomości', 'Radio Mazury', 'Radio Beskidy'] },
-    pl: { layers: ['06:00 - 09:59', '14:00 - 17:59'], subtotal: 'Podsumowanie' },
+    pl: { layers: [['06:00 - 09:59'], ['14:00 - 17:59']], subtotal: 'Podsumowanie' },
   },
   {
     key: 'tv', file: 'Television stations.zor', sums: expected.tv,
     // Rating and share as percentages with one decimal, time viewed with two.
     shown: [(v) => 100 * v, (v) => 100 * v, (v) => v], decimals: [1, 1, 2],
-    en: { layers: ['Weekdays', 'Weekends'], subtotal: 'Sub-total',
+    // Weekdays of the first wave, weekends of the first wave, weekends of the second wave.
+    steps: [[0, 1], [1, 1]],
+    en: { layers: [['Weekdays', 'Selected waves: Spring 2024'],
+      ['Weekends', 'Selected waves: Spring 2024'], ['Weekends', 'Selected waves: Autumn 2024']],
+      subtotal: 'Sub-total',
       stations: ['Jedynka', 'Dwójka', 'Kanał Nowy', 'Polska Plus', 'Sport 24', 'Bajka'] },
-    pl: { layers: ['Dni powszednie', 'Weekend'], subtotal: 'Podsumowanie' },
+    pl: { layers: [['Dni powszednie', 'Wybrane fale: Wiosna 2024'],
+      ['Weekend', 'Wybrane fale: Wiosna 2024'], ['Weekend', 'Wybrane fale: Jesień 2024']],
+      subtotal: 'Podsumowanie' },
   },
 ];
 const LANGS = [
@@ -115,6 +123,9 @@ run(serverExe, filesFolder, async (browser, base) => {
       const labels = r.en.stations;  // station names are the same in both languages
       // The rows of the table as the page shows them against the sums of layer item L.
       const expectLayer = async (L) => {
+        const shown = await page.$$eval('.layersregion select',
+          (boxes) => boxes.map((x) => x.options[x.selectedIndex].text));
+        r[t.code].layers[L].forEach((l, i) => expect(shown[i] === l, `layer ${shown} for ${l}`));
         const rows = await cells();
         const want = [r[t.code].subtotal].concat(labels);
         for (let i = 0; i < want.length; ++i) {
@@ -133,16 +144,15 @@ run(serverExe, filesFolder, async (browser, base) => {
         await page.selectOption('select', { label: r.file });
         await submit(() => page.locator(`input.button[value="${t.open}"]`).click());
         await expectLayer(0);
-        const layer = await page.$eval('.layersregion select', (x) => x.options[x.selectedIndex].text);
-        expect(layer === r[t.code].layers[0], 'layer ' + layer);
         await shot('1_table');
       });
 
-      await check(`${name}: the second layer item recalculates the table`, async () => {
-        await submit(() => page.locator('.layersregion select').first().selectOption('1'));
-        const layer = await page.$eval('.layersregion select', (x) => x.options[x.selectedIndex].text);
-        expect(layer === r[t.code].layers[1], 'layer ' + layer);
-        await expectLayer(1);
+      await check(`${name}: other layer items recalculate the table`, async () => {
+        for (let i = 0; i < r.steps.length; ++i) {
+          const [box, item] = r.steps[i];
+          await submit(() => page.locator('.layersregion select').nth(box).selectOption(String(item)));
+          await expectLayer(i + 1);
+        }
         await shot('2_layer');
       });
 
@@ -169,8 +179,10 @@ run(serverExe, filesFolder, async (browser, base) => {
       });
 
       await check(`${name}: the exported workbook holds the table's numbers`, async () => {
-        // The first layer item again.
-        await submit(() => page.locator('.layersregion select').first().selectOption('0'));
+        // The first layer items again.
+        for (const [box] of r.steps) {
+          await submit(() => page.locator('.layersregion select').nth(box).selectOption('0'));
+        }
         await menu(t.report, t.exportItem);
         await shot('5_export');
         const [download] = await Promise.all([

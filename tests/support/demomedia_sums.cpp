@@ -1,11 +1,12 @@
 // quin-demomedia-sums: prints, as JSON, the values the demonstration survey's radio and television
-// reports should show for each item of their layers, summed plainly from the generated data
-// (for the browser test of those reports).
+// reports should show for the items of their layers that the browser test chooses, summed plainly
+// from the generated data (for the browser test of those reports).
 //
 //   quin-demomedia-sums DEMO_DATA_FOLDER
 #include "tests/support/demomedia_sums.h"
 
 #include <iostream>
+#include <iterator>
 
 #include "base/format.h"
 
@@ -35,14 +36,15 @@ int main(int argc, char** argv) {
     std::cout << "]";
   }
   std::cout << "], \"tv\": [";
-  const int DayMasks[] = {0x1F, 0x60};
-  for (size_t L = 0; L < 2; ++L) {
+  // Monday to Friday of the first wave, then the weekend of the first and of the second wave.
+  const std::pair<int, int> WaveDays[] = {{0, 0x1F}, {0, 0x60}, {1, 0x60}};
+  for (size_t L = 0; L < std::size(WaveDays); ++L) {
     std::cout << (L ? ", " : "") << "[";
     for (int R = 0; R <= 6; ++R) {
       std::set<int> Codes;
       for (int C = 1; C <= 6; ++C)
         if (R == 0 || C == R) Codes.insert(C);
-      const test::TTVValues V = test::TVValues(Data, Codes, DayMasks[L]);
+      const test::TTVValues V = test::TVValues(Data, Codes, WaveDays[L].first, WaveDays[L].second);
       std::cout << (R ? ", " : "") << "[" << Num(V.Amr) << ", " << Num(V.Shr) << ", " << Num(V.Atv)
                 << "]";
     }

@@ -75,18 +75,22 @@ struct TDemoData {
     return Media.Resp[Wave].Find(RadioStationQuarterColumn(Id.substr(1, 2), Slot))->Values;
   }
 
-  double WeightedRespondents() const {
+  // The weights of the respondents of wave Wave (0 or 1), or of both waves (-1).
+  double WeightedRespondents(int Wave) const {
     double Sum = 0;
-    for (const TDemoWave& W : Waves)
-      for (double X : W.Find("wgt")->Values) Sum += X;
+    for (size_t W = 0; W < Waves.size(); ++W)
+      if (Wave < 0 || size_t(Wave) == W)
+        for (double X : Waves[W].Find("wgt")->Values) Sum += X;
     return Sum;
   }
 
-  // Sums Minutes(station code, minutes) over the viewing records on the days of DayMask (bit 0
-  // Monday).
+  // Sums Minutes(station code, minutes) over the viewing records of wave Wave (-1: both) on the
+  // days of DayMask (bit 0 Monday).
   template <typename F>
-  void Views(int DayMask, F&& Minutes) const {
-    for (const TDemoWave& V : Media.Views) {
+  void Views(int Wave, int DayMask, F&& Minutes) const {
+    for (size_t W = 0; W < Media.Views.size(); ++W) {
+      if (Wave >= 0 && size_t(Wave) != W) continue;
+      const TDemoWave& V = Media.Views[W];
       const auto& Station = V.Find("tvst")->Values;
       const auto& Day = V.Find("tvday")->Values;
       const auto& Min = V.Find("tvmin")->Values;
@@ -96,32 +100,36 @@ struct TDemoData {
   }
 };
 
-// The viewing indicators of the stations Codes on the days of DayMask over every quarter-hour
-// of the day: the viewing minutes are not weighted, the base (every respondent) is.
+// The viewing indicators of the stations Codes in wave Wave (-1: both) on the days of DayMask
+// over every quarter-hour of the day: the days D are the dates of the chosen waves on those
+// weekdays; the viewing minutes are not weighted, the base (every respondent of the waves) is.
 struct TTVValues {
   double Amr = 0, Shr = 0, Atv = 0;
 };
-int WaveDays(int DayMask);
-inline TTVValues TVValues(const TDemoData& Data, const std::set<int>& Codes, int DayMask) {
-  const double D = WaveDays(DayMask);
+int WaveDays(int Wave, int DayMask);
+inline TTVValues TVValues(const TDemoData& Data, const std::set<int>& Codes, int Wave,
+                          int DayMask) {
+  const double D = WaveDays(Wave, DayMask);
   double All = 0, Minutes = 0;
-  Data.Views(DayMask, [&](int Code, double Min) {
+  Data.Views(Wave, DayMask, [&](int Code, double Min) {
     All += Min;
     if (Codes.count(Code)) Minutes += Min;
   });
-  const double Base = Data.WeightedRespondents();
+  const double Base = Data.WeightedRespondents(Wave);
   return {Minutes / 15 / 96 / D / Base, Minutes / All, Minutes / D / 24 / Base};
 }
 
-// The dates of both waves (demo.def) on the days of DayMask.
-inline int WaveDays(int DayMask) {
+// The dates of wave Wave (-1: both; their dates as demo.def gives them) on the days of DayMask.
+inline int WaveDays(int Wave, int DayMask) {
   using namespace std::chrono;
   const std::pair<sys_days, sys_days> Waves[] = {{2024y / March / 4, 2024y / March / 31},
                                                  {2024y / September / 2, 2024y / September / 29}};
   int Days = 0;
-  for (const auto& [First, Last] : Waves)
-    for (sys_days D = First; D <= Last; D += days(1))
+  for (int W = 0; W < 2; ++W) {
+    if (Wave >= 0 && Wave != W) continue;
+    for (sys_days D = Waves[W].first; D <= Waves[W].second; D += days(1))
       Days += (DayMask >> (weekday(D).iso_encoding() - 1)) & 1;
+  }
   return Days;
 }
 

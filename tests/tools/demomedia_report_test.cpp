@@ -143,10 +143,9 @@ TEST_F(DemoMediaReport, RadioStationsInTheMorningAsTheListeningDataSumUp) {
 }
 
 TEST_F(DemoMediaReport, TelevisionStationsOnWeekdaysAsTheViewingRecordsSumUp) {
-  // The first layer item: Monday to Friday, every quarter-hour of the day.
+  // The first layer items: Monday to Friday of the first wave, every quarter-hour of the day.
   const int Weekdays = 0x1F;
-  const double D = test::WaveDays(Weekdays);
-  ASSERT_EQ(D, 40);
+  ASSERT_EQ(test::WaveDays(0, Weekdays), 20);
   const TRun Text = Run("-lang:enu", kTVReport);
   ASSERT_EQ(Text.Code, 0) << Text.Err;
   EXPECT_EQ(Text.Err, "");
@@ -156,7 +155,7 @@ TEST_F(DemoMediaReport, TelevisionStationsOnWeekdaysAsTheViewingRecordsSumUp) {
   for (size_t S = 0; S < kTVNames.size(); ++S) Rows.push_back({kTVNames[S], {int(S) + 1}});
   for (const auto& [Label, Codes] : Rows) {
     SCOPED_TRACE(Label);
-    const auto [Amr, Shr, Atv] = test::TVValues(Data(), Codes, Weekdays);
+    const auto [Amr, Shr, Atv] = test::TVValues(Data(), Codes, 0, Weekdays);
     ASSERT_GT(Shr, 0);
     const std::vector<double> Printed = TextRow(Text.Out, Label);
     ASSERT_EQ(Printed.size(), 3u);
