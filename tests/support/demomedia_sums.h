@@ -1,0 +1,136 @@
+// Plain sums over the demonstration survey's generated listening and viewing data: the values
+// its radio and television reports should show, written from the indicators' formulas without
+// the analysis code.
+#pragma once
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "surveykit/gimradio.h"
+#include "tools/demosurvey/demosurvey.h"
+
+namespace quin::test {
+
+inline std::string ReadDemoFile(const std::string& Name) {
+  std::ifstream In(Name, std::ios::binary);
+  std::stringstream Buf;
+  Buf << In.rdbuf();
+  return Buf.str();
+}
+
+// The generated respondents (both waves, in file order) with their media data.
+struct TDemoData {
+  std::vector<TDemoWave> Waves;
+  TDemoMedia Media;
+  explicit TDemoData(const std::string& Dir) {
+    const TDemoParams P = TDemoParams::Parse(ReadDemoFile(Dir + "/params.txt"));
+    Waves = GenerateDemoSurvey(P);
+    Media = GenerateDemoMedia(P, Waves);
+  }
+
+  // Share of listening of Stations (indexes into DemoRadioStations) over Slots: per respondent
+  // and slot a station heard counts 1 / (stations heard in that slot); the base is every
+  // respondent's weight times the selected slots in which he listened to anything.
+  double Share(const std::vector<size_t>& Stations, const std::vector<int>& Slots) const {
+    double Value = 0, Base = 0;
+    for (size_t W = 0; W < Waves.size(); ++W) {
+      const std::vector<double>& Wgt = Waves[W].Find("wgt")->Values;
+      for (int Q : Slots) {
+        std::vector<const std::vector<double>*> Heard;
+        for (const std::string& Id : DemoRadioStations()) Heard.push_back(&Listened(W, Id, Q));
+        for (size_t R = 0; R < Wgt.size(); ++R) {
+          double Count = 0;
+          for (const auto* H : Heard) Count += (*H)[R] == 1;
+          if (Count == 0) continue;
+          Base += Wgt[R];
+          for (size_t S : Stations) Value += Wgt[R] * ((*Heard[S])[R] == 1) / Count;
+        }
+      }
+    }
+    return Value / Base;
+  }
+
+  // Average quarter-hour: per station, the weighted slots heard over the number of slots, summed
+  // over the stations, per weighted respondent.
+  double AvgQ(const std::vector<size_t>& Stations, const std::vector<int>& Slots) const {
+    double Value = 0, Base = 0;
+    for (size_t W = 0; W < Waves.size(); ++W) {
+      const std::vector<double>& Wgt = Waves[W].Find("wgt")->Values;
+      for (double X : Wgt) Base += X;
+      for (size_t S : Stations)
+        for (int Q : Slots) {
+          const std::vector<double>& H = Listened(W, DemoRadioStations()[S], Q);
+          for (size_t R = 0; R < Wgt.size(); ++R)
+            Value += (H[R] == 1) * Wgt[R] / double(Slots.size());
+        }
+    }
+    return Value / Base;
+  }
+
+  const std::vector<double>& Listened(size_t Wave, const std::string& Id, int Slot) const {
+    return Media.Resp[Wave].Find(RadioStationQuarterColumn(Id.substr(1, 2), Slot))->Values;
+  }
+
+  // The weights of the respondents of wave Wave (0 or 1), or of both waves (-1).
+  double WeightedRespondents(int Wave) const {
+    double Sum = 0;
+    for (size_t W = 0; W < Waves.size(); ++W)
+      if (Wave < 0 || size_t(Wave) == W)
+        for (double X : Waves[W].Find("wgt")->Values) Sum += X;
+    return Sum;
+  }
+
+  // Sums Minutes(station code, minutes) over the viewing records of wave Wave (-1: both) on the
+  // days of DayMask (bit 0 Monday).
+  template <typename F>
+  void Views(int Wave, int DayMask, F&& Minutes) const {
+    for (size_t W = 0; W < Media.Views.size(); ++W) {
+      if (Wave >= 0 && size_t(Wave) != W) continue;
+      const TDemoWave& V = Media.Views[W];
+      const auto& Station = V.Find("tvst")->Values;
+      const auto& Day = V.Find("tvday")->Values;
+      const auto& Min = V.Find("tvmin")->Values;
+      for (size_t I = 0; I < Station.size(); ++I)
+        if (DayMask & (1 << (int(Day[I]) - 1))) Minutes(int(Station[I]), Min[I]);
+    }
+  }
+};
+
+// The viewing indicators of the stations Codes in wave Wave (-1: both) on the days of DayMask
+// over every quarter-hour of the day: the days D are the dates of the chosen waves on those
+// weekdays; the viewing minutes are not weighted, the base (every respondent of the waves) is.
+struct TTVValues {
+  double Amr = 0, Shr = 0, Atv = 0;
+};
+int WaveDays(int Wave, int DayMask);
+inline TTVValues TVValues(const TDemoData& Data, const std::set<int>& Codes, int Wave,
+                          int DayMask) {
+  const double D = WaveDays(Wave, DayMask);
+  double All = 0, Minutes = 0;
+  Data.Views(Wave, DayMask, [&](int Code, double Min) {
+    All += Min;
+    if (Codes.count(Code)) Minutes += Min;
+  });
+  const double Base = Data.WeightedRespondents(Wave);
+  return {Minutes / 15 / 96 / D / Base, Minutes / All, Minutes / D / 24 / Base};
+}
+
+// The dates of wave Wave (-1: both; their dates as demo.def gives them) on the days of DayMask.
+inline int WaveDays(int Wave, int DayMask) {
+  using namespace std::chrono;
+  const std::pair<sys_days, sys_days> Waves[] = {{2024y / March / 4, 2024y / March / 31},
+                                                 {2024y / September / 2, 2024y / September / 29}};
+  int Days = 0;
+  for (int W = 0; W < 2; ++W) {
+    if (Wave >= 0 && Wave != W) continue;
+    for (sys_days D = Waves[W].first; D <= Waves[W].second; D += days(1))
+      Days += (DayMask >> (weekday(D).iso_encoding() - 1)) & 1;
+  }
+  return Days;
+}
+
+}  // namespace quin::test
