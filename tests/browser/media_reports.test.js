@@ -1,4 +1,4 @@
-// The demonstration survey's radio and television reports in a real browser, in English and in
+// The demonstration survey's press, radio and television reports in a real browser, in English and in
 // Polish: the demonstration logon opens each report from the open-report page; the table's
 // numbers for several items of its layers agree with plain sums over the generated data (printed by
 // quin-demomedia-sums), the chart pane shows an image that decodes, the statistics step holds
@@ -26,6 +26,17 @@ const REPORTS = [
     en: { layers: [['06:00 - 09:59'], ['14:00 - 17:59']], subtotal: 'Sub-total',
       stations: ['Radio Fala', 'Radio Melodia', 'Radio Wiadomości', 'Radio Mazury', 'Radio Beskidy'] },
     pl: { layers: [['06:00 - 09:59'], ['14:00 - 17:59']], subtotal: 'Podsumowanie' },
+  },
+  {
+    key: 'press', file: 'Press readership.zor', sums: expected.press,
+    // Readership, rating points and reach as percentages with one decimal, frequency with two;
+    // reach and frequency come from reading chances kept in single precision.
+    shown: [(v) => 100 * v, (v) => 100 * v, (v) => 100 * v, (v) => v], decimals: [1, 1, 1, 2],
+    tolerance: 1e-7,
+    steps: [],
+    en: { layers: [[]], subtotal: 'Sub-total',
+      stations: ['Kurier Poranny', 'Gazeta Wieczorna', 'Zdrowie Dziś', 'Auto i Droga'] },
+    pl: { layers: [[]], subtotal: 'Podsumowanie' },
   },
   {
     key: 'tv', file: 'Television stations.zor', sums: expected.tv,
@@ -207,7 +218,8 @@ run(serverExe, filesFolder, async (browser, base) => {
           r.sums[0][i].forEach((v, c) => {
             const cell = sheet[String.fromCharCode(col.charCodeAt(0) + 1 + c) + row];
             // The workbook holds the values themselves (the page shows percentages of them).
-            expect(typeof cell === 'number' && Math.abs(cell - v) <= 1e-12 * Math.max(1e-3, v),
+            expect(typeof cell === 'number' &&
+              Math.abs(cell - v) <= (r.tolerance || 1e-12) * Math.max(1e-3, v),
               `${want[i]} column ${c}: ${cell}, sums give ${v}`);
           });
         }

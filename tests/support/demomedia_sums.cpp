@@ -1,6 +1,6 @@
-// quin-demomedia-sums: prints, as JSON, the values the demonstration survey's radio and television
-// reports should show for the items of their layers that the browser test chooses, summed plainly
-// from the generated data (for the browser test of those reports).
+// quin-demomedia-sums: prints, as JSON, the values the demonstration survey's press, radio and
+// television reports should show for the items of their layers that the browser test chooses,
+// summed plainly from the generated data (for the browser test of those reports).
 //
 //   quin-demomedia-sums DEMO_DATA_FOLDER
 #include "tests/support/demomedia_sums.h"
@@ -50,6 +50,17 @@ int main(int argc, char** argv) {
     }
     std::cout << "]";
   }
-  std::cout << "]}\n";
+  std::cout << "], \"press\": [[";
+  // Rows: the sub-total of the report's titles, then the titles shown on all their days.
+  std::vector<std::vector<std::pair<std::string, int>>> Press{test::DemoPressReportTitles()};
+  for (const TDemoTitle& T : DemoPressTitles())
+    if (T.ID == "kp" || T.ID == "gw" || T.ID == "zd" || T.ID == "ad")
+      Press.push_back({{T.ID, T.Days}});
+  for (size_t R = 0; R < Press.size(); ++R) {
+    const test::TPressValues V = test::PressValues(Data, Press[R]);
+    std::cout << (R ? ", " : "") << "[" << Num(V.AR) << ", " << Num(V.GRP) << ", " << Num(V.Reach)
+              << ", " << Num(V.AF) << "]";
+  }
+  std::cout << "]]}\n";
   return std::cout ? 0 : 1;
 }

@@ -1,6 +1,6 @@
-// Plain sums over the demonstration survey's generated listening and viewing data: the values
-// its radio and television reports should show, written from the indicators' formulas without
-// the analysis code.
+// Plain sums over the demonstration survey's generated reading, listening and viewing data: the
+// values its press, radio and television reports should show, written from the indicators' formulas
+// without the analysis code.
 #pragma once
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "surveykit/gimradio.h"
@@ -99,6 +100,55 @@ struct TDemoData {
     }
   }
 };
+
+// The readership indicators of press titles, each read on the weekdays of its day mask (bit 0
+// Monday; 0 for a title without publication days): per respondent the chances x of reading each
+// day's issue ("airdw.<day>.<title>", or the last-period reading "ar_<title>" of a title without
+// days), one insertion each. AR is the weighted mean of a respondent's mean x, GRP of the summed
+// x, reach of 1 - the product of (1 - x); AF is the summed x over the chance of any contact,
+// both summed over respondents without weights.
+struct TPressValues {
+  double AR = 0, GRP = 0, Reach = 0, AF = 0;
+};
+inline TPressValues PressValues(const TDemoData& Data,
+                                const std::vector<std::pair<std::string, int>>& Titles) {
+  static const char* const kKeys[7] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+  double Base = 0, AR = 0, GRP = 0, Reach = 0, Contacts = 0, Reached = 0;
+  for (size_t W = 0; W < Data.Waves.size(); ++W) {
+    const std::vector<double>& Wgt = Data.Waves[W].Find("wgt")->Values;
+    const TDemoWave& Resp = Data.Media.Resp[W];
+    std::vector<const std::vector<double>*> Days;
+    for (const auto& [Title, Mask] : Titles) {
+      for (int D = 0; D < 7; ++D)
+        if (Mask & (1 << D))
+          Days.push_back(&Resp.Find(std::string("airdw.") + kKeys[D] + "." + Title)->Values);
+      if (!Mask) Days.push_back(&Resp.Find("ar_" + Title)->Values);
+    }
+    for (size_t R = 0; R < Wgt.size(); ++R) {
+      double Sum = 0, None = 1;
+      for (const auto* X : Days) {
+        Sum += (*X)[R];
+        None *= 1 - (*X)[R];
+      }
+      Base += Wgt[R];
+      AR += Wgt[R] * Sum / double(Days.size());
+      GRP += Wgt[R] * Sum;
+      Reach += Wgt[R] * (1 - None);
+      Contacts += Sum;
+      Reached += 1 - None;
+    }
+  }
+  return {AR / Base, GRP / Base, Reach / Base, Contacts / Reached};
+}
+
+// The titles of the demonstration press report, each on all its publication days, after their
+// sub-total.
+inline std::vector<std::pair<std::string, int>> DemoPressReportTitles() {
+  std::vector<std::pair<std::string, int>> Titles;
+  for (const TDemoTitle& T : DemoPressTitles())
+    if (T.ID != "sf" && T.ID != "pw") Titles.emplace_back(T.ID, T.Days);
+  return Titles;
+}
 
 // The viewing indicators of the stations Codes in wave Wave (-1: both) on the days of DayMask
 // over every quarter-hour of the day: the days D are the dates of the chosen waves on those

@@ -25,8 +25,8 @@ std::string ReadAll(const std::string& Name) {
   return Buf.str();
 }
 
-// The media reports shipped with the demonstration survey. A press report (titles by "ar" and
-// "reach") joins them once the press tables are calculated.
+// The media reports shipped with the demonstration survey.
+const char* const kPressReport = "Press readership.zor";
 const char* const kRadioReport = "Radio stations by time of day.zor";
 const char* const kTVReport = "Television stations.zor";
 
@@ -98,6 +98,39 @@ const std::vector<std::string> kRadioNames{"Radio Fala", "Radio Melodia", "Radio
                                            "Radio Mazury", "Radio Beskidy"};
 const std::vector<std::string> kTVNames{"Jedynka",     "Dwójka",   "Kanał Nowy",
                                         "Polska Plus", "Sport 24", "Bajka"};
+
+TEST_F(DemoMediaReport, PressTitlesAsTheReadingChancesSumUp) {
+  // The sub-total of the titles, each title on all its days, then single days.
+  struct TRow {
+    std::string Label;
+    std::vector<std::pair<std::string, int>> Titles;
+  };
+  const std::vector<TRow> Rows{{"Sub-total", test::DemoPressReportTitles()},
+                               {"Kurier Poranny", {{"kp", 0x1F}}},
+                               {"Kurier Poranny (Mon)", {{"kp", 0x01}}},
+                               {"Kurier Poranny (Fri)", {{"kp", 0x10}}},
+                               {"Gazeta Wieczorna", {{"gw", 0x3F}}},
+                               {"Gazeta Wieczorna (Sat)", {{"gw", 0x20}}},
+                               {"Tygodnik Polski (Thu)", {{"tp", 0x08}}},
+                               {"Zdrowie Dziś", {{"zd", 0}}},
+                               {"Auto i Droga", {{"ad", 0}}}};
+  const TRun Text = Run("-lang:enu", kPressReport);
+  ASSERT_EQ(Text.Code, 0) << Text.Err;
+  EXPECT_EQ(Text.Err, "");
+  for (const TRow& R : Rows) {
+    SCOPED_TRACE(R.Label);
+    const test::TPressValues V = test::PressValues(Data(), R.Titles);
+    const std::vector<double> Printed = TextRow(Text.Out, R.Label);
+    ASSERT_EQ(Printed.size(), 4u);
+    EXPECT_NEAR(Printed[0], V.AR, 1e-12);
+    EXPECT_NEAR(Printed[1], V.GRP, 1e-12);
+    // The reading chances of the contact distributions are kept in single precision.
+    EXPECT_NEAR(Printed[2], V.Reach, 1e-7);
+    EXPECT_NEAR(Printed[3], V.AF, 1e-6);
+    EXPECT_LT(Printed[2], Printed[1] + 1e-7);
+  }
+  ExpectCharts(kPressReport);
+}
 
 TEST_F(DemoMediaReport, RadioStationsInTheMorningAsTheListeningDataSumUp) {
   // The first layer item: 06:00-09:59.
