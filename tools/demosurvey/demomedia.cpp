@@ -208,7 +208,8 @@ TDemoMedia GenerateDemoMedia(const TDemoParams& P, const std::vector<TDemoWave>&
         if (!(Titles[T].Days & (1u << D))) continue;
         std::vector<double> Chance(N);
         for (size_t I = 0; I < N; ++I) {
-          const double Base = RR[T][I] ? (AR[T][I] ? 0.8 : 0.45) : (AR[T][I] ? 0.3 : 0.0);
+          const bool Regular = RR[T][I] == 1, Last = AR[T][I] == 1;
+          const double Base = Regular ? (Last ? 0.8 : 0.45) : (Last ? 0.3 : 0.0);
           Chance[I] = Base > 0 ? Base - 0.05 * double((I + size_t(D)) % 4) : 0.0;
         }
         AddColumn(Resp, std::string("airdw.") + DayKey(TOrvDay(D)) + "." + Titles[T].ID,
