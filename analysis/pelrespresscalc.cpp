@@ -344,85 +344,132 @@ bool PressZKDPValue(TPelRes& Cell) {
 
 // ---- Mean-type indicators
 
-bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
-  const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
-  const TGimPressInd* IndP = Indicator(Cell.AllElems);
-  if (!Press || !IndP || IndP->ByResp()) return false;
-  const TGimPressInd& Ind = *IndP;
-  const std::vector<TPelTitleDayRec> Recs = TitleRecords(Cell.AllElems);
-  if (TitlesCount(Cell.AllElems) != 1 || (CellDayCount(Recs) > 0 && !Ind.UsesDays())) {
+namespace {
+
+// How a cell's computation goes on after its checks.
+enum class TPressStart {
+  NotHandled,  // the operation does not take the cell
+  Done,        // the cell's value and flags are set
+  Sum,         // the cell's cases are to be summed
+};
+
+// What the mean-type computation of a cell reads for each of its cases: the same for every
+// cell of the same titles, indicator and insertion plan.
+struct TMeanSource {
+  const TGimPress* Press = nullptr;
+  const TGimPressInd* Ind = nullptr;
+  std::vector<TPelTitleDayRec> Recs;
+  TPelRecset* Recset = nullptr;
+  const TPelSubParInsertsPress* Plan = nullptr;
+  bool UsesPlan = false;
+  bool GRP = false;
+  bool OneInsertionAtLeast = false;
+};
+
+// Per case: the insertion-weighted sum of its values, the insertions counted, and whether a
+// value outside the indicator's codes left it out of the cell.
+struct TMeanCases {
+  std::vector<double> Sum, Weights;
+  std::vector<uint8_t> Excluded;
+  void Clear(size_t N) {
+    Sum.assign(N, 0.0);
+    Weights.assign(N, 0.0);
+    Excluded.assign(N, 0);
+  }
+};
+
+// The checks of a mean-type cell over N cases; for a cell to sum, S describes what it reads.
+TPressStart BeginMean(TPelRes& Cell, size_t N, TMeanSource& S) {
+  S.Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
+  S.Ind = Indicator(Cell.AllElems);
+  if (!S.Press || !S.Ind || S.Ind->ByResp()) return TPressStart::NotHandled;
+  const TGimPressInd& Ind = *S.Ind;
+  S.Recs = TitleRecords(Cell.AllElems);
+  if (TitlesCount(Cell.AllElems) != 1 || (CellDayCount(S.Recs) > 0 && !Ind.UsesDays())) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
   Cell.Value = 0;
   Cell.BaseA = 0;
   Cell.BaseW = 0;
-  if (!Ind.Is<TGimPressInd_Mean>()) return true;
-  auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
-  const size_t N = Mask.size();
+  if (!Ind.Is<TGimPressInd_Mean>()) return TPressStart::Done;
+  S.Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
   const double* W = Cell.Manager ? Cell.Manager->Weights() : nullptr;
-  if (!Recset || !W || static_cast<size_t>(std::max(Recset->RecCount(), 0)) != N) {
+  if (!S.Recset || !W || static_cast<size_t>(std::max(S.Recset->RecCount(), 0)) != N) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
-  const bool GRP = IsGRPFamily(Ind);
-  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
-  const bool UsesPlan = Ind.UsesNOI() && HasInsertsElem(Cell.AllElems);
-  const bool OneInsertionAtLeast = Recs.size() == 1 && PlanDayCount(Recs) <= 1 && !GRP;
-  // Per case: the insertion-weighted sum of its values, the insertions counted, and whether a
-  // value outside the indicator's codes left it out of the cell.
-  std::vector<double> Sum(N, 0.0), Weights(N, 0.0);
-  std::vector<uint8_t> Excluded(N, 0);
-  std::vector<double> Values;
-  for (const TPelTitleDayRec& Rec : Recs)
+  S.GRP = IsGRPFamily(Ind);
+  S.Plan = InsertsOf(Cell.AllElems);
+  S.UsesPlan = Ind.UsesNOI() && HasInsertsElem(Cell.AllElems);
+  S.OneInsertionAtLeast = S.Recs.size() == 1 && PlanDayCount(S.Recs) <= 1 && !S.GRP;
+  return TPressStart::Sum;
+}
+
+// Calls F(Insertions, Column name) for each title record and weekday of the source, in order.
+template <class TF>
+void ForEachMeanColumn(const TMeanSource& S, TF F) {
+  for (const TPelTitleDayRec& Rec : S.Recs)
     ForEachWeekday(Rec, [&](TOrvDay Day, int Weekday) {
       int Ins = 1;
-      if (UsesPlan) {
-        Ins = std::max(PlanInsertions(Plan, Rec.Title, Day), 0);
-        if (Ins == 0 && OneInsertionAtLeast) Ins = 1;
+      if (S.UsesPlan) {
+        Ins = std::max(PlanInsertions(S.Plan, Rec.Title, Day), 0);
+        if (Ins == 0 && S.OneInsertionAtLeast) Ins = 1;
       }
-      const std::string Name = Weekday > 0 ? TGimPressIndList::GetDayColumnName(Day, Rec.Title->ID)
-                                           : Ind.GetColumnName(Rec.Title->ID, nullptr);
-      if (!LoadColumn(*Recset, Name, Values)) return;
-      for (size_t R = 0; R < N; ++R) {
-        if (!Mask[R] || Excluded[R]) continue;
-        const double V = R < Values.size() ? Values[R] : kPelMissingDouble;
-        // An indicator without numeric codes has no value in its columns.
-        if (V != kPelMissingDouble && Ind.NumericCodes && CodeListInRange(*Ind.NumericCodes, V)) {
-          Sum[R] += Ins * V;
-          Weights[R] += Ins;
-        } else {
-          Excluded[R] = 1;
-        }
-      }
+      F(Ins, Weekday > 0 ? TGimPressIndList::GetDayColumnName(Day, Rec.Title->ID)
+                         : S.Ind->GetColumnName(Rec.Title->ID, nullptr));
     });
-  double ExclCount = 0, ExclWeight = 0;
-  for (size_t R = 0; R < N; ++R) {
-    if (!Mask[R]) continue;
-    if (Excluded[R]) {
-      ExclCount += 1;
-      ExclWeight += W[R];
-    } else if (GRP) {
-      Cell.BaseA += 1;
-      Cell.BaseW += W[R];
-      Cell.Value += Sum[R] * W[R];
-    } else if (Weights[R] > 0) {
-      Cell.BaseA += 1;
-      Cell.BaseW += W[R];
-      Cell.Value += Sum[R] / Weights[R] * W[R];
-    }
+}
+
+// A value of the indicator's columns counts when it lies in the indicator's numeric codes (an
+// indicator without numeric codes has no value in its columns).
+bool MeanValueCounts(const TGimPressInd& Ind, double V) {
+  return V != kPelMissingDouble && Ind.NumericCodes && CodeListInRange(*Ind.NumericCodes, V);
+}
+
+// One column's value V of case R into the case's sums.
+inline void AddMeanValue(TMeanCases& C, size_t R, int Ins, double V, bool Counts) {
+  if (Counts) {
+    C.Sum[R] += Ins * V;
+    C.Weights[R] += Ins;
+  } else {
+    C.Excluded[R] = 1;
   }
+}
+
+// Case R of a cell's mask into its bases and value, or into the excluded count and weight.
+inline void AddMeanCase(TPelRes& Cell, const TMeanCases& C, bool GRP, size_t R, double Wr,
+                        double& ExclCount, double& ExclWeight) {
+  if (C.Excluded[R]) {
+    ExclCount += 1;
+    ExclWeight += Wr;
+  } else if (GRP) {
+    Cell.BaseA += 1;
+    Cell.BaseW += Wr;
+    Cell.Value += C.Sum[R] * Wr;
+  } else if (C.Weights[R] > 0) {
+    Cell.BaseA += 1;
+    Cell.BaseW += Wr;
+    Cell.Value += C.Sum[R] / C.Weights[R] * Wr;
+  }
+}
+
+// After the cases: the exclusions to the caller, the cell's base checked and the indicator's
+// own formula (readers per circulation, costs per point).
+void FinishMean(TPelRes& Cell, const TMeanSource& S, double ExclCount, double ExclWeight,
+                double& Count, double& Weight) {
+  const TGimPressInd& Ind = *S.Ind;
   Count += ExclCount;
   Weight += ExclWeight;
   if (Cell.BaseW < kMinBase) {
     Cell.NoData = true;
     Cell.BaseA = 0;
     Cell.BaseW = 0;
-    return true;
+    return;
   }
   const double Pop = Population(Cell);
   if (Ind.Is<TGimPressIndZKDPAR>()) {
-    if (!Press->DistributionData) {
+    if (!S.Press->DistributionData) {
       Cell.NotDefined = true;
     } else if (Cell.Value >= kMinBase && Pop >= kMinBase) {
       const double Z = ZKDPSum(Cell, Ind.Is<TGimPressIndZKDPARtoSales>());
@@ -451,6 +498,37 @@ bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weigh
       }
     }
   }
+}
+
+}  // namespace
+
+bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
+  TMeanSource S;
+  const size_t N = Mask.size();
+  switch (BeginMean(Cell, N, S)) {
+    case TPressStart::NotHandled:
+      return false;
+    case TPressStart::Done:
+      return true;
+    case TPressStart::Sum:
+      break;
+  }
+  const double* W = Cell.Manager->Weights();
+  TMeanCases C;
+  C.Clear(N);
+  std::vector<double> Values;
+  ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
+    if (!LoadColumn(*S.Recset, Name, Values)) return;
+    for (size_t R = 0; R < N; ++R) {
+      if (!Mask[R] || C.Excluded[R]) continue;
+      const double V = R < Values.size() ? Values[R] : kPelMissingDouble;
+      AddMeanValue(C, R, Ins, V, MeanValueCounts(*S.Ind, V));
+    }
+  });
+  double ExclCount = 0, ExclWeight = 0;
+  for (size_t R = 0; R < N; ++R)
+    if (Mask[R]) AddMeanCase(Cell, C, S.GRP, R, W[R], ExclCount, ExclWeight);
+  FinishMean(Cell, S, ExclCount, ExclWeight, Count, Weight);
   return true;
 }
 
@@ -517,35 +595,53 @@ struct TContactItem {
   TPelResManager::TPressContactsView Contacts;
 };
 
-}  // namespace
+// What the contact-distribution computation of a cell reads for each of its cases: the same
+// for every cell of the same titles, indicator and insertion plan.
+struct TDistSource {
+  std::vector<TContactItem> Items;
+  const TRixCodeList* Codes = nullptr;
+  bool AF = false, FD = false, HasPlan = false;
+  int K = 0;
+  // The cell's Codes, insertions and classes give the same cases as this source's.
+  bool SameCases(const TDistSource& O) const {
+    if (AF != O.AF || FD != O.FD || HasPlan != O.HasPlan || K != O.K || (FD && Codes != O.Codes) ||
+        Items.size() != O.Items.size())
+      return false;
+    for (size_t I = 0; I < Items.size(); ++I)
+      if (Items[I].Slot != O.Items[I].Slot || Items[I].N != O.Items[I].N ||
+          Items[I].Reading != O.Items[I].Reading)
+        return false;
+    return true;
+  }
+};
 
-bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
+// The checks of a contact-distribution cell over N cases; for a cell to sum, S describes
+// what it reads. Items without reading data read NoReading (sized to N, all missing).
+TPressStart BeginDistribution(TPelRes& Cell, size_t N, TDistSource& S,
+                              std::vector<float>& NoReading) {
   const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
   const TPelSubElemPressInd* Chosen = IndElem(Cell.AllElems);
-  if (!Press || !Chosen || !Chosen->Ind->Is<TGimPressInd_FDBased>()) return false;
+  if (!Press || !Chosen || !Chosen->Ind->Is<TGimPressInd_FDBased>()) return TPressStart::NotHandled;
   const TGimPressInd& Ind = *Chosen->Ind;
   const bool Est = EstStat(Cell);
   if (TitlesCount(Cell.AllElems) != 1 || !(MediaIndStat(Cell) || Est) || (Est && !Ind.Est()) ||
       !Cell.Manager) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
   TPelResManager& M = *Cell.Manager;
   const auto& Titles = *FindElem<TPelResPressTitles>(Cell.AllElems);
   const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
-  const bool HasPlan = HasInsertsElem(Cell.AllElems);
-  const size_t N = Mask.size();
-  const double* W = M.Weights();
-  // The items: the titles of the manager's reading data that the cell holds, each weekday.
-  std::vector<TContactItem> Items;
+  S.HasPlan = HasInsertsElem(Cell.AllElems);
   // Every title of the cell has reading data (the manager loads the titles of the cell's title
   // parameter); a title without them would silently count as never read.
   for (const TPelTitleDayRec& Rec : Titles.Titles)
     if (Rec.Title &&
         std::find(M.PressTitles.begin(), M.PressTitles.end(), Rec.Title) == M.PressTitles.end()) {
       Cell.NoData = true;
-      return true;
+      return TPressStart::Done;
     }
+  // The items: the titles of the manager's reading data that the cell holds, each weekday.
   bool AnyTitle = false;
   for (size_t T = 0; T < M.PressTitles.size(); ++T) {
     const int I = Titles.IndexOf(M.PressTitles[T]);
@@ -553,136 +649,160 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
     AnyTitle = true;
     const TPelTitleDayRec& Rec = Titles.Titles[static_cast<size_t>(I)];
     ForEachWeekday(Rec, [&](TOrvDay Day, int Weekday) {
-      const int Ins = HasPlan ? std::max(PlanInsertions(Plan, Rec.Title, Day), 0) : 1;
+      const int Ins = S.HasPlan ? std::max(PlanInsertions(Plan, Rec.Title, Day), 0) : 1;
       if (Ins == 0) return;
       const int Slot = TPelResManager::PressSlot(static_cast<int>(T), Weekday);
       const std::vector<float>& Reading = M.PressReading[static_cast<size_t>(Slot)];
       const int Capped = std::min(Ins, TPelResManager::MaxPressInsertions);
-      Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
-                       M.PressContactsOf(Slot, Capped)});
+      S.Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
+                         M.PressContactsOf(Slot, Capped)});
     });
   }
-  if (!AnyTitle || !W) {
+  if (!AnyTitle || !M.Weights()) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
-  const bool AF = Ind.Is<TGimPressInd_AF>();
-  const bool FD = Ind.Is<TGimPressInd_FD>();
-  const TRixCodeList* Codes =
-      Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
+  S.AF = Ind.Is<TGimPressInd_AF>();
+  S.FD = Ind.Is<TGimPressInd_FD>();
+  S.Codes = Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
   const double KValue = ContactClassesAsked(*Chosen);
   if (std::isnan(KValue)) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
   // More classes than contacts can be counted hold nothing: the classes stop one past them.
   int MaxContacts = 0;
-  for (const TContactItem& It : Items) MaxContacts += It.N;
-  const int K = !(KValue > 0) ? 0 : static_cast<int>(std::min<double>(KValue, MaxContacts + 1.0));
+  for (const TContactItem& It : S.Items) MaxContacts += It.N;
+  S.K = !(KValue > 0) ? 0 : static_cast<int>(std::min<double>(KValue, MaxContacts + 1.0));
   Cell.Value = 0;
   Cell.BaseA = 0;
   Cell.BaseW = 0;
   // Items without reading data read as missing for everyone.
-  std::vector<float> NoReading;
-  for (TContactItem& It : Items)
+  for (TContactItem& It : S.Items)
     if (!It.Reading) {
-      NoReading.assign(N, kPelPressMissingReading);
+      if (NoReading.size() != N) NoReading.assign(N, kPelPressMissingReading);
       It.Reading = NoReading.data();
     }
-  std::vector<double> D(static_cast<size_t>(K) + 1), Next(static_cast<size_t>(K) + 1);
-  std::vector<float> Own(static_cast<size_t>(TPelResManager::MaxPressInsertions) + 1);
-  double ReachSum = 0, ContactSum = 0, ExclCount = 0, ExclWeight = 0;
-  // A case's distribution d over 0..K contacts (or its exclusion) into the sums.
-  auto Add = [&](size_t R, bool Excluded, double Contacts) {
-    const double Wr = W[R];
-    if (Excluded) {
-      ExclCount += 1;
-      ExclWeight += Wr;
-      return;
-    }
-    Cell.BaseA += 1;
-    Cell.BaseW += Wr;
-    if (AF) {
-      ReachSum += 1 - D[0];
-      ContactSum += Contacts;
-    } else if (FD) {
-      double S = 0;
-      for (int I = 0; I <= K; ++I)
-        if (CodeListInRange(*Codes, I)) S += D[static_cast<size_t>(I)];
-      Cell.Value += S * Wr;
-    } else {
-      Cell.Value += D[static_cast<size_t>(K)] * Wr;
-    }
-  };
+  return TPressStart::Sum;
+}
+
+// The work space of one case's distribution.
+struct TDistWork {
+  std::vector<double> D, Next;
+  std::vector<float> Own;
+  explicit TDistWork(int K)
+      : D(static_cast<size_t>(K) + 1),
+        Next(static_cast<size_t>(K) + 1),
+        Own(static_cast<size_t>(TPelResManager::MaxPressInsertions) + 1) {}
+};
+
+// Case R's distribution over 0..K contacts in Wk.D and its expected contacts; False when a
+// reading probability outside 0..1 leaves the case out.
+bool CaseDistribution(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts) {
+  const int K = S.K;
+  std::vector<double>& D = Wk.D;
+  Contacts = 0;
   if (K <= 1) {
     // One class (or none): only the chance of no contact counts; each item multiplies it, and
     // sets the last class to its complement, cut when tiny.
-    for (size_t R = 0; R < N; ++R) {
-      if (!Mask[R]) continue;
-      double None = 1, Contacts = 0;
-      bool Excluded = false;
-      for (const TContactItem& It : Items) {
-        const double X = It.Reading[R];
-        if (X == 0) continue;
-        if (!(X >= 0 && X <= 1)) {
-          Excluded = true;
-          break;
-        }
-        Contacts += HasPlan ? X * It.N : X;
-        None *= NoContact(1 - X, It.N);
-      }
-      D[0] = K == 0 ? 1 : None;
-      if (K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
-      Add(R, Excluded, Contacts);
+    double None = 1;
+    for (const TContactItem& It : S.Items) {
+      const double X = It.Reading[R];
+      if (X == 0) continue;
+      if (!(X >= 0 && X <= 1)) return false;
+      Contacts += S.HasPlan ? X * It.N : X;
+      None *= NoContact(1 - X, It.N);
     }
-  } else {
-    for (size_t R = 0; R < N; ++R) {
-      if (!Mask[R]) continue;
-      std::fill(D.begin(), D.end(), 0.0);
-      D[0] = 1;
-      bool Excluded = false;
-      double Contacts = 0;
-      for (const TContactItem& It : Items) {
-        const double X = It.Reading[R];
-        if (X == 0) continue;
-        if (!(X >= 0 && X <= 1)) {
-          Excluded = true;
-          break;
-        }
-        Contacts += HasPlan ? X * It.N : X;
-        const int L = It.N + 1;
-        const float* P = It.Contacts.Of(R);
-        if (!P) {
-          // Not prepared for this count: computed here.
-          BinomialDistribution(std::span<float>(Own.data(), static_cast<size_t>(L)), It.N, X);
-          P = Own.data();
-        }
-        double Total = 0;
-        for (int I = 0; I < K; ++I) {
-          double S = 0;
-          for (int J = std::max(0, I - L + 1); J <= I; ++J) S += D[J] * P[I - J];
-          Next[I] = S;
-          Total += S;
-        }
-        Next[K] = 1 - Total;
-        D.swap(Next);
-        if (D[K] < kMinLastContacts) D[K] = 0;
-      }
-      Add(R, Excluded, Contacts);
-    }
+    D[0] = K == 0 ? 1 : None;
+    if (K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
+    return true;
   }
-  Count += ExclCount;
-  Weight += ExclWeight;
+  std::fill(D.begin(), D.end(), 0.0);
+  D[0] = 1;
+  for (const TContactItem& It : S.Items) {
+    const double X = It.Reading[R];
+    if (X == 0) continue;
+    if (!(X >= 0 && X <= 1)) return false;
+    Contacts += S.HasPlan ? X * It.N : X;
+    const int L = It.N + 1;
+    const float* P = It.Contacts.Of(R);
+    if (!P) {
+      // Not prepared for this count: computed here.
+      BinomialDistribution(std::span<float>(Wk.Own.data(), static_cast<size_t>(L)), It.N, X);
+      P = Wk.Own.data();
+    }
+    double Total = 0;
+    for (int I = 0; I < K; ++I) {
+      double Sum = 0;
+      for (int J = std::max(0, I - L + 1); J <= I; ++J) Sum += D[J] * P[I - J];
+      Wk.Next[I] = Sum;
+      Total += Sum;
+    }
+    Wk.Next[K] = 1 - Total;
+    D.swap(Wk.Next);
+    if (D[K] < kMinLastContacts) D[K] = 0;
+  }
+  return true;
+}
+
+// What a case with distribution D adds to a cell: the average frequency's reach (First) and
+// contacts (Second), unweighted; the others' share of the weight (First).
+void CaseTerms(const TDistSource& S, const std::vector<double>& D, double Contacts, double& First,
+               double& Second) {
+  Second = 0;
+  if (S.AF) {
+    First = 1 - D[0];
+    Second = Contacts;
+  } else if (S.FD) {
+    double Sum = 0;
+    for (int I = 0; I <= S.K; ++I)
+      if (CodeListInRange(*S.Codes, I)) Sum += D[static_cast<size_t>(I)];
+    First = Sum;
+  } else {
+    First = D[static_cast<size_t>(S.K)];
+  }
+}
+
+// The sums of a contact-distribution cell besides its value and bases.
+struct TDistSums {
+  double Reach = 0, Contacts = 0, ExclCount = 0, ExclWeight = 0;
+};
+
+// A case of the cell's mask (left out, or with its terms) into the cell's sums.
+inline void AddDistCase(TPelRes& Cell, const TDistSource& S, bool Excluded, double First,
+                        double Second, double Wr, TDistSums& U) {
+  if (Excluded) {
+    U.ExclCount += 1;
+    U.ExclWeight += Wr;
+    return;
+  }
+  Cell.BaseA += 1;
+  Cell.BaseW += Wr;
+  if (S.AF) {
+    U.Reach += First;
+    U.Contacts += Second;
+  } else {
+    Cell.Value += First * Wr;
+  }
+}
+
+// After the cases: the exclusions to the caller, the average frequency and the reach costs.
+void FinishDistribution(TPelRes& Cell, const TDistSource& S, const TDistSums& U, double& Count,
+                        double& Weight) {
+  Count += U.ExclCount;
+  Weight += U.ExclWeight;
+  const TGimPressInd& Ind = *Indicator(Cell.AllElems);
   const double Pop = Population(Cell);
-  if (AF) {
-    if (ReachSum >= kMinBase)
-      Cell.Value = ContactSum / ReachSum * Cell.BaseW;
+  if (S.AF) {
+    if (U.Reach >= kMinBase)
+      Cell.Value = U.Contacts / U.Reach * Cell.BaseW;
     else
       Cell.NoData = true;
   } else if (Ind.Is<TGimPressInd_CPPR>() || Ind.Is<TGimPressInd_CPPER>() ||
              Ind.Is<TGimPressInd_CPMR>() || Ind.Is<TGimPressInd_CPMER>()) {
     const bool PerThousand = Ind.Is<TGimPressInd_CPMR>() || Ind.Is<TGimPressInd_CPMER>();
-    if (Est || Cell.Value < kMinBase || Cell.BaseW < kMinBase || (PerThousand && Pop < kMinBase)) {
+    if (EstStat(Cell) || Cell.Value < kMinBase || Cell.BaseW < kMinBase ||
+        (PerThousand && Pop < kMinBase)) {
       Cell.NoData = true;
     } else {
       const double C = PressCostSum(Cell, true);
@@ -690,6 +810,33 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
       if (!Cell.NoData) Cell.Value = Cell.BaseW * C / Points;
     }
   }
+}
+
+}  // namespace
+
+bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
+  const size_t N = Mask.size();
+  TDistSource S;
+  std::vector<float> NoReading;
+  switch (BeginDistribution(Cell, N, S, NoReading)) {
+    case TPressStart::NotHandled:
+      return false;
+    case TPressStart::Done:
+      return true;
+    case TPressStart::Sum:
+      break;
+  }
+  const double* W = Cell.Manager->Weights();
+  TDistWork Wk(S.K);
+  TDistSums U;
+  for (size_t R = 0; R < N; ++R) {
+    if (!Mask[R]) continue;
+    double Contacts = 0, First = 0, Second = 0;
+    const bool Kept = CaseDistribution(S, R, Wk, Contacts);
+    if (Kept) CaseTerms(S, Wk.D, Contacts, First, Second);
+    AddDistCase(Cell, S, !Kept, First, Second, W[R], U);
+  }
+  FinishDistribution(Cell, S, U, Count, Weight);
   return true;
 }
 
