@@ -3,13 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelprices.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
+#include "analysis/pelresmedia.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/pelzkdp.h"
@@ -838,6 +842,223 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
   }
   FinishDistribution(Cell, S, U, Count, Weight);
   return true;
+}
+
+// ---- The press cells of a table
+
+namespace {
+
+bool SameRecords(const std::vector<TPelTitleDayRec>& A, const std::vector<TPelTitleDayRec>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (A[I].Title != B[I].Title || A[I].Mask.Bits() != B[I].Mask.Bits()) return false;
+  return true;
+}
+
+bool SameMeanCases(const TMeanSource& A, const TMeanSource& B) {
+  return A.Ind == B.Ind && A.Recset == B.Recset && A.Plan == B.Plan && A.UsesPlan == B.UsesPlan &&
+         SameRecords(A.Recs, B.Recs);
+}
+
+// One column of a mean source as the column store keeps it: by codes, each code's value and
+// whether it counts, or as doubles.
+struct TMeanColumn {
+  int Ins = 1;
+  std::shared_ptr<const TPelCodedColumn> Coded;
+  std::shared_ptr<const TPelDoubleColumn> Doubles;
+  std::array<uint8_t, 256> Counts{};
+};
+
+// The press cells of one table: the cells of the same titles, indicator and insertion plan
+// share one computation of each case's part (its sums, or its contact distribution), and each
+// cell then sums the parts of its cases in ascending record order, as the cell alone would.
+class TPressTableCells final : public TPelResMediaCells {
+ public:
+  explicit TPressTableCells(TPelResManager& AM) : M(AM) {}
+  bool Take(TPelRes& Cell) override;
+  void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+               std::span<double> Counts, std::span<double> Weights) override;
+
+ private:
+  TPelResManager& M;
+  // The parts of the cases of the source computed last.
+  TMeanCases Mean;
+  std::vector<uint8_t> Kept;
+  std::vector<double> First, Second;
+  std::vector<float> NoReading;
+  bool MeanParts(const TMeanSource& S, size_t N);
+  void DistributionParts(const TDistSource& S, size_t N);
+};
+
+bool TPressTableCells::Take(TPelRes& Cell) {
+  if (!Cell.Stat || Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
+  if (TitlesCount(Cell.AllElems) != 1 ||
+      Cell.AllElems.CountByClass(TPelResPressInd::StaticClass()) != 1)
+    return false;
+  // A by-respondent indicator narrows the cell's masks; other indicators than these have
+  // direct values or nothing to sum.
+  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  if (!Ind || Ind->ByResp() || !(Ind->Is<TGimPressInd_Mean>() || Ind->Is<TGimPressInd_FDBased>()))
+    return false;
+  if (PressDistributionApplies(Cell)) PreparePressData(M, Cell);
+  return true;
+}
+
+// The sums of every case for S, the columns read together case by case; False when a column
+// cannot be read whole (the cells are then computed alone).
+bool TPressTableCells::MeanParts(const TMeanSource& S, size_t N) {
+  std::vector<TMeanColumn> Cols;
+  bool Whole = true;
+  ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
+    const TPelCol* Col = Name.empty() ? nullptr : S.Recset->FindCol(Name);
+    if (!Col) return;  // a missing column contributes nothing
+    TMeanColumn C;
+    C.Ins = Ins;
+    C.Coded = M.Columns().Codes(*S.Recset, M.R, Col);
+    if (C.Coded && C.Coded->Codes.size() == N) {
+      for (size_t K = 0; K < C.Counts.size(); ++K)
+        C.Counts[K] = MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
+    } else {
+      C.Coded = nullptr;
+      C.Doubles = M.Columns().Doubles(*S.Recset, M.R, Col);
+      if (!C.Doubles || C.Doubles->size() != N) Whole = false;
+    }
+    Cols.push_back(std::move(C));
+  });
+  if (!Whole) return false;
+  Mean.Sum.resize(N);
+  Mean.Weights.resize(N);
+  Mean.Excluded.resize(N);
+  for (size_t R = 0; R < N; ++R) {
+    Mean.Sum[R] = 0;
+    Mean.Weights[R] = 0;
+    Mean.Excluded[R] = 0;
+    for (const TMeanColumn& C : Cols) {
+      if (C.Coded) {
+        const uint8_t K = C.Coded->Codes[R];
+        AddMeanValue(Mean, R, C.Ins, C.Coded->Value[K], C.Counts[K] != 0);
+      } else {
+        const double V = (*C.Doubles)[R];
+        AddMeanValue(Mean, R, C.Ins, V, MeanValueCounts(*S.Ind, V));
+      }
+      if (Mean.Excluded[R]) break;
+    }
+  }
+  return true;
+}
+
+void TPressTableCells::DistributionParts(const TDistSource& S, size_t N) {
+  Kept.resize(N);
+  First.resize(N);
+  Second.resize(N);
+  TDistWork Wk(S.K);
+  for (size_t R = 0; R < N; ++R) {
+    double Contacts = 0, F = 0, Sc = 0;
+    Kept[R] = CaseDistribution(S, R, Wk, Contacts) ? 1 : 0;
+    if (Kept[R]) CaseTerms(S, Wk.D, Contacts, F, Sc);
+    First[R] = F;
+    Second[R] = Sc;
+  }
+}
+
+void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
+                               std::span<const uint8_t* const> Masks, std::span<double> Counts,
+                               std::span<double> Weights) {
+  const auto N = static_cast<size_t>(std::max(M.Buf().N, 0));
+  const double* W = M.Weights();
+  // Each cell's source (mean or distribution, and its index), after the cell's checks.
+  std::vector<TMeanSource> MeanSources;
+  std::vector<std::unique_ptr<TDistSource>> DistSources;
+  std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    Counts[I] = Weights[I] = 0;
+    TPelRes& Cell = *Cells[I];
+    auto D = std::make_unique<TDistSource>();
+    TPressStart Start = BeginDistribution(Cell, N, *D, NoReading);
+    if (Start == TPressStart::Sum) {
+      size_t K = 0;
+      while (K < DistSources.size() && !DistSources[K]->SameCases(*D)) ++K;
+      if (K == DistSources.size()) DistSources.push_back(std::move(D));
+      SourceOf[I] = {1, K};
+      continue;
+    }
+    if (Start == TPressStart::Done) continue;
+    TMeanSource S;
+    Start = BeginMean(Cell, N, S);
+    if (Start == TPressStart::Sum) {
+      size_t K = 0;
+      while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
+      if (K == MeanSources.size()) MeanSources.push_back(std::move(S));
+      SourceOf[I] = {0, K};
+    } else if (Start == TPressStart::NotHandled) {
+      Cell.NoData = true;
+    }
+  }
+  if (!W) return;
+  // The records of each mask, in ascending order, listed once within a budget; a mask beyond
+  // it is read record by record.
+  std::map<const uint8_t*, std::vector<int32_t>> Lists;
+  size_t Listed = 0;
+  const size_t Budget = std::max<size_t>(8 * N, size_t(1) << 20);
+  auto RecordsOf = [&](const uint8_t* Mask) -> const std::vector<int32_t>* {
+    if (auto It = Lists.find(Mask); It != Lists.end()) return &It->second;
+    size_t Count = 0;
+    for (size_t R = 0; R < N; ++R) Count += Mask[R] != 0;
+    if (Listed + Count > Budget) return nullptr;
+    Listed += Count;
+    std::vector<int32_t>& L = Lists[Mask];
+    L.reserve(Count);
+    for (size_t R = 0; R < N; ++R)
+      if (Mask[R]) L.push_back(static_cast<int32_t>(R));
+    return &L;
+  };
+  // Calls F(R) for the records of Mask in ascending order.
+  auto ForEachRecord = [&](const uint8_t* Mask, auto F) {
+    if (const std::vector<int32_t>* L = RecordsOf(Mask)) {
+      for (int32_t R : *L) F(static_cast<size_t>(R));
+    } else {
+      for (size_t R = 0; R < N; ++R)
+        if (Mask[R]) F(R);
+    }
+  };
+  for (size_t K = 0; K < MeanSources.size(); ++K) {
+    const TMeanSource& S = MeanSources[K];
+    const bool Parts = MeanParts(S, N);
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      if (SourceOf[I] != std::pair<int, size_t>(0, K)) continue;
+      TPelRes& Cell = *Cells[I];
+      if (!Parts) {
+        TPelFlags Mask(Masks[I], Masks[I] + N);
+        Cell.Value = Cell.BaseA = Cell.BaseW = 0;
+        PressMeanValue(Cell, Mask, Counts[I], Weights[I]);
+        continue;
+      }
+      double ExclCount = 0, ExclWeight = 0;
+      ForEachRecord(Masks[I], [&](size_t R) {
+        AddMeanCase(Cell, Mean, S.GRP, R, W[R], ExclCount, ExclWeight);
+      });
+      FinishMean(Cell, S, ExclCount, ExclWeight, Counts[I], Weights[I]);
+    }
+  }
+  for (size_t K = 0; K < DistSources.size(); ++K) {
+    const TDistSource& S = *DistSources[K];
+    DistributionParts(S, N);
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      if (SourceOf[I] != std::pair<int, size_t>(1, K)) continue;
+      TPelRes& Cell = *Cells[I];
+      TDistSums U;
+      ForEachRecord(Masks[I], [&](size_t R) {
+        AddDistCase(Cell, S, Kept[R] == 0, First[R], Second[R], W[R], U);
+      });
+      FinishDistribution(Cell, S, U, Counts[I], Weights[I]);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TPelResMediaCells> NewPressTableCells(TPelResManager& Manager) {
+  return std::make_unique<TPressTableCells>(Manager);
 }
 
 }  // namespace quin
