@@ -441,30 +441,43 @@ inline void AddMeanValue(TMeanCases& C, size_t R, int Ins, double V, bool Counts
   }
 }
 
+// A cell's sums over its cases: its bases and value (starting from the 0 the checks set) and
+// the cases left out; kept apart from the cell while the cases are summed.
+struct TCellSums {
+  double BaseA = 0, BaseW = 0, Value = 0, ExclCount = 0, ExclWeight = 0;
+  // The average frequency's reach and contacts.
+  double Reach = 0, Contacts = 0;
+  void ToCell(TPelRes& Cell) const {
+    Cell.BaseA = BaseA;
+    Cell.BaseW = BaseW;
+    Cell.Value = Value;
+  }
+};
+
 // Case R of a cell's mask into its bases and value, or into the excluded count and weight.
-inline void AddMeanCase(TPelRes& Cell, const TMeanCases& C, bool GRP, size_t R, double Wr,
-                        double& ExclCount, double& ExclWeight) {
+inline void AddMeanCase(TCellSums& U, const TMeanCases& C, bool GRP, size_t R, double Wr) {
   if (C.Excluded[R]) {
-    ExclCount += 1;
-    ExclWeight += Wr;
+    U.ExclCount += 1;
+    U.ExclWeight += Wr;
   } else if (GRP) {
-    Cell.BaseA += 1;
-    Cell.BaseW += Wr;
-    Cell.Value += C.Sum[R] * Wr;
+    U.BaseA += 1;
+    U.BaseW += Wr;
+    U.Value += C.Sum[R] * Wr;
   } else if (C.Weights[R] > 0) {
-    Cell.BaseA += 1;
-    Cell.BaseW += Wr;
-    Cell.Value += C.Sum[R] / C.Weights[R] * Wr;
+    U.BaseA += 1;
+    U.BaseW += Wr;
+    U.Value += C.Sum[R] / C.Weights[R] * Wr;
   }
 }
 
 // After the cases: the exclusions to the caller, the cell's base checked and the indicator's
 // own formula (readers per circulation, costs per point).
-void FinishMean(TPelRes& Cell, const TMeanSource& S, double ExclCount, double ExclWeight,
-                double& Count, double& Weight) {
+void FinishMean(TPelRes& Cell, const TMeanSource& S, const TCellSums& U, double& Count,
+                double& Weight) {
   const TGimPressInd& Ind = *S.Ind;
-  Count += ExclCount;
-  Weight += ExclWeight;
+  U.ToCell(Cell);
+  Count += U.ExclCount;
+  Weight += U.ExclWeight;
   if (Cell.BaseW < kMinBase) {
     Cell.NoData = true;
     Cell.BaseA = 0;
@@ -529,10 +542,10 @@ bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weigh
       AddMeanValue(C, R, Ins, V, MeanValueCounts(*S.Ind, V));
     }
   });
-  double ExclCount = 0, ExclWeight = 0;
+  TCellSums U;
   for (size_t R = 0; R < N; ++R)
-    if (Mask[R]) AddMeanCase(Cell, C, S.GRP, R, W[R], ExclCount, ExclWeight);
-  FinishMean(Cell, S, ExclCount, ExclWeight, Count, Weight);
+    if (Mask[R]) AddMeanCase(U, C, S.GRP, R, W[R]);
+  FinishMean(Cell, S, U, Count, Weight);
   return true;
 }
 
@@ -767,32 +780,28 @@ void CaseTerms(const TDistSource& S, const std::vector<double>& D, double Contac
   }
 }
 
-// The sums of a contact-distribution cell besides its value and bases.
-struct TDistSums {
-  double Reach = 0, Contacts = 0, ExclCount = 0, ExclWeight = 0;
-};
-
 // A case of the cell's mask (left out, or with its terms) into the cell's sums.
-inline void AddDistCase(TPelRes& Cell, const TDistSource& S, bool Excluded, double First,
-                        double Second, double Wr, TDistSums& U) {
+inline void AddDistCase(TCellSums& U, const TDistSource& S, bool Excluded, double First,
+                        double Second, double Wr) {
   if (Excluded) {
     U.ExclCount += 1;
     U.ExclWeight += Wr;
     return;
   }
-  Cell.BaseA += 1;
-  Cell.BaseW += Wr;
+  U.BaseA += 1;
+  U.BaseW += Wr;
   if (S.AF) {
     U.Reach += First;
     U.Contacts += Second;
   } else {
-    Cell.Value += First * Wr;
+    U.Value += First * Wr;
   }
 }
 
 // After the cases: the exclusions to the caller, the average frequency and the reach costs.
-void FinishDistribution(TPelRes& Cell, const TDistSource& S, const TDistSums& U, double& Count,
+void FinishDistribution(TPelRes& Cell, const TDistSource& S, const TCellSums& U, double& Count,
                         double& Weight) {
+  U.ToCell(Cell);
   Count += U.ExclCount;
   Weight += U.ExclWeight;
   const TGimPressInd& Ind = *Indicator(Cell.AllElems);
@@ -832,13 +841,13 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
   }
   const double* W = Cell.Manager->Weights();
   TDistWork Wk(S.K);
-  TDistSums U;
+  TCellSums U;
   for (size_t R = 0; R < N; ++R) {
     if (!Mask[R]) continue;
     double Contacts = 0, First = 0, Second = 0;
     const bool Kept = CaseDistribution(S, R, Wk, Contacts);
     if (Kept) CaseTerms(S, Wk.D, Contacts, First, Second);
-    AddDistCase(Cell, S, !Kept, First, Second, W[R], U);
+    AddDistCase(U, S, !Kept, First, Second, W[R]);
   }
   FinishDistribution(Cell, S, U, Count, Weight);
   return true;
@@ -1033,11 +1042,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         PressMeanValue(Cell, Mask, Counts[I], Weights[I]);
         continue;
       }
-      double ExclCount = 0, ExclWeight = 0;
-      ForEachRecord(Masks[I], [&](size_t R) {
-        AddMeanCase(Cell, Mean, S.GRP, R, W[R], ExclCount, ExclWeight);
-      });
-      FinishMean(Cell, S, ExclCount, ExclWeight, Counts[I], Weights[I]);
+      TCellSums U;
+      ForEachRecord(Masks[I], [&](size_t R) { AddMeanCase(U, Mean, S.GRP, R, W[R]); });
+      FinishMean(Cell, S, U, Counts[I], Weights[I]);
     }
   }
   for (size_t K = 0; K < DistSources.size(); ++K) {
@@ -1046,10 +1053,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     for (size_t I = 0; I < Cells.size(); ++I) {
       if (SourceOf[I] != std::pair<int, size_t>(1, K)) continue;
       TPelRes& Cell = *Cells[I];
-      TDistSums U;
-      ForEachRecord(Masks[I], [&](size_t R) {
-        AddDistCase(Cell, S, Kept[R] == 0, First[R], Second[R], W[R], U);
-      });
+      TCellSums U;
+      ForEachRecord(Masks[I],
+                    [&](size_t R) { AddDistCase(U, S, Kept[R] == 0, First[R], Second[R], W[R]); });
       FinishDistribution(Cell, S, U, Counts[I], Weights[I]);
     }
   }
