@@ -2,6 +2,8 @@
 #include "analysis/pelrespresscalc.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -432,12 +434,13 @@ bool MeanValueCounts(const TGimPressInd& Ind, double V) {
 }
 
 // One column's value V of case R into the case's sums.
-inline void AddMeanValue(TMeanCases& C, size_t R, int Ins, double V, bool Counts) {
+inline void AddMeanValue(double& Sum, double& Weights, uint8_t& Excluded, int Ins, double V,
+                         bool Counts) {
   if (Counts) {
-    C.Sum[R] += Ins * V;
-    C.Weights[R] += Ins;
+    Sum += Ins * V;
+    Weights += Ins;
   } else {
-    C.Excluded[R] = 1;
+    Excluded = 1;
   }
 }
 
@@ -455,18 +458,19 @@ struct TCellSums {
 };
 
 // Case R of a cell's mask into its bases and value, or into the excluded count and weight.
-inline void AddMeanCase(TCellSums& U, const TMeanCases& C, bool GRP, size_t R, double Wr) {
-  if (C.Excluded[R]) {
+inline void AddMeanCase(TCellSums& U, bool GRP, bool Excluded, double Sum, double Weights,
+                        double Wr) {
+  if (Excluded) {
     U.ExclCount += 1;
     U.ExclWeight += Wr;
   } else if (GRP) {
     U.BaseA += 1;
     U.BaseW += Wr;
-    U.Value += C.Sum[R] * Wr;
-  } else if (C.Weights[R] > 0) {
+    U.Value += Sum * Wr;
+  } else if (Weights > 0) {
     U.BaseA += 1;
     U.BaseW += Wr;
-    U.Value += C.Sum[R] / C.Weights[R] * Wr;
+    U.Value += Sum / Weights * Wr;
   }
 }
 
@@ -539,12 +543,12 @@ bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weigh
     for (size_t R = 0; R < N; ++R) {
       if (!Mask[R] || C.Excluded[R]) continue;
       const double V = R < Values.size() ? Values[R] : kPelMissingDouble;
-      AddMeanValue(C, R, Ins, V, MeanValueCounts(*S.Ind, V));
+      AddMeanValue(C.Sum[R], C.Weights[R], C.Excluded[R], Ins, V, MeanValueCounts(*S.Ind, V));
     }
   });
   TCellSums U;
   for (size_t R = 0; R < N; ++R)
-    if (Mask[R]) AddMeanCase(U, C, S.GRP, R, W[R]);
+    if (Mask[R]) AddMeanCase(U, S.GRP, C.Excluded[R] != 0, C.Sum[R], C.Weights[R], W[R]);
   FinishMean(Cell, S, U, Count, Weight);
   return true;
 }
@@ -879,8 +883,10 @@ struct TMeanColumn {
 };
 
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
-// share one computation of each case's part (its sums, or its contact distribution), and each
-// cell then sums the parts of its cases in ascending record order, as the cell alone would.
+// (one source) share one computation of each case's part (its sums, or its contact
+// distribution). The records are read once per source in ascending order; each case's part is
+// added to the sums of every mask that holds it, so each cell sums its cases in record order,
+// as the cell alone would.
 class TPressTableCells final : public TPelResMediaCells {
  public:
   explicit TPressTableCells(TPelResManager& AM) : M(AM) {}
@@ -890,13 +896,11 @@ class TPressTableCells final : public TPelResMediaCells {
 
  private:
   TPelResManager& M;
-  // The parts of the cases of the source computed last.
-  TMeanCases Mean;
-  std::vector<uint8_t> Kept;
-  std::vector<double> First, Second;
   std::vector<float> NoReading;
-  bool MeanParts(const TMeanSource& S, size_t N);
-  void DistributionParts(const TDistSource& S, size_t N);
+  // Per record, the masks of the current group (up to kGroup of them) that hold it.
+  static constexpr size_t kGroup = 32;
+  std::vector<uint32_t> In;
+  bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
@@ -913,10 +917,9 @@ bool TPressTableCells::Take(TPelRes& Cell) {
   return true;
 }
 
-// The sums of every case for S, the columns read together case by case; False when a column
-// cannot be read whole (the cells are then computed alone).
-bool TPressTableCells::MeanParts(const TMeanSource& S, size_t N) {
-  std::vector<TMeanColumn> Cols;
+// The columns of S as the column store keeps them; False when a column cannot be read whole
+// (the cells are then computed alone).
+bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols) {
   bool Whole = true;
   ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
     const TPelCol* Col = Name.empty() ? nullptr : S.Recset->FindCol(Name);
@@ -934,40 +937,7 @@ bool TPressTableCells::MeanParts(const TMeanSource& S, size_t N) {
     }
     Cols.push_back(std::move(C));
   });
-  if (!Whole) return false;
-  Mean.Sum.resize(N);
-  Mean.Weights.resize(N);
-  Mean.Excluded.resize(N);
-  for (size_t R = 0; R < N; ++R) {
-    Mean.Sum[R] = 0;
-    Mean.Weights[R] = 0;
-    Mean.Excluded[R] = 0;
-    for (const TMeanColumn& C : Cols) {
-      if (C.Coded) {
-        const uint8_t K = C.Coded->Codes[R];
-        AddMeanValue(Mean, R, C.Ins, C.Coded->Value[K], C.Counts[K] != 0);
-      } else {
-        const double V = (*C.Doubles)[R];
-        AddMeanValue(Mean, R, C.Ins, V, MeanValueCounts(*S.Ind, V));
-      }
-      if (Mean.Excluded[R]) break;
-    }
-  }
-  return true;
-}
-
-void TPressTableCells::DistributionParts(const TDistSource& S, size_t N) {
-  Kept.resize(N);
-  First.resize(N);
-  Second.resize(N);
-  TDistWork Wk(S.K);
-  for (size_t R = 0; R < N; ++R) {
-    double Contacts = 0, F = 0, Sc = 0;
-    Kept[R] = CaseDistribution(S, R, Wk, Contacts) ? 1 : 0;
-    if (Kept[R]) CaseTerms(S, Wk.D, Contacts, F, Sc);
-    First[R] = F;
-    Second[R] = Sc;
-  }
+  return Whole;
 }
 
 void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
@@ -1004,59 +974,96 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     }
   }
   if (!W) return;
-  // The records of each mask, in ascending order, listed once within a budget; a mask beyond
-  // it is read record by record.
-  std::map<const uint8_t*, std::vector<int32_t>> Lists;
-  size_t Listed = 0;
-  const size_t Budget = std::max<size_t>(8 * N, size_t(1) << 20);
-  auto RecordsOf = [&](const uint8_t* Mask) -> const std::vector<int32_t>* {
-    if (auto It = Lists.find(Mask); It != Lists.end()) return &It->second;
-    size_t Count = 0;
-    for (size_t R = 0; R < N; ++R) Count += Mask[R] != 0;
-    if (Listed + Count > Budget) return nullptr;
-    Listed += Count;
-    std::vector<int32_t>& L = Lists[Mask];
-    L.reserve(Count);
-    for (size_t R = 0; R < N; ++R)
-      if (Mask[R]) L.push_back(static_cast<int32_t>(R));
-    return &L;
-  };
-  // Calls F(R) for the records of Mask in ascending order.
-  auto ForEachRecord = [&](const uint8_t* Mask, auto F) {
-    if (const std::vector<int32_t>* L = RecordsOf(Mask)) {
-      for (int32_t R : *L) F(static_cast<size_t>(R));
-    } else {
-      for (size_t R = 0; R < N; ++R)
-        if (Mask[R]) F(R);
+  // The distinct masks, in groups of kGroup.
+  std::vector<const uint8_t*> Distinct;
+  std::vector<size_t> MaskOf(Cells.size());
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
+    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
+    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
+  }
+  std::vector<std::vector<TMeanColumn>> MeanCols(MeanSources.size());
+  std::vector<uint8_t> MeanWhole(MeanSources.size());
+  for (size_t K = 0; K < MeanSources.size(); ++K)
+    MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanCols[K]) ? 1 : 0;
+  std::array<TCellSums, kGroup> Sums;
+  for (size_t G0 = 0; G0 < Distinct.size(); G0 += kGroup) {
+    const size_t G1 = std::min(G0 + kGroup, Distinct.size());
+    In.assign(N, 0);
+    for (size_t J = G0; J < G1; ++J) {
+      const uint8_t* Mk = Distinct[J];
+      const uint32_t Bit = uint32_t(1) << (J - G0);
+      for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
     }
-  };
-  for (size_t K = 0; K < MeanSources.size(); ++K) {
-    const TMeanSource& S = MeanSources[K];
-    const bool Parts = MeanParts(S, N);
-    for (size_t I = 0; I < Cells.size(); ++I) {
-      if (SourceOf[I] != std::pair<int, size_t>(0, K)) continue;
-      TPelRes& Cell = *Cells[I];
-      if (!Parts) {
-        TPelFlags Mask(Masks[I], Masks[I] + N);
-        Cell.Value = Cell.BaseA = Cell.BaseW = 0;
-        PressMeanValue(Cell, Mask, Counts[I], Weights[I]);
+    // The masks of the group that the cells of a source use.
+    auto BitsOf = [&](int Kind, size_t K) {
+      uint32_t Bits = 0;
+      for (size_t I = 0; I < Cells.size(); ++I)
+        if (SourceOf[I] == std::pair<int, size_t>(Kind, K) && MaskOf[I] >= G0 && MaskOf[I] < G1)
+          Bits |= uint32_t(1) << (MaskOf[I] - G0);
+      return Bits;
+    };
+    // Calls F(Cell index, Sums of its mask) for the cells of a source within the group.
+    auto Finish = [&](int Kind, size_t K, auto F) {
+      for (size_t I = 0; I < Cells.size(); ++I)
+        if (SourceOf[I] == std::pair<int, size_t>(Kind, K) && MaskOf[I] >= G0 && MaskOf[I] < G1)
+          F(I, Sums[MaskOf[I] - G0]);
+    };
+    for (size_t K = 0; K < MeanSources.size(); ++K) {
+      const uint32_t Bits = BitsOf(0, K);
+      if (!Bits) continue;
+      const TMeanSource& S = MeanSources[K];
+      if (!MeanWhole[K]) {
+        Finish(0, K, [&](size_t I, const TCellSums&) {
+          TPelFlags Mask(Masks[I], Masks[I] + N);
+          PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
+        });
         continue;
       }
-      TCellSums U;
-      ForEachRecord(Masks[I], [&](size_t R) { AddMeanCase(U, Mean, S.GRP, R, W[R]); });
-      FinishMean(Cell, S, U, Counts[I], Weights[I]);
+      const std::vector<TMeanColumn>& Cols = MeanCols[K];
+      Sums.fill({});
+      for (size_t R = 0; R < N; ++R) {
+        uint32_t B = In[R] & Bits;
+        if (!B) continue;
+        double Sum = 0, Wts = 0;
+        uint8_t Excluded = 0;
+        for (const TMeanColumn& C : Cols) {
+          if (C.Coded) {
+            const uint8_t Code = C.Coded->Codes[R];
+            AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
+          } else {
+            const double V = (*C.Doubles)[R];
+            AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(*S.Ind, V));
+          }
+          if (Excluded) break;
+        }
+        for (; B; B &= B - 1)
+          AddMeanCase(Sums[static_cast<size_t>(std::countr_zero(B))], S.GRP, Excluded != 0, Sum,
+                      Wts, W[R]);
+      }
+      Finish(0, K, [&](size_t I, const TCellSums& U) {
+        FinishMean(*Cells[I], S, U, Counts[I], Weights[I]);
+      });
     }
-  }
-  for (size_t K = 0; K < DistSources.size(); ++K) {
-    const TDistSource& S = *DistSources[K];
-    DistributionParts(S, N);
-    for (size_t I = 0; I < Cells.size(); ++I) {
-      if (SourceOf[I] != std::pair<int, size_t>(1, K)) continue;
-      TPelRes& Cell = *Cells[I];
-      TCellSums U;
-      ForEachRecord(Masks[I],
-                    [&](size_t R) { AddDistCase(U, S, Kept[R] == 0, First[R], Second[R], W[R]); });
-      FinishDistribution(Cell, S, U, Counts[I], Weights[I]);
+    for (size_t K = 0; K < DistSources.size(); ++K) {
+      const uint32_t Bits = BitsOf(1, K);
+      if (!Bits) continue;
+      const TDistSource& S = *DistSources[K];
+      TDistWork Wk(S.K);
+      Sums.fill({});
+      for (size_t R = 0; R < N; ++R) {
+        uint32_t B = In[R] & Bits;
+        if (!B) continue;
+        double Contacts = 0, First = 0, Second = 0;
+        const bool Kept = CaseDistribution(S, R, Wk, Contacts);
+        if (Kept) CaseTerms(S, Wk.D, Contacts, First, Second);
+        for (; B; B &= B - 1)
+          AddDistCase(Sums[static_cast<size_t>(std::countr_zero(B))], S, !Kept, First, Second,
+                      W[R]);
+      }
+      Finish(1, K, [&](size_t I, const TCellSums& U) {
+        FinishDistribution(*Cells[I], S, U, Counts[I], Weights[I]);
+      });
     }
   }
 }
