@@ -623,16 +623,18 @@ struct TDistSource {
   const TRixCodeList* Codes = nullptr;
   bool AF = false, FD = false, HasPlan = false;
   int K = 0;
-  // The cell's Codes, insertions and classes give the same cases as this source's.
-  bool SameCases(const TDistSource& O) const {
-    if (AF != O.AF || FD != O.FD || HasPlan != O.HasPlan || K != O.K || (FD && Codes != O.Codes) ||
-        Items.size() != O.Items.size())
-      return false;
+  // The same distributions and contacts of each case as O's.
+  bool SameDistributions(const TDistSource& O) const {
+    if (HasPlan != O.HasPlan || K != O.K || Items.size() != O.Items.size()) return false;
     for (size_t I = 0; I < Items.size(); ++I)
       if (Items[I].Slot != O.Items[I].Slot || Items[I].N != O.Items[I].N ||
           Items[I].Reading != O.Items[I].Reading)
         return false;
     return true;
+  }
+  // The same sums of each case as O's.
+  bool SameCases(const TDistSource& O) const {
+    return AF == O.AF && FD == O.FD && (!FD || Codes == O.Codes) && SameDistributions(O);
   }
 };
 
@@ -719,25 +721,33 @@ struct TDistWork {
 
 // Case R's distribution over 0..K contacts in Wk.D and its expected contacts; False when a
 // reading probability outside 0..1 leaves the case out.
-bool CaseDistribution(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts) {
+bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts);
+
+inline bool CaseDistribution(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts) {
+  const int K = S.K;
+  if (K > 1) return CaseClasses(S, R, Wk, Contacts);
+  // One class (or none): only the chance of no contact counts; each item multiplies it, and
+  // sets the last class to its complement, cut when tiny.
+  Contacts = 0;
+  double None = 1;
+  for (const TContactItem& It : S.Items) {
+    const double X = It.Reading[R];
+    if (X == 0) continue;
+    if (!(X >= 0 && X <= 1)) return false;
+    Contacts += S.HasPlan ? X * It.N : X;
+    None *= NoContact(1 - X, It.N);
+  }
+  std::vector<double>& D = Wk.D;
+  D[0] = K == 0 ? 1 : None;
+  if (K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
+  return true;
+}
+
+// CaseDistribution over more than one class.
+bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts) {
   const int K = S.K;
   std::vector<double>& D = Wk.D;
   Contacts = 0;
-  if (K <= 1) {
-    // One class (or none): only the chance of no contact counts; each item multiplies it, and
-    // sets the last class to its complement, cut when tiny.
-    double None = 1;
-    for (const TContactItem& It : S.Items) {
-      const double X = It.Reading[R];
-      if (X == 0) continue;
-      if (!(X >= 0 && X <= 1)) return false;
-      Contacts += S.HasPlan ? X * It.N : X;
-      None *= NoContact(1 - X, It.N);
-    }
-    D[0] = K == 0 ? 1 : None;
-    if (K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
-    return true;
-  }
   std::fill(D.begin(), D.end(), 0.0);
   D[0] = 1;
   for (const TContactItem& It : S.Items) {
@@ -882,6 +892,21 @@ struct TMeanColumn {
   std::array<uint8_t, 256> Counts{};
 };
 
+// Two mean sources whose columns give the same sums of each case: the same columns, insertions
+// and counting values.
+bool SameMeanColumns(const TMeanSource& A, const std::vector<TMeanColumn>& ACols,
+                     const TMeanSource& B, const std::vector<TMeanColumn>& BCols) {
+  if (A.Recset != B.Recset || ACols.size() != BCols.size()) return false;
+  for (size_t I = 0; I < ACols.size(); ++I) {
+    const TMeanColumn& X = ACols[I];
+    const TMeanColumn& Y = BCols[I];
+    if (X.Ins != Y.Ins || X.Coded != Y.Coded || X.Doubles != Y.Doubles || X.Counts != Y.Counts ||
+        (X.Doubles && A.Ind != B.Ind))
+      return false;
+  }
+  return true;
+}
+
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
 // (one source) share one computation of each case's part (its sums, or its contact
 // distribution). The records are read once per source in ascending order; each case's part is
@@ -986,7 +1011,34 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<uint8_t> MeanWhole(MeanSources.size());
   for (size_t K = 0; K < MeanSources.size(); ++K)
     MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanCols[K]) ? 1 : 0;
-  std::array<TCellSums, kGroup> Sums;
+  // The sources whose cases have the same parts share their computation: each mean source
+  // the first with the same columns, each distribution source the first with the same
+  // distributions.
+  std::vector<size_t> MeanPart(MeanSources.size()), DistPart(DistSources.size());
+  for (size_t K = 0; K < MeanSources.size(); ++K) {
+    MeanPart[K] = K;
+    for (size_t J = 0; J < K; ++J)
+      if (MeanWhole[J] && MeanWhole[K] &&
+          SameMeanColumns(MeanSources[J], MeanCols[J], MeanSources[K], MeanCols[K])) {
+        MeanPart[K] = J;
+        break;
+      }
+  }
+  for (size_t K = 0; K < DistSources.size(); ++K) {
+    DistPart[K] = K;
+    for (size_t J = 0; J < K; ++J)
+      if (DistSources[J]->SameDistributions(*DistSources[K])) {
+        DistPart[K] = J;
+        break;
+      }
+  }
+  // The sums of one source over each mask of the group.
+  struct TUser {
+    size_t Source;
+    uint32_t Bits;
+    std::array<TCellSums, kGroup> Sums;
+  };
+  std::vector<TUser> Users;
   for (size_t G0 = 0; G0 < Distinct.size(); G0 += kGroup) {
     const size_t G1 = std::min(G0 + kGroup, Distinct.size());
     In.assign(N, 0);
@@ -995,36 +1047,50 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       const uint32_t Bit = uint32_t(1) << (J - G0);
       for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
     }
+    auto InGroup = [&](size_t I, int Kind, size_t K) {
+      return SourceOf[I] == std::pair<int, size_t>(Kind, K) && MaskOf[I] >= G0 && MaskOf[I] < G1;
+    };
     // The masks of the group that the cells of a source use.
     auto BitsOf = [&](int Kind, size_t K) {
       uint32_t Bits = 0;
       for (size_t I = 0; I < Cells.size(); ++I)
-        if (SourceOf[I] == std::pair<int, size_t>(Kind, K) && MaskOf[I] >= G0 && MaskOf[I] < G1)
-          Bits |= uint32_t(1) << (MaskOf[I] - G0);
+        if (InGroup(I, Kind, K)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
       return Bits;
     };
-    // Calls F(Cell index, Sums of its mask) for the cells of a source within the group.
-    auto Finish = [&](int Kind, size_t K, auto F) {
-      for (size_t I = 0; I < Cells.size(); ++I)
-        if (SourceOf[I] == std::pair<int, size_t>(Kind, K) && MaskOf[I] >= G0 && MaskOf[I] < G1)
-          F(I, Sums[MaskOf[I] - G0]);
+    // The users of a part: the sources that share it with the cells of the group.
+    auto UsersOf = [&](int Kind, size_t Part, const std::vector<size_t>& PartOf) {
+      Users.clear();
+      uint32_t All = 0;
+      for (size_t K = 0; K < PartOf.size(); ++K)
+        if (PartOf[K] == Part)
+          if (const uint32_t Bits = BitsOf(Kind, K)) {
+            Users.push_back({K, Bits, {}});
+            All |= Bits;
+          }
+      return All;
     };
-    for (size_t K = 0; K < MeanSources.size(); ++K) {
-      const uint32_t Bits = BitsOf(0, K);
-      if (!Bits) continue;
-      const TMeanSource& S = MeanSources[K];
-      if (!MeanWhole[K]) {
-        Finish(0, K, [&](size_t I, const TCellSums&) {
+    // Calls F(Cell index, Sums of its mask) for the cells of the users.
+    auto Finish = [&](int Kind, auto F) {
+      for (const TUser& U : Users)
+        for (size_t I = 0; I < Cells.size(); ++I)
+          if (InGroup(I, Kind, U.Source)) F(I, U.Source, U.Sums[MaskOf[I] - G0]);
+    };
+    for (size_t P = 0; P < MeanSources.size(); ++P) {
+      if (MeanPart[P] != P) continue;
+      const uint32_t All = UsersOf(0, P, MeanPart);
+      if (!All) continue;
+      if (!MeanWhole[P]) {
+        Finish(0, [&](size_t I, size_t, const TCellSums&) {
           TPelFlags Mask(Masks[I], Masks[I] + N);
           PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
         });
         continue;
       }
-      const std::vector<TMeanColumn>& Cols = MeanCols[K];
-      Sums.fill({});
+      const std::vector<TMeanColumn>& Cols = MeanCols[P];
+      const TGimPressInd& Ind = *MeanSources[P].Ind;
       for (size_t R = 0; R < N; ++R) {
-        uint32_t B = In[R] & Bits;
-        if (!B) continue;
+        const uint32_t InR = In[R];
+        if (!(InR & All)) continue;
         double Sum = 0, Wts = 0;
         uint8_t Excluded = 0;
         for (const TMeanColumn& C : Cols) {
@@ -1033,36 +1099,43 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
             AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
           } else {
             const double V = (*C.Doubles)[R];
-            AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(*S.Ind, V));
+            AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
           }
           if (Excluded) break;
         }
-        for (; B; B &= B - 1)
-          AddMeanCase(Sums[static_cast<size_t>(std::countr_zero(B))], S.GRP, Excluded != 0, Sum,
-                      Wts, W[R]);
+        for (TUser& U : Users) {
+          const bool GRP = MeanSources[U.Source].GRP;
+          for (uint32_t B = InR & U.Bits; B; B &= B - 1)
+            AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], GRP, Excluded != 0, Sum,
+                        Wts, W[R]);
+        }
       }
-      Finish(0, K, [&](size_t I, const TCellSums& U) {
-        FinishMean(*Cells[I], S, U, Counts[I], Weights[I]);
+      Finish(0, [&](size_t I, size_t K, const TCellSums& U) {
+        FinishMean(*Cells[I], MeanSources[K], U, Counts[I], Weights[I]);
       });
     }
-    for (size_t K = 0; K < DistSources.size(); ++K) {
-      const uint32_t Bits = BitsOf(1, K);
-      if (!Bits) continue;
-      const TDistSource& S = *DistSources[K];
+    for (size_t P = 0; P < DistSources.size(); ++P) {
+      if (DistPart[P] != P) continue;
+      const uint32_t All = UsersOf(1, P, DistPart);
+      if (!All) continue;
+      const TDistSource& S = *DistSources[P];
       TDistWork Wk(S.K);
-      Sums.fill({});
       for (size_t R = 0; R < N; ++R) {
-        uint32_t B = In[R] & Bits;
-        if (!B) continue;
-        double Contacts = 0, First = 0, Second = 0;
+        const uint32_t InR = In[R];
+        if (!(InR & All)) continue;
+        double Contacts = 0;
         const bool Kept = CaseDistribution(S, R, Wk, Contacts);
-        if (Kept) CaseTerms(S, Wk.D, Contacts, First, Second);
-        for (; B; B &= B - 1)
-          AddDistCase(Sums[static_cast<size_t>(std::countr_zero(B))], S, !Kept, First, Second,
-                      W[R]);
+        for (TUser& U : Users) {
+          const TDistSource& Su = *DistSources[U.Source];
+          double First = 0, Second = 0;
+          if (Kept) CaseTerms(Su, Wk.D, Contacts, First, Second);
+          for (uint32_t B = InR & U.Bits; B; B &= B - 1)
+            AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First, Second,
+                        W[R]);
+        }
       }
-      Finish(1, K, [&](size_t I, const TCellSums& U) {
-        FinishDistribution(*Cells[I], S, U, Counts[I], Weights[I]);
+      Finish(1, [&](size_t I, size_t K, const TCellSums& U) {
+        FinishDistribution(*Cells[I], *DistSources[K], U, Counts[I], Weights[I]);
       });
     }
   }

@@ -328,7 +328,7 @@ void BM_PressTable(benchmark::State& State) {
   State.counters["cells"] = static_cast<double>(Ptrs.size());
   State.counters["one_by_one"] = static_cast<double>(OneByOne);
 }
-BENCHMARK(BM_PressTable)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PressTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace quin::bench
