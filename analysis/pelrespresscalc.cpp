@@ -1032,6 +1032,14 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         break;
       }
   }
+  // The cells of each source, and the sources that share each part.
+  std::vector<std::vector<size_t>> MeanCells(MeanSources.size()), DistCells(DistSources.size());
+  for (size_t I = 0; I < Cells.size(); ++I)
+    if (SourceOf[I].first >= 0)
+      (SourceOf[I].first == 0 ? MeanCells : DistCells)[SourceOf[I].second].push_back(I);
+  std::vector<std::vector<size_t>> MeanSharing(MeanSources.size()), DistSharing(DistSources.size());
+  for (size_t K = 0; K < MeanSources.size(); ++K) MeanSharing[MeanPart[K]].push_back(K);
+  for (size_t K = 0; K < DistSources.size(); ++K) DistSharing[DistPart[K]].push_back(K);
   // The sums of one source over each mask of the group.
   struct TUser {
     size_t Source;
@@ -1047,40 +1055,35 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       const uint32_t Bit = uint32_t(1) << (J - G0);
       for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
     }
-    auto InGroup = [&](size_t I, int Kind, size_t K) {
-      return SourceOf[I] == std::pair<int, size_t>(Kind, K) && MaskOf[I] >= G0 && MaskOf[I] < G1;
-    };
-    // The masks of the group that the cells of a source use.
-    auto BitsOf = [&](int Kind, size_t K) {
-      uint32_t Bits = 0;
-      for (size_t I = 0; I < Cells.size(); ++I)
-        if (InGroup(I, Kind, K)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
-      return Bits;
-    };
-    // The users of a part: the sources that share it with the cells of the group.
-    auto UsersOf = [&](int Kind, size_t Part, const std::vector<size_t>& PartOf) {
+    auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
+    // The users of a part: the sources that share it with cells of the group, with the masks
+    // of the group their cells use.
+    auto UsersOf = [&](const std::vector<size_t>& Sharing,
+                       const std::vector<std::vector<size_t>>& CellsOf) {
       Users.clear();
       uint32_t All = 0;
-      for (size_t K = 0; K < PartOf.size(); ++K)
-        if (PartOf[K] == Part)
-          if (const uint32_t Bits = BitsOf(Kind, K)) {
-            Users.push_back({K, Bits, {}});
-            All |= Bits;
-          }
+      for (size_t K : Sharing) {
+        uint32_t Bits = 0;
+        for (size_t I : CellsOf[K])
+          if (InGroup(I)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
+        if (!Bits) continue;
+        Users.push_back({K, Bits, {}});
+        All |= Bits;
+      }
       return All;
     };
-    // Calls F(Cell index, Sums of its mask) for the cells of the users.
-    auto Finish = [&](int Kind, auto F) {
+    // Calls F(Cell index, its source, Sums of its mask) for the cells of the users.
+    auto Finish = [&](const std::vector<std::vector<size_t>>& CellsOf, auto F) {
       for (const TUser& U : Users)
-        for (size_t I = 0; I < Cells.size(); ++I)
-          if (InGroup(I, Kind, U.Source)) F(I, U.Source, U.Sums[MaskOf[I] - G0]);
+        for (size_t I : CellsOf[U.Source])
+          if (InGroup(I)) F(I, U.Source, U.Sums[MaskOf[I] - G0]);
     };
     for (size_t P = 0; P < MeanSources.size(); ++P) {
       if (MeanPart[P] != P) continue;
-      const uint32_t All = UsersOf(0, P, MeanPart);
+      const uint32_t All = UsersOf(MeanSharing[P], MeanCells);
       if (!All) continue;
       if (!MeanWhole[P]) {
-        Finish(0, [&](size_t I, size_t, const TCellSums&) {
+        Finish(MeanCells, [&](size_t I, size_t, const TCellSums&) {
           TPelFlags Mask(Masks[I], Masks[I] + N);
           PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
         });
@@ -1110,13 +1113,13 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
                         Wts, W[R]);
         }
       }
-      Finish(0, [&](size_t I, size_t K, const TCellSums& U) {
+      Finish(MeanCells, [&](size_t I, size_t K, const TCellSums& U) {
         FinishMean(*Cells[I], MeanSources[K], U, Counts[I], Weights[I]);
       });
     }
     for (size_t P = 0; P < DistSources.size(); ++P) {
       if (DistPart[P] != P) continue;
-      const uint32_t All = UsersOf(1, P, DistPart);
+      const uint32_t All = UsersOf(DistSharing[P], DistCells);
       if (!All) continue;
       const TDistSource& S = *DistSources[P];
       TDistWork Wk(S.K);
@@ -1134,7 +1137,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
                         W[R]);
         }
       }
-      Finish(1, [&](size_t I, size_t K, const TCellSums& U) {
+      Finish(DistCells, [&](size_t I, size_t K, const TCellSums& U) {
         FinishDistribution(*Cells[I], *DistSources[K], U, Counts[I], Weights[I]);
       });
     }
