@@ -731,8 +731,8 @@ inline bool CaseDistribution(const TDistSource& S, size_t R, TDistWork& Wk, doub
   Contacts = 0;
   double None = 1;
   for (const TContactItem& It : S.Items) {
+    // A probability of 0 leaves both unchanged (it adds 0 and multiplies by 1).
     const double X = It.Reading[R];
-    if (X == 0) continue;
     if (!(X >= 0 && X <= 1)) return false;
     Contacts += S.HasPlan ? X * It.N : X;
     None *= NoContact(1 - X, It.N);
