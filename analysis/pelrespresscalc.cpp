@@ -925,6 +925,7 @@ class TPressTableCells final : public TPelResMediaCells {
   // Per record, the masks of the current group (up to kGroup of them) that hold it.
   static constexpr size_t kGroup = 32;
   std::vector<uint32_t> In;
+  std::vector<int32_t> Active;
   bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
 };
 
@@ -1055,6 +1056,23 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       const uint32_t Bit = uint32_t(1) << (J - G0);
       for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
     }
+    // The records of some mask, listed when they are few enough to save reading the others.
+    size_t InSome = 0;
+    for (size_t R = 0; R < N; ++R) InSome += In[R] != 0;
+    const bool Listed = InSome * 4 <= N * 3;
+    Active.clear();
+    if (Listed)
+      for (size_t R = 0; R < N; ++R)
+        if (In[R]) Active.push_back(static_cast<int32_t>(R));
+    // Calls F(R) for the records of some mask, in ascending order.
+    auto ForEachRecord = [&](auto F) {
+      if (Listed) {
+        for (const int32_t R : Active) F(static_cast<size_t>(R));
+      } else {
+        for (size_t R = 0; R < N; ++R)
+          if (In[R]) F(R);
+      }
+    };
     auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
     // The users of a part: the sources that share it with cells of the group, with the masks
     // of the group their cells use.
@@ -1091,9 +1109,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       }
       const std::vector<TMeanColumn>& Cols = MeanCols[P];
       const TGimPressInd& Ind = *MeanSources[P].Ind;
-      for (size_t R = 0; R < N; ++R) {
+      ForEachRecord([&](size_t R) {
         const uint32_t InR = In[R];
-        if (!(InR & All)) continue;
+        if (!(InR & All)) return;
         double Sum = 0, Wts = 0;
         uint8_t Excluded = 0;
         for (const TMeanColumn& C : Cols) {
@@ -1112,7 +1130,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
             AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], GRP, Excluded != 0, Sum,
                         Wts, W[R]);
         }
-      }
+      });
       Finish(MeanCells, [&](size_t I, size_t K, const TCellSums& U) {
         FinishMean(*Cells[I], MeanSources[K], U, Counts[I], Weights[I]);
       });
@@ -1123,9 +1141,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       if (!All) continue;
       const TDistSource& S = *DistSources[P];
       TDistWork Wk(S.K);
-      for (size_t R = 0; R < N; ++R) {
+      ForEachRecord([&](size_t R) {
         const uint32_t InR = In[R];
-        if (!(InR & All)) continue;
+        if (!(InR & All)) return;
         double Contacts = 0;
         const bool Kept = CaseDistribution(S, R, Wk, Contacts);
         for (TUser& U : Users) {
@@ -1136,7 +1154,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
             AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First, Second,
                         W[R]);
         }
-      }
+      });
       Finish(DistCells, [&](size_t I, size_t K, const TCellSums& U) {
         FinishDistribution(*Cells[I], *DistSources[K], U, Counts[I], Weights[I]);
       });
