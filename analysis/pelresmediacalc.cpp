@@ -23,18 +23,19 @@ const TPelResRadioInd* RadioIndElem(const TPelRes& Cell) {
   return As<TPelResRadioInd>(Cell.AllElems.FindByClass(TPelResRadioInd::StaticClass()));
 }
 
-// The radio and the TV cells of a table, each taken by its medium.
+// The radio, the TV and the press cells of a table, each taken by its medium; a cell of two
+// media is computed alone.
 class TMediaTableCells final : public TPelResMediaCells {
  public:
   explicit TMediaTableCells(TPelResManager& M)
-      : FMedia{NewRadioTableCells(M), NewTVTableCells(M)} {}
+      : FMedia{NewRadioTableCells(M), NewTVTableCells(M), NewPressTableCells(M)} {}
   bool Take(TPelRes& Cell) override {
-    if (!PelResMedia().CellComplete(Cell) || PelOptLimitItem(Cell) >= 0 ||
-        Cell.AllElems.FindByClass(TPelResElemPress::StaticClass()))
-      return false;
-    const bool Radio = HasRadioElem(Cell), TV = TVInvolvesCell(Cell);
-    if (Radio == TV || !FMedia[TV ? 1 : 0]->Take(Cell)) return false;
-    FOf[&Cell] = TV ? 1 : 0;
+    if (!PelResMedia().CellComplete(Cell) || PelOptLimitItem(Cell) >= 0) return false;
+    const bool Radio = HasRadioElem(Cell), TV = TVInvolvesCell(Cell), Press = HasPressElem(Cell);
+    if (Radio + TV + Press != 1) return false;
+    const size_t K = Radio ? 0 : TV ? 1 : 2;
+    if (!FMedia[K]->Take(Cell)) return false;
+    FOf[&Cell] = K;
     return true;
   }
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
@@ -60,7 +61,7 @@ class TMediaTableCells final : public TPelResMediaCells {
   }
 
  private:
-  std::array<std::unique_ptr<TPelResMediaCells>, 2> FMedia;
+  std::array<std::unique_ptr<TPelResMediaCells>, 3> FMedia;
   std::map<const TPelRes*, size_t> FOf;
 };
 

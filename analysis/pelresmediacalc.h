@@ -12,7 +12,8 @@ class TPelResMediaCalc : public TPelResMedia {
   // Cells with press, radio or TV elements, and cells of an optimisation element, are computed
   // one by one.
   bool InvolvesCell(const TPelRes& Cell) const override;
-  // The radio and TV time cells of a table without press or optimisation elements.
+  // The radio and TV time cells and the press mean and contact-distribution cells of a table
+  // (cells of one medium, without optimisation elements).
   std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) override;
   // The cell's TV indicator, else its radio indicator, else its press indicator.
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override;

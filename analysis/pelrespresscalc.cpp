@@ -2,14 +2,20 @@
 #include "analysis/pelrespresscalc.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelprices.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
+#include "analysis/pelresmedia.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/pelzkdp.h"
@@ -344,85 +350,147 @@ bool PressZKDPValue(TPelRes& Cell) {
 
 // ---- Mean-type indicators
 
-bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
-  const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
-  const TGimPressInd* IndP = Indicator(Cell.AllElems);
-  if (!Press || !IndP || IndP->ByResp()) return false;
-  const TGimPressInd& Ind = *IndP;
-  const std::vector<TPelTitleDayRec> Recs = TitleRecords(Cell.AllElems);
-  if (TitlesCount(Cell.AllElems) != 1 || (CellDayCount(Recs) > 0 && !Ind.UsesDays())) {
+namespace {
+
+// How a cell's computation goes on after its checks.
+enum class TPressStart {
+  NotHandled,  // the operation does not take the cell
+  Done,        // the cell's value and flags are set
+  Sum,         // the cell's cases are to be summed
+};
+
+// What the mean-type computation of a cell reads for each of its cases: the same for every
+// cell of the same titles, indicator and insertion plan.
+struct TMeanSource {
+  const TGimPress* Press = nullptr;
+  const TGimPressInd* Ind = nullptr;
+  std::vector<TPelTitleDayRec> Recs;
+  TPelRecset* Recset = nullptr;
+  const TPelSubParInsertsPress* Plan = nullptr;
+  bool UsesPlan = false;
+  bool GRP = false;
+  bool OneInsertionAtLeast = false;
+};
+
+// Per case: the insertion-weighted sum of its values, the insertions counted, and whether a
+// value outside the indicator's codes left it out of the cell.
+struct TMeanCases {
+  std::vector<double> Sum, Weights;
+  std::vector<uint8_t> Excluded;
+  void Clear(size_t N) {
+    Sum.assign(N, 0.0);
+    Weights.assign(N, 0.0);
+    Excluded.assign(N, 0);
+  }
+};
+
+// The checks of a mean-type cell over N cases; for a cell to sum, S describes what it reads.
+TPressStart BeginMean(TPelRes& Cell, size_t N, TMeanSource& S) {
+  S.Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
+  S.Ind = Indicator(Cell.AllElems);
+  if (!S.Press || !S.Ind || S.Ind->ByResp()) return TPressStart::NotHandled;
+  const TGimPressInd& Ind = *S.Ind;
+  S.Recs = TitleRecords(Cell.AllElems);
+  if (TitlesCount(Cell.AllElems) != 1 || (CellDayCount(S.Recs) > 0 && !Ind.UsesDays())) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
   Cell.Value = 0;
   Cell.BaseA = 0;
   Cell.BaseW = 0;
-  if (!Ind.Is<TGimPressInd_Mean>()) return true;
-  auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
-  const size_t N = Mask.size();
+  if (!Ind.Is<TGimPressInd_Mean>()) return TPressStart::Done;
+  S.Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
   const double* W = Cell.Manager ? Cell.Manager->Weights() : nullptr;
-  if (!Recset || !W || static_cast<size_t>(std::max(Recset->RecCount(), 0)) != N) {
+  if (!S.Recset || !W || static_cast<size_t>(std::max(S.Recset->RecCount(), 0)) != N) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
-  const bool GRP = IsGRPFamily(Ind);
-  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
-  const bool UsesPlan = Ind.UsesNOI() && HasInsertsElem(Cell.AllElems);
-  const bool OneInsertionAtLeast = Recs.size() == 1 && PlanDayCount(Recs) <= 1 && !GRP;
-  // Per case: the insertion-weighted sum of its values, the insertions counted, and whether a
-  // value outside the indicator's codes left it out of the cell.
-  std::vector<double> Sum(N, 0.0), Weights(N, 0.0);
-  std::vector<uint8_t> Excluded(N, 0);
-  std::vector<double> Values;
-  for (const TPelTitleDayRec& Rec : Recs)
+  S.GRP = IsGRPFamily(Ind);
+  S.Plan = InsertsOf(Cell.AllElems);
+  S.UsesPlan = Ind.UsesNOI() && HasInsertsElem(Cell.AllElems);
+  S.OneInsertionAtLeast = S.Recs.size() == 1 && PlanDayCount(S.Recs) <= 1 && !S.GRP;
+  return TPressStart::Sum;
+}
+
+// Calls F(Insertions, Column name) for each title record and weekday of the source, in order.
+template <class TF>
+void ForEachMeanColumn(const TMeanSource& S, TF F) {
+  for (const TPelTitleDayRec& Rec : S.Recs)
     ForEachWeekday(Rec, [&](TOrvDay Day, int Weekday) {
       int Ins = 1;
-      if (UsesPlan) {
-        Ins = std::max(PlanInsertions(Plan, Rec.Title, Day), 0);
-        if (Ins == 0 && OneInsertionAtLeast) Ins = 1;
+      if (S.UsesPlan) {
+        Ins = std::max(PlanInsertions(S.Plan, Rec.Title, Day), 0);
+        if (Ins == 0 && S.OneInsertionAtLeast) Ins = 1;
       }
-      const std::string Name = Weekday > 0 ? TGimPressIndList::GetDayColumnName(Day, Rec.Title->ID)
-                                           : Ind.GetColumnName(Rec.Title->ID, nullptr);
-      if (!LoadColumn(*Recset, Name, Values)) return;
-      for (size_t R = 0; R < N; ++R) {
-        if (!Mask[R] || Excluded[R]) continue;
-        const double V = R < Values.size() ? Values[R] : kPelMissingDouble;
-        // An indicator without numeric codes has no value in its columns.
-        if (V != kPelMissingDouble && Ind.NumericCodes && CodeListInRange(*Ind.NumericCodes, V)) {
-          Sum[R] += Ins * V;
-          Weights[R] += Ins;
-        } else {
-          Excluded[R] = 1;
-        }
-      }
+      F(Ins, Weekday > 0 ? TGimPressIndList::GetDayColumnName(Day, Rec.Title->ID)
+                         : S.Ind->GetColumnName(Rec.Title->ID, nullptr));
     });
-  double ExclCount = 0, ExclWeight = 0;
-  for (size_t R = 0; R < N; ++R) {
-    if (!Mask[R]) continue;
-    if (Excluded[R]) {
-      ExclCount += 1;
-      ExclWeight += W[R];
-    } else if (GRP) {
-      Cell.BaseA += 1;
-      Cell.BaseW += W[R];
-      Cell.Value += Sum[R] * W[R];
-    } else if (Weights[R] > 0) {
-      Cell.BaseA += 1;
-      Cell.BaseW += W[R];
-      Cell.Value += Sum[R] / Weights[R] * W[R];
-    }
+}
+
+// A value of the indicator's columns counts when it lies in the indicator's numeric codes (an
+// indicator without numeric codes has no value in its columns).
+bool MeanValueCounts(const TGimPressInd& Ind, double V) {
+  return V != kPelMissingDouble && Ind.NumericCodes && CodeListInRange(*Ind.NumericCodes, V);
+}
+
+// One column's value V of case R into the case's sums.
+inline void AddMeanValue(double& Sum, double& Weights, uint8_t& Excluded, int Ins, double V,
+                         bool Counts) {
+  if (Counts) {
+    Sum += Ins * V;
+    Weights += Ins;
+  } else {
+    Excluded = 1;
   }
-  Count += ExclCount;
-  Weight += ExclWeight;
+}
+
+// A cell's sums over its cases: its bases and value (starting from the 0 the checks set) and
+// the cases left out; kept apart from the cell while the cases are summed.
+struct TCellSums {
+  double BaseA = 0, BaseW = 0, Value = 0, ExclCount = 0, ExclWeight = 0;
+  // The average frequency's reach and contacts.
+  double Reach = 0, Contacts = 0;
+  void ToCell(TPelRes& Cell) const {
+    Cell.BaseA = BaseA;
+    Cell.BaseW = BaseW;
+    Cell.Value = Value;
+  }
+};
+
+// Case R of a cell's mask into its bases and value, or into the excluded count and weight.
+inline void AddMeanCase(TCellSums& U, bool GRP, bool Excluded, double Sum, double Weights,
+                        double Wr) {
+  if (Excluded) {
+    U.ExclCount += 1;
+    U.ExclWeight += Wr;
+  } else if (GRP) {
+    U.BaseA += 1;
+    U.BaseW += Wr;
+    U.Value += Sum * Wr;
+  } else if (Weights > 0) {
+    U.BaseA += 1;
+    U.BaseW += Wr;
+    U.Value += Sum / Weights * Wr;
+  }
+}
+
+// After the cases: the exclusions to the caller, the cell's base checked and the indicator's
+// own formula (readers per circulation, costs per point).
+void FinishMean(TPelRes& Cell, const TMeanSource& S, const TCellSums& U, double& Count,
+                double& Weight) {
+  const TGimPressInd& Ind = *S.Ind;
+  U.ToCell(Cell);
+  Count += U.ExclCount;
+  Weight += U.ExclWeight;
   if (Cell.BaseW < kMinBase) {
     Cell.NoData = true;
     Cell.BaseA = 0;
     Cell.BaseW = 0;
-    return true;
+    return;
   }
   const double Pop = Population(Cell);
   if (Ind.Is<TGimPressIndZKDPAR>()) {
-    if (!Press->DistributionData) {
+    if (!S.Press->DistributionData) {
       Cell.NotDefined = true;
     } else if (Cell.Value >= kMinBase && Pop >= kMinBase) {
       const double Z = ZKDPSum(Cell, Ind.Is<TGimPressIndZKDPARtoSales>());
@@ -451,6 +519,37 @@ bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weigh
       }
     }
   }
+}
+
+}  // namespace
+
+bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
+  TMeanSource S;
+  const size_t N = Mask.size();
+  switch (BeginMean(Cell, N, S)) {
+    case TPressStart::NotHandled:
+      return false;
+    case TPressStart::Done:
+      return true;
+    case TPressStart::Sum:
+      break;
+  }
+  const double* W = Cell.Manager->Weights();
+  TMeanCases C;
+  C.Clear(N);
+  std::vector<double> Values;
+  ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
+    if (!LoadColumn(*S.Recset, Name, Values)) return;
+    for (size_t R = 0; R < N; ++R) {
+      if (!Mask[R] || C.Excluded[R]) continue;
+      const double V = R < Values.size() ? Values[R] : kPelMissingDouble;
+      AddMeanValue(C.Sum[R], C.Weights[R], C.Excluded[R], Ins, V, MeanValueCounts(*S.Ind, V));
+    }
+  });
+  TCellSums U;
+  for (size_t R = 0; R < N; ++R)
+    if (Mask[R]) AddMeanCase(U, S.GRP, C.Excluded[R] != 0, C.Sum[R], C.Weights[R], W[R]);
+  FinishMean(Cell, S, U, Count, Weight);
   return true;
 }
 
@@ -517,35 +616,55 @@ struct TContactItem {
   TPelResManager::TPressContactsView Contacts;
 };
 
-}  // namespace
+// What the contact-distribution computation of a cell reads for each of its cases: the same
+// for every cell of the same titles, indicator and insertion plan.
+struct TDistSource {
+  std::vector<TContactItem> Items;
+  const TRixCodeList* Codes = nullptr;
+  bool AF = false, FD = false, HasPlan = false;
+  int K = 0;
+  // The same distributions and contacts of each case as O's.
+  bool SameDistributions(const TDistSource& O) const {
+    if (HasPlan != O.HasPlan || K != O.K || Items.size() != O.Items.size()) return false;
+    for (size_t I = 0; I < Items.size(); ++I)
+      if (Items[I].Slot != O.Items[I].Slot || Items[I].N != O.Items[I].N ||
+          Items[I].Reading != O.Items[I].Reading)
+        return false;
+    return true;
+  }
+  // The same sums of each case as O's.
+  bool SameCases(const TDistSource& O) const {
+    return AF == O.AF && FD == O.FD && (!FD || Codes == O.Codes) && SameDistributions(O);
+  }
+};
 
-bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
+// The checks of a contact-distribution cell over N cases; for a cell to sum, S describes
+// what it reads. Items without reading data read NoReading (sized to N, all missing).
+TPressStart BeginDistribution(TPelRes& Cell, size_t N, TDistSource& S,
+                              std::vector<float>& NoReading) {
   const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
   const TPelSubElemPressInd* Chosen = IndElem(Cell.AllElems);
-  if (!Press || !Chosen || !Chosen->Ind->Is<TGimPressInd_FDBased>()) return false;
+  if (!Press || !Chosen || !Chosen->Ind->Is<TGimPressInd_FDBased>()) return TPressStart::NotHandled;
   const TGimPressInd& Ind = *Chosen->Ind;
   const bool Est = EstStat(Cell);
   if (TitlesCount(Cell.AllElems) != 1 || !(MediaIndStat(Cell) || Est) || (Est && !Ind.Est()) ||
       !Cell.Manager) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
   TPelResManager& M = *Cell.Manager;
   const auto& Titles = *FindElem<TPelResPressTitles>(Cell.AllElems);
   const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
-  const bool HasPlan = HasInsertsElem(Cell.AllElems);
-  const size_t N = Mask.size();
-  const double* W = M.Weights();
-  // The items: the titles of the manager's reading data that the cell holds, each weekday.
-  std::vector<TContactItem> Items;
+  S.HasPlan = HasInsertsElem(Cell.AllElems);
   // Every title of the cell has reading data (the manager loads the titles of the cell's title
   // parameter); a title without them would silently count as never read.
   for (const TPelTitleDayRec& Rec : Titles.Titles)
     if (Rec.Title &&
         std::find(M.PressTitles.begin(), M.PressTitles.end(), Rec.Title) == M.PressTitles.end()) {
       Cell.NoData = true;
-      return true;
+      return TPressStart::Done;
     }
+  // The items: the titles of the manager's reading data that the cell holds, each weekday.
   bool AnyTitle = false;
   for (size_t T = 0; T < M.PressTitles.size(); ++T) {
     const int I = Titles.IndexOf(M.PressTitles[T]);
@@ -553,136 +672,164 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
     AnyTitle = true;
     const TPelTitleDayRec& Rec = Titles.Titles[static_cast<size_t>(I)];
     ForEachWeekday(Rec, [&](TOrvDay Day, int Weekday) {
-      const int Ins = HasPlan ? std::max(PlanInsertions(Plan, Rec.Title, Day), 0) : 1;
+      const int Ins = S.HasPlan ? std::max(PlanInsertions(Plan, Rec.Title, Day), 0) : 1;
       if (Ins == 0) return;
       const int Slot = TPelResManager::PressSlot(static_cast<int>(T), Weekday);
       const std::vector<float>& Reading = M.PressReading[static_cast<size_t>(Slot)];
       const int Capped = std::min(Ins, TPelResManager::MaxPressInsertions);
-      Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
-                       M.PressContactsOf(Slot, Capped)});
+      S.Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
+                         M.PressContactsOf(Slot, Capped)});
     });
   }
-  if (!AnyTitle || !W) {
+  if (!AnyTitle || !M.Weights()) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
-  const bool AF = Ind.Is<TGimPressInd_AF>();
-  const bool FD = Ind.Is<TGimPressInd_FD>();
-  const TRixCodeList* Codes =
-      Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
+  S.AF = Ind.Is<TGimPressInd_AF>();
+  S.FD = Ind.Is<TGimPressInd_FD>();
+  S.Codes = Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
   const double KValue = ContactClassesAsked(*Chosen);
   if (std::isnan(KValue)) {
     Cell.NoData = true;
-    return true;
+    return TPressStart::Done;
   }
   // More classes than contacts can be counted hold nothing: the classes stop one past them.
   int MaxContacts = 0;
-  for (const TContactItem& It : Items) MaxContacts += It.N;
-  const int K = !(KValue > 0) ? 0 : static_cast<int>(std::min<double>(KValue, MaxContacts + 1.0));
+  for (const TContactItem& It : S.Items) MaxContacts += It.N;
+  S.K = !(KValue > 0) ? 0 : static_cast<int>(std::min<double>(KValue, MaxContacts + 1.0));
   Cell.Value = 0;
   Cell.BaseA = 0;
   Cell.BaseW = 0;
   // Items without reading data read as missing for everyone.
-  std::vector<float> NoReading;
-  for (TContactItem& It : Items)
+  for (TContactItem& It : S.Items)
     if (!It.Reading) {
-      NoReading.assign(N, kPelPressMissingReading);
+      if (NoReading.size() != N) NoReading.assign(N, kPelPressMissingReading);
       It.Reading = NoReading.data();
     }
-  std::vector<double> D(static_cast<size_t>(K) + 1), Next(static_cast<size_t>(K) + 1);
-  std::vector<float> Own(static_cast<size_t>(TPelResManager::MaxPressInsertions) + 1);
-  double ReachSum = 0, ContactSum = 0, ExclCount = 0, ExclWeight = 0;
-  // A case's distribution d over 0..K contacts (or its exclusion) into the sums.
-  auto Add = [&](size_t R, bool Excluded, double Contacts) {
-    const double Wr = W[R];
-    if (Excluded) {
-      ExclCount += 1;
-      ExclWeight += Wr;
-      return;
-    }
-    Cell.BaseA += 1;
-    Cell.BaseW += Wr;
-    if (AF) {
-      ReachSum += 1 - D[0];
-      ContactSum += Contacts;
-    } else if (FD) {
-      double S = 0;
-      for (int I = 0; I <= K; ++I)
-        if (CodeListInRange(*Codes, I)) S += D[static_cast<size_t>(I)];
-      Cell.Value += S * Wr;
-    } else {
-      Cell.Value += D[static_cast<size_t>(K)] * Wr;
-    }
-  };
-  if (K <= 1) {
-    // One class (or none): only the chance of no contact counts; each item multiplies it, and
-    // sets the last class to its complement, cut when tiny.
-    for (size_t R = 0; R < N; ++R) {
-      if (!Mask[R]) continue;
-      double None = 1, Contacts = 0;
-      bool Excluded = false;
-      for (const TContactItem& It : Items) {
-        const double X = It.Reading[R];
-        if (X == 0) continue;
-        if (!(X >= 0 && X <= 1)) {
-          Excluded = true;
-          break;
-        }
-        Contacts += HasPlan ? X * It.N : X;
-        None *= NoContact(1 - X, It.N);
-      }
-      D[0] = K == 0 ? 1 : None;
-      if (K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
-      Add(R, Excluded, Contacts);
-    }
-  } else {
-    for (size_t R = 0; R < N; ++R) {
-      if (!Mask[R]) continue;
-      std::fill(D.begin(), D.end(), 0.0);
-      D[0] = 1;
-      bool Excluded = false;
-      double Contacts = 0;
-      for (const TContactItem& It : Items) {
-        const double X = It.Reading[R];
-        if (X == 0) continue;
-        if (!(X >= 0 && X <= 1)) {
-          Excluded = true;
-          break;
-        }
-        Contacts += HasPlan ? X * It.N : X;
-        const int L = It.N + 1;
-        const float* P = It.Contacts.Of(R);
-        if (!P) {
-          // Not prepared for this count: computed here.
-          BinomialDistribution(std::span<float>(Own.data(), static_cast<size_t>(L)), It.N, X);
-          P = Own.data();
-        }
-        double Total = 0;
-        for (int I = 0; I < K; ++I) {
-          double S = 0;
-          for (int J = std::max(0, I - L + 1); J <= I; ++J) S += D[J] * P[I - J];
-          Next[I] = S;
-          Total += S;
-        }
-        Next[K] = 1 - Total;
-        D.swap(Next);
-        if (D[K] < kMinLastContacts) D[K] = 0;
-      }
-      Add(R, Excluded, Contacts);
-    }
+  return TPressStart::Sum;
+}
+
+// The work space of one case's distribution.
+struct TDistWork {
+  std::vector<double> D, Next;
+  std::vector<float> Own;
+  explicit TDistWork(int K)
+      : D(static_cast<size_t>(K) + 1),
+        Next(static_cast<size_t>(K) + 1),
+        Own(static_cast<size_t>(TPelResManager::MaxPressInsertions) + 1) {}
+};
+
+// Case R's distribution over 0..K contacts in Wk.D and its expected contacts; False when a
+// reading probability outside 0..1 leaves the case out.
+bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts);
+
+inline bool CaseDistribution(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts) {
+  const int K = S.K;
+  if (K > 1) return CaseClasses(S, R, Wk, Contacts);
+  // One class (or none): only the chance of no contact counts; each item multiplies it, and
+  // sets the last class to its complement, cut when tiny.
+  Contacts = 0;
+  double None = 1;
+  for (const TContactItem& It : S.Items) {
+    // A probability of 0 leaves both unchanged (it adds 0 and multiplies by 1).
+    const double X = It.Reading[R];
+    if (!(X >= 0 && X <= 1)) return false;
+    Contacts += S.HasPlan ? X * It.N : X;
+    None *= NoContact(1 - X, It.N);
   }
-  Count += ExclCount;
-  Weight += ExclWeight;
+  std::vector<double>& D = Wk.D;
+  D[0] = K == 0 ? 1 : None;
+  if (K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
+  return true;
+}
+
+// CaseDistribution over more than one class.
+bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts) {
+  const int K = S.K;
+  std::vector<double>& D = Wk.D;
+  Contacts = 0;
+  std::fill(D.begin(), D.end(), 0.0);
+  D[0] = 1;
+  for (const TContactItem& It : S.Items) {
+    const double X = It.Reading[R];
+    if (X == 0) continue;
+    if (!(X >= 0 && X <= 1)) return false;
+    Contacts += S.HasPlan ? X * It.N : X;
+    const int L = It.N + 1;
+    const float* P = It.Contacts.Of(R);
+    if (!P) {
+      // Not prepared for this count: computed here.
+      BinomialDistribution(std::span<float>(Wk.Own.data(), static_cast<size_t>(L)), It.N, X);
+      P = Wk.Own.data();
+    }
+    double Total = 0;
+    for (int I = 0; I < K; ++I) {
+      double Sum = 0;
+      for (int J = std::max(0, I - L + 1); J <= I; ++J) Sum += D[J] * P[I - J];
+      Wk.Next[I] = Sum;
+      Total += Sum;
+    }
+    Wk.Next[K] = 1 - Total;
+    D.swap(Wk.Next);
+    if (D[K] < kMinLastContacts) D[K] = 0;
+  }
+  return true;
+}
+
+// What a case with distribution D adds to a cell: the average frequency's reach (First) and
+// contacts (Second), unweighted; the others' share of the weight (First).
+void CaseTerms(const TDistSource& S, const std::vector<double>& D, double Contacts, double& First,
+               double& Second) {
+  Second = 0;
+  if (S.AF) {
+    First = 1 - D[0];
+    Second = Contacts;
+  } else if (S.FD) {
+    double Sum = 0;
+    for (int I = 0; I <= S.K; ++I)
+      if (CodeListInRange(*S.Codes, I)) Sum += D[static_cast<size_t>(I)];
+    First = Sum;
+  } else {
+    First = D[static_cast<size_t>(S.K)];
+  }
+}
+
+// A case of the cell's mask (left out, or with its terms) into the cell's sums.
+inline void AddDistCase(TCellSums& U, const TDistSource& S, bool Excluded, double First,
+                        double Second, double Wr) {
+  if (Excluded) {
+    U.ExclCount += 1;
+    U.ExclWeight += Wr;
+    return;
+  }
+  U.BaseA += 1;
+  U.BaseW += Wr;
+  if (S.AF) {
+    U.Reach += First;
+    U.Contacts += Second;
+  } else {
+    U.Value += First * Wr;
+  }
+}
+
+// After the cases: the exclusions to the caller, the average frequency and the reach costs.
+void FinishDistribution(TPelRes& Cell, const TDistSource& S, const TCellSums& U, double& Count,
+                        double& Weight) {
+  U.ToCell(Cell);
+  Count += U.ExclCount;
+  Weight += U.ExclWeight;
+  const TGimPressInd& Ind = *Indicator(Cell.AllElems);
   const double Pop = Population(Cell);
-  if (AF) {
-    if (ReachSum >= kMinBase)
-      Cell.Value = ContactSum / ReachSum * Cell.BaseW;
+  if (S.AF) {
+    if (U.Reach >= kMinBase)
+      Cell.Value = U.Contacts / U.Reach * Cell.BaseW;
     else
       Cell.NoData = true;
   } else if (Ind.Is<TGimPressInd_CPPR>() || Ind.Is<TGimPressInd_CPPER>() ||
              Ind.Is<TGimPressInd_CPMR>() || Ind.Is<TGimPressInd_CPMER>()) {
     const bool PerThousand = Ind.Is<TGimPressInd_CPMR>() || Ind.Is<TGimPressInd_CPMER>();
-    if (Est || Cell.Value < kMinBase || Cell.BaseW < kMinBase || (PerThousand && Pop < kMinBase)) {
+    if (EstStat(Cell) || Cell.Value < kMinBase || Cell.BaseW < kMinBase ||
+        (PerThousand && Pop < kMinBase)) {
       Cell.NoData = true;
     } else {
       const double C = PressCostSum(Cell, true);
@@ -690,7 +837,335 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
       if (!Cell.NoData) Cell.Value = Cell.BaseW * C / Points;
     }
   }
+}
+
+}  // namespace
+
+bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
+  const size_t N = Mask.size();
+  TDistSource S;
+  std::vector<float> NoReading;
+  switch (BeginDistribution(Cell, N, S, NoReading)) {
+    case TPressStart::NotHandled:
+      return false;
+    case TPressStart::Done:
+      return true;
+    case TPressStart::Sum:
+      break;
+  }
+  const double* W = Cell.Manager->Weights();
+  TDistWork Wk(S.K);
+  TCellSums U;
+  for (size_t R = 0; R < N; ++R) {
+    if (!Mask[R]) continue;
+    double Contacts = 0, First = 0, Second = 0;
+    const bool Kept = CaseDistribution(S, R, Wk, Contacts);
+    if (Kept) CaseTerms(S, Wk.D, Contacts, First, Second);
+    AddDistCase(U, S, !Kept, First, Second, W[R]);
+  }
+  FinishDistribution(Cell, S, U, Count, Weight);
   return true;
+}
+
+// ---- The press cells of a table
+
+namespace {
+
+bool SameRecords(const std::vector<TPelTitleDayRec>& A, const std::vector<TPelTitleDayRec>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (A[I].Title != B[I].Title || A[I].Mask.Bits() != B[I].Mask.Bits()) return false;
+  return true;
+}
+
+bool SameMeanCases(const TMeanSource& A, const TMeanSource& B) {
+  return A.Ind == B.Ind && A.Recset == B.Recset && A.Plan == B.Plan && A.UsesPlan == B.UsesPlan &&
+         SameRecords(A.Recs, B.Recs);
+}
+
+// One column of a mean source as the column store keeps it: by codes, each code's value and
+// whether it counts, or as doubles.
+struct TMeanColumn {
+  int Ins = 1;
+  std::shared_ptr<const TPelCodedColumn> Coded;
+  std::shared_ptr<const TPelDoubleColumn> Doubles;
+  std::array<uint8_t, 256> Counts{};
+};
+
+// Two mean sources whose columns give the same sums of each case: the same columns, insertions
+// and counting values.
+bool SameMeanColumns(const TMeanSource& A, const std::vector<TMeanColumn>& ACols,
+                     const TMeanSource& B, const std::vector<TMeanColumn>& BCols) {
+  if (A.Recset != B.Recset || ACols.size() != BCols.size()) return false;
+  for (size_t I = 0; I < ACols.size(); ++I) {
+    const TMeanColumn& X = ACols[I];
+    const TMeanColumn& Y = BCols[I];
+    if (X.Ins != Y.Ins || X.Coded != Y.Coded || X.Doubles != Y.Doubles || X.Counts != Y.Counts ||
+        (X.Doubles && A.Ind != B.Ind))
+      return false;
+  }
+  return true;
+}
+
+// The press cells of one table: the cells of the same titles, indicator and insertion plan
+// (one source) share one computation of each case's part (its sums, or its contact
+// distribution). The records are read once per source in ascending order; each case's part is
+// added to the sums of every mask that holds it, so each cell sums its cases in record order,
+// as the cell alone would.
+class TPressTableCells final : public TPelResMediaCells {
+ public:
+  explicit TPressTableCells(TPelResManager& AM) : M(AM) {}
+  bool Take(TPelRes& Cell) override;
+  void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+               std::span<double> Counts, std::span<double> Weights) override;
+
+ private:
+  TPelResManager& M;
+  std::vector<float> NoReading;
+  // Per record, the masks of the current group (up to kGroup of them) that hold it.
+  static constexpr size_t kGroup = 32;
+  std::vector<uint32_t> In;
+  std::vector<int32_t> Active;
+  bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
+};
+
+bool TPressTableCells::Take(TPelRes& Cell) {
+  if (!Cell.Stat || Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
+  if (TitlesCount(Cell.AllElems) != 1 ||
+      Cell.AllElems.CountByClass(TPelResPressInd::StaticClass()) != 1)
+    return false;
+  // A by-respondent indicator narrows the cell's masks; other indicators than these have
+  // direct values or nothing to sum.
+  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  if (!Ind || Ind->ByResp() || !(Ind->Is<TGimPressInd_Mean>() || Ind->Is<TGimPressInd_FDBased>()))
+    return false;
+  if (PressDistributionApplies(Cell)) PreparePressData(M, Cell);
+  return true;
+}
+
+// The columns of S as the column store keeps them; False when a column cannot be read whole
+// (the cells are then computed alone).
+bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols) {
+  bool Whole = true;
+  ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
+    const TPelCol* Col = Name.empty() ? nullptr : S.Recset->FindCol(Name);
+    if (!Col) return;  // a missing column contributes nothing
+    TMeanColumn C;
+    C.Ins = Ins;
+    C.Coded = M.Columns().Codes(*S.Recset, M.R, Col);
+    if (C.Coded && C.Coded->Codes.size() == N) {
+      for (size_t K = 0; K < C.Counts.size(); ++K)
+        C.Counts[K] = MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
+    } else {
+      C.Coded = nullptr;
+      C.Doubles = M.Columns().Doubles(*S.Recset, M.R, Col);
+      if (!C.Doubles || C.Doubles->size() != N) Whole = false;
+    }
+    Cols.push_back(std::move(C));
+  });
+  return Whole;
+}
+
+void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
+                               std::span<const uint8_t* const> Masks, std::span<double> Counts,
+                               std::span<double> Weights) {
+  const auto N = static_cast<size_t>(std::max(M.Buf().N, 0));
+  const double* W = M.Weights();
+  // Each cell's source (mean or distribution, and its index), after the cell's checks.
+  std::vector<TMeanSource> MeanSources;
+  std::vector<std::unique_ptr<TDistSource>> DistSources;
+  std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    Counts[I] = Weights[I] = 0;
+    TPelRes& Cell = *Cells[I];
+    auto D = std::make_unique<TDistSource>();
+    TPressStart Start = BeginDistribution(Cell, N, *D, NoReading);
+    if (Start == TPressStart::Sum) {
+      size_t K = 0;
+      while (K < DistSources.size() && !DistSources[K]->SameCases(*D)) ++K;
+      if (K == DistSources.size()) DistSources.push_back(std::move(D));
+      SourceOf[I] = {1, K};
+      continue;
+    }
+    if (Start == TPressStart::Done) continue;
+    TMeanSource S;
+    Start = BeginMean(Cell, N, S);
+    if (Start == TPressStart::Sum) {
+      size_t K = 0;
+      while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
+      if (K == MeanSources.size()) MeanSources.push_back(std::move(S));
+      SourceOf[I] = {0, K};
+    } else if (Start == TPressStart::NotHandled) {
+      Cell.NoData = true;
+    }
+  }
+  if (!W) return;
+  // The distinct masks, in groups of kGroup.
+  std::vector<const uint8_t*> Distinct;
+  std::vector<size_t> MaskOf(Cells.size());
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
+    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
+    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
+  }
+  std::vector<std::vector<TMeanColumn>> MeanCols(MeanSources.size());
+  std::vector<uint8_t> MeanWhole(MeanSources.size());
+  for (size_t K = 0; K < MeanSources.size(); ++K)
+    MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanCols[K]) ? 1 : 0;
+  // The sources whose cases have the same parts share their computation: each mean source
+  // the first with the same columns, each distribution source the first with the same
+  // distributions.
+  std::vector<size_t> MeanPart(MeanSources.size()), DistPart(DistSources.size());
+  for (size_t K = 0; K < MeanSources.size(); ++K) {
+    MeanPart[K] = K;
+    for (size_t J = 0; J < K; ++J)
+      if (MeanWhole[J] && MeanWhole[K] &&
+          SameMeanColumns(MeanSources[J], MeanCols[J], MeanSources[K], MeanCols[K])) {
+        MeanPart[K] = J;
+        break;
+      }
+  }
+  for (size_t K = 0; K < DistSources.size(); ++K) {
+    DistPart[K] = K;
+    for (size_t J = 0; J < K; ++J)
+      if (DistSources[J]->SameDistributions(*DistSources[K])) {
+        DistPart[K] = J;
+        break;
+      }
+  }
+  // The cells of each source, and the sources that share each part.
+  std::vector<std::vector<size_t>> MeanCells(MeanSources.size()), DistCells(DistSources.size());
+  for (size_t I = 0; I < Cells.size(); ++I)
+    if (SourceOf[I].first >= 0)
+      (SourceOf[I].first == 0 ? MeanCells : DistCells)[SourceOf[I].second].push_back(I);
+  std::vector<std::vector<size_t>> MeanSharing(MeanSources.size()), DistSharing(DistSources.size());
+  for (size_t K = 0; K < MeanSources.size(); ++K) MeanSharing[MeanPart[K]].push_back(K);
+  for (size_t K = 0; K < DistSources.size(); ++K) DistSharing[DistPart[K]].push_back(K);
+  // The sums of one source over each mask of the group.
+  struct TUser {
+    size_t Source;
+    uint32_t Bits;
+    std::array<TCellSums, kGroup> Sums;
+  };
+  std::vector<TUser> Users;
+  for (size_t G0 = 0; G0 < Distinct.size(); G0 += kGroup) {
+    const size_t G1 = std::min(G0 + kGroup, Distinct.size());
+    In.assign(N, 0);
+    for (size_t J = G0; J < G1; ++J) {
+      const uint8_t* Mk = Distinct[J];
+      const uint32_t Bit = uint32_t(1) << (J - G0);
+      for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
+    }
+    // The records of some mask, listed when they are few enough to save reading the others.
+    size_t InSome = 0;
+    for (size_t R = 0; R < N; ++R) InSome += In[R] != 0;
+    const bool Listed = InSome * 4 <= N * 3;
+    Active.clear();
+    if (Listed)
+      for (size_t R = 0; R < N; ++R)
+        if (In[R]) Active.push_back(static_cast<int32_t>(R));
+    // Calls F(R) for the records of some mask, in ascending order.
+    auto ForEachRecord = [&](auto F) {
+      if (Listed) {
+        for (const int32_t R : Active) F(static_cast<size_t>(R));
+      } else {
+        for (size_t R = 0; R < N; ++R)
+          if (In[R]) F(R);
+      }
+    };
+    auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
+    // The users of a part: the sources that share it with cells of the group, with the masks
+    // of the group their cells use.
+    auto UsersOf = [&](const std::vector<size_t>& Sharing,
+                       const std::vector<std::vector<size_t>>& CellsOf) {
+      Users.clear();
+      uint32_t All = 0;
+      for (size_t K : Sharing) {
+        uint32_t Bits = 0;
+        for (size_t I : CellsOf[K])
+          if (InGroup(I)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
+        if (!Bits) continue;
+        Users.push_back({K, Bits, {}});
+        All |= Bits;
+      }
+      return All;
+    };
+    // Calls F(Cell index, its source, Sums of its mask) for the cells of the users.
+    auto Finish = [&](const std::vector<std::vector<size_t>>& CellsOf, auto F) {
+      for (const TUser& U : Users)
+        for (size_t I : CellsOf[U.Source])
+          if (InGroup(I)) F(I, U.Source, U.Sums[MaskOf[I] - G0]);
+    };
+    for (size_t P = 0; P < MeanSources.size(); ++P) {
+      if (MeanPart[P] != P) continue;
+      const uint32_t All = UsersOf(MeanSharing[P], MeanCells);
+      if (!All) continue;
+      if (!MeanWhole[P]) {
+        Finish(MeanCells, [&](size_t I, size_t, const TCellSums&) {
+          TPelFlags Mask(Masks[I], Masks[I] + N);
+          PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
+        });
+        continue;
+      }
+      const std::vector<TMeanColumn>& Cols = MeanCols[P];
+      const TGimPressInd& Ind = *MeanSources[P].Ind;
+      ForEachRecord([&](size_t R) {
+        const uint32_t InR = In[R];
+        if (!(InR & All)) return;
+        double Sum = 0, Wts = 0;
+        uint8_t Excluded = 0;
+        for (const TMeanColumn& C : Cols) {
+          if (C.Coded) {
+            const uint8_t Code = C.Coded->Codes[R];
+            AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
+          } else {
+            const double V = (*C.Doubles)[R];
+            AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
+          }
+          if (Excluded) break;
+        }
+        for (TUser& U : Users) {
+          const bool GRP = MeanSources[U.Source].GRP;
+          for (uint32_t B = InR & U.Bits; B; B &= B - 1)
+            AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], GRP, Excluded != 0, Sum,
+                        Wts, W[R]);
+        }
+      });
+      Finish(MeanCells, [&](size_t I, size_t K, const TCellSums& U) {
+        FinishMean(*Cells[I], MeanSources[K], U, Counts[I], Weights[I]);
+      });
+    }
+    for (size_t P = 0; P < DistSources.size(); ++P) {
+      if (DistPart[P] != P) continue;
+      const uint32_t All = UsersOf(DistSharing[P], DistCells);
+      if (!All) continue;
+      const TDistSource& S = *DistSources[P];
+      TDistWork Wk(S.K);
+      ForEachRecord([&](size_t R) {
+        const uint32_t InR = In[R];
+        if (!(InR & All)) return;
+        double Contacts = 0;
+        const bool Kept = CaseDistribution(S, R, Wk, Contacts);
+        for (TUser& U : Users) {
+          const TDistSource& Su = *DistSources[U.Source];
+          double First = 0, Second = 0;
+          if (Kept) CaseTerms(Su, Wk.D, Contacts, First, Second);
+          for (uint32_t B = InR & U.Bits; B; B &= B - 1)
+            AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First, Second,
+                        W[R]);
+        }
+      });
+      Finish(DistCells, [&](size_t I, size_t K, const TCellSums& U) {
+        FinishDistribution(*Cells[I], *DistSources[K], U, Counts[I], Weights[I]);
+      });
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TPelResMediaCells> NewPressTableCells(TPelResManager& Manager) {
+  return std::make_unique<TPressTableCells>(Manager);
 }
 
 }  // namespace quin

@@ -11,12 +11,15 @@
 // the cell's no-data ("--"), empty or not-defined ("!DEF") flag.
 #pragma once
 
+#include <memory>
+
 #include "analysis/pelreselem.h"
 
 namespace quin {
 
 class TPelRes;
 class TPelResManager;
+class TPelResMediaCells;
 
 // The cell has a press element (titles, indicator, insertions or prices).
 bool HasPressElem(const TPelRes& Cell);
@@ -55,6 +58,10 @@ double PressInsertionSum(TPelRes& Cell);
 double PressCostSum(TPelRes& Cell, bool WithInsertions);
 // The cell's press indicator is a gross-impressions indicator.
 bool HasPressGIIndicator(const TPelRes& Cell);
+
+// The press cells of a table computed together: cells of one titles element and one mean-type
+// or contact-distribution indicator that no by-respondent selection narrows.
+std::unique_ptr<TPelResMediaCells> NewPressTableCells(TPelResManager& Manager);
 
 // Rounds to the nearest whole number, halves to the even one.
 double PressRoundHalfEven(double X);

@@ -305,11 +305,13 @@ void BM_PressTable(benchmark::State& State) {
         Ptrs.push_back(Cells.back().get());
       }
   double TableSeconds = 0;
+  int64_t OneByOne = 0;
   for (auto _ : State) {
     const auto T0 = std::chrono::steady_clock::now();
     TPelResManager M(&S, S.DataBasedOnList->GetItem(0));
     M.CalculateTable(Ptrs);
     TableSeconds += Seconds(T0);
+    OneByOne = M.CellsOneByOne;
   }
   std::vector<double> Plain;
   constexpr int kPlainRuns = 5;
@@ -324,8 +326,9 @@ void BM_PressTable(benchmark::State& State) {
       TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;
   State.counters["max_diff"] = MaxDiff;
   State.counters["cells"] = static_cast<double>(Ptrs.size());
+  State.counters["one_by_one"] = static_cast<double>(OneByOne);
 }
-BENCHMARK(BM_PressTable)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PressTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace quin::bench

@@ -2,15 +2,24 @@
 // mask, the station columns read once per selection) against the per-cell computation, cell by
 // cell and field by field: several indicators, quarter-hour, day, place and source selections,
 // target groups on the edges and in the layer, weights and none, excluded missing answers,
-// total lines and cells that are not computable, over random diaries and viewing panels.
+// total lines and cells that are not computable, over random diaries and viewing panels; and
+// the press mean and contact-distribution cells the same way over random reading
+// probabilities.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "analysis/pelinserts.h"
+#include "analysis/pelparpress.h"
+#include "analysis/pelprices.h"
+#include "analysis/pelrespress.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelrestv.h"
 #include "calc_fixture.h"
+#include "deflang/rixcodes.h"
+#include "surveykit/gimpress.h"
+#include "surveykit/gimpressinds.h"
 #include "surveykit/gimradio.h"
 #include "surveykit/mertv.h"
 #include "tools/surveywriter/mediawriter.h"
@@ -445,6 +454,242 @@ INSTANTIATE_TEST_SUITE_P(
                     TTVCase{"cntWNotComputable", "cntW", false, false, 0, false, true},
                     TTVCase{"indColCrossed", "indCol", false, false, 2, true, true}),
     [](const testing::TestParamInfo<TTVCase>& I) { return std::string(I.param.Name); });
+
+// ---- Press: random reading probabilities of four titles in two data files (waves): "a"
+// Monday to Friday, "b" on Saturday, "c" and "d" without weekdays; a few values are missing
+// or outside 0..1 (cases left out), and "d" has no column in the second file.
+
+constexpr int kPressN = 120;
+
+std::string PressSurvey(unsigned Seed) {
+  TRandom R(Seed);
+  std::vector<std::pair<std::string, TCol>> Cols;
+  TCol W, Sex, Edu;
+  for (int I = 0; I < kPressN; ++I) {
+    W.push_back(R.Weight());
+    Sex.push_back(R.Pick(1, 2, 5));
+    Edu.push_back(R.Pick(1, 3, 8));
+  }
+  Cols = {{"w", W}, {"sex", Sex}, {"edu", Edu}};
+  auto Reading = [&](bool HalfAbsent) {
+    TCol V;
+    for (int I = 0; I < kPressN; ++I) {
+      double X = R.Pick(0, 10, 3) / 10;
+      if (X < 0) X = M;  // a missing pick stays missing
+      if (R.Chance(2)) X = 1.5;
+      if (HalfAbsent && I >= kPressN / 2) X = M;
+      V.push_back(X);
+    }
+    return V;
+  };
+  for (const char* D : {"mon", "tue", "wed", "thu", "fri"})
+    Cols.emplace_back(std::string("airdw.") + D + ".a", Reading(false));
+  Cols.emplace_back("airdw.sat.b", Reading(false));
+  Cols.emplace_back("ar_a", Reading(false));
+  Cols.emplace_back("ar_b", Reading(false));
+  Cols.emplace_back("ar_c", Reading(false));
+  Cols.emplace_back("ar_d", Reading(true));
+  for (const char* T : {"er_a", "er_b", "er_c", "er_d"}) {
+    TCol V;
+    for (int I = 0; I < kPressN; ++I) V.push_back(R.Pick(0, 1, 5));
+    Cols.emplace_back(T, V);
+  }
+  TSwSurveyRecset Resp{"resp", {}};
+  for (int F = 0; F < 2; ++F) {
+    TSwSurveyWave Wave;
+    for (const auto& [Name, V] : Cols) {
+      TCol Part(V.begin() + F * kPressN / 2, V.begin() + (F + 1) * kPressN / 2);
+      bool AllMissing = true;
+      for (double X : Part) AllMissing = AllMissing && X == M;
+      if (!AllMissing) Wave.Columns.push_back({Name, Part, {}});
+    }
+    Wave.Records = kPressN / 2;
+    Resp.Waves.push_back(Wave);
+  }
+  TSwPressSection P;
+  auto Title = [](const char* ID, double Code, const char* Days) {
+    TSwMediaObject T;
+    T.ID = ID;
+    T.Name = std::string("Title ") + ID;
+    T.HasCode = true;
+    T.Code = Code;
+    T.Days = Days;
+    return T;
+  };
+  P.Root.Objects = {Title("a", 1, "mon:fri"), Title("b", 2, "sat"), Title("c", 3, ""),
+                    Title("d", 4, "")};
+  P.HasIndicators = true;
+  auto Ind = [](const char* ID, const char* Mask, const char* Numeric) {
+    TSwIndicator I;
+    I.ID = ID;
+    I.Name = std::string(ID) + " name";
+    I.ColumnMask = Mask;
+    I.Numeric = Numeric;
+    return I;
+  };
+  TSwIndicator Er = Ind("er", "er_*", "");
+  Er.IndependentColumns = 1;
+  P.Indicators = {Er, Ind("air", "ar_*", "")};
+  for (const char* ID : {"ar", "grp", "gi", "cppg", "cpmg"})
+    P.Indicators.push_back(Ind(ID, "ar_*", "0:1"));
+  for (const char* ID : {"reach", "af", "fd", "fdplus", "cppr", "cpmr"})
+    P.Indicators.push_back(Ind(ID, "", ""));
+  return SurveyFileBytes(
+      WeightedSurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + PressSectionText(P),
+      {Resp});
+}
+
+struct TPressCase {
+  const char* Name;
+  const char* Stat;
+  bool Plan = false;  // an insertion plan in the layer
+  bool Excl = false;
+  bool Unweighted = false;
+  int Layer = 0;  // 0 none, 1 a wave, 2 a target group
+  bool Totals = false;
+};
+
+class PressTable : public testing::TestWithParam<TPressCase> {
+ protected:
+  TEnglishSession English;
+  TOpened<> Opened{PressSurvey(7)};
+  TPelSurvey& S = *Opened.Survey;
+  std::vector<std::unique_ptr<TPelSubElemPressInd>> Chosen;
+  std::vector<std::unique_ptr<TPelSubPar>> SubPars;
+
+  TGimPressTitle* Title(const char* ID) {
+    return As<TGimPressTitle>(
+        S.PressDef()->RootModule->FindObject(TGimPressTitle::StaticClass(), ID));
+  }
+  // The cells of the press titles element of every table: the manager's reading data are of
+  // the first reach cell's titles, so the first row holds all of them.
+  static constexpr const char* kInds[] = {"ar", "grp", "gi",     "cppg", "cpmg", "air", "reach",
+                                          "af", "fd",  "fdplus", "cppr", "cpmr", "er"};
+
+  void Shape(TCalcTable& T, const TPressCase& C) {
+    using TRecs = std::vector<std::pair<const char*, uint8_t>>;
+    auto Titles = [&](const TRecs& Recs) {
+      auto E = std::make_unique<TPelResPressTitles>(&S, 0, nullptr);
+      for (const auto& [ID, Mask] : Recs)
+        E->Titles.push_back({Title(ID), TOrvDaySet::FromBits(Mask)});
+      return T.Own(std::move(E));
+    };
+    auto Ind = [&](const std::string& ID, std::vector<double> Codes) {
+      TGimPressIndList& L = S.PressDef()->PressIndicators();
+      TGimPressInd* I = nullptr;
+      for (int K = 0; K < L.Count(); ++K)
+        if (L.GetPressItem(K)->GetID() == ID) I = L.GetPressItem(K);
+      EXPECT_NE(I, nullptr) << ID;
+      Chosen.push_back(TPelSubElemPressInd::CreateFromInd(I));
+      if (!Codes.empty()) {
+        Chosen.back()->Codes = std::make_unique<TRixCodeList>();
+        for (double X : Codes) Chosen.back()->Codes->Add(std::make_unique<TRixCodeSingle>(X));
+      }
+      return T.Own(std::make_unique<TPelResPressInd>(&S, Chosen.back().get(), 0, nullptr));
+    };
+    T.Rows = {{Titles({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}})},
+              {Titles({{"a", 0}})},
+              {Titles({{"a", 0b0000101}})},  // Monday and Wednesday
+              {Titles({{"b", 0}})},
+              {Titles({{"c", 0}})},
+              {T.Resp("sex", "male"), Titles({{"d", 0}})},
+              {Titles({{"c", 0}, {"d", 0}})},
+              // Two titles elements: computed alone.
+              {Titles({{"c", 0}}), T.Resp("edu", "mid"), Titles({{"d", 0}})}};
+    for (const char* I : kInds) {
+      const std::string Id = I;
+      const std::vector<double> Codes = Id == "fd"       ? std::vector<double>{0, 2}
+                                        : Id == "fdplus" ? std::vector<double>{2}
+                                        : Id == "er"     ? std::vector<double>{1}
+                                                         : std::vector<double>{};
+      T.Cols.push_back({Ind(Id, Codes)});
+      T.Cols.push_back({Ind(Id, Codes), T.Resp("edu", "low")});
+      T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(Id, Codes)});
+    }
+    // Prices for the costs: 10 a weekday of "a", 60 "b", 70 "c", 80 "d".
+    auto Prices = std::make_unique<TPelSubParPrices>(&S, nullptr);
+    Prices->AfterConstruction();
+    for (int Day = 0; Day < 5; ++Day) {
+      const double P = 10.0 * (Day + 1);
+      Prices->Elems->Add(
+          std::make_unique<TPelSubElemPrice>(nullptr, static_cast<TOrvDay>(Day), Title("a"), &P));
+    }
+    const double PB = 60, PC = 70, PD = 80;
+    Prices->Elems->Add(std::make_unique<TPelSubElemPrice>(nullptr, dSat, Title("b"), &PB));
+    Prices->Elems->Add(std::make_unique<TPelSubElemPrice>(nullptr, dMon, Title("c"), &PC));
+    Prices->Elems->Add(std::make_unique<TPelSubElemPrice>(nullptr, dMon, Title("d"), &PD));
+    SubPars.push_back(std::move(Prices));
+    T.Layer = {T.Own(std::make_unique<TPelResPressPrices>(&S, SubPars.back().get(), 0, nullptr))};
+    if (C.Plan) {
+      auto Plan = std::make_unique<TPelSubParInsertsPress>(&S, nullptr);
+      Plan->AfterConstruction();
+      const std::tuple<const char*, TOrvDay, int> Entries[] = {
+          {"a", dMon, 2}, {"a", dTue, 1}, {"a", dWed, 0}, {"a", dFri, 3},
+          {"b", dSat, 3}, {"c", dMon, 2}, {"d", dMon, 1}};
+      for (const auto& [ID, Day, N] : Entries)
+        Plan->Elems->Add(std::make_unique<TPelSubElemInsertsPress>(Title(ID), Day, N));
+      SubPars.push_back(std::move(Plan));
+      T.Layer.push_back(
+          T.Own(std::make_unique<TPelResPressInserts>(&S, SubPars.back().get(), 0, nullptr)));
+    }
+    if (C.Layer == 1) T.Layer.push_back(T.Waves(1));
+    if (C.Layer == 2) T.Layer.push_back(T.Group("edu in [low, mid]"));
+    if (C.Totals) {
+      T.Rows.push_back({T.Margins()});
+      T.Cols.push_back({T.Margins()});
+    }
+    T.SPar->ExcludeSysMis = C.Excl;
+    if (C.Unweighted) T.Weight = nullptr;
+    T.Build(T.Stat(C.Stat));
+  }
+};
+
+// The press cells the table computation leaves to the per-cell one: those of a by-respondent
+// indicator, of two titles elements, total lines (no titles or indicator element), and gross
+// impressions (based like estimates) when missing answers are excluded.
+int64_t PressOneByOne(TCalcTable& T, bool Excl) {
+  int64_t N = 0;
+  for (auto& C : T.Cells) {
+    if (!C->AllElems.FindByClass(TPelResElemPress::StaticClass())) continue;
+    const auto* I = As<TPelResPressInd>(C->AllElems.FindByClass(TPelResPressInd::StaticClass()));
+    N += !I || I->Sub->Ind->ByResp() || (Excl && C->UsesEstBase()) ||
+         C->AllElems.CountByClass(TPelResPressTitles::StaticClass()) != 1 || C->InTotalRow() ||
+         C->InTotalCol();
+  }
+  return N;
+}
+
+TEST_P(PressTable, EqualsThePerCellComputation) {
+  const TPressCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  Shape(Each, C);
+  Shape(Table, C);
+  const int64_t Apart = PressOneByOne(Table, C.Excl);
+  // The "er" columns and the row of two titles elements at least.
+  EXPECT_GE(Apart, 3 * 8 + 13 * 3 - 3);
+  EXPECT_LT(Apart * 2, static_cast<int64_t>(Table.Cells.size()));
+  CompareTables(Each, Table, Apart);
+  // Every indicator gives values, and some cases were left out of the bases.
+  int Values = 0, Diffs = 0;
+  for (auto& Cell : Table.Cells) {
+    Values += Cell->IsComputable() && Cell->Value != 0;
+    Diffs += Cell->BaseDiff;
+  }
+  if (std::string(C.Stat) != "index") {
+    EXPECT_GT(Values, 40);
+    EXPECT_GT(Diffs, 10);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PressTable,
+    testing::Values(TPressCase{"indCol", "indCol"}, TPressCase{"indColPlan", "indCol", true},
+                    TPressCase{"indRowPlanExclTotals", "indRow", true, true, false, 0, true},
+                    TPressCase{"estWaveLayer", "est", false, false, false, 1},
+                    TPressCase{"estPlanGroupLayer", "est", true, false, false, 2},
+                    TPressCase{"indLayerUnweighted", "indLayer", true, false, true, 1},
+                    TPressCase{"indexNoData", "index", false, true, false, 2, true}),
+    [](const testing::TestParamInfo<TPressCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace
 }  // namespace quin

@@ -692,7 +692,9 @@ TEST_F(PressCalc, ByRespondentIndicatorsKeepTheReadersOfTheTitles) {
 
 // ---- The table computation
 
-TEST_F(PressCalc, TablesLeavePressCellsToTheCellComputation) {
+// The table computation takes the mean and reach cells and leaves the cells of a
+// by-respondent indicator to the cell computation; the values are the same.
+TEST_F(PressCalc, TablesLeaveByRespondentCellsToTheCellComputation) {
   T.Rows = {{Titles({{"a", kNone}, {"b", kNone}})}, {Titles({{"a", kMon}, {"b", kNone}})}};
   T.Cols = {{IndElem("ar")}, {IndElem("grp")}, {IndElem("reach")}, {IndElem("er")}};
   T.Layer = {};
@@ -703,7 +705,7 @@ TEST_F(PressCalc, TablesLeavePressCellsToTheCellComputation) {
   TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
   const std::vector<TPelRes*> Cells = T.CellPtrs();
   Mgr.CalculateTable(Cells);
-  EXPECT_EQ(Mgr.CellsOneByOne, static_cast<int64_t>(Cells.size()));
+  EXPECT_EQ(Mgr.CellsOneByOne, 2);  // the "er" column
   for (size_t I = 0; I < Cells.size(); ++I) EXPECT_EQ(Cells[I]->Value, Each[I]) << I;
 }
 
