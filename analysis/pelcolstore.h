@@ -37,8 +37,9 @@ using TPelDoubleColumn = std::vector<double>;
 struct TPelCodedColumn {
   TPelByteColumn Codes;
   std::array<double, 256> Value{};
-  int Distinct = 0;  // the valid values the column holds
-  size_t Bytes() const { return Codes.capacity() + sizeof(Value); }
+  int Distinct = 0;                 // the valid values the column holds
+  std::array<bool, 256> Present{};  // the codes some record has
+  size_t Bytes() const { return Codes.capacity() + sizeof(Value) + sizeof(Present); }
 };
 
 // A column of more than 255 and at most 65,535 distinct values: per record the code of its

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -440,15 +441,19 @@ bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
   if (!Codes || Codes->Codes.size() != static_cast<size_t>(Recset->RecCount())) return false;
   // What the group's evaluation makes of each code's value: the responses' matches joined by
   // "or", missing where no response finds a valid value, and a missing record never selected.
+  // A code no record has is neither selected nor valid: it reads as a missing answer, so it
+  // makes no set of keys of its own.
   TPelLut Sel{}, NotMis{};
+  const bool Not = Root.IsNot();
   for (size_t B = 0; B < 256; ++B) {
+    if (!Codes->Present[B]) continue;
     const double V = Codes->Value[B];
     bool S = false, Mi = true;
     for (const TGimResponse* R : Rs) {
       S = S || R->MatchesValue(V);
       Mi = Mi && !R->IsValidValue(V);
     }
-    if (Root.IsNot()) S = !S;
+    if (Not) S = !S;
     Sel[B] = S && !Mi;
     NotMis[B] = !Mi;
   }
@@ -624,8 +629,8 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   TPelResBuffers& B = M.Buf();
   // The layer's literals read the layer's masks; the layer's own conditions are in them, so a
   // plan serves every layer of the table.
-  LayerMissingAny =
-      std::find(B.LayerMissing.begin(), B.LayerMissing.end(), 1) != B.LayerMissing.end();
+  LayerMissingAny = !M.LayerAll && !B.LayerMissing.empty() &&
+                    std::memchr(B.LayerMissing.data(), 1, B.LayerMissing.size()) != nullptr;
   Describing = Keepable = M.KeptPlan != nullptr && B.N > 0;
   if (Describing)
     Layout = {B.N, M.R, M.LayerAll, LayerMissingAny, static_cast<int64_t>(M.MaxCombinations)};
@@ -1143,8 +1148,9 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
     TValuePart V;
     V.Group = G;
     V.Arr = Gr.Bytes;
+    // A class for each code with a value that some record has.
     for (size_t B = 0; B < 256; ++B)
-      if (Gr.ByteValue[B] != GimValueNoData) {
+      if (Gr.ByteValue[B] != GimValueNoData && Gr.SharedCodes->Present[B]) {
         V.ClassOf[B] = static_cast<uint32_t>(V.Value.size());
         V.Value.push_back(Gr.ByteValue[B]);
       }

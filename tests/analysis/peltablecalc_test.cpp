@@ -257,6 +257,37 @@ TEST(TableCalcMasks, MasksMadeBeforeServeASurveyClosedAndOpenedAgain) {
   EXPECT_EQ(Keep->ColumnStore->MasksMade(), Masks);
 }
 
+// The weight of all records, which an index without a layer takes as its base, is added once
+// for the weights every table of the survey shares and kept with them: the per-cell
+// computation and the table computation, before and after it was kept, find the plain sum of
+// the weights in record order.
+TEST(TableCalcLayerSum, EveryCalculationFindsThePlainSumOfTheWeights) {
+  TEnglishSession English;
+  const TCalcData D = RandomCalcData(1500, 31);
+  TOpened<> Opened{CalcSurveyBytes(D)};
+  TPelSurvey& S = *Opened.Survey;
+  for (const bool Unweighted : {false, true}) {
+    SCOPED_TRACE(Unweighted ? "unweighted" : "weighted");
+    double Sum = 0;
+    for (const double X : D.W) Sum += Unweighted ? 1.0 : X;
+    const TCase C{"index", "index", false, false, false, 0, Unweighted};
+    for (int Round = 0; Round < 3; ++Round) {
+      SCOPED_TRACE(Round);
+      TCalcTable T(S);
+      Shape(T, C);
+      if (Round == 0)
+        T.CalculateEach();
+      else
+        EXPECT_EQ(T.CalculateTable(), 0);
+      for (auto& Cell : T.Cells) {
+        ASSERT_TRUE(Cell->IsComputable());
+        EXPECT_EQ(Cell->BaseW, Sum);
+        EXPECT_EQ(Cell->BaseA, D.N());
+      }
+    }
+  }
+}
+
 // A table calculated again keeps its plan when its layout is the same, whatever objects hold
 // the layout (each calculation here makes its elements and cells anew, and the manager of the
 // last calculation still holds its work masks, so the layer's masks lie elsewhere), and makes
