@@ -281,12 +281,21 @@ class TTableCalc {
   TPelLit LayerLit{}, LayerBaseLit{}, NotLayerMissingLit{};
   bool LayerMissingAny = false;
   bool Excl = false;
-  // Per base kind and axis: the literals of the last cell's key (unsorted) and its key.
-  struct TLineKey {
-    std::vector<TPelLit> Lits;
-    int Key = -1;
+  // The keys of each base kind (-1 until asked for) on the layer axis, and on the row and the
+  // column axis by the cell's steps on that side: the cells of one header line share them.
+  using TKindKeys = std::array<int, 7>;
+  struct TSigHash {
+    size_t operator()(const std::vector<uintptr_t>& Sig) const {
+      size_t H = Sig.size();
+      for (const uintptr_t X : Sig) H = (H ^ X) * 0x9E3779B97F4A7C15ull;
+      return H ^ (H >> 29);
+    }
   };
-  TLineKey LastKey[7][3];
+  TKindKeys LayerKeys{-1, -1, -1, -1, -1, -1, -1};
+  std::unordered_map<std::vector<uintptr_t>, TKindKeys, TSigHash> SideKeys[2];
+  std::vector<uintptr_t> Sig;
+  TKindKeys* CellSide[2] = {nullptr, nullptr};  // the entries of the cell being planned
+  void FindSideKeys(const TCellSteps& C);
   // The description of the layout, while the plan may be kept; Keepable: everything the
   // plan reads is named by content.
   bool Describing = false, Keepable = false;
@@ -538,31 +547,55 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
   return Id;
 }
 
+// The steps of each side of the cell, with whether missing answers are excluded, name the
+// entries that hold the keys of its side's axis.
+void TTableCalc::FindSideKeys(const TCellSteps& C) {
+  static_assert(alignof(TElemLits) >= 4, "two low bits of a literals' address are free");
+  for (int Side = 0; Side < 2; ++Side) {
+    Sig.clear();
+    for (size_t I = C.First; I < C.Last; ++I) {
+      const TStep& S = Steps[I];
+      if (S.Side == Side)
+        Sig.push_back(reinterpret_cast<uintptr_t>(S.L) | static_cast<uintptr_t>(S.B != 0) << 1 |
+                      static_cast<uintptr_t>(S.InEst));
+    }
+    Sig.push_back(Excl);
+    auto [It, New] = SideKeys[Side].try_emplace(Sig);
+    if (New) It->second.fill(-1);
+    CellSide[Side] = &It->second;
+  }
+}
+
 TTrip TTableCalc::Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C,
                        TSel Which) {
-  for (auto& S : Scratch) S.clear();
   const auto K = static_cast<size_t>(Kind);
-  if (!M.LayerAll) {
-    Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
-    if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
-  }
-  for (size_t I = C.First; I < C.Last; ++I) {
-    const TStep& S = Steps[I];
-    const bool Takes = Which == TSel::Both || (Which == TSel::Row && S.B == 0) ||
-                       (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst);
-    if (Takes) Scratch[1 + S.Side].push_back(S.L->Sel);
-    if (WithMissing && Excl) Scratch[1 + S.Side].push_back(S.L->NotMis);
-  }
-  // The cells of one header line share that axis's literals: the key of the last cell's same
-  // base is taken again without interning.
   TTrip T;
-  for (size_t A = 0; A < 3; ++A) {
-    TLineKey& Last = LastKey[K][A];
-    if (Last.Key < 0 || Last.Lits != Scratch[A]) {
-      Last.Lits = Scratch[A];
-      Last.Key = FPlan->Keys[A].Intern(Scratch[A]);
+  int& Layer = LayerKeys[K];
+  if (Layer < 0) {
+    Scratch[0].clear();
+    if (!M.LayerAll) {
+      Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
+      if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
     }
-    T.K[A] = Last.Key;
+    Layer = FPlan->Keys[0].Intern(Scratch[0]);
+  }
+  T.K[0] = Layer;
+  for (int Side = 0; Side < 2; ++Side) {
+    int& Key = (*CellSide[Side])[K];
+    if (Key < 0) {
+      std::vector<TPelLit>& Lits = Scratch[1 + Side];
+      Lits.clear();
+      for (size_t I = C.First; I < C.Last; ++I) {
+        const TStep& S = Steps[I];
+        if (S.Side != Side) continue;
+        const bool Takes = Which == TSel::Both || (Which == TSel::Row && S.B == 0) ||
+                           (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst);
+        if (Takes) Lits.push_back(S.L->Sel);
+        if (WithMissing && Excl) Lits.push_back(S.L->NotMis);
+      }
+      Key = FPlan->Keys[1 + Side].Intern(Lits);
+    }
+    T.K[1 + Side] = Key;
   }
   return T;
 }
@@ -574,6 +607,7 @@ bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
     if (!Steps[I].L->Ok) return false;
   }
   Excl = C.Excl;
+  FindSideKeys(C);
   P.Cell = C.Cell;
   if (C.Media) {
     P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
