@@ -888,6 +888,26 @@ void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W
   }
 }
 
+// Every record's count and weight into its bin, the sum of its reads' offsets.
+void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* Out) {
+  switch (Reads.size()) {
+    case 1:
+      CountReads<1>(Reads, N, W, Out);
+      break;
+    case 2:
+      CountReads<2>(Reads, N, W, Out);
+      break;
+    case 3:
+      CountReads<3>(Reads, N, W, Out);
+      break;
+    case 4:
+      CountReads<4>(Reads, N, W, Out);
+      break;
+    default:
+      CountAnyReads(Reads, N, W, Out);
+  }
+}
+
 void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
                                std::vector<std::vector<TValueAcc>>& VH) const {
   const TPassKeys& K = PP.K;
@@ -906,45 +926,78 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
     Reads.push_back(R);
   }
   const size_t KeyReads = Reads.size();
-  for (const TValuePart& V : Values) {
-    TBinRead R{V.Arr, {}};
-    for (size_t B = 0; B < 256; ++B) R.Off[B] = static_cast<uint32_t>(V.ClassOf[B] * V.Stride);
-    Reads.push_back(R);
-  }
   const double* W = M.Weights();
   const auto N = static_cast<size_t>(M.Buf().N);
-  // With value codes among the reads the bins are the key bins once per combination of codes.
-  std::vector<TAcc> Full;
-  if (!Values.empty()) Full.resize(H.size() * ValueBins);
-  TAcc* Out = Values.empty() ? H.data() : Full.data();
-  switch (Reads.size()) {
-    case 1:
-      CountReads<1>(Reads, N, W, Out);
-      break;
-    case 2:
-      CountReads<2>(Reads, N, W, Out);
-      break;
-    case 3:
-      CountReads<3>(Reads, N, W, Out);
-      break;
-    case 4:
-      CountReads<4>(Reads, N, W, Out);
-      break;
-    default:
-      CountAnyReads(Reads, N, W, Out);
-  }
   for (int G : K.GroupsUsed) VH[static_cast<size_t>(G)].resize(H.size());
-  if (!Values.empty()) {
+  if (Values.empty()) {
+    CountInto(Reads, N, W, H.data());
+  } else {
+    // With value codes among the reads the bins are the key bins once per combination of
+    // codes. A key part over the column of a value part whose set follows from the code's
+    // class (a condition on the values' own column) is not counted: the class tells it. The
+    // other parts' key bins are counted densely (Dense of them), each mapped to its key bin by
+    // ToBin, and each combination of codes adds the folded parts' share of the key bin.
+    std::vector<int> FoldedInto(Parts.size(), -1);
+    std::vector<std::vector<int>> SetOfClass(Parts.size());
+    for (size_t P = 0; P < Parts.size(); ++P)
+      for (size_t J = 0; J < Values.size() && Parts[P].Arr && FoldedInto[P] < 0; ++J) {
+        if (Values[J].Arr != Parts[P].Arr) continue;
+        std::vector<int> Of(Values[J].Classes(), -1);
+        bool Follows = true;
+        for (size_t B = 0; B < 256 && Follows; ++B) {
+          int& Set = Of[Values[J].ClassOf[B]];
+          Follows = Set < 0 || Set == Parts[P].SetOf[B];
+          Set = Parts[P].SetOf[B];
+        }
+        if (!Follows) continue;
+        for (int& Set : Of) Set = std::max(Set, 0);
+        FoldedInto[P] = static_cast<int>(J);
+        SetOfClass[P] = std::move(Of);
+      }
+    std::vector<size_t> DenseStride(Parts.size(), 0);
+    size_t Dense = 1;
+    for (size_t P = Parts.size(); P-- > 0;) {
+      if (!Parts[P].Arr || FoldedInto[P] >= 0) continue;
+      DenseStride[P] = Dense;
+      Dense *= Parts[P].Sets.size();
+    }
+    std::vector<TBinRead> Counted;
+    for (size_t P = 0; P < Parts.size(); ++P) {
+      if (!Parts[P].Arr || FoldedInto[P] >= 0) continue;
+      TBinRead R{Parts[P].Arr, {}};
+      for (size_t B = 0; B < 256; ++B)
+        R.Off[B] = static_cast<uint32_t>(static_cast<size_t>(Parts[P].SetOf[B]) * DenseStride[P]);
+      Counted.push_back(R);
+    }
+    for (const TValuePart& V : Values) {
+      TBinRead R{V.Arr, {}};
+      const size_t Step = V.Stride / H.size() * Dense;
+      for (size_t B = 0; B < 256; ++B) R.Off[B] = static_cast<uint32_t>(V.ClassOf[B] * Step);
+      Counted.push_back(R);
+    }
+    std::vector<size_t> ToBin(Dense, 0);
+    for (size_t D = 0; D < Dense; ++D)
+      for (size_t P = 0; P < Parts.size(); ++P)
+        if (Parts[P].Arr && FoldedInto[P] < 0)
+          ToBin[D] += (D / DenseStride[P]) % Parts[P].Sets.size() * Stride[P];
+    std::vector<TAcc> Full(Dense * ValueBins);
+    CountInto(Counted, N, W, Full.data());
     // Each key bin's count and weight over all codes; each value group's sums over the codes
     // with a value.
     std::vector<uint32_t> Class(Values.size());
     for (size_t V = 0; V < ValueBins; ++V) {
       for (size_t J = 0; J < Values.size(); ++J)
         Class[J] = static_cast<uint32_t>((V * H.size() / Values[J].Stride) % Values[J].Classes());
-      const TAcc* Row = &Full[V * H.size()];
-      for (size_t Bin = 0; Bin < H.size(); ++Bin) {
-        const TAcc& X = Row[Bin];
+      size_t Shift = 0;
+      for (size_t P = 0; P < Parts.size(); ++P)
+        if (FoldedInto[P] >= 0)
+          Shift += static_cast<size_t>(SetOfClass[P][Class[static_cast<size_t>(FoldedInto[P])]]) *
+                   Stride[P];
+      const TAcc* Row = &Full[V * Dense];
+      for (size_t D = 0; D < Dense; ++D) {
+        const TAcc& X = Row[D];
         if (X.A == 0) continue;
+        const size_t Bin = ToBin[D] + Shift;
         H[Bin].A += X.A;
         H[Bin].W += X.W;
         for (size_t J = 0; J < Values.size(); ++J) {
