@@ -16,8 +16,9 @@
 //     the bins would far outnumber the records, MatchRecords finds each record's keys instead
 //     and adds it to the grid directly. The values of a column of codes are counted in the
 //     same pass: the record's value code is one more byte of its bin, so a bin's sums of
-//     values and squares are its weight times its code's value (and its square); values of
-//     other columns are added record by record in a second pass.
+//     values and squares are its weight times its code's value (and its square); a condition
+//     on that same column, whose keys follow from the code, is then no byte of the bin of its
+//     own. Values of other columns are added record by record in a second pass.
 //  4. ReadOffCells: each cell's bases and cases are grid accumulators, read into its sums.
 //
 // Media cells that a media computation takes from their case masks (radio and TV time cells)
