@@ -259,6 +259,7 @@ class TSymOps : public TPelRes::TAxisOps {
     Out->push_back({E, B, Side, WithEst && E->RestrictsBase()});
   }
   void MediaSelect(int, const TPelResElemList&) override {}
+  bool ReadsSoFar() const override { return false; }
 };
 
 // Which steps a key takes.
