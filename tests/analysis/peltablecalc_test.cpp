@@ -28,7 +28,8 @@ struct TCase {
                   // 6 scale (negative and fractional codes) x big codes, 7 education and the
                   // scale's mean x region, 8 answers over several columns x region, 9 education
                   // and an amount of many distinct values x region, 10 the scale's mean by
-                  // the scale, the scale's mean alone, and the amount's mean x region
+                  // the scale, the scale's mean alone, and the amount's mean x region,
+                  // 11 the mean of the scale's values from 0 to 2 by the scale x region
   bool Unweighted = false;
   // A target group as the layer, in place of medium a.
   const char* LayerGroup = nullptr;
@@ -77,6 +78,13 @@ void Shape(TCalcTable& T, const TCase& C) {
                 {T.Resp("scm", "v")},
                 {T.Resp("edu", "low"), T.Resp("inc", "v")},
                 {T.Resp("edu", "mid"), T.Resp("scm", "v")}};
+      T.Cols = {{T.Resp("reg", "north")}, {T.Resp("reg", "south")}};
+      break;
+    case 11:
+      // Means of a column of codes by a condition on that column that selects codes without
+      // a value (the negative ones) beside the missing code.
+      for (const char* R : {"neg", "zero", "pos"})
+        T.Rows.push_back({T.Resp("sc", R), T.Resp("scp", "v")});
       T.Cols = {{T.Resp("reg", "north")}, {T.Resp("reg", "south")}};
       break;
     case 8:
@@ -153,6 +161,8 @@ const std::vector<TCase>& Cases() {
       V.push_back({S, S, std::string(S) != "est", false, true, 8});
     for (const char* S : {"meanCol", "varCol", "stdDevCol", "shareRow"})
       for (int Flags = 0; Flags < 2; ++Flags) V.push_back({S, S, Flags != 0, Flags != 0, true, 10});
+    for (const char* S : {"meanCol", "varCol", "shareRow"})
+      for (int Flags = 0; Flags < 2; ++Flags) V.push_back({S, S, Flags != 0, Flags != 0, true, 11});
     V.push_back({"five conditions as the layer", "pctCol", true, false, true, 0, false,
                  "edu in [low, mid] and reg = north and not media = a and sc = pos and "
                  "anym = ab"});
