@@ -14,9 +14,13 @@ uint32_t TPelLutTable::Add(const TPelLut& Lut) {
 }
 
 uint32_t TPelLutTable::And(uint32_t A, uint32_t B) {
+  const std::pair<uint32_t, uint32_t> Both(std::min(A, B), std::max(A, B));
+  if (auto It = FAnds.find(Both); It != FAnds.end()) return It->second;
   TPelLut L;
   for (int I = 0; I < 256; ++I) L[I] = FLuts[A][I] && FLuts[B][I];
-  return Add(L);
+  const uint32_t Id = Add(L);
+  FAnds.emplace(Both, Id);
+  return Id;
 }
 
 uint32_t TPelLutTable::MaskSet() {

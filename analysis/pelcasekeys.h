@@ -31,6 +31,8 @@ class TPelLutTable {
  private:
   std::vector<TPelLut> FLuts;
   std::map<TPelLut, uint32_t> FIndex;
+  // The joins made so far: a table's keys join the same two tables again and again.
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> FAnds;
 };
 
 struct TPelLit {

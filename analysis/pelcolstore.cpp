@@ -48,6 +48,7 @@ bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
     const double X = D[I];
     if (X == kPelMissingDouble) {
       P[I] = kPelMissingByte;
+      C.Present[kPelMissingByte] = true;
     } else if (X >= 0 && X <= 254 && X == std::floor(X) && !std::signbit(X)) {
       P[I] = static_cast<uint8_t>(X);
       Seen[P[I]] = true;
@@ -59,9 +60,11 @@ bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
     for (int B = 0; B < 255; ++B) {
       C.Value[static_cast<size_t>(B)] = B;
       C.Distinct += Seen[static_cast<size_t>(B)];
+      C.Present[static_cast<size_t>(B)] = Seen[static_cast<size_t>(B)];
     }
     return true;
   }
+  C.Present.fill(false);
   std::unordered_map<uint64_t, uint8_t> Index;
   uint64_t LastBits = 0;
   uint8_t LastCode = kPelMissingByte;
@@ -69,6 +72,7 @@ bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
     const double X = D[I];
     if (X == kPelMissingDouble) {
       P[I] = kPelMissingByte;
+      C.Present[kPelMissingByte] = true;
       continue;
     }
     const uint64_t B = BitsOf(X);
@@ -79,6 +83,7 @@ bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
         const auto Code = static_cast<uint8_t>(Index.size());
         It = Index.emplace(B, Code).first;
         C.Value[Code] = X;
+        C.Present[Code] = true;
       }
       LastBits = B;
       LastCode = It->second;

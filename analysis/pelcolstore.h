@@ -31,14 +31,17 @@ using TPelByteColumn = std::vector<uint8_t>;
 using TPelDoubleColumn = std::vector<double>;
 
 // A column of at most 255 distinct values: per record the code of its value, code 255 the
-// missing value. Value[c] is the value of code c (the missing value for 255 and for codes no
-// record has). A column whose values are all whole numbers from 0 to 254 is coded by the
-// values themselves.
+// missing value. Value[c] is the value of code c (the missing value for 255). A column whose
+// values are all whole numbers from 0 to 254 is coded by the values themselves, and every code
+// below 255 has its value; any other column's codes follow the order its values first appear
+// in, and the codes after the last have the missing value. Present tells the codes some record
+// has.
 struct TPelCodedColumn {
   TPelByteColumn Codes;
   std::array<double, 256> Value{};
-  int Distinct = 0;  // the valid values the column holds
-  size_t Bytes() const { return Codes.capacity() + sizeof(Value); }
+  int Distinct = 0;                 // the valid values the column holds
+  std::array<bool, 256> Present{};  // the codes some record has
+  size_t Bytes() const { return Codes.capacity() + sizeof(Value) + sizeof(Present); }
 };
 
 // A column of more than 255 and at most 65,535 distinct values: per record the code of its

@@ -239,16 +239,17 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
   const int N = AxisElems.Count();
   if (N == 0) return;
   const int OtherBase = 1 - OwnBase;
+  const bool Track = Ops.ReadsSoFar();
   TPelResElemList SoFar(false);
-  SoFar.SetCapacity(AllElems.Count());
+  if (Track) SoFar.SetCapacity(AllElems.Count());
   if (!AlongAxis) {
-    for (int I = 0; I < LayerElems.Count(); ++I) SoFar.Add(LayerElems.GetItem(I));
+    for (int I = 0; Track && I < LayerElems.Count(); ++I) SoFar.Add(LayerElems.GetItem(I));
     for (int I = 0; I < N; ++I) {
-      SoFar.Add(AxisElems.GetItem(I));
+      if (Track) SoFar.Add(AxisElems.GetItem(I));
       Ops.Apply(OwnBase, AxisElems.GetItem(I), SoFar);
     }
   } else {
-    for (int I = 0; I < AllElems.Count(); ++I) SoFar.Add(AllElems.GetItem(I));
+    for (int I = 0; Track && I < AllElems.Count(); ++I) SoFar.Add(AllElems.GetItem(I));
     const bool Share = IsKind(Stat, TGimStatShare::StaticClass());
     const bool Summary = Stat && Stat->IsSummary();
     for (int I = N - 1; I >= 0; --I) {
@@ -270,16 +271,16 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
         FSummaryElem = V;
       }
       if (!E->GetPar() || !E->GetPar()->FiltersCases()) {
-        SoFar.Remove(Ref);
+        if (Track) SoFar.Remove(Ref);
         continue;
       }
       if (!Share) Ops.Apply(OwnBase, Ref, SoFar);
-      SoFar.Remove(Ref);
+      if (Track) SoFar.Remove(Ref);
       for (int J = I - 1; J >= 0; --J) {
         TPelResElem* Outer = AxisElems.GetItem(J);
         if (Share) Ops.Apply(OwnBase, Outer, SoFar);
         Ops.Apply(OtherBase, Outer, SoFar);
-        SoFar.Remove(Outer);
+        if (Track) SoFar.Remove(Outer);
       }
       break;
     }
@@ -291,7 +292,7 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
       }
       for (int J = Last - 1; J >= 0; --J) {
         Ops.Apply(OwnBase, OtherElems.GetItem(J), SoFar);
-        SoFar.Remove(OtherElems.GetItem(J));
+        if (Track) SoFar.Remove(OtherElems.GetItem(J));
       }
     }
   }

@@ -183,6 +183,8 @@ class TPelRes : public TPelResCell {
     virtual ~TAxisOps() = default;
     virtual void Apply(int Base, TPelResElem* E, const TPelResElemList& SoFar) = 0;
     virtual void MediaSelect(int Base, const TPelResElemList& Elems) = 0;
+    // False when Apply never reads SoFar: the steps then keep no list of the elements so far.
+    virtual bool ReadsSoFar() const { return true; }
   };
   void RunAxisSteps(TAxisOps& Ops);
   // Applies element E to the mask Cases of record set R: its selection narrows Cases, its

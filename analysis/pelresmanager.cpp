@@ -130,6 +130,7 @@ void TPelResManager::PrepareWeights(TPelRes& Cell) {
     // copy of them serves all.
     const TPelCol* C = Col ? Recset->FindCol(Col->Name) : nullptr;
     const std::string Key = std::to_string(R) + ":" + (Col ? Col->Name : std::string("off"));
+    FSharedWeightsKey = Key;
     FSharedWeights = Columns().Shared(Key, [&] {
       TPelDoubleColumn V(static_cast<size_t>(N), Col ? 0.0 : 1.0);
       if (Col) {
@@ -150,6 +151,30 @@ void TPelResManager::PrepareWeights(TPelRes& Cell) {
   FOwnWeights.resize(static_cast<size_t>(N), 0.0);
   FWeights = FOwnWeights.data();
 }
+
+double TPelResManager::AllWeightsSum(int N) {
+  auto Add = [this, N] {
+    double Sum = 0;
+    for (int I = 0; I < N; ++I) Sum += FWeights[I];
+    return Sum;
+  };
+  if (!FSharedWeights || FSharedWeights->size() != static_cast<size_t>(N) ||
+      FWeights != FSharedWeights->data())
+    return Add();
+  // Shared weights are the same for every table and session: their sum is kept with them.
+  const std::shared_ptr<const TPelDoubleColumn> Total =
+      Columns().Shared("sum:" + FSharedWeightsKey, [&] { return TPelDoubleColumn{Add()}; });
+  return Total && Total->size() == 1 ? (*Total)[0] : Add();
+}
+
+namespace {
+
+// No byte of F equals V.
+bool NoByte(const TPelFlags& F, uint8_t V) {
+  return F.empty() || std::memchr(F.data(), V, F.size()) == nullptr;
+}
+
+}  // namespace
 
 void TPelResManager::PrepareLayer(TPelRes& Cell) {
   const int Days = PelResMedia().RadioDaysAnswer(Cell);
@@ -184,14 +209,12 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
                        false, Excluded);
   const uint8_t* L = B.LayerCases.data();
   const bool All =
-      std::find(B.LayerCases.begin(), B.LayerCases.end(), 0) == B.LayerCases.end() &&
-      std::find(B.LayerBaseCases.begin(), B.LayerBaseCases.end(), 0) == B.LayerBaseCases.end() &&
-      std::find(B.LayerMissing.begin(), B.LayerMissing.end(), 1) == B.LayerMissing.end();
+      NoByte(B.LayerCases, 0) && NoByte(B.LayerBaseCases, 0) && NoByte(B.LayerMissing, 1);
   int32_t Count = 0;
   double Sum = 0;
   if (All) {
     Count = N;
-    for (int I = 0; I < N; ++I) Sum += FWeights[I];
+    Sum = AllWeightsSum(N);
   } else {
     // Without a branch per record (the layer's records lie at random): an unselected record
     // adds a weight whose bits are cleared, +0.0.

@@ -197,8 +197,11 @@ class TPelResManager : public TOrvObject {
  private:
   TQuarterSet FCountsSet;  // the set Counts were made for
   void PrepareWeights(TPelRes& Cell);
+  // The sum of the weights of every record, added in record order.
+  double AllWeightsSum(int N);
   std::unique_ptr<TPelResBuffers> FBuf;
   std::shared_ptr<const std::vector<double>> FSharedWeights;
+  std::string FSharedWeightsKey;  // the store's key of the shared weights
   std::vector<double> FOwnWeights;
   const double* FWeights = nullptr;
   const void* FWeightsFor = nullptr;

@@ -16,8 +16,9 @@
 //     the bins would far outnumber the records, MatchRecords finds each record's keys instead
 //     and adds it to the grid directly. The values of a column of codes are counted in the
 //     same pass: the record's value code is one more byte of its bin, so a bin's sums of
-//     values and squares are its weight times its code's value (and its square); values of
-//     other columns are added record by record in a second pass.
+//     values and squares are its weight times its code's value (and its square); a condition
+//     on that same column, whose keys follow from the code, is then no byte of the bin of its
+//     own. Values of other columns are added record by record in a second pass.
 //  4. ReadOffCells: each cell's bases and cases are grid accumulators, read into its sums.
 //
 // Media cells that a media computation takes from their case masks (radio and TV time cells)
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -257,6 +259,7 @@ class TSymOps : public TPelRes::TAxisOps {
     Out->push_back({E, B, Side, WithEst && E->RestrictsBase()});
   }
   void MediaSelect(int, const TPelResElemList&) override {}
+  bool ReadsSoFar() const override { return false; }
 };
 
 // Which steps a key takes.
@@ -280,12 +283,21 @@ class TTableCalc {
   TPelLit LayerLit{}, LayerBaseLit{}, NotLayerMissingLit{};
   bool LayerMissingAny = false;
   bool Excl = false;
-  // Per base kind and axis: the literals of the last cell's key (unsorted) and its key.
-  struct TLineKey {
-    std::vector<TPelLit> Lits;
-    int Key = -1;
+  // The keys of each base kind (-1 until asked for) on the layer axis, and on the row and the
+  // column axis by the cell's steps on that side: the cells of one header line share them.
+  using TKindKeys = std::array<int, 7>;
+  struct TSigHash {
+    size_t operator()(const std::vector<uintptr_t>& Sig) const {
+      size_t H = Sig.size();
+      for (const uintptr_t X : Sig) H = (H ^ X) * 0x9E3779B97F4A7C15ull;
+      return H ^ (H >> 29);
+    }
   };
-  TLineKey LastKey[7][3];
+  TKindKeys LayerKeys{-1, -1, -1, -1, -1, -1, -1};
+  std::unordered_map<std::vector<uintptr_t>, TKindKeys, TSigHash> SideKeys[2];
+  std::vector<uintptr_t> Sig;
+  TKindKeys* CellSide[2] = {nullptr, nullptr};  // the entries of the cell being planned
+  void FindSideKeys(const TCellSteps& C);
   // The description of the layout, while the plan may be kept; Keepable: everything the
   // plan reads is named by content.
   bool Describing = false, Keepable = false;
@@ -440,15 +452,19 @@ bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
   if (!Codes || Codes->Codes.size() != static_cast<size_t>(Recset->RecCount())) return false;
   // What the group's evaluation makes of each code's value: the responses' matches joined by
   // "or", missing where no response finds a valid value, and a missing record never selected.
+  // A code no record has is neither selected nor valid: it reads as a missing answer, so it
+  // makes no set of keys of its own.
   TPelLut Sel{}, NotMis{};
+  const bool Not = Root.IsNot();
   for (size_t B = 0; B < 256; ++B) {
+    if (!Codes->Present[B]) continue;
     const double V = Codes->Value[B];
     bool S = false, Mi = true;
     for (const TGimResponse* R : Rs) {
       S = S || R->MatchesValue(V);
       Mi = Mi && !R->IsValidValue(V);
     }
-    if (Root.IsNot()) S = !S;
+    if (Not) S = !S;
     Sel[B] = S && !Mi;
     NotMis[B] = !Mi;
   }
@@ -533,31 +549,55 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
   return Id;
 }
 
+// The steps of each side of the cell, with whether missing answers are excluded, name the
+// entries that hold the keys of its side's axis.
+void TTableCalc::FindSideKeys(const TCellSteps& C) {
+  static_assert(alignof(TElemLits) >= 4, "two low bits of a literals' address are free");
+  for (int Side = 0; Side < 2; ++Side) {
+    Sig.clear();
+    for (size_t I = C.First; I < C.Last; ++I) {
+      const TStep& S = Steps[I];
+      if (S.Side == Side)
+        Sig.push_back(reinterpret_cast<uintptr_t>(S.L) | static_cast<uintptr_t>(S.B != 0) << 1 |
+                      static_cast<uintptr_t>(S.InEst));
+    }
+    Sig.push_back(Excl);
+    auto [It, New] = SideKeys[Side].try_emplace(Sig);
+    if (New) It->second.fill(-1);
+    CellSide[Side] = &It->second;
+  }
+}
+
 TTrip TTableCalc::Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C,
                        TSel Which) {
-  for (auto& S : Scratch) S.clear();
   const auto K = static_cast<size_t>(Kind);
-  if (!M.LayerAll) {
-    Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
-    if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
-  }
-  for (size_t I = C.First; I < C.Last; ++I) {
-    const TStep& S = Steps[I];
-    const bool Takes = Which == TSel::Both || (Which == TSel::Row && S.B == 0) ||
-                       (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst);
-    if (Takes) Scratch[1 + S.Side].push_back(S.L->Sel);
-    if (WithMissing && Excl) Scratch[1 + S.Side].push_back(S.L->NotMis);
-  }
-  // The cells of one header line share that axis's literals: the key of the last cell's same
-  // base is taken again without interning.
   TTrip T;
-  for (size_t A = 0; A < 3; ++A) {
-    TLineKey& Last = LastKey[K][A];
-    if (Last.Key < 0 || Last.Lits != Scratch[A]) {
-      Last.Lits = Scratch[A];
-      Last.Key = FPlan->Keys[A].Intern(Scratch[A]);
+  int& Layer = LayerKeys[K];
+  if (Layer < 0) {
+    Scratch[0].clear();
+    if (!M.LayerAll) {
+      Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
+      if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
     }
-    T.K[A] = Last.Key;
+    Layer = FPlan->Keys[0].Intern(Scratch[0]);
+  }
+  T.K[0] = Layer;
+  for (int Side = 0; Side < 2; ++Side) {
+    int& Key = (*CellSide[Side])[K];
+    if (Key < 0) {
+      std::vector<TPelLit>& Lits = Scratch[1 + Side];
+      Lits.clear();
+      for (size_t I = C.First; I < C.Last; ++I) {
+        const TStep& S = Steps[I];
+        if (S.Side != Side) continue;
+        const bool Takes = Which == TSel::Both || (Which == TSel::Row && S.B == 0) ||
+                           (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst);
+        if (Takes) Lits.push_back(S.L->Sel);
+        if (WithMissing && Excl) Lits.push_back(S.L->NotMis);
+      }
+      Key = FPlan->Keys[1 + Side].Intern(Lits);
+    }
+    T.K[1 + Side] = Key;
   }
   return T;
 }
@@ -569,6 +609,7 @@ bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
     if (!Steps[I].L->Ok) return false;
   }
   Excl = C.Excl;
+  FindSideKeys(C);
   P.Cell = C.Cell;
   if (C.Media) {
     P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
@@ -624,8 +665,8 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   TPelResBuffers& B = M.Buf();
   // The layer's literals read the layer's masks; the layer's own conditions are in them, so a
   // plan serves every layer of the table.
-  LayerMissingAny =
-      std::find(B.LayerMissing.begin(), B.LayerMissing.end(), 1) != B.LayerMissing.end();
+  LayerMissingAny = !M.LayerAll && !B.LayerMissing.empty() &&
+                    std::memchr(B.LayerMissing.data(), 1, B.LayerMissing.size()) != nullptr;
   Describing = Keepable = M.KeptPlan != nullptr && B.N > 0;
   if (Describing)
     Layout = {B.N, M.R, M.LayerAll, LayerMissingAny, static_cast<int64_t>(M.MaxCombinations)};
@@ -849,6 +890,26 @@ void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W
   }
 }
 
+// Every record's count and weight into its bin, the sum of its reads' offsets.
+void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* Out) {
+  switch (Reads.size()) {
+    case 1:
+      CountReads<1>(Reads, N, W, Out);
+      break;
+    case 2:
+      CountReads<2>(Reads, N, W, Out);
+      break;
+    case 3:
+      CountReads<3>(Reads, N, W, Out);
+      break;
+    case 4:
+      CountReads<4>(Reads, N, W, Out);
+      break;
+    default:
+      CountAnyReads(Reads, N, W, Out);
+  }
+}
+
 void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
                                std::vector<std::vector<TValueAcc>>& VH) const {
   const TPassKeys& K = PP.K;
@@ -867,45 +928,78 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
     Reads.push_back(R);
   }
   const size_t KeyReads = Reads.size();
-  for (const TValuePart& V : Values) {
-    TBinRead R{V.Arr, {}};
-    for (size_t B = 0; B < 256; ++B) R.Off[B] = static_cast<uint32_t>(V.ClassOf[B] * V.Stride);
-    Reads.push_back(R);
-  }
   const double* W = M.Weights();
   const auto N = static_cast<size_t>(M.Buf().N);
-  // With value codes among the reads the bins are the key bins once per combination of codes.
-  std::vector<TAcc> Full;
-  if (!Values.empty()) Full.resize(H.size() * ValueBins);
-  TAcc* Out = Values.empty() ? H.data() : Full.data();
-  switch (Reads.size()) {
-    case 1:
-      CountReads<1>(Reads, N, W, Out);
-      break;
-    case 2:
-      CountReads<2>(Reads, N, W, Out);
-      break;
-    case 3:
-      CountReads<3>(Reads, N, W, Out);
-      break;
-    case 4:
-      CountReads<4>(Reads, N, W, Out);
-      break;
-    default:
-      CountAnyReads(Reads, N, W, Out);
-  }
   for (int G : K.GroupsUsed) VH[static_cast<size_t>(G)].resize(H.size());
-  if (!Values.empty()) {
+  if (Values.empty()) {
+    CountInto(Reads, N, W, H.data());
+  } else {
+    // With value codes among the reads the bins are the key bins once per combination of
+    // codes. A key part over the column of a value part whose set follows from the code's
+    // class (a condition on the values' own column) is not counted: the class tells it. The
+    // other parts' key bins are counted densely (Dense of them), each mapped to its key bin by
+    // ToBin, and each combination of codes adds the folded parts' share of the key bin.
+    std::vector<int> FoldedInto(Parts.size(), -1);
+    std::vector<std::vector<int>> SetOfClass(Parts.size());
+    for (size_t P = 0; P < Parts.size(); ++P)
+      for (size_t J = 0; J < Values.size() && Parts[P].Arr && FoldedInto[P] < 0; ++J) {
+        if (Values[J].Arr != Parts[P].Arr) continue;
+        std::vector<int> Of(Values[J].Classes(), -1);
+        bool Follows = true;
+        for (size_t B = 0; B < 256 && Follows; ++B) {
+          int& Set = Of[Values[J].ClassOf[B]];
+          Follows = Set < 0 || Set == Parts[P].SetOf[B];
+          Set = Parts[P].SetOf[B];
+        }
+        if (!Follows) continue;
+        for (int& Set : Of) Set = std::max(Set, 0);
+        FoldedInto[P] = static_cast<int>(J);
+        SetOfClass[P] = std::move(Of);
+      }
+    std::vector<size_t> DenseStride(Parts.size(), 0);
+    size_t Dense = 1;
+    for (size_t P = Parts.size(); P-- > 0;) {
+      if (!Parts[P].Arr || FoldedInto[P] >= 0) continue;
+      DenseStride[P] = Dense;
+      Dense *= Parts[P].Sets.size();
+    }
+    std::vector<TBinRead> Counted;
+    for (size_t P = 0; P < Parts.size(); ++P) {
+      if (!Parts[P].Arr || FoldedInto[P] >= 0) continue;
+      TBinRead R{Parts[P].Arr, {}};
+      for (size_t B = 0; B < 256; ++B)
+        R.Off[B] = static_cast<uint32_t>(static_cast<size_t>(Parts[P].SetOf[B]) * DenseStride[P]);
+      Counted.push_back(R);
+    }
+    for (const TValuePart& V : Values) {
+      TBinRead R{V.Arr, {}};
+      const size_t Step = V.Stride / H.size() * Dense;
+      for (size_t B = 0; B < 256; ++B) R.Off[B] = static_cast<uint32_t>(V.ClassOf[B] * Step);
+      Counted.push_back(R);
+    }
+    std::vector<size_t> ToBin(Dense, 0);
+    for (size_t D = 0; D < Dense; ++D)
+      for (size_t P = 0; P < Parts.size(); ++P)
+        if (Parts[P].Arr && FoldedInto[P] < 0)
+          ToBin[D] += (D / DenseStride[P]) % Parts[P].Sets.size() * Stride[P];
+    std::vector<TAcc> Full(Dense * ValueBins);
+    CountInto(Counted, N, W, Full.data());
     // Each key bin's count and weight over all codes; each value group's sums over the codes
     // with a value.
     std::vector<uint32_t> Class(Values.size());
     for (size_t V = 0; V < ValueBins; ++V) {
       for (size_t J = 0; J < Values.size(); ++J)
         Class[J] = static_cast<uint32_t>((V * H.size() / Values[J].Stride) % Values[J].Classes());
-      const TAcc* Row = &Full[V * H.size()];
-      for (size_t Bin = 0; Bin < H.size(); ++Bin) {
-        const TAcc& X = Row[Bin];
+      size_t Shift = 0;
+      for (size_t P = 0; P < Parts.size(); ++P)
+        if (FoldedInto[P] >= 0)
+          Shift += static_cast<size_t>(SetOfClass[P][Class[static_cast<size_t>(FoldedInto[P])]]) *
+                   Stride[P];
+      const TAcc* Row = &Full[V * Dense];
+      for (size_t D = 0; D < Dense; ++D) {
+        const TAcc& X = Row[D];
         if (X.A == 0) continue;
+        const size_t Bin = ToBin[D] + Shift;
         H[Bin].A += X.A;
         H[Bin].W += X.W;
         for (size_t J = 0; J < Values.size(); ++J) {
@@ -1143,8 +1237,9 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
     TValuePart V;
     V.Group = G;
     V.Arr = Gr.Bytes;
+    // A class for each code with a value that some record has.
     for (size_t B = 0; B < 256; ++B)
-      if (Gr.ByteValue[B] != GimValueNoData) {
+      if (Gr.ByteValue[B] != GimValueNoData && Gr.SharedCodes->Present[B]) {
         V.ClassOf[B] = static_cast<uint32_t>(V.Value.size());
         V.Value.push_back(Gr.ByteValue[B]);
       }

@@ -15,9 +15,10 @@
 //   11  2    1   2   33  1    1  1  1
 //
 // Beside them, codes that are no small whole numbers: sc, a scale from -2 to 2 in halves
-// (responses neg -2:-1, zero 0, pos 0.5:2, and the mean of the scale, scm); big, codes 300,
-// 1000 and 2.5 (and 7, which no response takes); inc, an amount with many distinct values
-// (means); and anym, answers over several columns: ab (m1 or m2 is 1) and bc (m2 or m3).
+// (responses neg -2:-1, zero 0, pos 0.5:2, the mean of the scale, scm, and the mean of its
+// values from 0 to 2, scp); big, codes 300, 1000 and 2.5 (and 7, which no response takes);
+// inc, an amount with many distinct values (means); and anym, answers over several columns:
+// ab (m1 or m2 is 1) and bc (m2 or m3).
 #pragma once
 
 #include <array>
@@ -59,6 +60,10 @@ inline std::string CalcDefinition() {
          "  end;\r\n"
          "  def question id = scm; name = \"Scale mean\";\r\n"
          "    def response id = v; name = \"Value\"; column = sc; numeric = -2:2;\r\n"
+         "      attr = substStats; end;\r\n"
+         "  end;\r\n"
+         "  def question id = scp; name = \"Scale mean of the positive half\";\r\n"
+         "    def response id = v; name = \"Value\"; column = sc; numeric = 0:2;\r\n"
          "      attr = substStats; end;\r\n"
          "  end;\r\n"
          "  def question id = big; name = \"Big codes\";\r\n"

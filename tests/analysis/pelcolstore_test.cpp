@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -71,6 +72,9 @@ TEST_F(ColStore, ColumnsOfFewValuesAreCodedAndTheBudgetDropsUnheldColumns) {
   ASSERT_TRUE(Edu);
   for (int I = 0; I < D.N(); ++I)
     EXPECT_EQ(Edu->Codes[static_cast<size_t>(I)], D.Edu[I] == M ? 255 : D.Edu[I]);
+  // The codes some record has: the fixture's 1, 2, 3 and the missing code.
+  for (size_t B = 0; B < 256; ++B)
+    EXPECT_EQ(Edu->Present[B], B == 1 || B == 2 || B == 3 || B == 255) << B;
   // Negative, fractional and large values get codes of their own, each code standing for
   // exactly one value.
   for (const auto& [Name, Values] : {std::pair{"sc", &D.Sc}, std::pair{"big", &D.Big},
@@ -91,6 +95,10 @@ TEST_F(ColStore, ColumnsOfFewValuesAreCodedAndTheBudgetDropsUnheldColumns) {
       EXPECT_EQ(C->Value[Code], X);
     }
     EXPECT_EQ(C->Distinct, static_cast<int>(Distinct.size()));
+    // The codes of the values, and the missing code where a record lacks a value.
+    const bool AnyMissing = std::find(Values->begin(), Values->end(), M) != Values->end();
+    for (size_t B = 0; B < 256; ++B)
+      EXPECT_EQ(C->Present[B], B == 255 ? AnyMissing : B < Distinct.size()) << B;
     auto U = Store.Distinct(R, 0, R.FindCol(Name));
     ASSERT_TRUE(U);
     EXPECT_EQ(*U, std::vector<double>(Distinct.begin(), Distinct.end()));

@@ -28,7 +28,8 @@ struct TCase {
                   // 6 scale (negative and fractional codes) x big codes, 7 education and the
                   // scale's mean x region, 8 answers over several columns x region, 9 education
                   // and an amount of many distinct values x region, 10 the scale's mean by
-                  // the scale, the scale's mean alone, and the amount's mean x region
+                  // the scale, the scale's mean alone, and the amount's mean x region,
+                  // 11 the mean of the scale's values from 0 to 2 by the scale x region
   bool Unweighted = false;
   // A target group as the layer, in place of medium a.
   const char* LayerGroup = nullptr;
@@ -77,6 +78,13 @@ void Shape(TCalcTable& T, const TCase& C) {
                 {T.Resp("scm", "v")},
                 {T.Resp("edu", "low"), T.Resp("inc", "v")},
                 {T.Resp("edu", "mid"), T.Resp("scm", "v")}};
+      T.Cols = {{T.Resp("reg", "north")}, {T.Resp("reg", "south")}};
+      break;
+    case 11:
+      // Means of a column of codes by a condition on that column that selects codes without
+      // a value (the negative ones) beside the missing code.
+      for (const char* R : {"neg", "zero", "pos"})
+        T.Rows.push_back({T.Resp("sc", R), T.Resp("scp", "v")});
       T.Cols = {{T.Resp("reg", "north")}, {T.Resp("reg", "south")}};
       break;
     case 8:
@@ -153,6 +161,8 @@ const std::vector<TCase>& Cases() {
       V.push_back({S, S, std::string(S) != "est", false, true, 8});
     for (const char* S : {"meanCol", "varCol", "stdDevCol", "shareRow"})
       for (int Flags = 0; Flags < 2; ++Flags) V.push_back({S, S, Flags != 0, Flags != 0, true, 10});
+    for (const char* S : {"meanCol", "varCol", "shareRow"})
+      for (int Flags = 0; Flags < 2; ++Flags) V.push_back({S, S, Flags != 0, Flags != 0, true, 11});
     V.push_back({"five conditions as the layer", "pctCol", true, false, true, 0, false,
                  "edu in [low, mid] and reg = north and not media = a and sc = pos and "
                  "anym = ab"});
@@ -255,6 +265,37 @@ TEST(TableCalcMasks, MasksMadeBeforeServeASurveyClosedAndOpenedAgain) {
   Again();
   Again();
   EXPECT_EQ(Keep->ColumnStore->MasksMade(), Masks);
+}
+
+// The weight of all records, which an index without a layer takes as its base, is added once
+// for the weights every table of the survey shares and kept with them: the per-cell
+// computation and the table computation, before and after it was kept, find the plain sum of
+// the weights in record order.
+TEST(TableCalcLayerSum, EveryCalculationFindsThePlainSumOfTheWeights) {
+  TEnglishSession English;
+  const TCalcData D = RandomCalcData(1500, 31);
+  TOpened<> Opened{CalcSurveyBytes(D)};
+  TPelSurvey& S = *Opened.Survey;
+  for (const bool Unweighted : {false, true}) {
+    SCOPED_TRACE(Unweighted ? "unweighted" : "weighted");
+    double Sum = 0;
+    for (const double X : D.W) Sum += Unweighted ? 1.0 : X;
+    const TCase C{"index", "index", false, false, false, 0, Unweighted};
+    for (int Round = 0; Round < 3; ++Round) {
+      SCOPED_TRACE(Round);
+      TCalcTable T(S);
+      Shape(T, C);
+      if (Round == 0)
+        T.CalculateEach();
+      else
+        EXPECT_EQ(T.CalculateTable(), 0);
+      for (auto& Cell : T.Cells) {
+        ASSERT_TRUE(Cell->IsComputable());
+        EXPECT_EQ(Cell->BaseW, Sum);
+        EXPECT_EQ(Cell->BaseA, D.N());
+      }
+    }
+  }
 }
 
 // A table calculated again keeps its plan when its layout is the same, whatever objects hold
