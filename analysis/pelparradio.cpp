@@ -253,7 +253,7 @@ void CollectRadioStations(const TPelParList& ParList, std::vector<TGimRadioStati
 
 // ---- Quarter-hours
 
-std::string TPelSubElemQuarter::GetCode() const { return "Q" + std::to_string(Start); }
+std::string TPelSubElemQuarter::GetCode() const { return QuarterCode(Start); }
 
 bool TPelSubElemQuarter::IsSuccessorOf(const TPelSubElem* Prev) const {
   const auto* P = As<TPelSubElemQuarter>(Prev);

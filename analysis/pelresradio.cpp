@@ -277,23 +277,15 @@ bool TPelResRadioQs::TableDataInfo_ReadDef(TRixScanner& Scanner) {
   bool Taken = false;
   if (!ReadList(Scanner, "quarters", Items, Taken)) return Taken;
   Quarters.reset();
-  for (const std::string& Item : Items) {
-    if (Item.size() < 2 || Item.size() > 3 || (Item[0] != 'q' && Item[0] != 'Q')) continue;
-    int Slot = 0;
-    bool Digits = true;
-    for (size_t I = 1; I < Item.size(); ++I) {
-      Digits = Digits && Item[I] >= '0' && Item[I] <= '9';
-      Slot = Slot * 10 + (Item[I] - '0');
-    }
-    if (Digits && Slot >= 1 && Slot <= QuarterSlotCount) Quarters.set(static_cast<size_t>(Slot));
-  }
+  for (const std::string& Item : Items)
+    if (const int Slot = QuarterFromCode(Item); Slot > 0) Quarters.set(static_cast<size_t>(Slot));
   return true;
 }
 
 void TPelResRadioQs::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
   std::vector<std::string> Items;
   for (int S = 1; S <= QuarterSlotCount; ++S)
-    if (Quarters.test(static_cast<size_t>(S))) Items.push_back("Q" + std::to_string(S));
+    if (Quarters.test(static_cast<size_t>(S))) Items.push_back(QuarterCode(S));
   WriteKeyValue(Stream, Indent, "quarters", "", JoinList(Items));
 }
 

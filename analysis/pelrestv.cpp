@@ -21,6 +21,7 @@
 #include "surveykit/gimstat.h"
 #include "surveykit/gimwaves.h"
 #include "surveykit/mertv.h"
+#include "surveykit/quarterhours.h"
 
 namespace quin {
 
@@ -193,20 +194,16 @@ bool TPelResTVQs::TableDataInfo_ReadDef(TRixScanner& Scanner) {
   std::unique_ptr<TRixTextList> Items;
   if (!Scanner.ReadIdentifierList("Qs", Items)) return RixKeyTaken(Scanner, false);
   Qs.reset();
-  for (int I = 0; Items && I < Items->Count(); ++I) {
-    const std::string T = Items->GetItem(I)->Text();
-    int Q = 0;
-    if (T.size() >= 2 && (T[0] == 'Q' || T[0] == 'q') && TryStrToInt(T.substr(1), Q) && Q >= 1 &&
-        Q <= 96)
+  for (int I = 0; Items && I < Items->Count(); ++I)
+    if (const int Q = QuarterFromCode(Items->GetItem(I)->Text()); Q > 0)
       Qs.set(static_cast<size_t>(Q));
-  }
   return true;
 }
 
 void TPelResTVQs::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
   std::vector<std::string> Items;
-  for (int Q = 1; Q <= 96; ++Q)
-    if (Qs.test(static_cast<size_t>(Q))) Items.push_back("Q" + std::to_string(Q));
+  for (int Q = 1; Q <= QuarterSlotCount; ++Q)
+    if (Qs.test(static_cast<size_t>(Q))) Items.push_back(QuarterCode(Q));
   WriteKeyValue(Stream, Indent, "Qs", "", JoinList(Items));
 }
 

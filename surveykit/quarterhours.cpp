@@ -54,6 +54,18 @@ std::string QuarterRangeText(int First, int Last) {
 
 int QuarterFromText(std::string_view Text) { return -1; }
 
+std::string QuarterCode(int Slot) { return "Q" + std::to_string(Slot); }
+
+int QuarterFromCode(std::string_view Code) {
+  if (Code.size() < 2 || Code.size() > 3 || (Code[0] != 'Q' && Code[0] != 'q')) return -1;
+  int Slot = 0;
+  for (const char C : Code.substr(1)) {
+    if (C < '0' || C > '9') return -1;
+    Slot = Slot * 10 + (C - '0');
+  }
+  return Slot >= 1 && Slot <= QuarterSlotCount ? Slot : -1;
+}
+
 int QuarterFromStartText(std::string_view Text) {
   auto Digit = [&](size_t I) { return Text[I] >= '0' && Text[I] <= '9' ? Text[I] - '0' : -1; };
   if (Text.size() != 5 || Text[2] != ':') return -1;

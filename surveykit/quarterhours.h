@@ -37,6 +37,11 @@ std::string QuarterRangeText(int First, int Last);
 int QuarterFromText(std::string_view Text);
 // The slot whose start QuarterText writes as Text ("05:00" is slot 21); -1 for any other text.
 int QuarterFromStartText(std::string_view Text);
+// A slot's code in table data info and parameter files: "Q" and the slot number ("Q21").
+std::string QuarterCode(int Slot);
+// The slot of a code "Q<n>" or "q<n>" with n in 1..96 written in one to two digits; -1 for any
+// other text.
+int QuarterFromCode(std::string_view Code);
 // The name of the width table's entry Index (0..8) in the current language; empty outside.
 std::string TimeUnitName(int Index);
 // The name of the width of Quarters quarter-hours; empty when the table lacks that width.

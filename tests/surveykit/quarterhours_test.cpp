@@ -99,6 +99,15 @@ TEST(QuarterHours, EveryStartTimeIsReadBackAsItsSlot) {
     EXPECT_EQ(QuarterFromStartText(T), -1) << T;
 }
 
+TEST(QuarterHours, EveryCodeIsReadBackAsItsSlot) {
+  for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot)
+    EXPECT_EQ(QuarterFromCode(QuarterCode(Slot)), Slot);
+  EXPECT_EQ(QuarterCode(21), "Q21");
+  EXPECT_EQ(QuarterFromCode("q7"), 7);
+  for (const char* T : {"Q0", "Q97", "Q100", "Q", "Q-1", "Q+5", "Q5x", "R5", "5", ""})
+    EXPECT_EQ(QuarterFromCode(T), -1) << T;
+}
+
 TEST(QuarterHours, WidthNames) {
   auto En = New<TOrvLangManager>("enu");
   auto Pl = New<TOrvLangManager>("plk");
