@@ -175,6 +175,16 @@ TPelRepElemTable& TPelWiz::NewTable(TPelRepElemAnalysis& Analysis) {
   return *Table;
 }
 
+TPelRepElemTable& TPelWiz::NewTable(TPelRepElemAnalysis& Analysis, TParClasses Layers,
+                                    TParClasses Cols, TParClasses Rows) {
+  // The parameters are found once the empty ones are gone.
+  TPelRepElemTable& T = NewTable(Analysis);
+  for (const ClassInfo* C : Layers) T.AddLayerPar(FindPar(Analysis, *C, 0), true);
+  for (const ClassInfo* C : Cols) T.AddColPar(FindPar(Analysis, *C, 0), true);
+  for (const ClassInfo* C : Rows) T.AddRowPar(FindPar(Analysis, *C, 0), true);
+  return T;
+}
+
 TPelPar* TPelWiz::FindPar(const TPelRepElemAnalysis& Analysis, const ClassInfo& Class, int N) {
   return Analysis.Parameters->FindByClass(Class, true, N);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,11 @@ class TPelWiz : public TOrvObject {
  protected:
   // A new table appended to Analysis, and the analysis's empty parameters removed.
   static TPelRepElemTable& NewTable(TPelRepElemAnalysis& Analysis);
+  // A new table (as above) laid out with the first parameter of each class of Layers, Cols and
+  // Rows, in order, with their axes; a class the analysis has no parameter of is left out.
+  using TParClasses = std::initializer_list<const ClassInfo*>;
+  static TPelRepElemTable& NewTable(TPelRepElemAnalysis& Analysis, TParClasses Layers,
+                                    TParClasses Cols, TParClasses Rows);
   // The N-th parameter of exactly Class in Analysis's list; null when none.
   static TPelPar* FindPar(const TPelRepElemAnalysis& Analysis, const ClassInfo& Class, int N);
   template <class T>

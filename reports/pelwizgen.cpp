@@ -66,11 +66,8 @@ void TPelWizGenTable1D::AddOwnParameters() {
 }
 
 void TPelWizGenTable1D::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddColPar(Find<TPelParStats>(Analysis), true);
-  T.AddRowPar(Find<TPelParDefQuestions>(Analysis), true);
+  NewTable(Analysis, {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass()},
+           {&TPelParStats::StaticClass()}, {&TPelParDefQuestions::StaticClass()});
 }
 
 std::string TPelWizGenTable1D::GetDescription() const {
@@ -91,11 +88,8 @@ void TPelWizGenCmpGroupsAbs::AddOwnParameters() {
 
 void TPelWizGenCmpGroupsAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
   BeforeTables(Analysis);
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddColPar(Find<TPelParGroups>(Analysis), true);
-  T.AddRowPar(Find<TPelParDefQuestions>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
+  NewTable(Analysis, {&TPelParWaves::StaticClass(), &TPelParStats::StaticClass()},
+           {&TPelParGroups::StaticClass()}, {&TPelParDefQuestions::StaticClass()});
 }
 
 std::string TPelWizGenCmpGroupsTwo::GetDescription() const {
@@ -161,11 +155,8 @@ void TPelWizGenCmpWaves::AddOwnParameters() {
 }
 
 void TPelWizGenCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddColPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddRowPar(Find<TPelParDefQuestions>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
+  NewTable(Analysis, {&TPelParGroups::StaticClass(), &TPelParStats::StaticClass()},
+           {&TPelParWaves::StaticClass()}, {&TPelParDefQuestions::StaticClass()});
 }
 
 std::string TPelWizGenCmpWaves::GetDescription() const {

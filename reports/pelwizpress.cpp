@@ -78,12 +78,10 @@ void TPelWizPress1D::AddOwnParameters() {
 }
 
 void TPelWizPress1D::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
-  T.AddColPar(Find<TPelParPressInds>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
+  NewTable(
+      Analysis,
+      {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParStats::StaticClass()},
+      {&TPelParPressInds::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 }
 
 // The label column: alphabetical.
@@ -120,12 +118,10 @@ void TPelWizPressCmpGroupsAbs::AddOwnParameters() {
 
 void TPelWizPressCmpGroupsAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
   BeforeTables(Analysis);
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddColPar(Find<TPelParGroups>(Analysis), true);
-  T.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
-  T.AddLayerPar(Find<TPelParPressInds>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParPressInds::StaticClass(),
+            &TPelParStats::StaticClass()},
+           {&TPelParGroups::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 }
 
 void TPelWizPressCmpGroupsAbs::FinishAnalysis(TPelRepElemAnalysis& Analysis) {
@@ -163,12 +159,10 @@ void TPelWizPressCmpWaves::AddOwnParameters() {
 }
 
 void TPelWizPressCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddColPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
-  T.AddLayerPar(Find<TPelParPressInds>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParGroups::StaticClass(), &TPelParPressInds::StaticClass(),
+            &TPelParStats::StaticClass()},
+           {&TPelParWaves::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 }
 
 std::string TPelWizPressCmpWaves::GetDescription() const {
@@ -226,13 +220,10 @@ void TPelWizPressStructureAbs::AddOwnParameters() {
 }
 
 void TPelWizPressStructureAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddColPar(Find<TPelParPressTitles>(Analysis), true);
-  T.AddRowPar(Find<TPelParDefQuestions>(Analysis), true);
-  T.AddLayerPar(Find<TPelParPressInds>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParPressInds::StaticClass(), &TPelParStats::StaticClass()},
+           {&TPelParPressTitles::StaticClass()}, {&TPelParDefQuestions::StaticClass()});
 }
 
 TPelParStats* TPelWizPressStructureCol::AddStatsParameter() {

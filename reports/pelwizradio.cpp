@@ -81,12 +81,10 @@ void TPelWizRadio1D::AddOwnParameters() {
 }
 
 void TPelWizRadio1D::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddRowPar(Find<TPelParRadioStations>(Analysis), true);
-  T.AddColPar(Find<TPelParRadioInds>(Analysis), true);
+  NewTable(
+      Analysis,
+      {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParStats::StaticClass()},
+      {&TPelParRadioInds::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 // The label column: alphabetical.
@@ -123,12 +121,10 @@ void TPelWizRadioCmpWaves::AddOwnParameters() {
 }
 
 void TPelWizRadioCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
-  T.AddRowPar(Find<TPelParRadioStations>(Analysis), true);
-  T.AddColPar(Find<TPelParWaves>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParGroups::StaticClass(), &TPelParStats::StaticClass(),
+            &TPelParRadioInds::StaticClass()},
+           {&TPelParWaves::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 std::string TPelWizRadioCmpWaves::GetDescription() const {
@@ -152,12 +148,10 @@ void TPelWizRadioCmpGroupsAbs::AddOwnParameters() {
 
 void TPelWizRadioCmpGroupsAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
   BeforeTables(Analysis);
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
-  T.AddRowPar(Find<TPelParRadioStations>(Analysis), true);
-  T.AddColPar(Find<TPelParGroups>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParStats::StaticClass(),
+            &TPelParRadioInds::StaticClass()},
+           {&TPelParGroups::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 void TPelWizRadioCmpGroupsAbs::FinishAnalysis(TPelRepElemAnalysis& Analysis) {
@@ -196,15 +190,11 @@ void TPelWizRadioColistening::AddOwnParameters() {
 }
 
 void TPelWizRadioColistening::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
   // The listeners of the stations in the rows listening to the stations in the columns.
-  TPelParRadioStations* Stations = Find<TPelParRadioStations>(Analysis);
-  T.AddRowPar(Stations, true);
-  T.AddColPar(Stations, true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParRadioInds::StaticClass()},
+           {&TPelParRadioStations::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 std::string TPelWizRadioColistening::GetDescription() const {
@@ -223,13 +213,10 @@ void TPelWizRadioStructureAbs::AddOwnParameters() {
 }
 
 void TPelWizRadioStructureAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
-  T.AddColPar(Find<TPelParRadioStations>(Analysis), true);
-  T.AddRowPar(Find<TPelParDefQuestions>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParRadioInds::StaticClass()},
+           {&TPelParRadioStations::StaticClass()}, {&TPelParDefQuestions::StaticClass()});
 }
 
 TPelParStats* TPelWizRadioStructureCol::AddStatsParameter() {
@@ -272,13 +259,10 @@ void TPelWizRadioDays::AddOwnParameters() {
 }
 
 void TPelWizRadioDays::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
-  T.AddColPar(Find<TPelParRadioDays>(Analysis), true);
-  T.AddRowPar(Find<TPelParRadioStations>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParRadioInds::StaticClass()},
+           {&TPelParRadioDays::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 std::string TPelWizRadioDays::GetDescription() const {
@@ -295,13 +279,10 @@ void TPelWizRadioQs::AddOwnParameters() {
 }
 
 void TPelWizRadioQs::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
-  T.AddColPar(Find<TPelParRadioQs>(Analysis), true);
-  T.AddRowPar(Find<TPelParRadioStations>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParRadioInds::StaticClass()},
+           {&TPelParRadioQs::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 std::string TPelWizRadioQs::GetDescription() const {
@@ -318,13 +299,10 @@ void TPelWizRadioPlaces::AddOwnParameters() {
 }
 
 void TPelWizRadioPlaces::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
-  T.AddColPar(Find<TPelParRadioPlaces>(Analysis), true);
-  T.AddRowPar(Find<TPelParRadioStations>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParRadioInds::StaticClass()},
+           {&TPelParRadioPlaces::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 std::string TPelWizRadioPlaces::GetDescription() const {
@@ -342,13 +320,10 @@ void TPelWizRadioSources::AddOwnParameters() {
 }
 
 void TPelWizRadioSources::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
-  T.AddColPar(Find<TPelParRadioSources>(Analysis), true);
-  T.AddRowPar(Find<TPelParRadioStations>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParRadioInds::StaticClass()},
+           {&TPelParRadioSources::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 std::string TPelWizRadioSources::GetDescription() const {
@@ -369,15 +344,11 @@ void TPelWizRadioMediaPlan::AddOwnParameters() {
 }
 
 void TPelWizRadioMediaPlan::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioInds>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioDays>(Analysis), true);
-  T.AddLayerPar(Find<TPelParRadioQs>(Analysis), true);
-  T.AddColPar(Find<TPelParInsertsRadio>(Analysis), true);
-  T.AddRowPar(Find<TPelParRadioStations>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParRadioInds::StaticClass(),
+            &TPelParRadioDays::StaticClass(), &TPelParRadioQs::StaticClass()},
+           {&TPelParInsertsRadio::StaticClass()}, {&TPelParRadioStations::StaticClass()});
 }
 
 std::string TPelWizRadioMediaPlan::GetDescription() const {
@@ -411,12 +382,10 @@ void TPelWizTV1D::AddOwnParameters() {
 }
 
 void TPelWizTV1D::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddRowPar(Find<TPelParTVStations>(Analysis), true);
-  T.AddColPar(Find<TPelParTVInds>(Analysis), true);
+  NewTable(
+      Analysis,
+      {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParStats::StaticClass()},
+      {&TPelParTVInds::StaticClass()}, {&TPelParTVStations::StaticClass()});
 }
 
 // The label column: alphabetical.
@@ -449,12 +418,10 @@ void TPelWizTVCmpWaves::AddOwnParameters() {
 }
 
 void TPelWizTVCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParTVInds>(Analysis), true);
-  T.AddRowPar(Find<TPelParTVStations>(Analysis), true);
-  T.AddColPar(Find<TPelParWaves>(Analysis), true);
+  NewTable(
+      Analysis,
+      {&TPelParGroups::StaticClass(), &TPelParStats::StaticClass(), &TPelParTVInds::StaticClass()},
+      {&TPelParWaves::StaticClass()}, {&TPelParTVStations::StaticClass()});
 }
 
 std::string TPelWizTVCmpWaves::GetDescription() const {
@@ -478,12 +445,10 @@ void TPelWizTVCmpGroupsAbs::AddOwnParameters() {
 
 void TPelWizTVCmpGroupsAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
   BeforeTables(Analysis);
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParTVInds>(Analysis), true);
-  T.AddRowPar(Find<TPelParTVStations>(Analysis), true);
-  T.AddColPar(Find<TPelParGroups>(Analysis), true);
+  NewTable(
+      Analysis,
+      {&TPelParWaves::StaticClass(), &TPelParStats::StaticClass(), &TPelParTVInds::StaticClass()},
+      {&TPelParGroups::StaticClass()}, {&TPelParTVStations::StaticClass()});
 }
 
 void TPelWizTVCmpGroupsAbs::FinishAnalysis(TPelRepElemAnalysis& Analysis) {
@@ -522,15 +487,11 @@ void TPelWizTVCoviewing::AddOwnParameters() {
 }
 
 void TPelWizTVCoviewing::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParTVInds>(Analysis), true);
   // The viewers of the stations in the rows watching the stations in the columns.
-  TPelParTVStations* Stations = Find<TPelParTVStations>(Analysis);
-  T.AddRowPar(Stations, true);
-  T.AddColPar(Stations, true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParTVInds::StaticClass()},
+           {&TPelParTVStations::StaticClass()}, {&TPelParTVStations::StaticClass()});
 }
 
 std::string TPelWizTVCoviewing::GetDescription() const {
@@ -549,13 +510,10 @@ void TPelWizTVStructureAbs::AddOwnParameters() {
 }
 
 void TPelWizTVStructureAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParTVInds>(Analysis), true);
-  T.AddColPar(Find<TPelParTVStations>(Analysis), true);
-  T.AddRowPar(Find<TPelParDefQuestions>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParTVInds::StaticClass()},
+           {&TPelParTVStations::StaticClass()}, {&TPelParDefQuestions::StaticClass()});
 }
 
 TPelParStats* TPelWizTVStructureCol::AddStatsParameter() {
@@ -598,13 +556,10 @@ void TPelWizTVDays::AddOwnParameters() {
 }
 
 void TPelWizTVDays::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParTVInds>(Analysis), true);
-  T.AddColPar(Find<TPelParTVDays>(Analysis), true);
-  T.AddRowPar(Find<TPelParTVStations>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParTVInds::StaticClass()},
+           {&TPelParTVDays::StaticClass()}, {&TPelParTVStations::StaticClass()});
 }
 
 std::string TPelWizTVDays::GetDescription() const {
@@ -621,13 +576,10 @@ void TPelWizTVQs::AddOwnParameters() {
 }
 
 void TPelWizTVQs::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParTVInds>(Analysis), true);
-  T.AddColPar(Find<TPelParTVQs>(Analysis), true);
-  T.AddRowPar(Find<TPelParTVStations>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParTVInds::StaticClass()},
+           {&TPelParTVQs::StaticClass()}, {&TPelParTVStations::StaticClass()});
 }
 
 std::string TPelWizTVQs::GetDescription() const {
@@ -645,15 +597,12 @@ void TPelWizTVDaysQs::AddOwnParameters() {
 }
 
 void TPelWizTVDaysQs::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T.AddLayerPar(Find<TPelParTVInds>(Analysis), true);
-  T.AddColPar(Find<TPelParTVDays>(Analysis), true);
   // The quarter-hours first, the stations within each.
-  T.AddRowPar(Find<TPelParTVQs>(Analysis), true);
-  T.AddRowPar(Find<TPelParTVStations>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParStats::StaticClass(), &TPelParTVInds::StaticClass()},
+           {&TPelParTVDays::StaticClass()},
+           {&TPelParTVQs::StaticClass(), &TPelParTVStations::StaticClass()});
 }
 
 std::string TPelWizTVDaysQs::GetDescription() const {
