@@ -178,11 +178,15 @@ TPelRepElemTable& TPelWiz::NewTable(TPelRepElemAnalysis& Analysis) {
 TPelRepElemTable& TPelWiz::NewTable(TPelRepElemAnalysis& Analysis, TParClasses Layers,
                                     TParClasses Cols, TParClasses Rows) {
   // The parameters are found once the empty ones are gone.
-  TPelRepElemTable& T = NewTable(Analysis);
-  for (const ClassInfo* C : Layers) T.AddLayerPar(FindPar(Analysis, *C, 0), true);
-  for (const ClassInfo* C : Cols) T.AddColPar(FindPar(Analysis, *C, 0), true);
-  for (const ClassInfo* C : Rows) T.AddRowPar(FindPar(Analysis, *C, 0), true);
-  return T;
+  return LayOut(NewTable(Analysis), Analysis, Layers, Cols, Rows);
+}
+
+TPelRepElemTable& TPelWiz::LayOut(TPelRepElemTable& Table, const TPelRepElemAnalysis& Analysis,
+                                  TParClasses Layers, TParClasses Cols, TParClasses Rows) {
+  for (const ClassInfo* C : Layers) Table.AddLayerPar(FindPar(Analysis, *C, 0), true);
+  for (const ClassInfo* C : Cols) Table.AddColPar(FindPar(Analysis, *C, 0), true);
+  for (const ClassInfo* C : Rows) Table.AddRowPar(FindPar(Analysis, *C, 0), true);
+  return Table;
 }
 
 TPelPar* TPelWiz::FindPar(const TPelRepElemAnalysis& Analysis, const ClassInfo& Class, int N) {

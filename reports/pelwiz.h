@@ -155,6 +155,9 @@ class TPelWiz : public TOrvObject {
   using TParClasses = std::initializer_list<const ClassInfo*>;
   static TPelRepElemTable& NewTable(TPelRepElemAnalysis& Analysis, TParClasses Layers,
                                     TParClasses Cols, TParClasses Rows);
+  // Table (of Analysis, made after the empty parameters were removed) laid out that way.
+  static TPelRepElemTable& LayOut(TPelRepElemTable& Table, const TPelRepElemAnalysis& Analysis,
+                                  TParClasses Layers, TParClasses Cols, TParClasses Rows);
   // The N-th parameter of exactly Class in Analysis's list; null when none.
   static TPelPar* FindPar(const TPelRepElemAnalysis& Analysis, const ClassInfo& Class, int N);
   template <class T>

@@ -187,15 +187,11 @@ void TPelWizPressCoreadership::AddOwnParameters() {
 }
 
 void TPelWizPressCoreadership::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T = NewTable(Analysis);
-  T.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T.AddLayerPar(Find<TPelParGroups>(Analysis), true);
   // The readers of the titles in the rows reading the titles in the columns.
-  TPelParPressTitles* Titles = Find<TPelParPressTitles>(Analysis);
-  T.AddRowPar(Titles, true);
-  T.AddColPar(Titles, true);
-  T.AddLayerPar(Find<TPelParPressInds>(Analysis), true);
-  T.AddLayerPar(Find<TPelParStats>(Analysis), true);
+  NewTable(Analysis,
+           {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+            &TPelParPressInds::StaticClass(), &TPelParStats::StaticClass()},
+           {&TPelParPressTitles::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 }
 
 std::string TPelWizPressCoreadership::GetDescription() const {
@@ -309,31 +305,20 @@ void TPelWizPressPrices::AddOwnParameters() {
 }
 
 void TPelWizPressPrices::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T1 = NewTitledTable(Analysis, "<PLK>Tabela cenników<ENU>Price-list table");
-  T1.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParPressInds>(Analysis), true);
-  T1.AddColPar(Find<TPelParPrices>(Analysis), true);
-  T1.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
+  LayOut(NewTitledTable(Analysis, "<PLK>Tabela cenników<ENU>Price-list table"), Analysis,
+         {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParStats::StaticClass(),
+          &TPelParPressInds::StaticClass()},
+         {&TPelParPrices::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 
-  TPelRepElemTable& T2 =
-      NewTitledTable(Analysis, "<PLK>Porównanie cenników<ENU>Price-list comparison");
-  T2.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParPressTitles>(Analysis), true);
-  T2.AddColPar(Find<TPelParPrices>(Analysis), true);
-  T2.AddRowPar(Find<TPelParPressInds>(Analysis), true);
+  LayOut(NewTitledTable(Analysis, "<PLK>Porównanie cenników<ENU>Price-list comparison"), Analysis,
+         {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParStats::StaticClass(),
+          &TPelParPressTitles::StaticClass()},
+         {&TPelParPrices::StaticClass()}, {&TPelParPressInds::StaticClass()});
 
-  TPelRepElemTable& T3 =
-      NewTitledTable(Analysis, "<PLK>Wskaźniki cenników<ENU>Price-list indicators");
-  T3.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParPrices>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T3.AddColPar(Find<TPelParPressInds>(Analysis), true);
-  T3.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
+  LayOut(NewTitledTable(Analysis, "<PLK>Wskaźniki cenników<ENU>Price-list indicators"), Analysis,
+         {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+          &TPelParPrices::StaticClass(), &TPelParStats::StaticClass()},
+         {&TPelParPressInds::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 }
 
 std::string TPelWizPressPrices::GetDescription() const {
@@ -363,34 +348,24 @@ void TPelWizPressMediaPlan::AddOwnParameters() {
 }
 
 void TPelWizPressMediaPlan::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T1 = NewTitledTable(Analysis, "<PLK>Tabela media-planów<ENU>Media-plan table");
-  T1.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParPrices>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParPressInds>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T1.AddColPar(Find<TPelParInsertsPress>(Analysis), true);
-  T1.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
+  LayOut(
+      NewTitledTable(Analysis, "<PLK>Tabela media-planów<ENU>Media-plan table"), Analysis,
+      {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParPrices::StaticClass(),
+       &TPelParPressInds::StaticClass(), &TPelParStats::StaticClass()},
+      {&TPelParInsertsPress::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 
-  TPelRepElemTable& T2 =
-      NewTitledTable(Analysis, "<PLK>Porównanie media-planów<ENU>Media-plan comparison");
-  T2.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParPressTitles>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParPrices>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T2.AddColPar(Find<TPelParInsertsPress>(Analysis), true);
-  T2.AddRowPar(Find<TPelParPressInds>(Analysis), true);
+  LayOut(NewTitledTable(Analysis, "<PLK>Porównanie media-planów<ENU>Media-plan comparison"),
+         Analysis,
+         {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+          &TPelParPressTitles::StaticClass(), &TPelParPrices::StaticClass(),
+          &TPelParStats::StaticClass()},
+         {&TPelParInsertsPress::StaticClass()}, {&TPelParPressInds::StaticClass()});
 
-  TPelRepElemTable& T3 =
-      NewTitledTable(Analysis, "<PLK>Wskaźniki media-planów<ENU>Media-plan indicators");
-  T3.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParPrices>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParInsertsPress>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T3.AddColPar(Find<TPelParPressInds>(Analysis), true);
-  T3.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
+  LayOut(
+      NewTitledTable(Analysis, "<PLK>Wskaźniki media-planów<ENU>Media-plan indicators"), Analysis,
+      {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParPrices::StaticClass(),
+       &TPelParInsertsPress::StaticClass(), &TPelParStats::StaticClass()},
+      {&TPelParPressInds::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 }
 
 std::string TPelWizPressMediaPlan::GetDescription() const {
@@ -422,35 +397,26 @@ void TPelWizPressMediaPlanOpt::AddOwnParameters() {
 }
 
 void TPelWizPressMediaPlanOpt::BuildTables(TPelRepElemAnalysis& Analysis) {
-  TPelRepElemTable& T1 =
-      NewTitledTable(Analysis, "<PLK>Definicja optymalizacji<ENU>Optimization definition");
-  T1.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParPrices>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParInsertsPress>(Analysis), true);
-  T1.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T1.AddColPar(Find<TPelParDefOpt>(Analysis), true);
-  T1.AddColPar(Find<TPelParPressInds>(Analysis), true);
-  T1.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
+  LayOut(
+      NewTitledTable(Analysis, "<PLK>Definicja optymalizacji<ENU>Optimization definition"),
+      Analysis,
+      {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParPrices::StaticClass(),
+       &TPelParInsertsPress::StaticClass(), &TPelParStats::StaticClass()},
+      {&TPelParDefOpt::StaticClass(), &TPelParPressInds::StaticClass()},
+      {&TPelParPressTitles::StaticClass()});
 
-  TPelRepElemTable& T2 =
-      NewTitledTable(Analysis, "<PLK>Porównanie media-planów<ENU>Media-plan comparison");
-  T2.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParPressTitles>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParPrices>(Analysis), true);
-  T2.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T2.AddColPar(Find<TPelParInsertsPress>(Analysis), true);
-  T2.AddRowPar(Find<TPelParPressInds>(Analysis), true);
+  LayOut(NewTitledTable(Analysis, "<PLK>Porównanie media-planów<ENU>Media-plan comparison"),
+         Analysis,
+         {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(),
+          &TPelParPressTitles::StaticClass(), &TPelParPrices::StaticClass(),
+          &TPelParStats::StaticClass()},
+         {&TPelParInsertsPress::StaticClass()}, {&TPelParPressInds::StaticClass()});
 
-  TPelRepElemTable& T3 = NewTitledTable(Analysis, "<PLK>Tabela media-planów<ENU>Media-plan table");
-  T3.AddLayerPar(Find<TPelParWaves>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParGroups>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParPrices>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParPressInds>(Analysis), true);
-  T3.AddLayerPar(Find<TPelParStats>(Analysis), true);
-  T3.AddColPar(Find<TPelParInsertsPress>(Analysis), true);
-  T3.AddRowPar(Find<TPelParPressTitles>(Analysis), true);
+  LayOut(
+      NewTitledTable(Analysis, "<PLK>Tabela media-planów<ENU>Media-plan table"), Analysis,
+      {&TPelParWaves::StaticClass(), &TPelParGroups::StaticClass(), &TPelParPrices::StaticClass(),
+       &TPelParPressInds::StaticClass(), &TPelParStats::StaticClass()},
+      {&TPelParInsertsPress::StaticClass()}, {&TPelParPressTitles::StaticClass()});
 }
 
 namespace {
