@@ -296,6 +296,14 @@ void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertion
           PressTitles.push_back(R.Title);
     if (PressTitles.empty()) return;
     PressReading.assign(PressTitles.size() * 7, {});
+    PressReadingCodes.assign(PressTitles.size() * 7, {});
+    // A value a single cannot hold is no probability either.
+    auto Reading = [](double X) {
+      return X != kPelMissingDouble && std::isfinite(X) &&
+                     std::fabs(X) <= std::numeric_limits<float>::max()
+                 ? static_cast<float>(X)
+                 : kPelPressMissingReading;
+    };
     std::vector<double> Values;
     for (size_t T = 0; T < PressTitles.size(); ++T) {
       const TGimPressTitle* Title = PressTitles[T];
@@ -309,14 +317,21 @@ void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertion
         Slot.assign(static_cast<size_t>(std::max(Recset->RecCount(), 0)), kPelPressMissingReading);
         const TPelCol* Col = Name.empty() ? nullptr : Recset->FindCol(Name);
         if (!Col) continue;
-        Recset->ReadColumnDoubles(Col, Values);
-        for (size_t R = 0; R < Slot.size() && R < Values.size(); ++R) {
-          const double X = Values[R];
-          // A value a single cannot hold is no probability either.
-          if (X != kPelMissingDouble && std::isfinite(X) &&
-              std::fabs(X) <= std::numeric_limits<float>::max())
-            Slot[R] = static_cast<float>(X);
+        // A column of few values is read through the store's codes, decoded once for every
+        // table and session.
+        std::shared_ptr<const TPelCodedColumn> Coded =
+            R >= 0 ? Columns().Codes(*Recset, R, Col) : nullptr;
+        if (Coded && Coded->Codes.size() == Slot.size()) {
+          TPressReadingCodes& C =
+              PressReadingCodes[static_cast<size_t>(PressSlot(static_cast<int>(T), D))];
+          for (size_t K = 0; K < C.Reading.size(); ++K) C.Reading[K] = Reading(Coded->Value[K]);
+          const uint8_t* Codes = Coded->Codes.data();
+          for (size_t I = 0; I < Slot.size(); ++I) Slot[I] = C.Reading[Codes[I]];
+          C.Column = std::move(Coded);
+          continue;
         }
+        Recset->ReadColumnDoubles(Col, Values);
+        for (size_t I = 0; I < Slot.size() && I < Values.size(); ++I) Slot[I] = Reading(Values[I]);
       }
     }
   }

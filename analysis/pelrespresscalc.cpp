@@ -614,6 +614,8 @@ struct TContactItem {
   int N;
   const float* Reading;
   TPelResManager::TPressContactsView Contacts;
+  // The slot's reading data by codes (null when the column store does not keep them so).
+  const TPelResManager::TPressReadingCodes* Coded = nullptr;
 };
 
 // What the contact-distribution computation of a cell reads for each of its cases: the same
@@ -677,8 +679,13 @@ TPressStart BeginDistribution(TPelRes& Cell, size_t N, TDistSource& S,
       const int Slot = TPelResManager::PressSlot(static_cast<int>(T), Weekday);
       const std::vector<float>& Reading = M.PressReading[static_cast<size_t>(Slot)];
       const int Capped = std::min(Ins, TPelResManager::MaxPressInsertions);
+      const TPelResManager::TPressReadingCodes* Coded =
+          static_cast<size_t>(Slot) < M.PressReadingCodes.size() &&
+                  M.PressReadingCodes[static_cast<size_t>(Slot)].Column && Reading.size() == N
+              ? &M.PressReadingCodes[static_cast<size_t>(Slot)]
+              : nullptr;
       S.Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
-                         M.PressContactsOf(Slot, Capped)});
+                         M.PressContactsOf(Slot, Capped), Coded});
     });
   }
   if (!AnyTitle || !M.Weights()) {
@@ -778,7 +785,7 @@ bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts
 
 // What a case with distribution D adds to a cell: the average frequency's reach (First) and
 // contacts (Second), unweighted; the others' share of the weight (First).
-void CaseTerms(const TDistSource& S, const std::vector<double>& D, double Contacts, double& First,
+void CaseTerms(const TDistSource& S, const double* D, double Contacts, double& First,
                double& Second) {
   Second = 0;
   if (S.AF) {
@@ -791,6 +798,48 @@ void CaseTerms(const TDistSource& S, const std::vector<double>& D, double Contac
     First = Sum;
   } else {
     First = D[static_cast<size_t>(S.K)];
+  }
+}
+
+// The distribution of one class or none from the chance of no contact: the last class is its
+// complement, cut when tiny.
+inline void OneClassOrNone(const TDistSource& S, double None, double* D) {
+  D[0] = S.K == 0 ? 1 : None;
+  if (S.K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
+}
+
+// A distribution item read through the codes of its column: per code, whether a case keeps
+// its place, the contacts it adds and its chance of no contact, as the item's reading
+// probability gives them.
+struct TCodedItem {
+  const uint8_t* Codes = nullptr;
+  const std::array<bool, 256>* PresentCodes = nullptr;  // the codes some record has
+  bool Present(size_t Code) const { return (*PresentCodes)[Code]; }
+  std::array<uint8_t, 256> Valid{};
+  std::array<double, 256> Contacts{};
+  std::array<double, 256> None{};
+};
+
+// The coded items of S, when it counts one class or none and the column store keeps every
+// item's reading data by codes; Items stays empty otherwise.
+void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) {
+  Items.clear();
+  if (S.K > 1) return;
+  for (const TContactItem& It : S.Items)
+    if (!It.Coded || It.Coded->Column->Codes.size() != N) return;
+  Items.resize(S.Items.size());
+  for (size_t I = 0; I < S.Items.size(); ++I) {
+    const TContactItem& It = S.Items[I];
+    TCodedItem& C = Items[I];
+    C.Codes = It.Coded->Column->Codes.data();
+    C.PresentCodes = &It.Coded->Column->Present;
+    for (size_t K = 0; K < C.Valid.size(); ++K) {
+      if (!C.Present(K)) continue;
+      const double X = It.Coded->Reading[K];
+      C.Valid[K] = X >= 0 && X <= 1 ? 1 : 0;
+      C.Contacts[K] = S.HasPlan ? X * It.N : X;
+      C.None[K] = NoContact(1 - X, It.N);
+    }
   }
 }
 
@@ -860,7 +909,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
     if (!Mask[R]) continue;
     double Contacts = 0, First = 0, Second = 0;
     const bool Kept = CaseDistribution(S, R, Wk, Contacts);
-    if (Kept) CaseTerms(S, Wk.D, Contacts, First, Second);
+    if (Kept) CaseTerms(S, Wk.D.data(), Contacts, First, Second);
     AddDistCase(U, S, !Kept, First, Second, W[R]);
   }
   FinishDistribution(Cell, S, U, Count, Weight);
@@ -907,6 +956,196 @@ bool SameMeanColumns(const TMeanSource& A, const std::vector<TMeanColumn>& ACols
   return true;
 }
 
+// A case's part of a source as the code of the one column it reads gives it: left out, nothing,
+// a base and First times its weight as value, or (the average frequency) a base with First to
+// the reach and Second to the contacts.
+struct TCodeTerm {
+  enum TKind : uint8_t { Nothing, Excluded, Value, Frequency } Kind = Nothing;
+  double First = 0, Second = 0;
+};
+struct TCodeTerms {
+  const uint8_t* Codes = nullptr;  // null: the source is not read through a table
+  std::array<TCodeTerm, 256> Term{};
+};
+
+// The table of a mean source of one column kept by codes.
+void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
+  T.Codes = C.Coded->Codes.data();
+  for (size_t K = 0; K < T.Term.size(); ++K) {
+    if (!C.Coded->Present[K]) continue;
+    double Sum = 0, Wts = 0;
+    uint8_t Excluded = 0;
+    AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[K], C.Counts[K] != 0);
+    TCodeTerm& E = T.Term[K];
+    if (Excluded)
+      E.Kind = TCodeTerm::Excluded;
+    else if (S.GRP)
+      E = {TCodeTerm::Value, Sum, 0};
+    else if (Wts > 0)
+      E = {TCodeTerm::Value, Sum / Wts, 0};
+  }
+}
+
+// The table of a distribution source of one class or none and one coded item.
+void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) {
+  T.Codes = Item.Codes;
+  for (size_t K = 0; K < T.Term.size(); ++K) {
+    if (!Item.Present(K)) continue;
+    TCodeTerm& E = T.Term[K];
+    if (!Item.Valid[K]) {
+      E.Kind = TCodeTerm::Excluded;
+      continue;
+    }
+    // A record whose code is K: its contacts and chance of no contact from this one item.
+    double Contacts = 0, None = 1, D[2] = {0, 0};
+    Contacts += Item.Contacts[K];
+    None *= Item.None[K];
+    OneClassOrNone(S, None, D);
+    double First = 0, Second = 0;
+    CaseTerms(S, D, Contacts, First, Second);
+    E = {S.AF ? TCodeTerm::Frequency : TCodeTerm::Value, First, Second};
+  }
+}
+
+// The sums of the cells of one source and mask read through its table.
+struct TTermUser {
+  bool Dist;
+  size_t Source;
+  size_t Mask;
+  const TCodeTerms* Terms;
+  TCellSums Sums;
+};
+
+// The users of the group's masks G0..G1 among the cells of sources read through tables.
+void TermCells(size_t G0, size_t G1, const std::vector<size_t>& MaskOf,
+               const std::vector<std::vector<size_t>>& CellsOf,
+               const std::vector<TCodeTerms>& Terms, bool Dist, std::vector<TTermUser>& Users) {
+  if (!Dist) Users.clear();
+  for (size_t K = 0; K < Terms.size(); ++K) {
+    if (!Terms[K].Codes) continue;
+    for (size_t I : CellsOf[K]) {
+      const size_t J = MaskOf[I];
+      if (J < G0 || J >= G1) continue;
+      const bool Known = std::any_of(Users.begin(), Users.end(), [&](const TTermUser& U) {
+        return U.Dist == Dist && U.Source == K && U.Mask == J;
+      });
+      if (!Known) Users.push_back({Dist, K, J, &Terms[K], {}});
+    }
+  }
+}
+
+// How a term enters the bases: not at all, as a case left out, or as a case of the base.
+uint8_t BaseKind(const TCodeTerm& E) {
+  return E.Kind == TCodeTerm::Nothing ? 0 : E.Kind == TCodeTerm::Excluded ? 1 : 2;
+}
+
+// One reading of a mask's records for a few users of one column with the same bases: Value
+// users take First times the weight, Frequency users First and Second unweighted.
+struct TTermPass {
+  const uint8_t* Codes;
+  const uint8_t* Kinds;  // per code, as BaseKind gives it
+  std::span<const int32_t> List;
+  const double* ListW;
+  std::array<const TCodeTerm*, 4> ValueTab;
+  std::array<const TCodeTerm*, 2> FrequencyTab;
+  std::array<TCellSums*, 4> ValueSums;
+  std::array<TCellSums*, 2> FrequencySums;
+};
+
+// The pass for NV value and NF frequency users, their sums held in registers.
+template <size_t NV, size_t NF>
+void SumTerms(const TTermPass& P) {
+  double BaseA = 0, BaseW = 0, ExclCount = 0, ExclWeight = 0;
+  std::array<double, NV> Value{};
+  std::array<double, NF> Reach{}, Contacts{};
+  for (size_t I = 0; I < P.List.size(); ++I) {
+    const uint8_t C = P.Codes[P.List[I]];
+    const double Wr = P.ListW[I];
+    const uint8_t K = P.Kinds[C];
+    if (K == 2) {
+      BaseA += 1;
+      BaseW += Wr;
+      for (size_t U = 0; U < NV; ++U) Value[U] += P.ValueTab[U][C].First * Wr;
+      for (size_t U = 0; U < NF; ++U) {
+        Reach[U] += P.FrequencyTab[U][C].First;
+        Contacts[U] += P.FrequencyTab[U][C].Second;
+      }
+    } else if (K == 1) {
+      ExclCount += 1;
+      ExclWeight += Wr;
+    }
+  }
+  TCellSums Base;
+  Base.BaseA = BaseA;
+  Base.BaseW = BaseW;
+  Base.ExclCount = ExclCount;
+  Base.ExclWeight = ExclWeight;
+  for (size_t U = 0; U < NV; ++U) {
+    *P.ValueSums[U] = Base;
+    P.ValueSums[U]->Value = Value[U];
+  }
+  for (size_t U = 0; U < NF; ++U) {
+    *P.FrequencySums[U] = Base;
+    P.FrequencySums[U]->Reach = Reach[U];
+    P.FrequencySums[U]->Contacts = Contacts[U];
+  }
+}
+
+template <size_t NV>
+constexpr std::array<void (*)(const TTermPass&), 3> SumTermsOf() {
+  return {SumTerms<NV, 0>, SumTerms<NV, 1>, SumTerms<NV, 2>};
+}
+
+// The passes by the number of value (0 to 4) and frequency (0 to 2) users.
+constexpr std::array<std::array<void (*)(const TTermPass&), 3>, 5> kSumTerms = {
+    SumTermsOf<0>(), SumTermsOf<1>(), SumTermsOf<2>(), SumTermsOf<3>(), SumTermsOf<4>()};
+
+// The records List (ascending) of mask J, with their weights, into the sums of its users. The
+// users reading the same column take each record's code together; those whose tables take the
+// same codes into their bases (and leave the same ones out) have the same bases, summed once.
+void SumTermUsers(std::vector<TTermUser>& Users, size_t J, std::span<const int32_t> List,
+                  const double* ListW) {
+  std::vector<TTermUser*> Values, Frequencies;
+  std::vector<uint8_t> Done(Users.size());
+  std::array<uint8_t, 256> Kinds{};
+  for (size_t A = 0; A < Users.size(); ++A) {
+    if (Done[A] || Users[A].Mask != J) continue;
+    const TCodeTerms& TA = *Users[A].Terms;
+    for (size_t C = 0; C < Kinds.size(); ++C) Kinds[C] = BaseKind(TA.Term[C]);
+    Values.clear();
+    Frequencies.clear();
+    for (size_t B = A; B < Users.size(); ++B) {
+      const TCodeTerms& TB = *Users[B].Terms;
+      if (Done[B] || Users[B].Mask != J || TB.Codes != TA.Codes) continue;
+      bool SameBase = true, Frequency = false;
+      for (size_t C = 0; C < Kinds.size() && SameBase; ++C) {
+        SameBase = BaseKind(TB.Term[C]) == Kinds[C];
+        Frequency = Frequency || TB.Term[C].Kind == TCodeTerm::Frequency;
+      }
+      if (!SameBase) continue;
+      Done[B] = 1;
+      (Frequency ? Frequencies : Values).push_back(&Users[B]);
+    }
+    TTermPass P{TA.Codes, Kinds.data(), List, ListW, {}, {}, {}, {}};
+    size_t V0 = 0, F0 = 0;
+    while (V0 < Values.size() || F0 < Frequencies.size()) {
+      const size_t NV = std::min<size_t>(4, Values.size() - V0);
+      const size_t NF = std::min<size_t>(2, Frequencies.size() - F0);
+      for (size_t U = 0; U < NV; ++U) {
+        P.ValueTab[U] = Values[V0 + U]->Terms->Term.data();
+        P.ValueSums[U] = &Values[V0 + U]->Sums;
+      }
+      for (size_t U = 0; U < NF; ++U) {
+        P.FrequencyTab[U] = Frequencies[F0 + U]->Terms->Term.data();
+        P.FrequencySums[U] = &Frequencies[F0 + U]->Sums;
+      }
+      kSumTerms[NV][NF](P);
+      V0 += NV;
+      F0 += NF;
+    }
+  }
+}
+
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
 // (one source) share one computation of each case's part (its sums, or its contact
 // distribution). The records are read once per source in ascending order; each case's part is
@@ -925,7 +1164,6 @@ class TPressTableCells final : public TPelResMediaCells {
   // Per record, the masks of the current group (up to kGroup of them) that hold it.
   static constexpr size_t kGroup = 32;
   std::vector<uint32_t> In;
-  std::vector<int32_t> Active;
   bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
 };
 
@@ -1041,46 +1279,59 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::vector<size_t>> MeanSharing(MeanSources.size()), DistSharing(DistSources.size());
   for (size_t K = 0; K < MeanSources.size(); ++K) MeanSharing[MeanPart[K]].push_back(K);
   for (size_t K = 0; K < DistSources.size(); ++K) DistSharing[DistPart[K]].push_back(K);
-  // The sums of one source over each mask of the group.
+  // The mean parts whose columns cannot be read whole are computed cell by cell.
+  for (size_t P = 0; P < MeanSources.size(); ++P)
+    if (MeanPart[P] == P && !MeanWhole[P])
+      for (size_t K : MeanSharing[P])
+        for (size_t I : MeanCells[K]) {
+          TPelFlags Mask(Masks[I], Masks[I] + N);
+          PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
+        }
+  // The distribution parts of one class or none whose reading data the column store keeps by
+  // codes read each case's terms from tables per code.
+  std::vector<std::vector<TCodedItem>> DistCoded(DistSources.size());
+  for (size_t P = 0; P < DistSources.size(); ++P)
+    if (DistPart[P] == P) CodedItems(*DistSources[P], N, DistCoded[P]);
+  // The users of every part in a group: the sources that share it with cells of the group,
+  // with the masks of the group their cells use and their sums over each of them.
   struct TUser {
     size_t Source;
     uint32_t Bits;
     std::array<TCellSums, kGroup> Sums;
   };
-  std::vector<TUser> Users;
+  struct TPart {
+    size_t Part;
+    uint32_t All;
+    size_t U0, U1;  // its users
+  };
+  std::vector<TUser> MeanUsers, DistUsers;
+  std::vector<TPart> MeanParts, DistParts;
+  std::vector<TDistWork> DistWork;
+  // The sources whose each case's part follows from the code of one column: their parts are
+  // read from a table per code.
+  std::vector<TCodeTerms> MeanTerms(MeanSources.size()), DistTerms(DistSources.size());
+  for (size_t K = 0; K < MeanSources.size(); ++K) {
+    const size_t P = MeanPart[K];
+    if (MeanWhole[P] && MeanCols[P].size() == 1 && MeanCols[P][0].Coded)
+      MeanCodeTerms(MeanSources[K], MeanCols[P][0], MeanTerms[K]);
+  }
+  for (size_t K = 0; K < DistSources.size(); ++K)
+    if (DistCoded[DistPart[K]].size() == 1)
+      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], DistTerms[K]);
+  std::vector<TTermUser> TermUsers;
+  std::vector<int32_t> List;
+  std::vector<double> ListW;
   for (size_t G0 = 0; G0 < Distinct.size(); G0 += kGroup) {
     const size_t G1 = std::min(G0 + kGroup, Distinct.size());
-    In.assign(N, 0);
-    for (size_t J = G0; J < G1; ++J) {
-      const uint8_t* Mk = Distinct[J];
-      const uint32_t Bit = uint32_t(1) << (J - G0);
-      for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
-    }
-    // The records of some mask, listed when they are few enough to save reading the others.
-    size_t InSome = 0;
-    for (size_t R = 0; R < N; ++R) InSome += In[R] != 0;
-    const bool Listed = InSome * 4 <= N * 3;
-    Active.clear();
-    if (Listed)
-      for (size_t R = 0; R < N; ++R)
-        if (In[R]) Active.push_back(static_cast<int32_t>(R));
-    // Calls F(R) for the records of some mask, in ascending order.
-    auto ForEachRecord = [&](auto F) {
-      if (Listed) {
-        for (const int32_t R : Active) F(static_cast<size_t>(R));
-      } else {
-        for (size_t R = 0; R < N; ++R)
-          if (In[R]) F(R);
-      }
-    };
     auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
-    // The users of a part: the sources that share it with cells of the group, with the masks
-    // of the group their cells use.
-    auto UsersOf = [&](const std::vector<size_t>& Sharing,
-                       const std::vector<std::vector<size_t>>& CellsOf) {
-      Users.clear();
+    auto AddUsers = [&](size_t P, const std::vector<size_t>& Sharing,
+                        const std::vector<std::vector<size_t>>& CellsOf,
+                        const std::vector<TCodeTerms>& Terms, std::vector<TUser>& Users,
+                        std::vector<TPart>& Parts) {
+      const size_t U0 = Users.size();
       uint32_t All = 0;
       for (size_t K : Sharing) {
+        if (Terms[K].Codes) continue;
         uint32_t Bits = 0;
         for (size_t I : CellsOf[K])
           if (InGroup(I)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
@@ -1088,77 +1339,165 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         Users.push_back({K, Bits, {}});
         All |= Bits;
       }
-      return All;
+      if (All) Parts.push_back({P, All, U0, Users.size()});
     };
-    // Calls F(Cell index, its source, Sums of its mask) for the cells of the users.
-    auto Finish = [&](const std::vector<std::vector<size_t>>& CellsOf, auto F) {
-      for (const TUser& U : Users)
-        for (size_t I : CellsOf[U.Source])
-          if (InGroup(I)) F(I, U.Source, U.Sums[MaskOf[I] - G0]);
-    };
-    for (size_t P = 0; P < MeanSources.size(); ++P) {
-      if (MeanPart[P] != P) continue;
-      const uint32_t All = UsersOf(MeanSharing[P], MeanCells);
-      if (!All) continue;
-      if (!MeanWhole[P]) {
-        Finish(MeanCells, [&](size_t I, size_t, const TCellSums&) {
-          TPelFlags Mask(Masks[I], Masks[I] + N);
-          PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
-        });
-        continue;
+    MeanUsers.clear();
+    DistUsers.clear();
+    MeanParts.clear();
+    DistParts.clear();
+    DistWork.clear();
+    for (size_t P = 0; P < MeanSources.size(); ++P)
+      if (MeanPart[P] == P && MeanWhole[P])
+        AddUsers(P, MeanSharing[P], MeanCells, MeanTerms, MeanUsers, MeanParts);
+    for (size_t P = 0; P < DistSources.size(); ++P)
+      if (DistPart[P] == P) AddUsers(P, DistSharing[P], DistCells, DistTerms, DistUsers, DistParts);
+    TermCells(G0, G1, MaskOf, MeanCells, MeanTerms, false, TermUsers);
+    TermCells(G0, G1, MaskOf, DistCells, DistTerms, true, TermUsers);
+    // The cells read through tables: for each mask, its records and their weights listed once,
+    // then each column's code of each record into the sums of every cell of the mask that reads
+    // that column.
+    for (size_t J = G0; J < G1 && !TermUsers.empty(); ++J) {
+      auto First = std::find_if(TermUsers.begin(), TermUsers.end(),
+                                [&](const TTermUser& U) { return U.Mask == J; });
+      if (First == TermUsers.end()) continue;
+      const uint8_t* Mk = Distinct[J];
+      List.resize(N);
+      size_t L = 0;
+      for (size_t R = 0; R < N; ++R) {
+        List[L] = static_cast<int32_t>(R);
+        L += Mk[R] != 0;
       }
-      const std::vector<TMeanColumn>& Cols = MeanCols[P];
-      const TGimPressInd& Ind = *MeanSources[P].Ind;
-      ForEachRecord([&](size_t R) {
-        const uint32_t InR = In[R];
-        if (!(InR & All)) return;
-        double Sum = 0, Wts = 0;
-        uint8_t Excluded = 0;
-        for (const TMeanColumn& C : Cols) {
-          if (C.Coded) {
-            const uint8_t Code = C.Coded->Codes[R];
-            AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
-          } else {
-            const double V = (*C.Doubles)[R];
-            AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
+      ListW.resize(L);
+      for (size_t I = 0; I < L; ++I) ListW[I] = W[static_cast<size_t>(List[I])];
+      SumTermUsers(TermUsers, J, std::span<const int32_t>(List.data(), L), ListW.data());
+    }
+    for (const TTermUser& U : TermUsers)
+      for (size_t I : (U.Dist ? DistCells : MeanCells)[U.Source])
+        if (MaskOf[I] == U.Mask) {
+          if (U.Dist)
+            FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums, Counts[I], Weights[I]);
+          else
+            FinishMean(*Cells[I], MeanSources[U.Source], U.Sums, Counts[I], Weights[I]);
+        }
+    if (MeanParts.empty() && DistParts.empty()) continue;
+    for (const TPart& Pt : DistParts) DistWork.emplace_back(DistSources[Pt.Part]->K);
+    // Per record, the masks of the group that parts read record by record hold.
+    uint32_t Used = 0;
+    for (const TPart& Pt : MeanParts) Used |= Pt.All;
+    for (const TPart& Pt : DistParts) Used |= Pt.All;
+    In.assign(N, 0);
+    for (size_t J = G0; J < G1; ++J) {
+      const uint32_t Bit = uint32_t(1) << (J - G0);
+      if (!(Used & Bit)) continue;
+      const uint8_t* Mk = Distinct[J];
+      for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
+    }
+    // The records of some mask, in ascending order, a block at a time: each part's terms of
+    // the block's records, then each record's terms into the sums of the masks that hold it.
+    constexpr size_t kBlock = 256;
+    std::array<size_t, kBlock> Rs{};
+    std::array<double, kBlock> BlockNone{}, BlockContacts{};
+    std::array<uint8_t, kBlock> BlockKept{};
+    auto Block = [&](size_t Count) {
+      for (const TPart& Pt : MeanParts) {
+        const TGimPressInd& Ind = *MeanSources[Pt.Part].Ind;
+        for (size_t X = 0; X < Count; ++X) {
+          const size_t R = Rs[X];
+          const uint32_t InR = In[R];
+          if (!(InR & Pt.All)) continue;
+          double Sum = 0, Wts = 0;
+          uint8_t Excluded = 0;
+          for (const TMeanColumn& C : MeanCols[Pt.Part]) {
+            if (C.Coded) {
+              const uint8_t Code = C.Coded->Codes[R];
+              AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
+            } else {
+              const double V = (*C.Doubles)[R];
+              AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
+            }
+            if (Excluded) break;
           }
-          if (Excluded) break;
+          for (size_t J = Pt.U0; J < Pt.U1; ++J) {
+            TUser& U = MeanUsers[J];
+            const bool GRP = MeanSources[U.Source].GRP;
+            for (uint32_t B = InR & U.Bits; B; B &= B - 1)
+              AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], GRP, Excluded != 0, Sum,
+                          Wts, W[R]);
+          }
         }
-        for (TUser& U : Users) {
-          const bool GRP = MeanSources[U.Source].GRP;
-          for (uint32_t B = InR & U.Bits; B; B &= B - 1)
-            AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], GRP, Excluded != 0, Sum,
-                        Wts, W[R]);
+      }
+      for (size_t Q = 0; Q < DistParts.size(); ++Q) {
+        const TPart& Pt = DistParts[Q];
+        const TDistSource& S = *DistSources[Pt.Part];
+        TDistWork& Wk = DistWork[Q];
+        const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
+        // Through codes, the items of the block's records one after the other: each record
+        // still takes its items in order.
+        if (!Coded.empty())
+          for (size_t X = 0; X < Count; X += 4) {
+            // Four records together (the last repeated to fill the four).
+            std::array<size_t, 4> R4{};
+            for (size_t J = 0; J < 4; ++J) R4[J] = Rs[std::min(X + J, Count - 1)];
+            std::array<double, 4> None{1, 1, 1, 1}, Contacts{};
+            std::array<uint8_t, 4> Kept{1, 1, 1, 1};
+            for (const TCodedItem& It : Coded)
+              for (size_t J = 0; J < 4; ++J) {
+                const uint8_t C = It.Codes[R4[J]];
+                Kept[J] &= It.Valid[C];
+                Contacts[J] += It.Contacts[C];
+                None[J] *= It.None[C];
+              }
+            for (size_t J = 0; J < 4 && X + J < Count; ++J) {
+              BlockNone[X + J] = None[J];
+              BlockContacts[X + J] = Contacts[J];
+              BlockKept[X + J] = Kept[J];
+            }
+          }
+        for (size_t X = 0; X < Count; ++X) {
+          const size_t R = Rs[X];
+          const uint32_t InR = In[R];
+          if (!(InR & Pt.All)) continue;
+          double Contacts = 0;
+          bool Kept = false;
+          if (!Coded.empty()) {
+            Kept = BlockKept[X] != 0;
+            Contacts = BlockContacts[X];
+            OneClassOrNone(S, BlockNone[X], Wk.D.data());
+          } else {
+            Kept = CaseDistribution(S, R, Wk, Contacts);
+          }
+          for (size_t J = Pt.U0; J < Pt.U1; ++J) {
+            TUser& U = DistUsers[J];
+            const TDistSource& Su = *DistSources[U.Source];
+            double First = 0, Second = 0;
+            if (Kept) CaseTerms(Su, Wk.D.data(), Contacts, First, Second);
+            for (uint32_t B = InR & U.Bits; B; B &= B - 1)
+              AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First,
+                          Second, W[R]);
+          }
         }
-      });
-      Finish(MeanCells, [&](size_t I, size_t K, const TCellSums& U) {
-        FinishMean(*Cells[I], MeanSources[K], U, Counts[I], Weights[I]);
-      });
+      }
+    };
+    size_t Count = 0;
+    for (size_t R = 0; R < N; ++R) {
+      Rs[Count] = R;
+      Count += In[R] != 0;
+      if (Count == kBlock) {
+        Block(Count);
+        Count = 0;
+      }
     }
-    for (size_t P = 0; P < DistSources.size(); ++P) {
-      if (DistPart[P] != P) continue;
-      const uint32_t All = UsersOf(DistSharing[P], DistCells);
-      if (!All) continue;
-      const TDistSource& S = *DistSources[P];
-      TDistWork Wk(S.K);
-      ForEachRecord([&](size_t R) {
-        const uint32_t InR = In[R];
-        if (!(InR & All)) return;
-        double Contacts = 0;
-        const bool Kept = CaseDistribution(S, R, Wk, Contacts);
-        for (TUser& U : Users) {
-          const TDistSource& Su = *DistSources[U.Source];
-          double First = 0, Second = 0;
-          if (Kept) CaseTerms(Su, Wk.D, Contacts, First, Second);
-          for (uint32_t B = InR & U.Bits; B; B &= B - 1)
-            AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First, Second,
-                        W[R]);
-        }
-      });
-      Finish(DistCells, [&](size_t I, size_t K, const TCellSums& U) {
-        FinishDistribution(*Cells[I], *DistSources[K], U, Counts[I], Weights[I]);
-      });
-    }
+    if (Count) Block(Count);
+    for (const TUser& U : MeanUsers)
+      for (size_t I : MeanCells[U.Source])
+        if (InGroup(I))
+          FinishMean(*Cells[I], MeanSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
+                     Weights[I]);
+    for (const TUser& U : DistUsers)
+      for (size_t I : DistCells[U.Source])
+        if (InGroup(I))
+          FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
+                             Weights[I]);
   }
 }
 
