@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "analysis/pelcolstore.h"
@@ -55,6 +56,49 @@ const TGimPressInd* Indicator(const TPelResElemList& Elems) {
 int TitlesCount(const TPelResElemList& Elems) {
   return Elems.CountByClass(TPelResPressTitles::StaticClass());
 }
+
+// The press elements of a cell, found in one reading of its elements: the first titles,
+// indicator and insertions element, and how many titles and indicator elements it has.
+struct TPressElems {
+  const TPelResPressTitles* Titles = nullptr;
+  const TPelResPressInd* IndElem = nullptr;
+  const TPelResPressInserts* Inserts = nullptr;
+  int TitlesCount = 0, IndCount = 0;
+  explicit TPressElems(const TPelResElemList& Elems) {
+    for (int I = 0; I < Elems.Count(); ++I) {
+      const TPelResElem* E = Elems.GetElem(I);
+      if (!E || !E->Is<TPelResElemPress>()) continue;
+      if (const auto* T = As<TPelResPressTitles>(E)) {
+        if (!Titles) Titles = T;
+        ++TitlesCount;
+      } else if (const auto* D = As<TPelResPressInd>(E)) {
+        if (!IndElem) IndElem = D;
+        ++IndCount;
+      } else if (const auto* P = As<TPelResPressInserts>(E)) {
+        if (!Inserts) Inserts = P;
+      }
+    }
+  }
+  // The chosen indicator (null without one).
+  const TPelSubElemPressInd* Chosen() const {
+    return IndElem && IndElem->Sub && IndElem->Sub->Ind ? IndElem->Sub : nullptr;
+  }
+  const TGimPressInd* Ind() const {
+    const TPelSubElemPressInd* C = Chosen();
+    return C ? C->Ind : nullptr;
+  }
+  const TPelSubParInsertsPress* Plan() const {
+    return Inserts ? As<TPelSubParInsertsPress>(Inserts->SubPar) : nullptr;
+  }
+  // The title records of the only titles element.
+  std::vector<TPelTitleDayRec> OnlyTitleRecords() const {
+    std::vector<TPelTitleDayRec> Recs;
+    if (Titles && TitlesCount == 1)
+      for (const TPelTitleDayRec& R : Titles->Titles)
+        if (R.Title) Recs.push_back(R);
+    return Recs;
+  }
+};
 
 // The title records of every titles element of Elems, in order.
 std::vector<TPelTitleDayRec> TitleRecords(const TPelResElemList& Elems) {
@@ -385,13 +429,13 @@ struct TMeanCases {
 };
 
 // The checks of a mean-type cell over N cases; for a cell to sum, S describes what it reads.
-TPressStart BeginMean(TPelRes& Cell, size_t N, TMeanSource& S) {
+TPressStart BeginMean(TPelRes& Cell, const TPressElems& E, size_t N, TMeanSource& S) {
   S.Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
-  S.Ind = Indicator(Cell.AllElems);
+  S.Ind = E.Ind();
   if (!S.Press || !S.Ind || S.Ind->ByResp()) return TPressStart::NotHandled;
   const TGimPressInd& Ind = *S.Ind;
-  S.Recs = TitleRecords(Cell.AllElems);
-  if (TitlesCount(Cell.AllElems) != 1 || (CellDayCount(S.Recs) > 0 && !Ind.UsesDays())) {
+  S.Recs = E.OnlyTitleRecords();
+  if (E.TitlesCount != 1 || (CellDayCount(S.Recs) > 0 && !Ind.UsesDays())) {
     Cell.NoData = true;
     return TPressStart::Done;
   }
@@ -406,8 +450,8 @@ TPressStart BeginMean(TPelRes& Cell, size_t N, TMeanSource& S) {
     return TPressStart::Done;
   }
   S.GRP = IsGRPFamily(Ind);
-  S.Plan = InsertsOf(Cell.AllElems);
-  S.UsesPlan = Ind.UsesNOI() && HasInsertsElem(Cell.AllElems);
+  S.Plan = E.Plan();
+  S.UsesPlan = Ind.UsesNOI() && E.Inserts;
   S.OneInsertionAtLeast = S.Recs.size() == 1 && PlanDayCount(S.Recs) <= 1 && !S.GRP;
   return TPressStart::Sum;
 }
@@ -526,7 +570,7 @@ void FinishMean(TPelRes& Cell, const TMeanSource& S, const TCellSums& U, double&
 bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
   TMeanSource S;
   const size_t N = Mask.size();
-  switch (BeginMean(Cell, N, S)) {
+  switch (BeginMean(Cell, TPressElems(Cell.AllElems), N, S)) {
     case TPressStart::NotHandled:
       return false;
     case TPressStart::Done:
@@ -642,22 +686,21 @@ struct TDistSource {
 
 // The checks of a contact-distribution cell over N cases; for a cell to sum, S describes
 // what it reads. Items without reading data read NoReading (sized to N, all missing).
-TPressStart BeginDistribution(TPelRes& Cell, size_t N, TDistSource& S,
+TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDistSource& S,
                               std::vector<float>& NoReading) {
   const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
-  const TPelSubElemPressInd* Chosen = IndElem(Cell.AllElems);
+  const TPelSubElemPressInd* Chosen = E.Chosen();
   if (!Press || !Chosen || !Chosen->Ind->Is<TGimPressInd_FDBased>()) return TPressStart::NotHandled;
   const TGimPressInd& Ind = *Chosen->Ind;
   const bool Est = EstStat(Cell);
-  if (TitlesCount(Cell.AllElems) != 1 || !(MediaIndStat(Cell) || Est) || (Est && !Ind.Est()) ||
-      !Cell.Manager) {
+  if (E.TitlesCount != 1 || !(MediaIndStat(Cell) || Est) || (Est && !Ind.Est()) || !Cell.Manager) {
     Cell.NoData = true;
     return TPressStart::Done;
   }
   TPelResManager& M = *Cell.Manager;
-  const auto& Titles = *FindElem<TPelResPressTitles>(Cell.AllElems);
-  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
-  S.HasPlan = HasInsertsElem(Cell.AllElems);
+  const TPelResPressTitles& Titles = *E.Titles;
+  const TPelSubParInsertsPress* Plan = E.Plan();
+  S.HasPlan = E.Inserts != nullptr;
   // Every title of the cell has reading data (the manager loads the titles of the cell's title
   // parameter); a title without them would silently count as never read.
   for (const TPelTitleDayRec& Rec : Titles.Titles)
@@ -867,6 +910,7 @@ void FinishDistribution(TPelRes& Cell, const TDistSource& S, const TCellSums& U,
   U.ToCell(Cell);
   Count += U.ExclCount;
   Weight += U.ExclWeight;
+  // The cell's own indicator: cells of different cost indicators share a source.
   const TGimPressInd& Ind = *Indicator(Cell.AllElems);
   const double Pop = Population(Cell);
   if (S.AF) {
@@ -894,7 +938,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
   const size_t N = Mask.size();
   TDistSource S;
   std::vector<float> NoReading;
-  switch (BeginDistribution(Cell, N, S, NoReading)) {
+  switch (BeginDistribution(Cell, TPressElems(Cell.AllElems), N, S, NoReading)) {
     case TPressStart::NotHandled:
       return false;
     case TPressStart::Done:
@@ -966,6 +1010,17 @@ struct TCodeTerm {
 struct TCodeTerms {
   const uint8_t* Codes = nullptr;  // null: the source is not read through a table
   std::array<TCodeTerm, 256> Term{};
+  // How each code's term enters the bases (BaseKind), and whether the terms are the average
+  // frequency's.
+  std::array<uint8_t, 256> Kinds{};
+  bool Frequency = false;
+  void Finish() {
+    for (size_t K = 0; K < Term.size(); ++K) {
+      const TCodeTerm::TKind Kind = Term[K].Kind;
+      Kinds[K] = Kind == TCodeTerm::Nothing ? 0 : Kind == TCodeTerm::Excluded ? 1 : 2;
+      Frequency = Frequency || Kind == TCodeTerm::Frequency;
+    }
+  }
 };
 
 // The table of a mean source of one column kept by codes.
@@ -984,6 +1039,7 @@ void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
     else if (Wts > 0)
       E = {TCodeTerm::Value, Sum / Wts, 0};
   }
+  T.Finish();
 }
 
 // The table of a distribution source of one class or none and one coded item.
@@ -1005,6 +1061,7 @@ void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) 
     CaseTerms(S, D, Contacts, First, Second);
     E = {S.AF ? TCodeTerm::Frequency : TCodeTerm::Value, First, Second};
   }
+  T.Finish();
 }
 
 // The sums of the cells of one source and mask read through its table.
@@ -1016,27 +1073,22 @@ struct TTermUser {
   TCellSums Sums;
 };
 
-// The users of the group's masks G0..G1 among the cells of sources read through tables.
+// The users of the group's masks G0..G1 among the cells of sources read through tables, added
+// to Users.
 void TermCells(size_t G0, size_t G1, const std::vector<size_t>& MaskOf,
                const std::vector<std::vector<size_t>>& CellsOf,
                const std::vector<TCodeTerms>& Terms, bool Dist, std::vector<TTermUser>& Users) {
-  if (!Dist) Users.clear();
+  std::array<bool, 64> Known{};
   for (size_t K = 0; K < Terms.size(); ++K) {
     if (!Terms[K].Codes) continue;
+    Known.fill(false);
     for (size_t I : CellsOf[K]) {
       const size_t J = MaskOf[I];
-      if (J < G0 || J >= G1) continue;
-      const bool Known = std::any_of(Users.begin(), Users.end(), [&](const TTermUser& U) {
-        return U.Dist == Dist && U.Source == K && U.Mask == J;
-      });
-      if (!Known) Users.push_back({Dist, K, J, &Terms[K], {}});
+      if (J < G0 || J >= G1 || Known[J - G0]) continue;
+      Known[J - G0] = true;
+      Users.push_back({Dist, K, J, &Terms[K], {}});
     }
   }
-}
-
-// How a term enters the bases: not at all, as a case left out, or as a case of the base.
-uint8_t BaseKind(const TCodeTerm& E) {
-  return E.Kind == TCodeTerm::Nothing ? 0 : E.Kind == TCodeTerm::Excluded ? 1 : 2;
 }
 
 // One reading of a mask's records for a few users of one column with the same bases: Value
@@ -1100,33 +1152,25 @@ constexpr std::array<void (*)(const TTermPass&), 3> SumTermsOf() {
 constexpr std::array<std::array<void (*)(const TTermPass&), 3>, 5> kSumTerms = {
     SumTermsOf<0>(), SumTermsOf<1>(), SumTermsOf<2>(), SumTermsOf<3>(), SumTermsOf<4>()};
 
-// The records List (ascending) of mask J, with their weights, into the sums of its users. The
-// users reading the same column take each record's code together; those whose tables take the
-// same codes into their bases (and leave the same ones out) have the same bases, summed once.
-void SumTermUsers(std::vector<TTermUser>& Users, size_t J, std::span<const int32_t> List,
-                  const double* ListW) {
+// The records List (ascending) of one mask, with their weights, into the sums of its Users.
+// The users reading the same column take each record's code together; those whose tables take
+// the same codes into their bases (and leave the same ones out) have the same bases, summed
+// once.
+void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW) {
   std::vector<TTermUser*> Values, Frequencies;
   std::vector<uint8_t> Done(Users.size());
-  std::array<uint8_t, 256> Kinds{};
   for (size_t A = 0; A < Users.size(); ++A) {
-    if (Done[A] || Users[A].Mask != J) continue;
+    if (Done[A]) continue;
     const TCodeTerms& TA = *Users[A].Terms;
-    for (size_t C = 0; C < Kinds.size(); ++C) Kinds[C] = BaseKind(TA.Term[C]);
     Values.clear();
     Frequencies.clear();
     for (size_t B = A; B < Users.size(); ++B) {
       const TCodeTerms& TB = *Users[B].Terms;
-      if (Done[B] || Users[B].Mask != J || TB.Codes != TA.Codes) continue;
-      bool SameBase = true, Frequency = false;
-      for (size_t C = 0; C < Kinds.size() && SameBase; ++C) {
-        SameBase = BaseKind(TB.Term[C]) == Kinds[C];
-        Frequency = Frequency || TB.Term[C].Kind == TCodeTerm::Frequency;
-      }
-      if (!SameBase) continue;
+      if (Done[B] || TB.Codes != TA.Codes || TB.Kinds != TA.Kinds) continue;
       Done[B] = 1;
-      (Frequency ? Frequencies : Values).push_back(&Users[B]);
+      (TB.Frequency ? Frequencies : Values).push_back(&Users[B]);
     }
-    TTermPass P{TA.Codes, Kinds.data(), List, ListW, {}, {}, {}, {}};
+    TTermPass P{TA.Codes, TA.Kinds.data(), List, ListW, {}, {}, {}, {}};
     size_t V0 = 0, F0 = 0;
     while (V0 < Values.size() || F0 < Frequencies.size()) {
       const size_t NV = std::min<size_t>(4, Values.size() - V0);
@@ -1164,20 +1208,37 @@ class TPressTableCells final : public TPelResMediaCells {
   // Per record, the masks of the current group (up to kGroup of them) that hold it.
   static constexpr size_t kGroup = 32;
   std::vector<uint32_t> In;
+  // The reading data prepared so far: with or without a plan, the plan, one class or more.
+  using TPrepared = std::tuple<bool, const TPelSubParInsertsPress*, bool>;
+  std::vector<TPrepared> Prepared;
+  // The columns the mean sources read, by record set and name.
+  struct TColumnRead {
+    const TPelCol* Col = nullptr;
+    std::shared_ptr<const TPelCodedColumn> Coded;
+    std::shared_ptr<const TPelDoubleColumn> Doubles;
+  };
+  std::map<std::pair<const TPelRecset*, std::string>, TColumnRead> ColumnsRead;
   bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
   if (!Cell.Stat || Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
-  if (TitlesCount(Cell.AllElems) != 1 ||
-      Cell.AllElems.CountByClass(TPelResPressInd::StaticClass()) != 1)
-    return false;
+  const TPressElems E(Cell.AllElems);
+  if (E.TitlesCount != 1 || E.IndCount != 1) return false;
   // A by-respondent indicator narrows the cell's masks; other indicators than these have
   // direct values or nothing to sum.
-  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  const TGimPressInd* Ind = E.Ind();
   if (!Ind || Ind->ByResp() || !(Ind->Is<TGimPressInd_Mean>() || Ind->Is<TGimPressInd_FDBased>()))
     return false;
-  if (PressDistributionApplies(Cell)) PreparePressData(M, Cell);
+  // The reading data depend on the cell only through its insertion plan and whether one
+  // class suffices: prepared once for each of these.
+  if (Ind->Is<TGimPressInd_FDBased>()) {
+    const TPrepared Key{E.Inserts != nullptr, E.Plan(), ContactClassesAsked(*E.Chosen()) <= 1};
+    if (std::find(Prepared.begin(), Prepared.end(), Key) == Prepared.end()) {
+      PreparePressData(M, Cell);
+      Prepared.push_back(Key);
+    }
+  }
   return true;
 }
 
@@ -1186,17 +1247,29 @@ bool TPressTableCells::Take(TPelRes& Cell) {
 bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols) {
   bool Whole = true;
   ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
-    const TPelCol* Col = Name.empty() ? nullptr : S.Recset->FindCol(Name);
-    if (!Col) return;  // a missing column contributes nothing
+    if (Name.empty()) return;
+    // The sources of the table read the same few columns: each is looked up once.
+    auto [It, New] = ColumnsRead.try_emplace({S.Recset, Name});
+    TColumnRead& Read = It->second;
+    if (New) {
+      Read.Col = S.Recset->FindCol(Name);
+      if (Read.Col) {
+        Read.Coded = M.Columns().Codes(*S.Recset, M.R, Read.Col);
+        if (!Read.Coded || Read.Coded->Codes.size() != N) {
+          Read.Coded = nullptr;
+          Read.Doubles = M.Columns().Doubles(*S.Recset, M.R, Read.Col);
+        }
+      }
+    }
+    if (!Read.Col) return;  // a missing column contributes nothing
     TMeanColumn C;
     C.Ins = Ins;
-    C.Coded = M.Columns().Codes(*S.Recset, M.R, Col);
-    if (C.Coded && C.Coded->Codes.size() == N) {
+    C.Coded = Read.Coded;
+    if (C.Coded) {
       for (size_t K = 0; K < C.Counts.size(); ++K)
-        C.Counts[K] = MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
+        C.Counts[K] = C.Coded->Present[K] && MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
     } else {
-      C.Coded = nullptr;
-      C.Doubles = M.Columns().Doubles(*S.Recset, M.R, Col);
+      C.Doubles = Read.Doubles;
       if (!C.Doubles || C.Doubles->size() != N) Whole = false;
     }
     Cols.push_back(std::move(C));
@@ -1213,21 +1286,23 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<TMeanSource> MeanSources;
   std::vector<std::unique_ptr<TDistSource>> DistSources;
   std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
+  TDistSource Dist;
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
-    auto D = std::make_unique<TDistSource>();
-    TPressStart Start = BeginDistribution(Cell, N, *D, NoReading);
+    const TPressElems E(Cell.AllElems);
+    Dist.Items.clear();
+    TPressStart Start = BeginDistribution(Cell, E, N, Dist, NoReading);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
-      while (K < DistSources.size() && !DistSources[K]->SameCases(*D)) ++K;
-      if (K == DistSources.size()) DistSources.push_back(std::move(D));
+      while (K < DistSources.size() && !DistSources[K]->SameCases(Dist)) ++K;
+      if (K == DistSources.size()) DistSources.push_back(std::make_unique<TDistSource>(Dist));
       SourceOf[I] = {1, K};
       continue;
     }
     if (Start == TPressStart::Done) continue;
     TMeanSource S;
-    Start = BeginMean(Cell, N, S);
+    Start = BeginMean(Cell, E, N, S);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
       while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
@@ -1351,15 +1426,17 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         AddUsers(P, MeanSharing[P], MeanCells, MeanTerms, MeanUsers, MeanParts);
     for (size_t P = 0; P < DistSources.size(); ++P)
       if (DistPart[P] == P) AddUsers(P, DistSharing[P], DistCells, DistTerms, DistUsers, DistParts);
+    TermUsers.clear();
     TermCells(G0, G1, MaskOf, MeanCells, MeanTerms, false, TermUsers);
     TermCells(G0, G1, MaskOf, DistCells, DistTerms, true, TermUsers);
+    std::stable_sort(TermUsers.begin(), TermUsers.end(),
+                     [](const TTermUser& A, const TTermUser& B) { return A.Mask < B.Mask; });
     // The cells read through tables: for each mask, its records and their weights listed once,
     // then each column's code of each record into the sums of every cell of the mask that reads
     // that column.
-    for (size_t J = G0; J < G1 && !TermUsers.empty(); ++J) {
-      auto First = std::find_if(TermUsers.begin(), TermUsers.end(),
-                                [&](const TTermUser& U) { return U.Mask == J; });
-      if (First == TermUsers.end()) continue;
+    for (size_t U0 = 0, U1 = 0; U0 < TermUsers.size(); U0 = U1) {
+      const size_t J = TermUsers[U0].Mask;
+      while (U1 < TermUsers.size() && TermUsers[U1].Mask == J) ++U1;
       const uint8_t* Mk = Distinct[J];
       List.resize(N);
       size_t L = 0;
@@ -1369,7 +1446,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       }
       ListW.resize(L);
       for (size_t I = 0; I < L; ++I) ListW[I] = W[static_cast<size_t>(List[I])];
-      SumTermUsers(TermUsers, J, std::span<const int32_t>(List.data(), L), ListW.data());
+      SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0),
+                   std::span<const int32_t>(List.data(), L), ListW.data());
     }
     for (const TTermUser& U : TermUsers)
       for (size_t I : (U.Dist ? DistCells : MeanCells)[U.Source])
