@@ -166,8 +166,14 @@ class TPelResManager : public TOrvObject {
   static constexpr int MaxPressInsertions = 100;
   std::vector<TGimPressTitle*> PressTitles;
   // Per slot, one reading probability per record of the based-on record set
-  // (kPelPressMissingReading where missing); empty for the slots of no weekday of the title.
+  // (kPelPressMissingReading where missing); empty for the slots of no weekday of the title,
+  // and, with PressReadingOnDemand, for slots read through codes until PressReadingOf asks.
   std::vector<std::vector<float>> PressReading;
+  // The table computation reads most reading data through their codes: the slots kept by
+  // codes are spelt out record by record only when asked for.
+  bool PressReadingOnDemand = false;
+  // The reading probabilities of Slot (empty for a slot without any, or out of range).
+  const std::vector<float>& PressReadingOf(int Slot);
   // Per slot, when the column store keeps the slot's column by codes: the column and the
   // reading probability of each code (as PressReading holds it); a null column otherwise.
   struct TPressReadingCodes {

@@ -720,15 +720,20 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
       const int Ins = S.HasPlan ? std::max(PlanInsertions(Plan, Rec.Title, Day), 0) : 1;
       if (Ins == 0) return;
       const int Slot = TPelResManager::PressSlot(static_cast<int>(T), Weekday);
-      const std::vector<float>& Reading = M.PressReading[static_cast<size_t>(Slot)];
       const int Capped = std::min(Ins, TPelResManager::MaxPressInsertions);
+      const auto At = static_cast<size_t>(Slot);
+      // Reading data kept by codes are read through them, or spelt out by NeedReading.
       const TPelResManager::TPressReadingCodes* Coded =
-          static_cast<size_t>(Slot) < M.PressReadingCodes.size() &&
-                  M.PressReadingCodes[static_cast<size_t>(Slot)].Column && Reading.size() == N
-              ? &M.PressReadingCodes[static_cast<size_t>(Slot)]
+          At < M.PressReadingCodes.size() && M.PressReadingCodes[At].Column &&
+                  M.PressReadingCodes[At].Column->Codes.size() == N
+              ? &M.PressReadingCodes[At]
               : nullptr;
-      S.Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
-                         M.PressContactsOf(Slot, Capped), Coded});
+      const float* Reading = nullptr;
+      if (!Coded) {
+        const std::vector<float>& R = M.PressReadingOf(Slot);
+        Reading = R.size() == N ? R.data() : nullptr;
+      }
+      S.Items.push_back({Slot, Capped, Reading, M.PressContactsOf(Slot, Capped), Coded});
     });
   }
   if (!AnyTitle || !M.Weights()) {
@@ -752,11 +757,18 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
   Cell.BaseW = 0;
   // Items without reading data read as missing for everyone.
   for (TContactItem& It : S.Items)
-    if (!It.Reading) {
+    if (!It.Reading && !It.Coded) {
       if (NoReading.size() != N) NoReading.assign(N, kPelPressMissingReading);
       It.Reading = NoReading.data();
     }
   return TPressStart::Sum;
+}
+
+// The reading probabilities of S's items kept by codes, spelt out record by record for the
+// computation that reads them so.
+void NeedReading(TPelResManager& M, TDistSource& S) {
+  for (TContactItem& It : S.Items)
+    if (!It.Reading) It.Reading = M.PressReadingOf(It.Slot).data();
 }
 
 // The work space of one case's distribution.
@@ -946,6 +958,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
     case TPressStart::Sum:
       break;
   }
+  NeedReading(*Cell.Manager, S);
   const double* W = Cell.Manager->Weights();
   TDistWork Wk(S.K);
   TCellSums U;
@@ -1197,7 +1210,7 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
 // as the cell alone would.
 class TPressTableCells final : public TPelResMediaCells {
  public:
-  explicit TPressTableCells(TPelResManager& AM) : M(AM) {}
+  explicit TPressTableCells(TPelResManager& AM) : M(AM) { M.PressReadingOnDemand = true; }
   bool Take(TPelRes& Cell) override;
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override;
@@ -1366,7 +1379,10 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   // codes read each case's terms from tables per code.
   std::vector<std::vector<TCodedItem>> DistCoded(DistSources.size());
   for (size_t P = 0; P < DistSources.size(); ++P)
-    if (DistPart[P] == P) CodedItems(*DistSources[P], N, DistCoded[P]);
+    if (DistPart[P] == P) {
+      CodedItems(*DistSources[P], N, DistCoded[P]);
+      if (DistCoded[P].empty()) NeedReading(M, *DistSources[P]);
+    }
   // The users of every part in a group: the sources that share it with cells of the group,
   // with the masks of the group their cells use and their sums over each of them.
   struct TUser {
