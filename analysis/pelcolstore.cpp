@@ -65,9 +65,13 @@ bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
     return true;
   }
   C.Present.fill(false);
-  std::unordered_map<uint64_t, uint8_t> Index;
-  uint64_t LastBits = 0;
-  uint8_t LastCode = kPelMissingByte;
+  // The values met so far, found again by their bits in an open-addressing table at most half
+  // full (255 values in 512 places).
+  constexpr size_t kPlaces = 512;
+  std::array<uint64_t, kPlaces> Keys{};
+  std::array<uint8_t, kPlaces> Code{};
+  std::array<bool, kPlaces> Used{};
+  int Count = 0;
   for (I = 0; I < N; ++I) {
     const double X = D[I];
     if (X == kPelMissingDouble) {
@@ -76,21 +80,20 @@ bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
       continue;
     }
     const uint64_t B = BitsOf(X);
-    if (LastCode == kPelMissingByte || B != LastBits) {
-      auto It = Index.find(B);
-      if (It == Index.end()) {
-        if (Index.size() == kPelMissingByte) return false;
-        const auto Code = static_cast<uint8_t>(Index.size());
-        It = Index.emplace(B, Code).first;
-        C.Value[Code] = X;
-        C.Present[Code] = true;
-      }
-      LastBits = B;
-      LastCode = It->second;
+    size_t H = static_cast<size_t>((B * 0x9E3779B97F4A7C15ULL) >> 55) & (kPlaces - 1);
+    while (Used[H] && Keys[H] != B) H = (H + 1) & (kPlaces - 1);
+    if (!Used[H]) {
+      if (Count == kPelMissingByte) return false;
+      const auto New = static_cast<uint8_t>(Count++);
+      Used[H] = true;
+      Keys[H] = B;
+      Code[H] = New;
+      C.Value[New] = X;
+      C.Present[New] = true;
     }
-    P[I] = LastCode;
+    P[I] = Code[H];
   }
-  C.Distinct = static_cast<int>(Index.size());
+  C.Distinct = Count;
   return true;
 }
 

@@ -296,6 +296,14 @@ void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertion
           PressTitles.push_back(R.Title);
     if (PressTitles.empty()) return;
     PressReading.assign(PressTitles.size() * 7, {});
+    PressReadingCodes.assign(PressTitles.size() * 7, {});
+    // A value a single cannot hold is no probability either.
+    auto Reading = [](double X) {
+      return X != kPelMissingDouble && std::isfinite(X) &&
+                     std::fabs(X) <= std::numeric_limits<float>::max()
+                 ? static_cast<float>(X)
+                 : kPelPressMissingReading;
+    };
     std::vector<double> Values;
     for (size_t T = 0; T < PressTitles.size(); ++T) {
       const TGimPressTitle* Title = PressTitles[T];
@@ -304,19 +312,25 @@ void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertion
         const std::string Name =
             D > 0 ? TGimPressIndList::GetDayColumnName(static_cast<TOrvDay>(D - 1), Title->ID)
                   : Press->PressIndicators().GetARColumnName(Title->ID);
-        std::vector<float>& Slot =
-            PressReading[static_cast<size_t>(PressSlot(static_cast<int>(T), D))];
-        Slot.assign(static_cast<size_t>(std::max(Recset->RecCount(), 0)), kPelPressMissingReading);
+        const auto At = static_cast<size_t>(PressSlot(static_cast<int>(T), D));
+        const auto N = static_cast<size_t>(std::max(Recset->RecCount(), 0));
+        std::vector<float>& Slot = PressReading[At];
         const TPelCol* Col = Name.empty() ? nullptr : Recset->FindCol(Name);
+        // A column of few values is read through the store's codes, decoded once for every
+        // table and session.
+        std::shared_ptr<const TPelCodedColumn> Coded =
+            Col && R >= 0 ? Columns().Codes(*Recset, R, Col) : nullptr;
+        if (Coded && Coded->Codes.size() == N) {
+          TPressReadingCodes& C = PressReadingCodes[At];
+          for (size_t K = 0; K < C.Reading.size(); ++K) C.Reading[K] = Reading(Coded->Value[K]);
+          C.Column = std::move(Coded);
+          if (!PressReadingOnDemand) PressReadingOf(static_cast<int>(At));
+          continue;
+        }
+        Slot.assign(N, kPelPressMissingReading);
         if (!Col) continue;
         Recset->ReadColumnDoubles(Col, Values);
-        for (size_t R = 0; R < Slot.size() && R < Values.size(); ++R) {
-          const double X = Values[R];
-          // A value a single cannot hold is no probability either.
-          if (X != kPelMissingDouble && std::isfinite(X) &&
-              std::fabs(X) <= std::numeric_limits<float>::max())
-            Slot[R] = static_cast<float>(X);
-        }
+        for (size_t I = 0; I < Slot.size() && I < Values.size(); ++I) Slot[I] = Reading(Values[I]);
       }
     }
   }
@@ -335,6 +349,21 @@ void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertion
   }
 }
 
+const std::vector<float>& TPelResManager::PressReadingOf(int Slot) {
+  static const std::vector<float> None;
+  if (Slot < 0 || static_cast<size_t>(Slot) >= PressReading.size()) return None;
+  std::vector<float>& Reading = PressReading[static_cast<size_t>(Slot)];
+  if (Reading.empty() && static_cast<size_t>(Slot) < PressReadingCodes.size()) {
+    const TPressReadingCodes& C = PressReadingCodes[static_cast<size_t>(Slot)];
+    if (C.Column) {
+      const std::vector<uint8_t>& Codes = C.Column->Codes;
+      Reading.resize(Codes.size());
+      for (size_t I = 0; I < Codes.size(); ++I) Reading[I] = C.Reading[Codes[I]];
+    }
+  }
+  return Reading;
+}
+
 bool TPelResManager::PressContactsDone(int Slot, int N) const {
   return FPressContacts.count({Slot, N}) > 0;
 }
@@ -343,7 +372,7 @@ void TPelResManager::PreparePressContacts(int Slot, int N) {
   if (Slot < 0 || static_cast<size_t>(Slot) >= PressReading.size() || N < 0 ||
       N > MaxPressInsertions || PressContactsDone(Slot, N))
     return;
-  const std::vector<float>& Reading = PressReading[static_cast<size_t>(Slot)];
+  const std::vector<float>& Reading = PressReadingOf(Slot);
   if (Reading.empty()) return;
   TPressContacts& C = FPressContacts[{Slot, N}];
   C.Index.assign(Reading.size(), -1);

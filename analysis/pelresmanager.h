@@ -30,6 +30,7 @@ class TPelSurvey;
 class TPelDataBasedOn;
 class TPelRes;
 class TPelColumnStore;
+struct TPelCodedColumn;
 class TMerRecsetList;
 class TGimWeight;
 class TGimRadioInd;
@@ -165,8 +166,21 @@ class TPelResManager : public TOrvObject {
   static constexpr int MaxPressInsertions = 100;
   std::vector<TGimPressTitle*> PressTitles;
   // Per slot, one reading probability per record of the based-on record set
-  // (kPelPressMissingReading where missing); empty for the slots of no weekday of the title.
+  // (kPelPressMissingReading where missing); empty for the slots of no weekday of the title,
+  // and, with PressReadingOnDemand, for slots read through codes until PressReadingOf asks.
   std::vector<std::vector<float>> PressReading;
+  // The table computation reads most reading data through their codes: the slots kept by
+  // codes are spelt out record by record only when asked for.
+  bool PressReadingOnDemand = false;
+  // The reading probabilities of Slot (empty for a slot without any, or out of range).
+  const std::vector<float>& PressReadingOf(int Slot);
+  // Per slot, when the column store keeps the slot's column by codes: the column and the
+  // reading probability of each code (as PressReading holds it); a null column otherwise.
+  struct TPressReadingCodes {
+    std::shared_ptr<const TPelCodedColumn> Column;
+    std::array<float, 256> Reading{};
+  };
+  std::vector<TPressReadingCodes> PressReadingCodes;
   // The slot of title index Title on Weekday (1 to 7, or 0 for a title without weekdays).
   static int PressSlot(int Title, int Weekday) {
     return Title * 7 + (Weekday > 0 ? Weekday - 1 : 0);

@@ -1,8 +1,8 @@
 // The media hand-over: each operation asks the computation of every medium in turn.
 #include "analysis/pelresmediacalc.h"
 
+#include <algorithm>
 #include <array>
-#include <map>
 #include <vector>
 
 #include "analysis/pelopt.h"
@@ -35,17 +35,30 @@ class TMediaTableCells final : public TPelResMediaCells {
     if (Radio + TV + Press != 1) return false;
     const size_t K = Radio ? 0 : TV ? 1 : 2;
     if (!FMedia[K]->Take(Cell)) return false;
-    FOf[&Cell] = K;
+    FOf.emplace_back(&Cell, K);
+    FSorted = false;
     return true;
   }
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override {
+    if (!FSorted) {
+      std::sort(FOf.begin(), FOf.end());
+      FSorted = true;
+    }
+    // The medium of each cell (FMedia.size() for a cell not taken).
+    std::vector<size_t> Of(Cells.size(), FMedia.size());
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      const TPelRes* Cell = Cells[I];
+      auto It = std::lower_bound(FOf.begin(), FOf.end(), Cell,
+                                 [](const auto& E, const TPelRes* C) { return E.first < C; });
+      if (It != FOf.end() && It->first == Cell) Of[I] = It->second;
+    }
     for (size_t K = 0; K < FMedia.size(); ++K) {
       std::vector<TPelRes*> C;
       std::vector<const uint8_t*> Mk;
       std::vector<size_t> At;
       for (size_t I = 0; I < Cells.size(); ++I)
-        if (FOf[Cells[I]] == K) {
+        if (Of[I] == K) {
           C.push_back(Cells[I]);
           Mk.push_back(Masks[I]);
           At.push_back(I);
@@ -62,7 +75,9 @@ class TMediaTableCells final : public TPelResMediaCells {
 
  private:
   std::array<std::unique_ptr<TPelResMediaCells>, 3> FMedia;
-  std::map<const TPelRes*, size_t> FOf;
+  // The medium of each taken cell, sorted by cell when Compute looks them up.
+  std::vector<std::pair<const TPelRes*, size_t>> FOf;
+  bool FSorted = true;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "analysis/pelcolstore.h"
@@ -55,6 +56,49 @@ const TGimPressInd* Indicator(const TPelResElemList& Elems) {
 int TitlesCount(const TPelResElemList& Elems) {
   return Elems.CountByClass(TPelResPressTitles::StaticClass());
 }
+
+// The press elements of a cell, found in one reading of its elements: the first titles,
+// indicator and insertions element, and how many titles and indicator elements it has.
+struct TPressElems {
+  const TPelResPressTitles* Titles = nullptr;
+  const TPelResPressInd* IndElem = nullptr;
+  const TPelResPressInserts* Inserts = nullptr;
+  int TitlesCount = 0, IndCount = 0;
+  explicit TPressElems(const TPelResElemList& Elems) {
+    for (int I = 0; I < Elems.Count(); ++I) {
+      const TPelResElem* E = Elems.GetElem(I);
+      if (!E || !E->Is<TPelResElemPress>()) continue;
+      if (const auto* T = As<TPelResPressTitles>(E)) {
+        if (!Titles) Titles = T;
+        ++TitlesCount;
+      } else if (const auto* D = As<TPelResPressInd>(E)) {
+        if (!IndElem) IndElem = D;
+        ++IndCount;
+      } else if (const auto* P = As<TPelResPressInserts>(E)) {
+        if (!Inserts) Inserts = P;
+      }
+    }
+  }
+  // The chosen indicator (null without one).
+  const TPelSubElemPressInd* Chosen() const {
+    return IndElem && IndElem->Sub && IndElem->Sub->Ind ? IndElem->Sub : nullptr;
+  }
+  const TGimPressInd* Ind() const {
+    const TPelSubElemPressInd* C = Chosen();
+    return C ? C->Ind : nullptr;
+  }
+  const TPelSubParInsertsPress* Plan() const {
+    return Inserts ? As<TPelSubParInsertsPress>(Inserts->SubPar) : nullptr;
+  }
+  // The title records of the only titles element.
+  std::vector<TPelTitleDayRec> OnlyTitleRecords() const {
+    std::vector<TPelTitleDayRec> Recs;
+    if (Titles && TitlesCount == 1)
+      for (const TPelTitleDayRec& R : Titles->Titles)
+        if (R.Title) Recs.push_back(R);
+    return Recs;
+  }
+};
 
 // The title records of every titles element of Elems, in order.
 std::vector<TPelTitleDayRec> TitleRecords(const TPelResElemList& Elems) {
@@ -385,13 +429,13 @@ struct TMeanCases {
 };
 
 // The checks of a mean-type cell over N cases; for a cell to sum, S describes what it reads.
-TPressStart BeginMean(TPelRes& Cell, size_t N, TMeanSource& S) {
+TPressStart BeginMean(TPelRes& Cell, const TPressElems& E, size_t N, TMeanSource& S) {
   S.Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
-  S.Ind = Indicator(Cell.AllElems);
+  S.Ind = E.Ind();
   if (!S.Press || !S.Ind || S.Ind->ByResp()) return TPressStart::NotHandled;
   const TGimPressInd& Ind = *S.Ind;
-  S.Recs = TitleRecords(Cell.AllElems);
-  if (TitlesCount(Cell.AllElems) != 1 || (CellDayCount(S.Recs) > 0 && !Ind.UsesDays())) {
+  S.Recs = E.OnlyTitleRecords();
+  if (E.TitlesCount != 1 || (CellDayCount(S.Recs) > 0 && !Ind.UsesDays())) {
     Cell.NoData = true;
     return TPressStart::Done;
   }
@@ -406,8 +450,8 @@ TPressStart BeginMean(TPelRes& Cell, size_t N, TMeanSource& S) {
     return TPressStart::Done;
   }
   S.GRP = IsGRPFamily(Ind);
-  S.Plan = InsertsOf(Cell.AllElems);
-  S.UsesPlan = Ind.UsesNOI() && HasInsertsElem(Cell.AllElems);
+  S.Plan = E.Plan();
+  S.UsesPlan = Ind.UsesNOI() && E.Inserts;
   S.OneInsertionAtLeast = S.Recs.size() == 1 && PlanDayCount(S.Recs) <= 1 && !S.GRP;
   return TPressStart::Sum;
 }
@@ -526,7 +570,7 @@ void FinishMean(TPelRes& Cell, const TMeanSource& S, const TCellSums& U, double&
 bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
   TMeanSource S;
   const size_t N = Mask.size();
-  switch (BeginMean(Cell, N, S)) {
+  switch (BeginMean(Cell, TPressElems(Cell.AllElems), N, S)) {
     case TPressStart::NotHandled:
       return false;
     case TPressStart::Done:
@@ -614,6 +658,8 @@ struct TContactItem {
   int N;
   const float* Reading;
   TPelResManager::TPressContactsView Contacts;
+  // The slot's reading data by codes (null when the column store does not keep them so).
+  const TPelResManager::TPressReadingCodes* Coded = nullptr;
 };
 
 // What the contact-distribution computation of a cell reads for each of its cases: the same
@@ -640,22 +686,21 @@ struct TDistSource {
 
 // The checks of a contact-distribution cell over N cases; for a cell to sum, S describes
 // what it reads. Items without reading data read NoReading (sized to N, all missing).
-TPressStart BeginDistribution(TPelRes& Cell, size_t N, TDistSource& S,
+TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDistSource& S,
                               std::vector<float>& NoReading) {
   const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
-  const TPelSubElemPressInd* Chosen = IndElem(Cell.AllElems);
+  const TPelSubElemPressInd* Chosen = E.Chosen();
   if (!Press || !Chosen || !Chosen->Ind->Is<TGimPressInd_FDBased>()) return TPressStart::NotHandled;
   const TGimPressInd& Ind = *Chosen->Ind;
   const bool Est = EstStat(Cell);
-  if (TitlesCount(Cell.AllElems) != 1 || !(MediaIndStat(Cell) || Est) || (Est && !Ind.Est()) ||
-      !Cell.Manager) {
+  if (E.TitlesCount != 1 || !(MediaIndStat(Cell) || Est) || (Est && !Ind.Est()) || !Cell.Manager) {
     Cell.NoData = true;
     return TPressStart::Done;
   }
   TPelResManager& M = *Cell.Manager;
-  const auto& Titles = *FindElem<TPelResPressTitles>(Cell.AllElems);
-  const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
-  S.HasPlan = HasInsertsElem(Cell.AllElems);
+  const TPelResPressTitles& Titles = *E.Titles;
+  const TPelSubParInsertsPress* Plan = E.Plan();
+  S.HasPlan = E.Inserts != nullptr;
   // Every title of the cell has reading data (the manager loads the titles of the cell's title
   // parameter); a title without them would silently count as never read.
   for (const TPelTitleDayRec& Rec : Titles.Titles)
@@ -675,10 +720,20 @@ TPressStart BeginDistribution(TPelRes& Cell, size_t N, TDistSource& S,
       const int Ins = S.HasPlan ? std::max(PlanInsertions(Plan, Rec.Title, Day), 0) : 1;
       if (Ins == 0) return;
       const int Slot = TPelResManager::PressSlot(static_cast<int>(T), Weekday);
-      const std::vector<float>& Reading = M.PressReading[static_cast<size_t>(Slot)];
       const int Capped = std::min(Ins, TPelResManager::MaxPressInsertions);
-      S.Items.push_back({Slot, Capped, Reading.size() == N ? Reading.data() : nullptr,
-                         M.PressContactsOf(Slot, Capped)});
+      const auto At = static_cast<size_t>(Slot);
+      // Reading data kept by codes are read through them, or spelt out by NeedReading.
+      const TPelResManager::TPressReadingCodes* Coded =
+          At < M.PressReadingCodes.size() && M.PressReadingCodes[At].Column &&
+                  M.PressReadingCodes[At].Column->Codes.size() == N
+              ? &M.PressReadingCodes[At]
+              : nullptr;
+      const float* Reading = nullptr;
+      if (!Coded) {
+        const std::vector<float>& R = M.PressReadingOf(Slot);
+        Reading = R.size() == N ? R.data() : nullptr;
+      }
+      S.Items.push_back({Slot, Capped, Reading, M.PressContactsOf(Slot, Capped), Coded});
     });
   }
   if (!AnyTitle || !M.Weights()) {
@@ -702,11 +757,18 @@ TPressStart BeginDistribution(TPelRes& Cell, size_t N, TDistSource& S,
   Cell.BaseW = 0;
   // Items without reading data read as missing for everyone.
   for (TContactItem& It : S.Items)
-    if (!It.Reading) {
+    if (!It.Reading && !It.Coded) {
       if (NoReading.size() != N) NoReading.assign(N, kPelPressMissingReading);
       It.Reading = NoReading.data();
     }
   return TPressStart::Sum;
+}
+
+// The reading probabilities of S's items kept by codes, spelt out record by record for the
+// computation that reads them so.
+void NeedReading(TPelResManager& M, TDistSource& S) {
+  for (TContactItem& It : S.Items)
+    if (!It.Reading) It.Reading = M.PressReadingOf(It.Slot).data();
 }
 
 // The work space of one case's distribution.
@@ -778,7 +840,7 @@ bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts
 
 // What a case with distribution D adds to a cell: the average frequency's reach (First) and
 // contacts (Second), unweighted; the others' share of the weight (First).
-void CaseTerms(const TDistSource& S, const std::vector<double>& D, double Contacts, double& First,
+void CaseTerms(const TDistSource& S, const double* D, double Contacts, double& First,
                double& Second) {
   Second = 0;
   if (S.AF) {
@@ -791,6 +853,48 @@ void CaseTerms(const TDistSource& S, const std::vector<double>& D, double Contac
     First = Sum;
   } else {
     First = D[static_cast<size_t>(S.K)];
+  }
+}
+
+// The distribution of one class or none from the chance of no contact: the last class is its
+// complement, cut when tiny.
+inline void OneClassOrNone(const TDistSource& S, double None, double* D) {
+  D[0] = S.K == 0 ? 1 : None;
+  if (S.K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
+}
+
+// A distribution item read through the codes of its column: per code, whether a case keeps
+// its place, the contacts it adds and its chance of no contact, as the item's reading
+// probability gives them.
+struct TCodedItem {
+  const uint8_t* Codes = nullptr;
+  const std::array<bool, 256>* PresentCodes = nullptr;  // the codes some record has
+  bool Present(size_t Code) const { return (*PresentCodes)[Code]; }
+  std::array<uint8_t, 256> Valid{};
+  std::array<double, 256> Contacts{};
+  std::array<double, 256> None{};
+};
+
+// The coded items of S, when it counts one class or none and the column store keeps every
+// item's reading data by codes; Items stays empty otherwise.
+void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) {
+  Items.clear();
+  if (S.K > 1) return;
+  for (const TContactItem& It : S.Items)
+    if (!It.Coded || It.Coded->Column->Codes.size() != N) return;
+  Items.resize(S.Items.size());
+  for (size_t I = 0; I < S.Items.size(); ++I) {
+    const TContactItem& It = S.Items[I];
+    TCodedItem& C = Items[I];
+    C.Codes = It.Coded->Column->Codes.data();
+    C.PresentCodes = &It.Coded->Column->Present;
+    for (size_t K = 0; K < C.Valid.size(); ++K) {
+      if (!C.Present(K)) continue;
+      const double X = It.Coded->Reading[K];
+      C.Valid[K] = X >= 0 && X <= 1 ? 1 : 0;
+      C.Contacts[K] = S.HasPlan ? X * It.N : X;
+      C.None[K] = NoContact(1 - X, It.N);
+    }
   }
 }
 
@@ -818,6 +922,7 @@ void FinishDistribution(TPelRes& Cell, const TDistSource& S, const TCellSums& U,
   U.ToCell(Cell);
   Count += U.ExclCount;
   Weight += U.ExclWeight;
+  // The cell's own indicator: cells of different cost indicators share a source.
   const TGimPressInd& Ind = *Indicator(Cell.AllElems);
   const double Pop = Population(Cell);
   if (S.AF) {
@@ -845,7 +950,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
   const size_t N = Mask.size();
   TDistSource S;
   std::vector<float> NoReading;
-  switch (BeginDistribution(Cell, N, S, NoReading)) {
+  switch (BeginDistribution(Cell, TPressElems(Cell.AllElems), N, S, NoReading)) {
     case TPressStart::NotHandled:
       return false;
     case TPressStart::Done:
@@ -853,6 +958,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
     case TPressStart::Sum:
       break;
   }
+  NeedReading(*Cell.Manager, S);
   const double* W = Cell.Manager->Weights();
   TDistWork Wk(S.K);
   TCellSums U;
@@ -860,7 +966,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
     if (!Mask[R]) continue;
     double Contacts = 0, First = 0, Second = 0;
     const bool Kept = CaseDistribution(S, R, Wk, Contacts);
-    if (Kept) CaseTerms(S, Wk.D, Contacts, First, Second);
+    if (Kept) CaseTerms(S, Wk.D.data(), Contacts, First, Second);
     AddDistCase(U, S, !Kept, First, Second, W[R]);
   }
   FinishDistribution(Cell, S, U, Count, Weight);
@@ -907,6 +1013,196 @@ bool SameMeanColumns(const TMeanSource& A, const std::vector<TMeanColumn>& ACols
   return true;
 }
 
+// A case's part of a source as the code of the one column it reads gives it: left out, nothing,
+// a base and First times its weight as value, or (the average frequency) a base with First to
+// the reach and Second to the contacts.
+struct TCodeTerm {
+  enum TKind : uint8_t { Nothing, Excluded, Value, Frequency } Kind = Nothing;
+  double First = 0, Second = 0;
+};
+struct TCodeTerms {
+  const uint8_t* Codes = nullptr;  // null: the source is not read through a table
+  std::array<TCodeTerm, 256> Term{};
+  // How each code's term enters the bases (BaseKind), and whether the terms are the average
+  // frequency's.
+  std::array<uint8_t, 256> Kinds{};
+  bool Frequency = false;
+  void Finish() {
+    for (size_t K = 0; K < Term.size(); ++K) {
+      const TCodeTerm::TKind Kind = Term[K].Kind;
+      Kinds[K] = Kind == TCodeTerm::Nothing ? 0 : Kind == TCodeTerm::Excluded ? 1 : 2;
+      Frequency = Frequency || Kind == TCodeTerm::Frequency;
+    }
+  }
+};
+
+// The table of a mean source of one column kept by codes.
+void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
+  T.Codes = C.Coded->Codes.data();
+  for (size_t K = 0; K < T.Term.size(); ++K) {
+    if (!C.Coded->Present[K]) continue;
+    double Sum = 0, Wts = 0;
+    uint8_t Excluded = 0;
+    AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[K], C.Counts[K] != 0);
+    TCodeTerm& E = T.Term[K];
+    if (Excluded)
+      E.Kind = TCodeTerm::Excluded;
+    else if (S.GRP)
+      E = {TCodeTerm::Value, Sum, 0};
+    else if (Wts > 0)
+      E = {TCodeTerm::Value, Sum / Wts, 0};
+  }
+  T.Finish();
+}
+
+// The table of a distribution source of one class or none and one coded item.
+void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) {
+  T.Codes = Item.Codes;
+  for (size_t K = 0; K < T.Term.size(); ++K) {
+    if (!Item.Present(K)) continue;
+    TCodeTerm& E = T.Term[K];
+    if (!Item.Valid[K]) {
+      E.Kind = TCodeTerm::Excluded;
+      continue;
+    }
+    // A record whose code is K: its contacts and chance of no contact from this one item.
+    double Contacts = 0, None = 1, D[2] = {0, 0};
+    Contacts += Item.Contacts[K];
+    None *= Item.None[K];
+    OneClassOrNone(S, None, D);
+    double First = 0, Second = 0;
+    CaseTerms(S, D, Contacts, First, Second);
+    E = {S.AF ? TCodeTerm::Frequency : TCodeTerm::Value, First, Second};
+  }
+  T.Finish();
+}
+
+// The sums of the cells of one source and mask read through its table.
+struct TTermUser {
+  bool Dist;
+  size_t Source;
+  size_t Mask;
+  const TCodeTerms* Terms;
+  TCellSums Sums;
+};
+
+// The users of the group's masks G0..G1 among the cells of sources read through tables, added
+// to Users.
+void TermCells(size_t G0, size_t G1, const std::vector<size_t>& MaskOf,
+               const std::vector<std::vector<size_t>>& CellsOf,
+               const std::vector<TCodeTerms>& Terms, bool Dist, std::vector<TTermUser>& Users) {
+  std::array<bool, 64> Known{};
+  for (size_t K = 0; K < Terms.size(); ++K) {
+    if (!Terms[K].Codes) continue;
+    Known.fill(false);
+    for (size_t I : CellsOf[K]) {
+      const size_t J = MaskOf[I];
+      if (J < G0 || J >= G1 || Known[J - G0]) continue;
+      Known[J - G0] = true;
+      Users.push_back({Dist, K, J, &Terms[K], {}});
+    }
+  }
+}
+
+// One reading of a mask's records for a few users of one column with the same bases: Value
+// users take First times the weight, Frequency users First and Second unweighted.
+struct TTermPass {
+  const uint8_t* Codes;
+  const uint8_t* Kinds;  // per code, as BaseKind gives it
+  std::span<const int32_t> List;
+  const double* ListW;
+  std::array<const TCodeTerm*, 4> ValueTab;
+  std::array<const TCodeTerm*, 2> FrequencyTab;
+  std::array<TCellSums*, 4> ValueSums;
+  std::array<TCellSums*, 2> FrequencySums;
+};
+
+// The pass for NV value and NF frequency users, their sums held in registers.
+template <size_t NV, size_t NF>
+void SumTerms(const TTermPass& P) {
+  double BaseA = 0, BaseW = 0, ExclCount = 0, ExclWeight = 0;
+  std::array<double, NV> Value{};
+  std::array<double, NF> Reach{}, Contacts{};
+  for (size_t I = 0; I < P.List.size(); ++I) {
+    const uint8_t C = P.Codes[P.List[I]];
+    const double Wr = P.ListW[I];
+    const uint8_t K = P.Kinds[C];
+    if (K == 2) {
+      BaseA += 1;
+      BaseW += Wr;
+      for (size_t U = 0; U < NV; ++U) Value[U] += P.ValueTab[U][C].First * Wr;
+      for (size_t U = 0; U < NF; ++U) {
+        Reach[U] += P.FrequencyTab[U][C].First;
+        Contacts[U] += P.FrequencyTab[U][C].Second;
+      }
+    } else if (K == 1) {
+      ExclCount += 1;
+      ExclWeight += Wr;
+    }
+  }
+  TCellSums Base;
+  Base.BaseA = BaseA;
+  Base.BaseW = BaseW;
+  Base.ExclCount = ExclCount;
+  Base.ExclWeight = ExclWeight;
+  for (size_t U = 0; U < NV; ++U) {
+    *P.ValueSums[U] = Base;
+    P.ValueSums[U]->Value = Value[U];
+  }
+  for (size_t U = 0; U < NF; ++U) {
+    *P.FrequencySums[U] = Base;
+    P.FrequencySums[U]->Reach = Reach[U];
+    P.FrequencySums[U]->Contacts = Contacts[U];
+  }
+}
+
+template <size_t NV>
+constexpr std::array<void (*)(const TTermPass&), 3> SumTermsOf() {
+  return {SumTerms<NV, 0>, SumTerms<NV, 1>, SumTerms<NV, 2>};
+}
+
+// The passes by the number of value (0 to 4) and frequency (0 to 2) users.
+constexpr std::array<std::array<void (*)(const TTermPass&), 3>, 5> kSumTerms = {
+    SumTermsOf<0>(), SumTermsOf<1>(), SumTermsOf<2>(), SumTermsOf<3>(), SumTermsOf<4>()};
+
+// The records List (ascending) of one mask, with their weights, into the sums of its Users.
+// The users reading the same column take each record's code together; those whose tables take
+// the same codes into their bases (and leave the same ones out) have the same bases, summed
+// once.
+void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW) {
+  std::vector<TTermUser*> Values, Frequencies;
+  std::vector<uint8_t> Done(Users.size());
+  for (size_t A = 0; A < Users.size(); ++A) {
+    if (Done[A]) continue;
+    const TCodeTerms& TA = *Users[A].Terms;
+    Values.clear();
+    Frequencies.clear();
+    for (size_t B = A; B < Users.size(); ++B) {
+      const TCodeTerms& TB = *Users[B].Terms;
+      if (Done[B] || TB.Codes != TA.Codes || TB.Kinds != TA.Kinds) continue;
+      Done[B] = 1;
+      (TB.Frequency ? Frequencies : Values).push_back(&Users[B]);
+    }
+    TTermPass P{TA.Codes, TA.Kinds.data(), List, ListW, {}, {}, {}, {}};
+    size_t V0 = 0, F0 = 0;
+    while (V0 < Values.size() || F0 < Frequencies.size()) {
+      const size_t NV = std::min<size_t>(4, Values.size() - V0);
+      const size_t NF = std::min<size_t>(2, Frequencies.size() - F0);
+      for (size_t U = 0; U < NV; ++U) {
+        P.ValueTab[U] = Values[V0 + U]->Terms->Term.data();
+        P.ValueSums[U] = &Values[V0 + U]->Sums;
+      }
+      for (size_t U = 0; U < NF; ++U) {
+        P.FrequencyTab[U] = Frequencies[F0 + U]->Terms->Term.data();
+        P.FrequencySums[U] = &Frequencies[F0 + U]->Sums;
+      }
+      kSumTerms[NV][NF](P);
+      V0 += NV;
+      F0 += NF;
+    }
+  }
+}
+
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
 // (one source) share one computation of each case's part (its sums, or its contact
 // distribution). The records are read once per source in ascending order; each case's part is
@@ -914,7 +1210,7 @@ bool SameMeanColumns(const TMeanSource& A, const std::vector<TMeanColumn>& ACols
 // as the cell alone would.
 class TPressTableCells final : public TPelResMediaCells {
  public:
-  explicit TPressTableCells(TPelResManager& AM) : M(AM) {}
+  explicit TPressTableCells(TPelResManager& AM) : M(AM) { M.PressReadingOnDemand = true; }
   bool Take(TPelRes& Cell) override;
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override;
@@ -925,21 +1221,37 @@ class TPressTableCells final : public TPelResMediaCells {
   // Per record, the masks of the current group (up to kGroup of them) that hold it.
   static constexpr size_t kGroup = 32;
   std::vector<uint32_t> In;
-  std::vector<int32_t> Active;
+  // The reading data prepared so far: with or without a plan, the plan, one class or more.
+  using TPrepared = std::tuple<bool, const TPelSubParInsertsPress*, bool>;
+  std::vector<TPrepared> Prepared;
+  // The columns the mean sources read, by record set and name.
+  struct TColumnRead {
+    const TPelCol* Col = nullptr;
+    std::shared_ptr<const TPelCodedColumn> Coded;
+    std::shared_ptr<const TPelDoubleColumn> Doubles;
+  };
+  std::map<std::pair<const TPelRecset*, std::string>, TColumnRead> ColumnsRead;
   bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
   if (!Cell.Stat || Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
-  if (TitlesCount(Cell.AllElems) != 1 ||
-      Cell.AllElems.CountByClass(TPelResPressInd::StaticClass()) != 1)
-    return false;
+  const TPressElems E(Cell.AllElems);
+  if (E.TitlesCount != 1 || E.IndCount != 1) return false;
   // A by-respondent indicator narrows the cell's masks; other indicators than these have
   // direct values or nothing to sum.
-  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  const TGimPressInd* Ind = E.Ind();
   if (!Ind || Ind->ByResp() || !(Ind->Is<TGimPressInd_Mean>() || Ind->Is<TGimPressInd_FDBased>()))
     return false;
-  if (PressDistributionApplies(Cell)) PreparePressData(M, Cell);
+  // The reading data depend on the cell only through its insertion plan and whether one
+  // class suffices: prepared once for each of these.
+  if (Ind->Is<TGimPressInd_FDBased>()) {
+    const TPrepared Key{E.Inserts != nullptr, E.Plan(), ContactClassesAsked(*E.Chosen()) <= 1};
+    if (std::find(Prepared.begin(), Prepared.end(), Key) == Prepared.end()) {
+      PreparePressData(M, Cell);
+      Prepared.push_back(Key);
+    }
+  }
   return true;
 }
 
@@ -948,17 +1260,29 @@ bool TPressTableCells::Take(TPelRes& Cell) {
 bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols) {
   bool Whole = true;
   ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
-    const TPelCol* Col = Name.empty() ? nullptr : S.Recset->FindCol(Name);
-    if (!Col) return;  // a missing column contributes nothing
+    if (Name.empty()) return;
+    // The sources of the table read the same few columns: each is looked up once.
+    auto [It, New] = ColumnsRead.try_emplace({S.Recset, Name});
+    TColumnRead& Read = It->second;
+    if (New) {
+      Read.Col = S.Recset->FindCol(Name);
+      if (Read.Col) {
+        Read.Coded = M.Columns().Codes(*S.Recset, M.R, Read.Col);
+        if (!Read.Coded || Read.Coded->Codes.size() != N) {
+          Read.Coded = nullptr;
+          Read.Doubles = M.Columns().Doubles(*S.Recset, M.R, Read.Col);
+        }
+      }
+    }
+    if (!Read.Col) return;  // a missing column contributes nothing
     TMeanColumn C;
     C.Ins = Ins;
-    C.Coded = M.Columns().Codes(*S.Recset, M.R, Col);
-    if (C.Coded && C.Coded->Codes.size() == N) {
+    C.Coded = Read.Coded;
+    if (C.Coded) {
       for (size_t K = 0; K < C.Counts.size(); ++K)
-        C.Counts[K] = MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
+        C.Counts[K] = C.Coded->Present[K] && MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
     } else {
-      C.Coded = nullptr;
-      C.Doubles = M.Columns().Doubles(*S.Recset, M.R, Col);
+      C.Doubles = Read.Doubles;
       if (!C.Doubles || C.Doubles->size() != N) Whole = false;
     }
     Cols.push_back(std::move(C));
@@ -975,21 +1299,23 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<TMeanSource> MeanSources;
   std::vector<std::unique_ptr<TDistSource>> DistSources;
   std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
+  TDistSource Dist;
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
-    auto D = std::make_unique<TDistSource>();
-    TPressStart Start = BeginDistribution(Cell, N, *D, NoReading);
+    const TPressElems E(Cell.AllElems);
+    Dist.Items.clear();
+    TPressStart Start = BeginDistribution(Cell, E, N, Dist, NoReading);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
-      while (K < DistSources.size() && !DistSources[K]->SameCases(*D)) ++K;
-      if (K == DistSources.size()) DistSources.push_back(std::move(D));
+      while (K < DistSources.size() && !DistSources[K]->SameCases(Dist)) ++K;
+      if (K == DistSources.size()) DistSources.push_back(std::make_unique<TDistSource>(Dist));
       SourceOf[I] = {1, K};
       continue;
     }
     if (Start == TPressStart::Done) continue;
     TMeanSource S;
-    Start = BeginMean(Cell, N, S);
+    Start = BeginMean(Cell, E, N, S);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
       while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
@@ -1041,46 +1367,62 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::vector<size_t>> MeanSharing(MeanSources.size()), DistSharing(DistSources.size());
   for (size_t K = 0; K < MeanSources.size(); ++K) MeanSharing[MeanPart[K]].push_back(K);
   for (size_t K = 0; K < DistSources.size(); ++K) DistSharing[DistPart[K]].push_back(K);
-  // The sums of one source over each mask of the group.
+  // The mean parts whose columns cannot be read whole are computed cell by cell.
+  for (size_t P = 0; P < MeanSources.size(); ++P)
+    if (MeanPart[P] == P && !MeanWhole[P])
+      for (size_t K : MeanSharing[P])
+        for (size_t I : MeanCells[K]) {
+          TPelFlags Mask(Masks[I], Masks[I] + N);
+          PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
+        }
+  // The distribution parts of one class or none whose reading data the column store keeps by
+  // codes read each case's terms from tables per code.
+  std::vector<std::vector<TCodedItem>> DistCoded(DistSources.size());
+  for (size_t P = 0; P < DistSources.size(); ++P)
+    if (DistPart[P] == P) {
+      CodedItems(*DistSources[P], N, DistCoded[P]);
+      if (DistCoded[P].empty()) NeedReading(M, *DistSources[P]);
+    }
+  // The users of every part in a group: the sources that share it with cells of the group,
+  // with the masks of the group their cells use and their sums over each of them.
   struct TUser {
     size_t Source;
     uint32_t Bits;
     std::array<TCellSums, kGroup> Sums;
   };
-  std::vector<TUser> Users;
+  struct TPart {
+    size_t Part;
+    uint32_t All;
+    size_t U0, U1;  // its users
+  };
+  std::vector<TUser> MeanUsers, DistUsers;
+  std::vector<TPart> MeanParts, DistParts;
+  std::vector<TDistWork> DistWork;
+  // The sources whose each case's part follows from the code of one column: their parts are
+  // read from a table per code.
+  std::vector<TCodeTerms> MeanTerms(MeanSources.size()), DistTerms(DistSources.size());
+  for (size_t K = 0; K < MeanSources.size(); ++K) {
+    const size_t P = MeanPart[K];
+    if (MeanWhole[P] && MeanCols[P].size() == 1 && MeanCols[P][0].Coded)
+      MeanCodeTerms(MeanSources[K], MeanCols[P][0], MeanTerms[K]);
+  }
+  for (size_t K = 0; K < DistSources.size(); ++K)
+    if (DistCoded[DistPart[K]].size() == 1)
+      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], DistTerms[K]);
+  std::vector<TTermUser> TermUsers;
+  std::vector<int32_t> List;
+  std::vector<double> ListW;
   for (size_t G0 = 0; G0 < Distinct.size(); G0 += kGroup) {
     const size_t G1 = std::min(G0 + kGroup, Distinct.size());
-    In.assign(N, 0);
-    for (size_t J = G0; J < G1; ++J) {
-      const uint8_t* Mk = Distinct[J];
-      const uint32_t Bit = uint32_t(1) << (J - G0);
-      for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
-    }
-    // The records of some mask, listed when they are few enough to save reading the others.
-    size_t InSome = 0;
-    for (size_t R = 0; R < N; ++R) InSome += In[R] != 0;
-    const bool Listed = InSome * 4 <= N * 3;
-    Active.clear();
-    if (Listed)
-      for (size_t R = 0; R < N; ++R)
-        if (In[R]) Active.push_back(static_cast<int32_t>(R));
-    // Calls F(R) for the records of some mask, in ascending order.
-    auto ForEachRecord = [&](auto F) {
-      if (Listed) {
-        for (const int32_t R : Active) F(static_cast<size_t>(R));
-      } else {
-        for (size_t R = 0; R < N; ++R)
-          if (In[R]) F(R);
-      }
-    };
     auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
-    // The users of a part: the sources that share it with cells of the group, with the masks
-    // of the group their cells use.
-    auto UsersOf = [&](const std::vector<size_t>& Sharing,
-                       const std::vector<std::vector<size_t>>& CellsOf) {
-      Users.clear();
+    auto AddUsers = [&](size_t P, const std::vector<size_t>& Sharing,
+                        const std::vector<std::vector<size_t>>& CellsOf,
+                        const std::vector<TCodeTerms>& Terms, std::vector<TUser>& Users,
+                        std::vector<TPart>& Parts) {
+      const size_t U0 = Users.size();
       uint32_t All = 0;
       for (size_t K : Sharing) {
+        if (Terms[K].Codes) continue;
         uint32_t Bits = 0;
         for (size_t I : CellsOf[K])
           if (InGroup(I)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
@@ -1088,77 +1430,168 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         Users.push_back({K, Bits, {}});
         All |= Bits;
       }
-      return All;
+      if (All) Parts.push_back({P, All, U0, Users.size()});
     };
-    // Calls F(Cell index, its source, Sums of its mask) for the cells of the users.
-    auto Finish = [&](const std::vector<std::vector<size_t>>& CellsOf, auto F) {
-      for (const TUser& U : Users)
-        for (size_t I : CellsOf[U.Source])
-          if (InGroup(I)) F(I, U.Source, U.Sums[MaskOf[I] - G0]);
-    };
-    for (size_t P = 0; P < MeanSources.size(); ++P) {
-      if (MeanPart[P] != P) continue;
-      const uint32_t All = UsersOf(MeanSharing[P], MeanCells);
-      if (!All) continue;
-      if (!MeanWhole[P]) {
-        Finish(MeanCells, [&](size_t I, size_t, const TCellSums&) {
-          TPelFlags Mask(Masks[I], Masks[I] + N);
-          PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
-        });
-        continue;
+    MeanUsers.clear();
+    DistUsers.clear();
+    MeanParts.clear();
+    DistParts.clear();
+    DistWork.clear();
+    for (size_t P = 0; P < MeanSources.size(); ++P)
+      if (MeanPart[P] == P && MeanWhole[P])
+        AddUsers(P, MeanSharing[P], MeanCells, MeanTerms, MeanUsers, MeanParts);
+    for (size_t P = 0; P < DistSources.size(); ++P)
+      if (DistPart[P] == P) AddUsers(P, DistSharing[P], DistCells, DistTerms, DistUsers, DistParts);
+    TermUsers.clear();
+    TermCells(G0, G1, MaskOf, MeanCells, MeanTerms, false, TermUsers);
+    TermCells(G0, G1, MaskOf, DistCells, DistTerms, true, TermUsers);
+    std::stable_sort(TermUsers.begin(), TermUsers.end(),
+                     [](const TTermUser& A, const TTermUser& B) { return A.Mask < B.Mask; });
+    // The cells read through tables: for each mask, its records and their weights listed once,
+    // then each column's code of each record into the sums of every cell of the mask that reads
+    // that column.
+    for (size_t U0 = 0, U1 = 0; U0 < TermUsers.size(); U0 = U1) {
+      const size_t J = TermUsers[U0].Mask;
+      while (U1 < TermUsers.size() && TermUsers[U1].Mask == J) ++U1;
+      const uint8_t* Mk = Distinct[J];
+      List.resize(N);
+      size_t L = 0;
+      for (size_t R = 0; R < N; ++R) {
+        List[L] = static_cast<int32_t>(R);
+        L += Mk[R] != 0;
       }
-      const std::vector<TMeanColumn>& Cols = MeanCols[P];
-      const TGimPressInd& Ind = *MeanSources[P].Ind;
-      ForEachRecord([&](size_t R) {
-        const uint32_t InR = In[R];
-        if (!(InR & All)) return;
-        double Sum = 0, Wts = 0;
-        uint8_t Excluded = 0;
-        for (const TMeanColumn& C : Cols) {
-          if (C.Coded) {
-            const uint8_t Code = C.Coded->Codes[R];
-            AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
-          } else {
-            const double V = (*C.Doubles)[R];
-            AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
+      ListW.resize(L);
+      for (size_t I = 0; I < L; ++I) ListW[I] = W[static_cast<size_t>(List[I])];
+      SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0),
+                   std::span<const int32_t>(List.data(), L), ListW.data());
+    }
+    for (const TTermUser& U : TermUsers)
+      for (size_t I : (U.Dist ? DistCells : MeanCells)[U.Source])
+        if (MaskOf[I] == U.Mask) {
+          if (U.Dist)
+            FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums, Counts[I], Weights[I]);
+          else
+            FinishMean(*Cells[I], MeanSources[U.Source], U.Sums, Counts[I], Weights[I]);
+        }
+    if (MeanParts.empty() && DistParts.empty()) continue;
+    for (const TPart& Pt : DistParts) DistWork.emplace_back(DistSources[Pt.Part]->K);
+    // Per record, the masks of the group that parts read record by record hold.
+    uint32_t Used = 0;
+    for (const TPart& Pt : MeanParts) Used |= Pt.All;
+    for (const TPart& Pt : DistParts) Used |= Pt.All;
+    In.assign(N, 0);
+    for (size_t J = G0; J < G1; ++J) {
+      const uint32_t Bit = uint32_t(1) << (J - G0);
+      if (!(Used & Bit)) continue;
+      const uint8_t* Mk = Distinct[J];
+      for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
+    }
+    // The records of some mask, in ascending order, a block at a time: each part's terms of
+    // the block's records, then each record's terms into the sums of the masks that hold it.
+    constexpr size_t kBlock = 256;
+    std::array<size_t, kBlock> Rs{};
+    std::array<double, kBlock> BlockNone{}, BlockContacts{};
+    std::array<uint8_t, kBlock> BlockKept{};
+    auto Block = [&](size_t Count) {
+      for (const TPart& Pt : MeanParts) {
+        const TGimPressInd& Ind = *MeanSources[Pt.Part].Ind;
+        for (size_t X = 0; X < Count; ++X) {
+          const size_t R = Rs[X];
+          const uint32_t InR = In[R];
+          if (!(InR & Pt.All)) continue;
+          double Sum = 0, Wts = 0;
+          uint8_t Excluded = 0;
+          for (const TMeanColumn& C : MeanCols[Pt.Part]) {
+            if (C.Coded) {
+              const uint8_t Code = C.Coded->Codes[R];
+              AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
+            } else {
+              const double V = (*C.Doubles)[R];
+              AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
+            }
+            if (Excluded) break;
           }
-          if (Excluded) break;
+          for (size_t J = Pt.U0; J < Pt.U1; ++J) {
+            TUser& U = MeanUsers[J];
+            const bool GRP = MeanSources[U.Source].GRP;
+            for (uint32_t B = InR & U.Bits; B; B &= B - 1)
+              AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], GRP, Excluded != 0, Sum,
+                          Wts, W[R]);
+          }
         }
-        for (TUser& U : Users) {
-          const bool GRP = MeanSources[U.Source].GRP;
-          for (uint32_t B = InR & U.Bits; B; B &= B - 1)
-            AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], GRP, Excluded != 0, Sum,
-                        Wts, W[R]);
+      }
+      for (size_t Q = 0; Q < DistParts.size(); ++Q) {
+        const TPart& Pt = DistParts[Q];
+        const TDistSource& S = *DistSources[Pt.Part];
+        TDistWork& Wk = DistWork[Q];
+        const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
+        // Through codes, the items of the block's records one after the other: each record
+        // still takes its items in order.
+        if (!Coded.empty())
+          for (size_t X = 0; X < Count; X += 4) {
+            // Four records together (the last repeated to fill the four).
+            std::array<size_t, 4> R4{};
+            for (size_t J = 0; J < 4; ++J) R4[J] = Rs[std::min(X + J, Count - 1)];
+            std::array<double, 4> None{1, 1, 1, 1}, Contacts{};
+            std::array<uint8_t, 4> Kept{1, 1, 1, 1};
+            for (const TCodedItem& It : Coded)
+              for (size_t J = 0; J < 4; ++J) {
+                const uint8_t C = It.Codes[R4[J]];
+                Kept[J] &= It.Valid[C];
+                Contacts[J] += It.Contacts[C];
+                None[J] *= It.None[C];
+              }
+            for (size_t J = 0; J < 4 && X + J < Count; ++J) {
+              BlockNone[X + J] = None[J];
+              BlockContacts[X + J] = Contacts[J];
+              BlockKept[X + J] = Kept[J];
+            }
+          }
+        for (size_t X = 0; X < Count; ++X) {
+          const size_t R = Rs[X];
+          const uint32_t InR = In[R];
+          if (!(InR & Pt.All)) continue;
+          double Contacts = 0;
+          bool Kept = false;
+          if (!Coded.empty()) {
+            Kept = BlockKept[X] != 0;
+            Contacts = BlockContacts[X];
+            OneClassOrNone(S, BlockNone[X], Wk.D.data());
+          } else {
+            Kept = CaseDistribution(S, R, Wk, Contacts);
+          }
+          for (size_t J = Pt.U0; J < Pt.U1; ++J) {
+            TUser& U = DistUsers[J];
+            const TDistSource& Su = *DistSources[U.Source];
+            double First = 0, Second = 0;
+            if (Kept) CaseTerms(Su, Wk.D.data(), Contacts, First, Second);
+            for (uint32_t B = InR & U.Bits; B; B &= B - 1)
+              AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First,
+                          Second, W[R]);
+          }
         }
-      });
-      Finish(MeanCells, [&](size_t I, size_t K, const TCellSums& U) {
-        FinishMean(*Cells[I], MeanSources[K], U, Counts[I], Weights[I]);
-      });
+      }
+    };
+    size_t Count = 0;
+    for (size_t R = 0; R < N; ++R) {
+      Rs[Count] = R;
+      Count += In[R] != 0;
+      if (Count == kBlock) {
+        Block(Count);
+        Count = 0;
+      }
     }
-    for (size_t P = 0; P < DistSources.size(); ++P) {
-      if (DistPart[P] != P) continue;
-      const uint32_t All = UsersOf(DistSharing[P], DistCells);
-      if (!All) continue;
-      const TDistSource& S = *DistSources[P];
-      TDistWork Wk(S.K);
-      ForEachRecord([&](size_t R) {
-        const uint32_t InR = In[R];
-        if (!(InR & All)) return;
-        double Contacts = 0;
-        const bool Kept = CaseDistribution(S, R, Wk, Contacts);
-        for (TUser& U : Users) {
-          const TDistSource& Su = *DistSources[U.Source];
-          double First = 0, Second = 0;
-          if (Kept) CaseTerms(Su, Wk.D, Contacts, First, Second);
-          for (uint32_t B = InR & U.Bits; B; B &= B - 1)
-            AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First, Second,
-                        W[R]);
-        }
-      });
-      Finish(DistCells, [&](size_t I, size_t K, const TCellSums& U) {
-        FinishDistribution(*Cells[I], *DistSources[K], U, Counts[I], Weights[I]);
-      });
-    }
+    if (Count) Block(Count);
+    for (const TUser& U : MeanUsers)
+      for (size_t I : MeanCells[U.Source])
+        if (InGroup(I))
+          FinishMean(*Cells[I], MeanSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
+                     Weights[I]);
+    for (const TUser& U : DistUsers)
+      for (size_t I : DistCells[U.Source])
+        if (InGroup(I))
+          FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
+                             Weights[I]);
   }
 }
 

@@ -636,48 +636,67 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
           Cells[FirstOf[Group[J]]]->AllElems.FindByClass(TPelResTVStations::StaticClass()));
       for (size_t C = 0; C < 256; ++C) Codes[J][C] = Stations->Matches(static_cast<uint8_t>(C));
     }
-    std::vector<TTVSums> Sums(G * Distinct.size());
+    // Every selection of the group has the same sums but the matched minutes: those are kept
+    // per selection and mask, the others once per mask.
+    std::vector<TTVSums> Base(Distinct.size());
+    std::vector<double> MatchedSums(G * Distinct.size());
+    // Per station code, the selections it matches; per respondent, the selections some of its
+    // records matched (the others add nothing to their sums).
+    std::array<std::vector<uint32_t>, 256> CodeSels;
+    for (size_t C = 0; C < 256; ++C)
+      for (size_t J = 0; J < G; ++J)
+        if (Codes[J][C]) CodeSels[C].push_back(static_cast<uint32_t>(J));
     std::vector<double> Matched(G);
+    std::vector<uint8_t> IsTouched(G);
+    std::vector<uint32_t> Touched;
     for (size_t P = 0; P < N; ++P) {
       bool Any = false;
       double All = 0;
-      std::fill(Matched.begin(), Matched.end(), 0.0);
+      for (const uint32_t J : Touched) {
+        Matched[J] = 0;
+        IsTouched[J] = 0;
+      }
+      Touched.clear();
       const auto [From, To] = V->Range(static_cast<int>(P));
       for (int R = From; R <= To; ++R) {
         if (!Time.Passes(*V, R)) continue;
         Any = true;
         const double Min = V->Minutes[static_cast<size_t>(R)];
         All += Min;
-        const uint8_t Code = V->Station[static_cast<size_t>(R)];
-        for (size_t J = 0; J < G; ++J)
-          if (Codes[J][Code]) Matched[J] += Min;
+        for (const uint32_t J : CodeSels[V->Station[static_cast<size_t>(R)]]) {
+          Matched[J] += Min;
+          if (!IsTouched[J]) {
+            IsTouched[J] = 1;
+            Touched.push_back(J);
+          }
+        }
       }
       const double W = Wt ? Wt[P] : 1.0;
       const uint64_t* Bits = &In[P * Words];
       for (size_t Wd = 0; Wd < Words; ++Wd)
         for (uint64_t B = Bits[Wd]; B; B &= B - 1) {
           const size_t K = Wd * 64 + static_cast<size_t>(std::countr_zero(B));
-          for (size_t J = 0; J < G; ++J) {
-            TTVSums& X = Sums[J * Distinct.size() + K];
-            X.A += 1;
-            X.W += W;
-            X.All += All;
-            X.Matched += Matched[J];
-            if (Any) {
-              X.AnyA += 1;
-              X.AnyW += W;
-            } else {
-              X.NoneA += 1;
-              X.NoneW += W;
-            }
+          TTVSums& X = Base[K];
+          X.A += 1;
+          X.W += W;
+          X.All += All;
+          if (Any) {
+            X.AnyA += 1;
+            X.AnyW += W;
+          } else {
+            X.NoneA += 1;
+            X.NoneW += W;
           }
+          for (const uint32_t J : Touched) MatchedSums[J * Distinct.size() + K] += Matched[J];
         }
     }
     for (size_t J = 0; J < G; ++J)
       for (size_t I = 0; I < Cells.size(); ++I) {
         if (SelOf[I] != Group[J]) continue;
         Counts[I] = Weights[I] = 0;
-        Finish(*Cells[I], Sums[J * Distinct.size() + MaskOf[I]], Counts[I], Weights[I]);
+        TTVSums X = Base[MaskOf[I]];
+        X.Matched = MatchedSums[J * Distinct.size() + MaskOf[I]];
+        Finish(*Cells[I], X, Counts[I], Weights[I]);
       }
   }
 }

@@ -1,6 +1,8 @@
 // One layer change of the report window's table, without the transport: the demonstration
 // survey (5,000 respondents) and the load report of bench/reports/demo_load.zor (demographics
-// by age group, counts and column shares, the waves as the layer). Each iteration selects the
+// by age group, counts and column shares, the waves as the layer), or, for BM_MediaLayerChange,
+// bench/reports/demo_media_load.zor (press titles by readership, rating points, reach and
+// frequency in age groups, the waves and a statistic as the layer). Each iteration selects the
 // other wave, recalculates the table and renders it as the table pane does; the counters
 // give the heap allocations per change (the server's worker threads share the heap, so every
 // allocation there is also a point of contention).
@@ -57,7 +59,7 @@ struct TLayerBench {
   TPelRepElemTable* Table = nullptr;
   TPelPar* Layer = nullptr;
 
-  TLayerBench() {
+  explicit TLayerBench(const std::string& ReportFile) {
     RegisterReportsClasses();
     Path = std::filesystem::temp_directory_path() /
            ("quin_layer_bench_" + std::to_string(getpid()) + ".zos");
@@ -67,7 +69,7 @@ struct TLayerBench {
     Survey->LoadFromFile(Path.string());
     if (!Survey->AfterOpen()) throw Exception("after-open steps failed");
     Report = std::make_unique<TPelRep>(Survey.get());
-    std::ifstream In(std::string(QUIN_BENCH_DIR) + "/reports/demo_load.zor", std::ios::binary);
+    std::ifstream In(std::string(QUIN_BENCH_DIR) + "/reports/" + ReportFile, std::ios::binary);
     std::stringstream Text;
     Text << In.rdbuf();
     const std::string Bytes = Text.str();
@@ -84,13 +86,16 @@ struct TLayerBench {
     std::filesystem::remove(Path, E);
   }
   static TLayerBench& Get() {
-    static TLayerBench B;
+    static TLayerBench B("demo_load.zor");
+    return B;
+  }
+  static TLayerBench& GetMedia() {
+    static TLayerBench B("demo_media_load.zor");
     return B;
   }
 };
 
-void BM_LayerChange(benchmark::State& State) {
-  TLayerBench& B = TLayerBench::Get();
+void LayerChange(benchmark::State& State, TLayerBench& B) {
   TPelRepElemTable& T = *B.Table;
   const int Items = B.Layer->GetItemCount();
   int Item = 0;
@@ -116,7 +121,11 @@ void BM_LayerChange(benchmark::State& State) {
   State.counters["cells"] = (T.ColCount - T.FirstDataCol) * (T.RowCount - T.FirstDataRow);
   State.counters["bytes"] = static_cast<double>(Bytes);
 }
+void BM_LayerChange(benchmark::State& State) { LayerChange(State, TLayerBench::Get()); }
 BENCHMARK(BM_LayerChange)->Unit(benchmark::kMicrosecond);
+
+void BM_MediaLayerChange(benchmark::State& State) { LayerChange(State, TLayerBench::GetMedia()); }
+BENCHMARK(BM_MediaLayerChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quin

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <random>
 
+#include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelprices.h"
@@ -457,27 +458,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Press: random reading probabilities of four titles in two data files (waves): "a"
 // Monday to Friday, "b" on Saturday, "c" and "d" without weekdays; a few values are missing
-// or outside 0..1 (cases left out), and "d" has no column in the second file.
+// or outside 0..1 (cases left out), and "d" has no column in the second file. With Fine, more
+// records and thousandths for "c" and "d": too many values for the column store to code.
 
-constexpr int kPressN = 120;
-
-std::string PressSurvey(unsigned Seed) {
+std::string PressSurvey(unsigned Seed, bool Fine) {
+  const int Records = Fine ? 600 : 120;
   TRandom R(Seed);
   std::vector<std::pair<std::string, TCol>> Cols;
   TCol W, Sex, Edu;
-  for (int I = 0; I < kPressN; ++I) {
+  for (int I = 0; I < Records; ++I) {
     W.push_back(R.Weight());
     Sex.push_back(R.Pick(1, 2, 5));
     Edu.push_back(R.Pick(1, 3, 8));
   }
   Cols = {{"w", W}, {"sex", Sex}, {"edu", Edu}};
-  auto Reading = [&](bool HalfAbsent) {
+  auto Reading = [&](bool HalfAbsent, int Steps = 10) {
     TCol V;
-    for (int I = 0; I < kPressN; ++I) {
-      double X = R.Pick(0, 10, 3) / 10;
+    for (int I = 0; I < Records; ++I) {
+      double X = R.Pick(0, Steps, 3) / Steps;
       if (X < 0) X = M;  // a missing pick stays missing
       if (R.Chance(2)) X = 1.5;
-      if (HalfAbsent && I >= kPressN / 2) X = M;
+      if (HalfAbsent && I >= Records / 2) X = M;
       V.push_back(X);
     }
     return V;
@@ -487,23 +488,23 @@ std::string PressSurvey(unsigned Seed) {
   Cols.emplace_back("airdw.sat.b", Reading(false));
   Cols.emplace_back("ar_a", Reading(false));
   Cols.emplace_back("ar_b", Reading(false));
-  Cols.emplace_back("ar_c", Reading(false));
-  Cols.emplace_back("ar_d", Reading(true));
+  Cols.emplace_back("ar_c", Reading(false, Fine ? 1000 : 10));
+  Cols.emplace_back("ar_d", Reading(true, Fine ? 1000 : 10));
   for (const char* T : {"er_a", "er_b", "er_c", "er_d"}) {
     TCol V;
-    for (int I = 0; I < kPressN; ++I) V.push_back(R.Pick(0, 1, 5));
+    for (int I = 0; I < Records; ++I) V.push_back(R.Pick(0, 1, 5));
     Cols.emplace_back(T, V);
   }
   TSwSurveyRecset Resp{"resp", {}};
   for (int F = 0; F < 2; ++F) {
     TSwSurveyWave Wave;
     for (const auto& [Name, V] : Cols) {
-      TCol Part(V.begin() + F * kPressN / 2, V.begin() + (F + 1) * kPressN / 2);
+      TCol Part(V.begin() + F * Records / 2, V.begin() + (F + 1) * Records / 2);
       bool AllMissing = true;
       for (double X : Part) AllMissing = AllMissing && X == M;
       if (!AllMissing) Wave.Columns.push_back({Name, Part, {}});
     }
-    Wave.Records = kPressN / 2;
+    Wave.Records = Records / 2;
     Resp.Waves.push_back(Wave);
   }
   TSwPressSection P;
@@ -547,12 +548,13 @@ struct TPressCase {
   bool Unweighted = false;
   int Layer = 0;  // 0 none, 1 a wave, 2 a target group
   bool Totals = false;
+  bool Fine = false;  // reading columns the column store does not code
 };
 
 class PressTable : public testing::TestWithParam<TPressCase> {
  protected:
   TEnglishSession English;
-  TOpened<> Opened{PressSurvey(7)};
+  TOpened<> Opened{PressSurvey(7, GetParam().Fine)};
   TPelSurvey& S = *Opened.Survey;
   std::vector<std::unique_ptr<TPelSubElemPressInd>> Chosen;
   std::vector<std::unique_ptr<TPelSubPar>> SubPars;
@@ -669,6 +671,14 @@ TEST_P(PressTable, EqualsThePerCellComputation) {
   EXPECT_GE(Apart, 3 * 8 + 13 * 3 - 3);
   EXPECT_LT(Apart * 2, static_cast<int64_t>(Table.Cells.size()));
   CompareTables(Each, Table, Apart);
+  if (C.Fine) {
+    // The thousandths are read as doubles, not through codes.
+    auto* Recset = As<TPelRecset>(S.DataBasedOnList->GetItem(0)->Recset);
+    ASSERT_NE(Recset, nullptr);
+    const int R = S.RecsetList->IndexOf(Recset);
+    EXPECT_EQ(S.Columns().Codes(*Recset, R, Recset->FindCol("ar_c")), nullptr);
+    EXPECT_NE(S.Columns().Codes(*Recset, R, Recset->FindCol("ar_a")), nullptr);
+  }
   // Every indicator gives values, and some cases were left out of the bases.
   int Values = 0, Diffs = 0;
   for (auto& Cell : Table.Cells) {
@@ -688,7 +698,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TPressCase{"estWaveLayer", "est", false, false, false, 1},
                     TPressCase{"estPlanGroupLayer", "est", true, false, false, 2},
                     TPressCase{"indLayerUnweighted", "indLayer", true, false, true, 1},
-                    TPressCase{"indexNoData", "index", false, true, false, 2, true}),
+                    TPressCase{"indexNoData", "index", false, true, false, 2, true},
+                    TPressCase{"indColPlanFine", "indCol", true, false, false, 0, false, true},
+                    TPressCase{"estFineGroupLayer", "est", false, false, false, 2, false, true}),
     [](const testing::TestParamInfo<TPressCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace
