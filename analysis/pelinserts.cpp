@@ -49,37 +49,40 @@ bool ReadNOI(TRixScanner& Scanner, TPelSubElemInserts& E) {
   return true;
 }
 
-// One item of a "Qs" list: an identifier, or a clock time ("05:00") as the writer writes the
-// slots; its text, or False (reported and the statement skipped) for anything else.
-bool ParseQuarterItem(TRixScanner& Scanner, std::string& Text) {
+// One item of a "Qs" list, as its slot or -1: a code "Q21" as the writer writes it, or a start
+// time "05:00" as files written before hold it, unquoted or quoted. False (reported and the
+// statement skipped) for anything else.
+bool ParseQuarterItem(TRixScanner& Scanner, int& Slot) {
   if (Scanner.Accept(TOrvTokenIdentifier::StaticClass())) {
-    Text = Scanner.PrevToken->GetText();
+    Slot = QuarterFromCode(Scanner.PrevToken->GetText());
+    return true;
+  }
+  if (Scanner.Accept(TOrvTokenString::StaticClass())) {
+    Slot = QuarterFromStartText(Scanner.PrevToken->GetText());
     return true;
   }
   if (Scanner.Token->Is<TOrvTokenInteger>()) {
-    Text = Scanner.Token->GetText();
+    std::string Text = Scanner.Token->GetText();
     Scanner.NextToken();
     if (Scanner.Accept(TRixTokenRangeSep::StaticClass())) {
       if (!Scanner.Expect(TOrvTokenInteger::StaticClass(), TRixMsgError_IntegerExpected, true))
         return false;
       Text += ":" + Scanner.PrevToken->GetText();
     }
+    Slot = QuarterFromStartText(Text);
     return true;
   }
   Scanner.Expect(TOrvTokenIdentifier::StaticClass(), TRixMsgError_IdentifierExpected, true);
   return false;
 }
 
-// "Qs" = the slots' texts: the set is cleared, then every text that the quarter-hour lookups
-// turn into a slot 1..96 adds it.
+// "Qs" = the slots' codes: the set is cleared, then every item that names a slot 1..96 adds it.
 bool ReadQuarters(TRixScanner& Scanner, TQuarterSet& Qs) {
   if (!Scanner.ReadDefSimpleStart("Qs")) return RixKeyTaken(Scanner, false);
   Qs.reset();
   for (;;) {
-    std::string Text;
-    if (!ParseQuarterItem(Scanner, Text)) return true;
-    int Q = QuarterFromText(Text);
-    if (Q < 1) Q = QuarterFromStartText(Text);
+    int Q = -1;
+    if (!ParseQuarterItem(Scanner, Q)) return true;
     if (Q >= 1 && Q <= QuarterSlotCount) Qs.set(static_cast<size_t>(Q));
     if (!Scanner.Accept(TRixTokenListSep::StaticClass())) break;
   }
@@ -144,9 +147,7 @@ void TPelSubElemInsertsRadio::WriteBlock(TStream& Stream, int& Indent) const {
   if (Qs.any()) {
     std::string Texts;
     for (int Q = 1; Q <= QuarterSlotCount; ++Q)
-      if (Qs.test(static_cast<size_t>(Q)))
-        Texts +=
-            (Texts.empty() ? "" : ", ") + QuarterText(Q, /*WithStart=*/true, /*WithEnd=*/false);
+      if (Qs.test(static_cast<size_t>(Q))) Texts += (Texts.empty() ? "" : ", ") + QuarterCode(Q);
     WriteKeyValue(Stream, Indent, "Qs", "", Texts);
   }
   WriteDefEnd(Stream, Indent);

@@ -71,10 +71,10 @@ class TPelSubElemInsertsRadio : public TPelSubElemInserts {
   TQuarterSet Qs;   // slots 1..96; empty: not restricted
 
   TGimRadioStation* Station() const;
-  // An "inserts" block: "objectID", "noi", "days" and "Qs" (the start times of the slots).
+  // An "inserts" block: "objectID", "noi", "days" and "Qs" (the slots' codes, "Q21").
   void WriteBlock(TStream& Stream, int& Indent) const override;
   // The body of an "inserts" block whose "def" and key are read, through "end" ";". "Qs" takes
-  // the start times its writer writes.
+  // the codes its writer writes, and the start times ("05:00") that older files hold.
   void ReadBlock(TRixScanner& Scanner, TPelSurvey* Survey);
 };
 

@@ -1,6 +1,7 @@
 #include "analysis/pelrwobjectfiles.h"
 
 #include "analysis/pelsurvey.h"
+#include "base/format.h"
 #include "base/langmanager.h"
 #include "base/log.h"
 #include "base/orvbinary.h"
@@ -16,6 +17,12 @@ QUIN_IMPLEMENT_CLASS(TPelParFileScanner, TRixScanner)
 QUIN_IMPLEMENT_CLASS(TPelRWObjectFileElem, TOrvObject)
 QUIN_IMPLEMENT_CLASS(TPelRWObjectFileElemList, TOrvObjectList)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelRWObjectFile, TOrvObject)
+
+EPelParFileTooLarge::EPelParFileTooLarge(int64_t Size, int64_t Max)
+    : EOrvException(Cp1250("<PLK>Plik definicji parametrów jest zbyt duży: %s bajtów (najwięcej "
+                           "%s).<ENU>The parameter definitions file is too large: %s bytes (at "
+                           "most %s)."),
+                    {IntToStr(Size), IntToStr(Max)}) {}
 
 const char* const kPelParFileTitle = "// Tabulon parameter definitions file.";
 
@@ -36,6 +43,9 @@ void TPelRWObjectFile::LoadFromFile(const std::string& AFileName, const TPelRWCl
 }
 
 void TPelRWObjectFile::ReadFromStream(TStream& Stream, const TPelRWClass* OnlyClass) {
+  // Refused before anything is read: the whole text is held in memory.
+  if (const int64_t Size = Stream.Remaining(); Size > MaxFileSize)
+    throw EPelParFileTooLarge(Size, MaxFileSize);
   // The first error stops the load.
   TOrvMsgList MsgList(0, 1);
   auto Scanner = New<TPelParFileScanner>(ReadRestOfStream(Stream), &MsgList);

@@ -4,7 +4,8 @@
 //
 // The files are untrusted: the first error ends the load with EMsgList_FatalError (the
 // elements read so far stay), a wrong signature raises ESIGErr, a version outside 0..1
-// EVERErr.
+// EVERErr, and a file larger than the reader's cap EPelParFileTooLarge before anything of it
+// is read.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,18 @@
 
 #include "analysis/pelrwobject.h"
 #include "base/guid.h"
+#include "base/orvexceptions.h"
 #include "base/orvmessages.h"
 #include "deflang/rixscanner.h"
 
 namespace quin {
+
+// A file beyond the size a parameter-definition file reader accepts; the message gives both
+// sizes.
+class EPelParFileTooLarge : public EOrvException {
+ public:
+  EPelParFileTooLarge(int64_t Size, int64_t Max);
+};
 
 // The first line of every parameter-definition file.
 extern const char* const kPelParFileTitle;
@@ -63,15 +72,21 @@ class TPelRWObjectFile : public TOrvObject {
       : Kind(AKind), Survey(ASurvey) {}
   TPelRWObjectFile(const TPelRWObjectFile&) = delete;
 
+  // The largest file read, in bytes: a file is read whole into memory, and parameter, price
+  // and circulation files hold far less.
+  static constexpr int64_t DefaultMaxFileSize = int64_t{16} << 20;
+
   uint8_t Kind;
-  TPelSurvey* Survey;    // not owned
+  TPelSurvey* Survey;  // not owned
+  int64_t MaxFileSize = DefaultMaxFileSize;
   std::string FileName;  // empty until saved
   TPelRWObjectFileElemList Elems;
 
   // Reads FileName (which is not stored) through ReadFromStream.
   void LoadFromFile(const std::string& AFileName, const TPelRWClass* OnlyClass = nullptr);
   // Appends the blocks of Stream, from its position on, to Elems. With OnlyClass, blocks of any
-  // other class (a subclass included) are kept as text.
+  // other class (a subclass included) are kept as text. More than MaxFileSize bytes from the
+  // position on raise EPelParFileTooLarge.
   void ReadFromStream(TStream& Stream, const TPelRWClass* OnlyClass = nullptr);
   void WriteToStream(TStream& Stream) const;
   // Keeps the previous version as the backup file, then writes the file anew.

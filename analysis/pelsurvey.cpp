@@ -393,6 +393,17 @@ void TPelSurvey::LoadGlobalZKDP() {
     }
 }
 
+void TPelSurvey::UseReportZKDP(const TPelRWObjectFile* ParFile) {
+  if (!ZKDP) return;
+  if (ParFile)
+    for (int I = 0; I < ParFile->Elems.Count(); ++I)
+      if (const auto* Z = As<TPelZKDP>(ParFile->Elems[I]->Obj.get())) {
+        ZKDP->Assign(*Z);
+        return;
+      }
+  LoadGlobalZKDP();
+}
+
 std::unique_ptr<TGimWaveList> TPelSurvey::CreateWaveList() {
   return std::make_unique<TPelWaveList>(this, true, nullptr);
 }

@@ -64,6 +64,7 @@ class TPelChainWalk;
 class TPelColumnStore;
 class TPelPrices;
 class TPelUserDefFileList;
+class TPelRWObjectFile;
 class TPelZKDP;
 
 // First and last record index of one data file within its record set.
@@ -239,7 +240,8 @@ class TPelSurvey : public TMerSurvey {
   bool IsVersion6File = false;
   std::string GlobalZKDPFile;
   // The outside circulation data: only when the press definition allows distribution data;
-  // empty unless loaded from GlobalZKDPFile (never set in the server).
+  // empty unless loaded from GlobalZKDPFile (never set in the server) or supplied by the open
+  // report's parameter file (UseReportZKDP).
   std::unique_ptr<TPelZKDP> ZKDP;
   int Mode = 0;  // 0 desktop, 1 web
   // The decoded columns shared with the other sessions that have the same file open; taken
@@ -296,6 +298,10 @@ class TPelSurvey : public TMerSurvey {
   // A new, empty ZKDP when the press definition allows distribution data (none otherwise),
   // filled from the first "zkdp" object of GlobalZKDPFile when that file exists.
   void LoadGlobalZKDP();
+  // The circulation data of a report being opened, whose parameter file is ParFile (null for a
+  // report without one): the first "zkdp" object of the file, otherwise the survey's own, so
+  // that no report keeps another's. Nothing when the survey has no ZKDP object.
+  void UseReportZKDP(const TPelRWObjectFile* ParFile);
   // The parameters that Mode does not offer are dropped, then through the installed builder
   // the templates and template parameters it does not offer.
   virtual void DropUnavailable();

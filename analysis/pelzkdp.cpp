@@ -2,6 +2,7 @@
 
 #include "analysis/pelparpress.h"
 #include "analysis/pelsurvey.h"
+#include "base/format.h"
 #include "base/langmanager.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
@@ -16,6 +17,11 @@ namespace quin {
 QUIN_IMPLEMENT_CLASS(TPelZKDPElem, TOrvObject)
 QUIN_IMPLEMENT_CLASS(TPelZKDPList, TOrvObjectList)
 QUIN_IMPLEMENT_CLASS(TPelZKDP, TPelRWObject)
+
+const TOrvMsgClass TPelWarning_ZKDPTooManyEntries{
+    "TPelWarning_ZKDPTooManyEntries", &TOrvMsgKind_Warning,
+    "<PLK>Dane ZKDP mają więcej niż %s pozycji; pozostałe pominięto.<ENU>ZKDP data hold more "
+    "than %s entries; the rest is skipped."};
 
 namespace {
 
@@ -104,11 +110,19 @@ std::string TPelZKDP::GetDefaultName() const {
 
 void TPelZKDP::ReadBody(TRixScanner& Scanner, TPelSurvey* ASurvey) {
   TPelSurvey* S = ASurvey ? ASurvey : Survey;
+  bool Warned = false;
   ReadKeysToEnd(Scanner, {}, [&](TRixScanner& Sc) {
+    const TOrvTextPos At = Sc.Token->StartPos;
     if (!Sc.ReadDefComplexStart("element")) return false;
     auto E = std::make_unique<TPelZKDPElem>();
     E->ReadBlock(Sc, S);  // an exception frees the entry and passes on
-    if (E->IsValid() && Entries->Count() < MaxEntries) Entries->Add(std::move(E));
+    if (!E->IsValid()) return true;
+    if (Entries->Count() < MaxEntries) {
+      Entries->Add(std::move(E));
+    } else if (!Warned) {
+      Warned = true;
+      Sc.AddMsgArgsAt(TPelWarning_ZKDPTooManyEntries, At, {IntToStr(MaxEntries)});
+    }
     return true;
   });
 }

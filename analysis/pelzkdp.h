@@ -20,6 +20,9 @@ class TGimRegion;
 class TGimWave;
 struct TPelTitleDayRec;
 
+// "ZKDP data hold more than %s entries; the rest is skipped."
+extern const TOrvMsgClass TPelWarning_ZKDPTooManyEntries;
+
 // One entry of the circulation data.
 class TPelZKDPElem : public TOrvObject {
   QUIN_CLASS(TPelZKDPElem, TOrvObject)
@@ -66,8 +69,10 @@ class TPelZKDP : public TPelRWObject {
   explicit TPelZKDP(TPelSurvey* ASurvey = nullptr) : TPelRWObject(ASurvey) {}
   TPelZKDP(const TPelZKDP& Source);
 
-  // Entries read from a file at most; the rest of a larger file is skipped.
-  static constexpr int MaxEntries = 100000;
+  // Entries read from a file at most; the rest of a larger file is read, not kept, and the
+  // first entry skipped gets the warning TPelWarning_ZKDPTooManyEntries.
+  static constexpr int DefaultMaxEntries = 100000;
+  int MaxEntries = DefaultMaxEntries;
 
   std::unique_ptr<TPelZKDPList> Entries = std::make_unique<TPelZKDPList>();
 

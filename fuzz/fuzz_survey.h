@@ -1,8 +1,9 @@
 // The small survey the analysis-side fuzz targets read their files for: respondents with a
 // coded, a numeric and a grid question in five waves; with Diary also a diary record set joined
 // to the respondents and a weighting; with Media also press titles a (Monday to Friday), b
-// (Saturday) and c (no days) with the indicator "reach", radio stations r1 and r2 with named
-// places and sources, and TV stations tv1 and tv2 viewed in the respondents' own records.
+// (Saturday) and c (no days) with the indicators "reach" and "fd" (parameter codes 1 to 5),
+// radio stations r1 and r2 with named places and sources, and TV stations tv1 and tv2 viewed
+// in the respondents' own records.
 #pragma once
 
 #include <string>
@@ -31,7 +32,14 @@ inline std::string FuzzMediaSections() {
   Reach.Name = "Reach";
   Reach.Column = "sex";
   Reach.IndependentColumns = 0;
-  Press.Indicators = {Reach};
+  // The frequency distribution: parameter codes, the number of contacts.
+  TSwIndicator FD;
+  FD.ID = "fd";
+  FD.Name = "FD";
+  FD.Column = "sex";
+  FD.IndependentColumns = 0;
+  FD.Numeric = "1:5";
+  Press.Indicators = {Reach, FD};
   TSwRadioSection Radio;
   Radio.DayColumn = "sex";
   TSwMediaObject R1, R2;

@@ -68,12 +68,27 @@ const char* const kSeeds[] = {
     "    end;\r\n"
     "    def inserts objectID = b; noi = -3; day = sun; end;\r\n"
     "  end;\r\nend;\r\n",
-    // A radio plan: days and quarter-hours as start times.
+    // A radio plan: days and quarter-hours as codes, as start times of older files (unquoted
+    // and quoted), and texts that name no slot.
     "def parInsertsRadio\r\n  survey = s1@ns;\r\n"
     "  def subpar\r\n"
     "    def inserts\r\n      objectID = r1;\r\n      noi = 2;\r\n      days = sat,sun;\r\n"
-    "      Qs = 00:00, 05:00, 05:15, 23:45;\r\n    end;\r\n"
-    "    def inserts objectID = r2; Qs = 24:00, 05:10, morning; noi = 101; end;\r\n"
+    "      Qs = Q1, Q21, Q22, Q96;\r\n    end;\r\n"
+    "    def inserts objectID = r1; Qs = 00:00, 05:00, \"05:15\", 23:45; end;\r\n"
+    "    def inserts objectID = r2; Qs = 24:00, 05:10, morning, Q0, Q97; noi = 101; end;\r\n"
+    "  end;\r\nend;\r\n",
+    // Press indicators in their "ind" blocks: the default parameters, a code list of
+    // parameters, an unknown indicator, an unknown key and parameters of an indicator without
+    // parameter codes.
+    "def pressInds\r\n  survey = s1@ns;\r\n"
+    "  def subpar\r\n"
+    "    def ind\r\n      id = reach;\r\n    end;\r\n"
+    "    def ind\r\n      id = fd;\r\n      parameters = 1, 3 : 5, >= 4;\r\n    end;\r\n"
+    "  end;\r\n"
+    "  def subpar\r\n"
+    "    def ind id = gone; parameters = 2; end;\r\n"
+    "    def ind parameters = 1; id = fd; colour = red; end;\r\n"
+    "    def ind id = reach; parameters = male, 7; end;\r\n"
     "  end;\r\nend;\r\n",
     // Radio stations with a sub-total and an unknown station; quarter-hour segments that wrap
     // past midnight, slots outside the day and a segment size past it; weekdays with a name

@@ -234,6 +234,8 @@ void TPelWebRepWindowForm::IWAppFormCreate() {
       MarkAllForRecalc(*Report);
     }
   }
+  // The circulation figures come from the report's parameter file, when it holds them.
+  if (auto* Survey = As<TPelSurvey>(M.Survey.get())) Survey->UseReportZKDP(ParFile.get());
   M.SetReportWindow(this);
   if (FromWizard) {
     if (Table) RecalcCurrent();

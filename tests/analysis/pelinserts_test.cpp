@@ -162,18 +162,17 @@ TEST_F(Inserts, RandomPressPlansHoldFewInsertions) {
 }
 
 TEST_F(Inserts, RadioPlansReadBackTheirQuarterHours) {
-  auto F =
-      ReadParFile(P.S, ParFileHead() +
-                           "def parInsertsRadio\r\n"
-                           "  def subpar\r\n"
-                           "    def inserts objectID = R1; days = sat, sun; noi = 2; end;\r\n"
-                           "    def inserts objectID = r2; noi = 120;\r\n"
-                           "      Qs = 05:00, 05:15, 23:45, 00:00, 05:10, morning;\r\n"
-                           "    end;\r\n"
-                           "    def inserts objectID = r2; days = mon:fri; Qs = 12:30; end;\r\n"
-                           "    def inserts objectID = r9; noi = 1; end;\r\n"
-                           "  end;\r\n"
-                           "end;\r\n");
+  auto F = ReadParFile(P.S, ParFileHead() +
+                                "def parInsertsRadio\r\n"
+                                "  def subpar\r\n"
+                                "    def inserts objectID = R1; days = sat, sun; noi = 2; end;\r\n"
+                                "    def inserts objectID = r2; noi = 120;\r\n"
+                                "      Qs = Q21, q22, Q96, Q1, Q0, Q97, Q021, morning;\r\n"
+                                "    end;\r\n"
+                                "    def inserts objectID = r2; days = mon:fri; Qs = Q51; end;\r\n"
+                                "    def inserts objectID = r9; noi = 1; end;\r\n"
+                                "  end;\r\n"
+                                "end;\r\n");
   auto* Par = Only<TPelParInsertsRadio>(*F);
   ASSERT_TRUE(Par);
   EXPECT_EQ(Texts(F->Elems[0]->Msgs),
@@ -183,7 +182,8 @@ TEST_F(Inserts, RadioPlansReadBackTheirQuarterHours) {
   EXPECT_EQ(Sub.Elem(0)->Station()->GetID(), "r1");
   EXPECT_EQ(Sub.Elem(0)->Days, (TOrvDaySet{dSat, dSun}));
   EXPECT_TRUE(Sub.Elem(0)->Qs.none());
-  // Slots 21 and 22 (05:00, 05:15), 96 (23:45) and 1 (00:00); no slot starts at 05:10.
+  // Slots 21 and 22 (05:00, 05:15), 96 (23:45) and 1 (00:00); Q0, Q97, Q021 and "morning"
+  // name no slot.
   TQuarterSet Qs;
   for (int Q : {1, 21, 22, 96}) Qs.set(static_cast<size_t>(Q));
   EXPECT_EQ(Sub.Elem(1)->Qs, Qs);
@@ -192,13 +192,13 @@ TEST_F(Inserts, RadioPlansReadBackTheirQuarterHours) {
   EXPECT_NE(Text.find("    def inserts\r\n"
                       "      objectID = r2;\r\n"
                       "      noi = 100;\r\n"
-                      "      Qs = 00:00, 05:00, 05:15, 23:45;\r\n"
+                      "      Qs = Q1, Q21, Q22, Q96;\r\n"
                       "    end;\r\n"
                       "    def inserts\r\n"
                       "      objectID = r2;\r\n"
                       "      noi = 0;\r\n"
                       "      days = mon:fri;\r\n"
-                      "      Qs = 12:30;\r\n"
+                      "      Qs = Q51;\r\n"
                       "    end;\r\n"),
             std::string::npos)
       << Text;
@@ -214,6 +214,31 @@ TEST_F(Inserts, RadioPlansReadBackTheirQuarterHours) {
   Sub.Elem(2)->Qs.reset();
   EXPECT_EQ(Sub.GetItemLabel(2, true), "Radio Two [0]");
   EXPECT_EQ(Sub.GetItemLabel(3, true), "");
+}
+
+TEST_F(Inserts, RadioPlansWrittenWithStartTimesStillRead) {
+  // Files written before the codes hold the slots' start times, unquoted; quoted times are
+  // taken as well. Times that start no slot, and hours beyond the day, add nothing.
+  auto F = ReadParFile(
+      P.S, ParFileHead() +
+               "def parInsertsRadio\r\n"
+               "  def subpar\r\n"
+               "    def inserts objectID = r2; noi = 3;\r\n"
+               "      Qs = 05:00, 05:15, 23:45, 00:00, 05:10, 24:00, \"12:30\", \"06:00\";\r\n"
+               "    end;\r\n"
+               "  end;\r\n"
+               "end;\r\n");
+  auto* Par = Only<TPelParInsertsRadio>(*F);
+  ASSERT_TRUE(Par);
+  EXPECT_EQ(F->Elems[0]->Msgs.Count(), 0);
+  auto& Sub = static_cast<TPelSubParInsertsRadio&>(*Par->SubPar(0));
+  ASSERT_EQ(Sub.ElemCount(), 1);
+  TQuarterSet Qs;
+  // 00:00 is slot 1, 05:00 slot 4 * 5 + 1, 06:00 slot 25, 12:30 slot 4 * 12 + 2 + 1, 23:45 slot 96.
+  for (int Q : {1, 21, 22, 25, 51, 96}) Qs.set(static_cast<size_t>(Q));
+  EXPECT_EQ(Sub.Elem(0)->Qs, Qs);
+  EXPECT_NE(FileText(*F).find("      Qs = Q1, Q21, Q22, Q25, Q51, Q96;\r\n"), std::string::npos)
+      << FileText(*F);
 }
 
 TEST_F(Inserts, RadioPlansGetASubParameterAndAreNotEdited) {

@@ -257,6 +257,46 @@ TEST_F(OptLimits, TheLastMatchingLimitIsFound) {
   EXPECT_FALSE(PelOptLimitRowValue(Plain));
 }
 
+struct TReach {
+  int Group;  // 0 the group the limit was set on, 1 the other
+  int Wave;   // 0 the wave the limit was set on, 1 the other
+  bool NOI;   // the NOI limit applies
+  bool GRP;   // the GRP limit applies
+};
+
+TEST_F(OptLimits, NOILimitsHoldForEveryTargetGroupAndWaveGRPLimitsForTheirOwn) {
+  const std::vector<TReach> Cases{
+      {0, 0, true, true}, {1, 0, true, false}, {0, 1, true, false}, {1, 1, true, false}};
+  TPelResElem* A = Titles("a", TOrvDaySet{dMon});
+  TPelResElem* Row = Opt(1);
+  TPelResElem* Inserts = Press("PressInserts");
+  TPelResElem* Groups[2] = {Group("sex = male"), Group("sex = female")};
+  TPelResElem* Waves[2] = {Wave(0), Wave(1)};
+  for (const char* ID : {"noi", "grp"}) {
+    SCOPED_TRACE(ID);
+    OptPar->Limits->Clear();
+    TPelResElem* Ind = this->Ind(ID);
+    TPelResElem* St = Stat(std::string(ID) == "noi" ? "indLayer" : "est");
+    auto At = [&](const TReach& C, TPelResElem* Title) -> TPelRes& {
+      return Cell({Title, Ind, Row, Inserts}, {Groups[C.Group], Waves[C.Wave], St});
+    };
+    std::string Text = "max 5";
+    std::string Message;
+    ASSERT_TRUE(OptPar->AddLimitFromText(Text, At(Cases[0], A), Message)) << Message;
+    ASSERT_EQ(OptPar->Limits->Count(), 1);
+    const TPelOptElem* Limit = OptPar->Limits->GetItem(0);
+    for (const TReach& C : Cases) {
+      const bool Applies = std::string(ID) == "noi" ? C.NOI : C.GRP;
+      EXPECT_EQ(OptPar->FindLimit(At(C, A)) == Limit, Applies)
+          << "group " << C.Group << " wave " << C.Wave;
+      // Never for another title, nor for another indicator of the same cell.
+      EXPECT_EQ(OptPar->FindLimit(At(C, Titles("a", TOrvDaySet{dTue}))), nullptr);
+    }
+    TPelRes& Reach = Cell({A, this->Ind("reach"), Row, Inserts}, {Groups[0], Waves[0], St});
+    EXPECT_EQ(OptPar->FindLimit(Reach), nullptr);
+  }
+}
+
 struct TAccepts {
   const char* Indicator;
   const char* Stat;

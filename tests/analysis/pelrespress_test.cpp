@@ -123,6 +123,13 @@ TEST_F(ResPress, TitlesWriteOneLinePerRecordAndReadBack) {
   EXPECT_EQ(Recs(*Back), (decltype(Recs(*A)){{"b", 0x20}, {"a", 0x07}, {"c", 0}}));
   EXPECT_EQ(Block(*Back), Text);
   EXPECT_TRUE(Back->TableDataInfo_ComparePrivate(A.get()));
+  // Saturday alone on the Monday-to-Friday title is no day of it: written without "days", as
+  // the empty mask is, and left empty.
+  auto Sat = Titles({{"a", {dSat}}});
+  const std::string SatText = Block(*Sat);
+  EXPECT_NE(SatText.find("  def title id = a; end;\r\n"), std::string::npos) << SatText;
+  EXPECT_EQ(SatText, Block(*Titles({{"a", {}}})));
+  EXPECT_TRUE(Sat->Titles[0].Mask.Empty());
 }
 
 TEST_F(ResPress, TitlesReadFromAListOrFromBlocksWithTheirProblemsReported) {

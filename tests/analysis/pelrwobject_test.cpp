@@ -165,6 +165,63 @@ TEST_F(RWObjectFile, FailuresStopTheLoadKeepingWhatWasRead) {
   }
 }
 
+// A stream that claims Size bytes and holds none: any read is a fault of the reader.
+class THugeStream : public TStream {
+ public:
+  explicit THugeStream(int64_t ASize) : Size_(ASize) {}
+  bool Read_ = false;
+  int64_t Read(std::span<uint8_t>) override {
+    Read_ = true;
+    return 0;
+  }
+  int64_t Write(std::span<const uint8_t>) override { return 0; }
+  int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
+  int64_t Size() override { return Size_; }
+
+ private:
+  int64_t Size_;
+};
+
+TEST_F(RWObjectFile, FilesAboveTheSizeCapAreRefusedBeforeReading) {
+  // A terabyte claimed: refused with both sizes, nothing read or allocated.
+  THugeStream Huge(int64_t{1} << 40);
+  TPelRWObjectFile F(&P.S, 0);
+  try {
+    F.ReadFromStream(Huge);
+    ADD_FAILURE() << "read";
+  } catch (const EPelParFileTooLarge& E) {
+    EXPECT_EQ(E.MessageText(),
+              "The parameter definitions file is too large: 1099511627776 bytes (at most "
+              "16777216).");
+  }
+  EXPECT_FALSE(Huge.Read_);
+  EXPECT_EQ(F.Elems.Count(), 0);
+  // The cap counts the bytes from the stream's position on: a file of exactly the cap reads.
+  const std::string Text = "def testOption end;";
+  for (const auto& [Cap, Reads] :
+       std::vector<std::pair<int64_t, bool>>{{static_cast<int64_t>(Text.size()), true},
+                                             {static_cast<int64_t>(Text.size()) - 1, false}}) {
+    TPelRWObjectFile G(&P.S, 0);
+    G.MaxFileSize = Cap;
+    TMemoryStream M{std::string_view(Text)};
+    if (Reads) {
+      G.ReadFromStream(M);
+      EXPECT_EQ(G.Elems.Count(), 1);
+    } else {
+      EXPECT_THROW(G.ReadFromStream(M), EPelParFileTooLarge);
+      EXPECT_EQ(G.Elems.Count(), 0);
+    }
+  }
+  // A file on disk, as the price and circulation files are read.
+  const test::TTempFolder Dir;
+  const std::string Name = Dir.File("prices.zop");
+  std::ofstream(Name, std::ios::binary) << Text;
+  TPelRWObjectFile H(&P.S, 0);
+  H.MaxFileSize = 4;
+  EXPECT_THROW(H.LoadFromFile(Name), EPelParFileTooLarge);
+  EXPECT_EQ(H.Elems.Count(), 0);
+}
+
 TEST_F(RWObjectFile, SavingKeepsTheOldVersionAsBackup) {
   const test::TTempFolder Dir;
   const std::string Name = Dir.File("pars.zop");

@@ -22,8 +22,10 @@ class ZKDP : public testing::Test {
   TPelSurvey& S = P.S;
   TOrvMsgList Msgs{0, 0};
 
-  std::unique_ptr<TPelZKDP> Read(const std::string& Body) {
+  std::unique_ptr<TPelZKDP> Read(const std::string& Body,
+                                 int MaxEntries = TPelZKDP::DefaultMaxEntries) {
     auto Z = New<TPelZKDP>(&S);
+    Z->MaxEntries = MaxEntries;
     auto Sc = New<TRixScanner>(Body + " end;", &Msgs);
     Sc->NextToken();
     Z->ReadBody(*Sc, &S);
@@ -122,6 +124,29 @@ TEST_F(ZKDP, AnUnknownKeyIsSkippedInsideTheEntry) {
   ASSERT_EQ(Msgs.Count(), 2);
   EXPECT_EQ(Msgs.GetItem(0)->MsgClass, &TRixMsgError_UnknownKey);
   EXPECT_EQ(Msgs.ErrorCount(), 2);
+}
+
+TEST_F(ZKDP, EntriesBeyondTheCapAreSkippedWithOneWarning) {
+  const std::string Body =
+      "def element title = a; wave = w1; circulation = 1; end; "
+      "def element title = a; circulation = 2; end; "  // no wave: dropped, not counted
+      "def element title = b; wave = w1; circulation = 3; end; "
+      "def element title = c; wave = w2; circulation = 4; end; "
+      "def element title = c; wave = w1; circulation = 5; end;";
+  auto Z = Read(Body, 2);
+  ASSERT_EQ(Z->Entries->Count(), 2);
+  EXPECT_EQ(Z->Entries->GetItem(0)->Circulation, 1);
+  EXPECT_EQ(Z->Entries->GetItem(1)->Circulation, 3);
+  // One warning, at the first entry skipped; no error, so the object is read.
+  ASSERT_EQ(Msgs.Count(), 1);
+  EXPECT_EQ(Msgs.GetItem(0)->MsgClass, &TPelWarning_ZKDPTooManyEntries);
+  EXPECT_EQ(Msgs.GetItem(0)->MessageText(),
+            "ZKDP data hold more than 2 entries; the rest is skipped.");
+  EXPECT_EQ(Msgs.GetItem(0)->Pos.Offset,
+            static_cast<int>(Body.find("def element title = c; wave = w2")) + 1);
+  EXPECT_EQ(Msgs.ErrorCount(), 0);
+  // The default cap.
+  EXPECT_EQ(New<TPelZKDP>(&S)->MaxEntries, 100000);
 }
 
 TEST_F(ZKDP, RegionsAreFoundWhateverTheirCase) {

@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "analysis/pelparwaves.h"
+#include "analysis/pelres.h"
 #include "analysis/pelrwobjectfiles.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvstreams.h"
@@ -23,6 +26,7 @@
 #include "reports/peltable.h"
 #include "tests/platform/jpegdecode.h"
 #include "tests/web/web_fixture.h"
+#include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
 #include "tools/userswriter.h"
 #include "web/exportform.h"
@@ -80,7 +84,7 @@ std::string Definition(bool Demo) {
          "end;\r\n";
 }
 
-std::string SurveyBytes(bool Demo) {
+std::string SurveyBytes(bool Demo, const std::string& Sections = "") {
   std::vector<TSwSurveyWave> Waves;
   for (int W = 1; W <= 2; ++W) {
     std::vector<double> Edu, Reg;
@@ -95,7 +99,49 @@ std::string SurveyBytes(bool Demo) {
     Wave.Columns.push_back({"reg", Reg, {}});
     Waves.push_back(Wave);
   }
-  return SurveyFileBytes(Definition(Demo), {{"resp", Waves}});
+  return SurveyFileBytes(Definition(Demo) + Sections, {{"resp", Waves}});
+}
+
+// The survey with a press section that allows circulation data: titles a (Monday to Friday)
+// and c (no weekdays), and the circulation indicator.
+std::string PressSurveyBytes() {
+  TSwPressSection P;
+  P.DistributionData = true;
+  for (const auto& [ID, Name, Days] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{{"a", "Alpha", "mon:fri"},
+                                                                      {"c", "Gamma", ""}}) {
+    TSwMediaObject T;
+    T.ID = ID;
+    T.Name = Name;
+    T.HasCode = true;
+    T.Code = ID == "a" ? 1 : 3;
+    T.Days = Days;
+    P.Root.Objects.push_back(T);
+  }
+  P.HasIndicators = true;
+  TSwIndicator Circ;
+  Circ.ID = "circ";
+  Circ.Name = "Circulation";
+  Circ.Column = "edu";
+  Circ.IndependentColumns = 0;
+  P.Indicators.push_back(Circ);
+  return SurveyBytes(false, PressSectionText(P));
+}
+
+// A report of the two titles by the circulation.
+std::string CirculationReport() {
+  return "signature = \"{EB70CF26-15B3-4DB3-A59E-A6AB01C5CF16}\";\r\nversion = 1;\r\n"
+         "def report\r\n  survey = s1@ns;\r\n"
+         "  def analysis\r\n"
+         "    def parameters\r\n"
+         "      def pressTitles def subpar list = a; end; def subpar list = c; end; end;\r\n"
+         "      def pressInds def subpar def ind id = circ; end; end; end;\r\n"
+         "      def statList list = indCol; end;\r\n"
+         "    end;\r\n"
+         "    dataBasedOn = resp;\r\n"
+         "    def table rowParams = 0; colParams = 1; layerParams = 2; end;\r\n"
+         "  end;\r\n"
+         "end;\r\n";
 }
 
 // A report of one analysis (education, region, counts, waves one item each) whose table shows
@@ -182,8 +228,9 @@ class RepWindowTest : public test::TWebAppTest {
   }
   // The survey (and its reports) in place, the server started, the demonstration user logged
   // on and the survey open.
-  void Start(bool Demo = false) {
-    Write(Files + "Surveys/Guest/s1.zos", SurveyBytes(Demo));
+  void Start(bool Demo = false) { StartWith(SurveyBytes(Demo)); }
+  void StartWith(const std::string& Bytes) {
+    Write(Files + "Surveys/Guest/s1.zos", Bytes);
     StartServer();
     Sid = Open({{{"lang", "en"}}});
     Session = Sessions.at(Sid);
@@ -671,6 +718,43 @@ TEST_F(RepParTest, SavedParametersGiveButtonsAndTheParametersPageHidesWaves) {
   const auto R = RowOf(TableRows(P), "Low");
   ASSERT_GE(R.size(), 2u);
   EXPECT_EQ(R[R.size() - 2], std::to_string(CountOf(2, 1, 1)));
+}
+
+// The survey's circulation data come from the parameter file of the report opened, and go
+// with it.
+TEST_F(RepWindowTest, CirculationFiguresComeFromTheReportsParameterFile) {
+  WriteReport("plan.zor", CirculationReport());
+  WriteReport("plan.zop",
+              "def zkdp\r\n"
+              "  def element title = a; wave = w1; day = mon; circulation = 100; end;\r\n"
+              "  def element title = a; wave = w2; day = tue; circulation = 200; end;\r\n"
+              "  def element title = c; wave = w1; circulation = 70; end;\r\n"
+              "end;\r\n");
+  WriteReport("bare.zor", CirculationReport());
+  StartWith(PressSurveyBytes());
+  ASSERT_TRUE(OpenReport("plan.zor"));
+  Page(Sid);
+  TPelRepElemTable* T = Window()->Table;
+  ASSERT_TRUE(T);
+  ASSERT_EQ(T->DataRowCount, 2);
+  // Alpha: the figures of every wave over its five weekdays; Gamma: its one figure.
+  const std::vector<double> Circulation{(100.0 + 200.0) / 5, 70};
+  for (int R = 0; R < 2; ++R) {
+    const TPelRes* C = T->CellAt(T->FirstDataCol, T->FirstDataRow + R);
+    ASSERT_TRUE(C && C->IsComputable()) << R;
+    EXPECT_FALSE(C->NoData) << R;
+    EXPECT_NEAR(C->Value, Circulation[static_cast<size_t>(R)], 1e-9) << R;
+  }
+  // A report without a parameter file keeps none of those figures.
+  ASSERT_TRUE(OpenReport("bare.zor"));
+  Page(Sid);
+  T = Window()->Table;
+  ASSERT_TRUE(T);
+  for (int R = 0; R < 2; ++R) {
+    const TPelRes* C = T->CellAt(T->FirstDataCol, T->FirstDataRow + R);
+    ASSERT_TRUE(C) << R;
+    EXPECT_TRUE(C->NoData) << R;
+  }
 }
 
 }  // namespace
