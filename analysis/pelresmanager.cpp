@@ -307,12 +307,10 @@ void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertion
     std::vector<double> Values;
     for (size_t T = 0; T < PressTitles.size(); ++T) {
       const TGimPressTitle* Title = PressTitles[T];
-      for (int D = Title->Days.Empty() ? 0 : 1; D <= (Title->Days.Empty() ? 0 : 7); ++D) {
-        if (D > 0 && !Title->Days.Contains(static_cast<TOrvDay>(D - 1))) continue;
-        const std::string Name =
-            D > 0 ? TGimPressIndList::GetDayColumnName(static_cast<TOrvDay>(D - 1), Title->ID)
-                  : Press->PressIndicators().GetARColumnName(Title->ID);
-        const auto At = static_cast<size_t>(PressSlot(static_cast<int>(T), D));
+      ForEachPressWeekday(Title->Days.Empty(), Title->Days, [&](TOrvDay Day, int Weekday) {
+        const std::string Name = Weekday > 0 ? TGimPressIndList::GetDayColumnName(Day, Title->ID)
+                                             : Press->PressIndicators().GetARColumnName(Title->ID);
+        const auto At = static_cast<size_t>(PressSlot(static_cast<int>(T), Weekday));
         const auto N = static_cast<size_t>(std::max(Recset->RecCount(), 0));
         std::vector<float>& Slot = PressReading[At];
         const TPelCol* Col = Name.empty() ? nullptr : Recset->FindCol(Name);
@@ -325,27 +323,26 @@ void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertion
           for (size_t K = 0; K < C.Reading.size(); ++K) C.Reading[K] = Reading(Coded->Value[K]);
           C.Column = std::move(Coded);
           if (!PressReadingOnDemand) PressReadingOf(static_cast<int>(At));
-          continue;
+          return;
         }
         Slot.assign(N, kPelPressMissingReading);
-        if (!Col) continue;
+        if (!Col) return;
         Recset->ReadColumnDoubles(Col, Values);
         for (size_t I = 0; I < Slot.size() && I < Values.size(); ++I) Slot[I] = Reading(Values[I]);
-      }
+      });
     }
   }
   std::vector<int> Counts;
   for (size_t T = 0; T < PressTitles.size(); ++T) {
     const TGimPressTitle* Title = PressTitles[T];
-    for (int D = Title->Days.Empty() ? 0 : 1; D <= (Title->Days.Empty() ? 0 : 7); ++D) {
-      if (D > 0 && !Title->Days.Contains(static_cast<TOrvDay>(D - 1))) continue;
+    ForEachPressWeekday(Title->Days.Empty(), Title->Days, [&](TOrvDay, int Weekday) {
       Counts.clear();
       if (Insertions)
-        Insertions(static_cast<int>(T), D, Counts);
+        Insertions(static_cast<int>(T), Weekday, Counts);
       else
         Counts.push_back(1);
-      for (int N : Counts) PreparePressContacts(PressSlot(static_cast<int>(T), D), N);
-    }
+      for (int N : Counts) PreparePressContacts(PressSlot(static_cast<int>(T), Weekday), N);
+    });
   }
 }
 

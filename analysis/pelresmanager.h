@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/pelreselem.h"
+#include "base/orvdays.h"
 #include "surveykit/pelcolblocks.h"
 #include "surveykit/quarterhours.h"
 
@@ -77,6 +78,19 @@ void BinomialDistribution(std::span<float> P, int N, double Prob);
 
 // The single a missing reading probability is stored as.
 inline constexpr float kPelPressMissingReading = -3.3999999521e38f;
+
+// Calls F(Day, Weekday) for each day of Days, Monday first, with Weekday its number (1 Monday
+// ... 7 Sunday); for a title without weekdays (NoWeekdays) once with Monday, meaning nothing,
+// and 0.
+template <class TF>
+void ForEachPressWeekday(bool NoWeekdays, TOrvDaySet Days, TF F) {
+  if (NoWeekdays) {
+    F(dMon, 0);
+    return;
+  }
+  for (int D = dMon; D <= dSun; ++D)
+    if (const auto Day = static_cast<TOrvDay>(D); Days.Contains(Day)) F(Day, DayNumber(Day));
+}
 
 // The insertion counts a cell asks contact distributions for, per title index of the press
 // reading data and weekday (1 Monday ... 7 Sunday; 0 for a title without weekdays): appended to
@@ -183,7 +197,9 @@ class TPelResManager : public TOrvObject {
   std::vector<TPressReadingCodes> PressReadingCodes;
   // The slot of title index Title on Weekday (1 to 7, or 0 for a title without weekdays).
   static int PressSlot(int Title, int Weekday) {
-    return Title * 7 + (Weekday > 0 ? Weekday - 1 : 0);
+    TOrvDay Day = dMon;  // the one slot of a title without weekdays
+    DayFromNumber(Weekday, Day);
+    return Title * 7 + Day;
   }
   // Loads the reading data on the first call (none without the cell's press titles and press
   // indicator elements), then the contact distributions for the insertion counts Insertions

@@ -123,14 +123,7 @@ TOrvDaySet RecordDays(const TPelTitleDayRec& Rec) {
 // (Monday), 0 for a title without days (then Day is Monday and means nothing).
 template <class TF>
 void ForEachWeekday(const TPelTitleDayRec& Rec, TF F) {
-  if (Rec.Title->Days.Empty()) {
-    F(dMon, 0);
-    return;
-  }
-  const TOrvDaySet Days = RecordDays(Rec);
-  for (int D = 0; D < 7; ++D)
-    if (Days.Contains(static_cast<TOrvDay>(D)))
-      F(static_cast<TOrvDay>(D), DayNumber(static_cast<TOrvDay>(D)));
+  ForEachPressWeekday(Rec.Title->Days.Empty(), RecordDays(Rec), F);
 }
 
 // The cell's day count: the weekdays in the union of the record masks of the titles that have
@@ -643,7 +636,8 @@ void PreparePressData(TPelResManager& Manager, TPelRes& Cell) {
   }
   Manager.PreparePressReading(Cell, [&Manager, Plan](int T, int Weekday, std::vector<int>& Counts) {
     if (T < 0 || static_cast<size_t>(T) >= Manager.PressTitles.size()) return;
-    const TOrvDay Day = Weekday > 0 ? static_cast<TOrvDay>(Weekday - 1) : dMon;
+    TOrvDay Day = dMon;  // a title without weekdays
+    DayFromNumber(Weekday, Day);
     const int N = PlanInsertions(Plan, Manager.PressTitles[static_cast<size_t>(T)], Day);
     if (N > 0) Counts.push_back(N);
   });

@@ -200,8 +200,9 @@ void TPelResRadioDays::BuildGroup() {
   TGimResponse* R = DayQuestion->Responses->AppendResponse();
   R->ID = "days";
   R->Codes = std::make_unique<TRixCodeList>();
-  for (int D = 1; D <= 7; ++D)
-    if (Days & (1u << (D - 1))) R->Codes->Add(std::make_unique<TRixCodeSingle>(D));
+  for (int D = dMon; D <= dSun; ++D)
+    if (TOrvDaySet::FromBits(Days).Contains(static_cast<TOrvDay>(D)))
+      R->Codes->Add(std::make_unique<TRixCodeSingle>(DayNumber(static_cast<TOrvDay>(D))));
   R->Columns = std::make_unique<TMerRecsetColList>(Survey);
   R->Columns->Add(std::make_unique<TMerRecsetCol>(*Radio->DayColumn));
   DayQuestion->Responses->BuildBaseResponses();

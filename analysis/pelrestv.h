@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "analysis/pelreselem.h"
+#include "base/orvdays.h"
 
 namespace quin {
 
@@ -88,7 +89,10 @@ class TPelResTVDays : public TPelResElemTV {
   uint8_t Days;
 
   // Weekday Day (1 to 7) is in the mask; False for any other value.
-  bool HasDay(int Day) const { return Day >= 1 && Day <= 7 && ((Days >> (Day - 1)) & 1u); }
+  bool HasDay(int Day) const {
+    TOrvDay D = dMon;
+    return DayFromNumber(Day, D) && TOrvDaySet::FromBits(Days).Contains(D);
+  }
   bool RestrictsBase() const override { return true; }
   bool TableDataInfo_ComparePrivate(const TPelResElem* Other) const override;
   // "days": day keys "mon" to "sun" (case ignored); an unknown key counts as "mon".

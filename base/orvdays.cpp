@@ -79,8 +79,7 @@ bool DayFromNumber(double Number, TOrvDay& Day) {
   // A comparison that NaN fails as well.
   if (!(Number >= 1 && Number <= 7) || Number != static_cast<double>(static_cast<int>(Number)))
     return false;
-  Day = TOrvDay(static_cast<int>(Number) - 1);
-  return true;
+  return DayFromNumber(static_cast<int>(Number), Day);
 }
 
 int DayCount(TOrvDaySet Days) {

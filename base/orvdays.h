@@ -37,10 +37,15 @@ class TOrvDaySet {
 
 const char* DayKey(TOrvDay Day);
 // Data columns, day masks and day keys of the media number the days from 1 (Monday) to 7
-// (Sunday); inside, TOrvDay counts from 0. These two convert at that boundary.
+// (Sunday); inside, TOrvDay counts from 0. These convert at that boundary.
 constexpr int DayNumber(TOrvDay Day) { return int(Day) + 1; }
-// True and the day when Number is a whole number from 1 to 7.
+// True and the day when Number is a whole number from 1 to 7; Day is left as it is otherwise.
 bool DayFromNumber(double Number, TOrvDay& Day);
+constexpr bool DayFromNumber(int Number, TOrvDay& Day) {
+  if (Number < 1 || Number > 7) return false;
+  Day = TOrvDay(Number - 1);
+  return true;
+}
 // Translated with the current session's language manager.
 std::string WeekdayName(TOrvDay Day);
 std::string ShortWeekdayName(TOrvDay Day);

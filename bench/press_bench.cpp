@@ -6,14 +6,23 @@
 //   evaluates each respondent's binomial per title;
 // - BM_PressTable: 10 titles by average readership, reach, gross rating points and average
 //   frequency (2 insertions each) across 12 segments, against one plain pass that fills all of
-//   them.
+//   them;
+// - BM_PressContacts: a frequency distribution (1, 3 or 6 contacts) and a "4 or more contacts"
+//   cell of a weighted plan of 20 insertions over three titles without weekdays and two titles
+//   on five weekdays, which folds every class of each respondent's distribution, against a
+//   plain loop that evaluates each title's binomial per respondent and folds them the same way;
+//   it also counts the heap allocations of one calculation, which do not grow with the
+//   respondents.
 // The counter ratio_to_plain is the cell's (table's) time over the loop's, max_diff the
 // largest difference between their values.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
@@ -26,6 +35,9 @@
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"
+#include "base/orvdays.h"
+#include "deflang/rixcodes.h"
+#include "heap_count.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimresponses.h"
@@ -57,16 +69,31 @@ double Reading(int R, int T) {
   return static_cast<double>((H >> 8) % 11) / 10;
 }
 
+// Titles published on weekdays: "d0" Monday to Friday, "d1" on Saturday and Sunday.
+constexpr int kDayTitles = 2;
+const char* const kDayTitleDays[kDayTitles] = {"mon:fri", "sat:sun"};
+constexpr std::array<TOrvDaySet, kDayTitles> kDayTitleSets = {
+    TOrvDaySet{dMon, dTue, dWed, dThu, dFri}, TOrvDaySet{dSat, dSun}};
+
+// The weight of record R: quarters from 0.5 to 2.
+double WeightOf(int R) {
+  return static_cast<double>(2 + Hash(static_cast<uint32_t>(R) ^ 0x27d4eb2fU) % 7) / 4;
+}
+
 struct TPressSurvey {
   int N = 0;
   std::string Bytes;
   std::unique_ptr<TMemoryStream> Stream;
   std::unique_ptr<TPelSurvey> Survey;
   std::vector<std::vector<double>> Read;  // [title][record], decoded for the plain loops
-  std::vector<uint8_t> Segment;           // 1..12
+  // [weekday title][day][record]: the "airdw" columns of the titles with weekdays.
+  std::vector<std::array<std::vector<double>, 7>> DayRead;
+  std::vector<double> Weight;
+  std::vector<uint8_t> Segment;  // 1..12
 };
 
 std::string TitleID(int T) { return "t" + std::to_string(T); }
+std::string DayTitleID(int T) { return "d" + std::to_string(T); }
 
 TPressSurvey& SurveyOfSize(int N) {
   static std::map<int, TPressSurvey> Surveys;
@@ -89,6 +116,26 @@ TPressSurvey& SurveyOfSize(int N) {
     Seg[R] = S.Segment[R];
   }
   Resp.Files[0].Columns.push_back({"seg", EncodeColumnBlock(cdlfUInt1, cdcfNoCompression, Seg)});
+  S.DayRead.resize(kDayTitles);
+  std::vector<double> Ar(static_cast<size_t>(N));
+  for (int T = 0; T < kDayTitles; ++T) {
+    // The average-readership column the indicators' column mask asks of every title.
+    for (int R = 0; R < N; ++R) Ar[static_cast<size_t>(R)] = Reading(R, 200 + T);
+    Resp.Files[0].Columns.push_back(
+        {"ar_" + DayTitleID(T), EncodeColumnBlock(cdlfFlt8, cdcfIDX_4, Ar)});
+    for (int D = 0; D < 7; ++D) {
+      const auto Day = static_cast<TOrvDay>(D);
+      if (!kDayTitleSets[static_cast<size_t>(T)].Contains(Day)) continue;
+      std::vector<double>& V = S.DayRead[static_cast<size_t>(T)][static_cast<size_t>(D)];
+      V.resize(static_cast<size_t>(N));
+      for (int R = 0; R < N; ++R) V[static_cast<size_t>(R)] = Reading(R, 100 + T * 7 + D);
+      Resp.Files[0].Columns.push_back({TGimPressIndList::GetDayColumnName(Day, DayTitleID(T)),
+                                       EncodeColumnBlock(cdlfFlt8, cdcfIDX_4, V)});
+    }
+  }
+  S.Weight.resize(static_cast<size_t>(N));
+  for (int R = 0; R < N; ++R) S.Weight[static_cast<size_t>(R)] = WeightOf(R);
+  Resp.Files[0].Columns.push_back({"w", EncodeColumnBlock(cdlfFlt8, cdcfIDX_4, S.Weight)});
   TSwPressSection Press;
   for (int T = 0; T < kTitles; ++T) {
     TSwMediaObject O;
@@ -98,8 +145,17 @@ TPressSurvey& SurveyOfSize(int N) {
     O.Code = T + 1;
     Press.Root.Objects.push_back(O);
   }
+  for (int T = 0; T < kDayTitles; ++T) {
+    TSwMediaObject O;
+    O.ID = DayTitleID(T);
+    O.Name = "Title " + O.ID;
+    O.HasCode = true;
+    O.Code = kTitles + T + 1;
+    O.Days = kDayTitleDays[T];
+    Press.Root.Objects.push_back(O);
+  }
   Press.HasIndicators = true;
-  for (const char* ID : {"ar", "grp", "reach", "af"}) {
+  for (const char* ID : {"ar", "grp", "reach", "af", "fd", "fdplus"}) {
     TSwIndicator I;
     I.ID = ID;
     I.Name = ID;
@@ -122,6 +178,9 @@ TPressSurvey& SurveyOfSize(int N) {
       "def recordset id = resp; name = \"Respondents\";\r\n"
       "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
       "end;\r\n"
+      "def weights\r\n"
+      "  def weight id = wgt; name = \"Weight\"; population = 1000000; column = w; end;\r\n"
+      "end;\r\n"
       "def waves def wave id = w1; name = \"W1\"; end; end;\r\n" +
       Data + PressSectionText(Press);
   TMemoryStream Out;
@@ -133,9 +192,26 @@ TPressSurvey& SurveyOfSize(int N) {
   return S;
 }
 
-// The elements of the benchmarks' cells, owned together.
+// One entry of an insertion plan: a title, its weekday (Monday for a title without
+// weekdays) and its insertions.
+struct TPlanEntry {
+  std::string Title;
+  TOrvDay Day;
+  int Insertions;
+};
+
+// Insertions on Monday for each of the titles t0 .. t(Titles - 1).
+std::vector<TPlanEntry> SamePlan(int Titles, int Insertions) {
+  std::vector<TPlanEntry> Plan;
+  for (int T = 0; T < Titles; ++T) Plan.push_back({TitleID(T), dMon, Insertions});
+  return Plan;
+}
+
+// The elements of the benchmarks' cells, owned together; the cells are weighted by Weight
+// (unweighted when null).
 struct TPressElems {
   TPelSurvey& S;
+  const TGimWeight* Weight;
   TPelResElemList Heads{true};
   std::unique_ptr<TPelParStats> SPar = std::make_unique<TPelParStats>(&S);
   std::unique_ptr<TPelParDefQuestions> QPar = New<TPelParDefQuestions>(&S);
@@ -144,28 +220,45 @@ struct TPressElems {
   TPelResElem* Stat = nullptr;
   TPelResElem* Inserts = nullptr;
 
-  TPressElems(TPelSurvey& AS, int Titles, int Insertions) : S(AS) {
+  TPressElems(TPelSurvey& AS, const std::vector<TPlanEntry>& Entries,
+              const TGimWeight* AWeight = nullptr)
+      : S(AS), Weight(AWeight) {
     TGimStat* Kind = S.Info->StatCatalogue.FindByID("indCol");
     SPar->Stats.Add(Kind);
     Stat = Heads.Add(std::make_unique<TPelResStat>(&S, Kind, 0, SPar.get()));
     Plan = std::make_unique<TPelSubParInsertsPress>(&S, nullptr);
     Plan->AfterConstruction();
-    for (int T = 0; T < Titles; ++T)
-      Plan->Elems->Add(std::make_unique<TPelSubElemInsertsPress>(Title(T), dMon, Insertions));
+    for (const TPlanEntry& E : Entries)
+      Plan->Elems->Add(
+          std::make_unique<TPelSubElemInsertsPress>(Title(E.Title), E.Day, E.Insertions));
     Inserts = Heads.Add(std::make_unique<TPelResPressInserts>(&S, Plan.get(), 0, nullptr));
   }
-  TGimPressTitle* Title(int T) const {
+  TPressElems(TPelSurvey& AS, int Titles, int Insertions)
+      : TPressElems(AS, SamePlan(Titles, Insertions)) {}
+  TGimPressTitle* Title(const std::string& ID) const {
     return As<TGimPressTitle>(
-        S.PressDef()->RootModule->FindObject(TGimPressTitle::StaticClass(), TitleID(T)));
+        S.PressDef()->RootModule->FindObject(TGimPressTitle::StaticClass(), ID));
   }
+  TGimPressTitle* Title(int T) const { return Title(TitleID(T)); }
   TPelResElem* Titles(int First, int Count) {
+    std::vector<std::string> IDs;
+    for (int T = First; T < First + Count; ++T) IDs.push_back(TitleID(T));
+    return TitlesOf(IDs);
+  }
+  // The titles of IDs, each with all its weekdays.
+  TPelResElem* TitlesOf(const std::vector<std::string>& IDs) {
     auto E = std::make_unique<TPelResPressTitles>(&S, 0, nullptr);
-    for (int T = First; T < First + Count; ++T) E->Titles.push_back({Title(T), {}});
+    for (const std::string& ID : IDs) E->Titles.push_back({Title(ID), {}});
     return Heads.Add(std::move(E));
   }
-  TPelResElem* Ind(const char* ID) {
+  // The indicator with the chosen codes Codes (none: the indicator's own).
+  TPelResElem* Ind(const char* ID, const std::vector<double>& Codes = {}) {
     Subs.push_back(TPelSubElemPressInd::CreateFromInd(
         As<TGimPressInd>(S.PressDef()->Indicators->FindByID(ID))));
+    if (!Codes.empty()) {
+      Subs.back()->Codes = std::make_unique<TRixCodeList>();
+      for (double C : Codes) Subs.back()->Codes->Add(std::make_unique<TRixCodeSingle>(C));
+    }
     return Heads.Add(std::make_unique<TPelResPressInd>(&S, Subs.back().get(), 0, nullptr));
   }
   TPelResElem* Segment(int G) {
@@ -175,7 +268,7 @@ struct TPressElems {
   }
   std::unique_ptr<TPelRes> Cell(const std::vector<TPelResElem*>& Row,
                                 const std::vector<TPelResElem*>& Col) {
-    auto C = std::make_unique<TPelRes>(&S, nullptr, S.DataBasedOnList->GetItem(0));
+    auto C = std::make_unique<TPelRes>(&S, Weight, S.DataBasedOnList->GetItem(0));
     C->AddLayerElem(std::make_unique<TPelResElemRef>(Stat));
     C->AddLayerElem(std::make_unique<TPelResElemRef>(Inserts));
     for (TPelResElem* E : Row) C->AddRowElem(std::make_unique<TPelResElemRef>(E));
@@ -329,6 +422,165 @@ void BM_PressTable(benchmark::State& State) {
   State.counters["one_by_one"] = static_cast<double>(OneByOne);
 }
 BENCHMARK(BM_PressTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- A contact distribution of a plan over titles and weekdays
+
+// 20 insertions: titles t0 to t2 without weekdays, d0 on Monday, Wednesday and Friday (none on
+// Tuesday and Thursday, which are left out) and d1 on Saturday and Sunday.
+const std::vector<TPlanEntry>& ContactPlan() {
+  static const std::vector<TPlanEntry> Plan{{"t0", dMon, 4}, {"t1", dMon, 4}, {"t2", dMon, 3},
+                                            {"d0", dMon, 2}, {"d0", dWed, 2}, {"d0", dFri, 2},
+                                            {"d1", dSat, 2}, {"d1", dSun, 1}};
+  return Plan;
+}
+
+// The cells: the frequency distribution of 1, 3 or 6 contacts (classes 0 to 7), and 4 or more
+// contacts.
+struct TContactCellKind {
+  const char* Ind;
+  std::vector<double> Codes;
+};
+const TContactCellKind kContactCells[2] = {{"fd", {1, 3, 6}}, {"fdplus", {4}}};
+
+// One plan entry in the plain loop: the reading probabilities of its title and weekday, and
+// its insertions.
+struct TPlainItem {
+  const double* X;
+  int N;
+};
+
+// The plan's entries in the order of the cell's items: the titles in the cell's order, each
+// weekday Monday first.
+std::vector<TPlainItem> PlainItems(const TPressSurvey& S) {
+  std::vector<TPlainItem> Items;
+  for (const TPlanEntry& E : ContactPlan()) {
+    const double* X = nullptr;
+    if (E.Title[0] == 't')
+      X = S.Read[static_cast<size_t>(std::stoi(E.Title.substr(1)))].data();
+    else
+      X = S.DayRead[static_cast<size_t>(std::stoi(E.Title.substr(1)))][E.Day].data();
+    Items.push_back({X, E.Insertions});
+  }
+  return Items;
+}
+
+// The cell's value, respondent by respondent: per plan entry the binomial distribution of its
+// insertions at the respondent's reading probability (from q^n, term by term, kept as
+// singles), folded into the classes 0 to K, the last holding K or more and set to 0 below
+// 0.00001 after each entry; a probability outside 0 to 1 leaves the respondent out. FD sums the
+// classes of Codes, FDPlus takes the last; weighted, over the weighted base.
+double PlainContactCell(const TPressSurvey& S, const std::vector<TPlainItem>& Items, bool FD,
+                        std::span<const double> Codes) {
+  constexpr int kMaxClasses = 16, kMaxInsertions = 16;
+  int K = 0;
+  for (double C : Codes) K = FD ? std::max(K, static_cast<int>(C) + 1) : static_cast<int>(C);
+  double Value = 0, Base = 0;
+  for (int R = 0; R < S.N; ++R) {
+    std::array<double, kMaxClasses + 1> D{}, Next{};
+    std::array<float, kMaxInsertions + 1> P{};
+    D[0] = 1;
+    bool Excluded = false;
+    for (const TPlainItem& It : Items) {
+      const double X = It.X[R];
+      if (X == 0) continue;
+      if (!(X >= 0 && X <= 1)) {
+        Excluded = true;
+        break;
+      }
+      const int N = It.N;
+      if (X >= 1) {
+        P.fill(0);
+        P[static_cast<size_t>(N)] = 1;
+      } else {
+        const double Q = 1 - X, Ratio = X / Q;
+        double V = 1;
+        for (int I = 0; I < N; ++I) V *= Q;
+        P[0] = static_cast<float>(V);
+        for (int J = 0; J < N; ++J) {
+          V = V * Ratio * (N - J) / (J + 1);
+          P[static_cast<size_t>(J + 1)] = static_cast<float>(V);
+        }
+      }
+      double Total = 0;
+      for (int I = 0; I < K; ++I) {
+        double Sum = 0;
+        for (int J = std::max(0, I - N); J <= I; ++J)
+          Sum += D[static_cast<size_t>(J)] * P[static_cast<size_t>(I - J)];
+        Next[static_cast<size_t>(I)] = Sum;
+        Total += Sum;
+      }
+      Next[static_cast<size_t>(K)] = 1 - Total < 0.00001 ? 0 : 1 - Total;
+      D = Next;
+    }
+    if (Excluded) continue;
+    const double W = S.Weight[static_cast<size_t>(R)];
+    double Share = D[static_cast<size_t>(K)];
+    if (FD) {
+      Share = 0;
+      for (double C : Codes) Share += D[static_cast<size_t>(C)];
+    }
+    Base += W;
+    Value += Share * W;
+  }
+  return Value / Base;
+}
+
+double Median(std::vector<double> V) {
+  std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
+  return V[V.size() / 2];
+}
+
+// Arguments: the respondents, and the cell (an index of kContactCells). Each iteration
+// calculates the cell with a new result manager (reading data and contact distributions
+// prepared again; the survey's column store already holds the decoded columns) and then runs
+// the plain loop: ratio_to_plain is the median of the cell's times over the median of the
+// loop's; allocations the heap allocations of one calculation.
+void BM_PressContacts(benchmark::State& State) {
+  static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
+  TLangManagerBinding Binding(Lang.get());
+  TPressSurvey& PS = SurveyOfSize(static_cast<int>(State.range(0)));
+  const TContactCellKind& Kind = kContactCells[State.range(1)];
+  TPelSurvey& S = *PS.Survey;
+  TPressElems E(S, ContactPlan(), S.Weights->FindByID("wgt"));
+  std::unique_ptr<TPelRes> Cell =
+      E.Cell({E.TitlesOf({"t0", "t1", "t2", "d0", "d1"})}, {E.Ind(Kind.Ind, Kind.Codes)});
+  const bool FD = std::string(Kind.Ind) == "fd";
+  const std::vector<TPlainItem> Items = PlainItems(PS);
+  {
+    // The first calculation decodes the columns into the survey's column store.
+    TPelResManager M(&S, S.DataBasedOnList->GetItem(0));
+    Cell->Calculate(&M);
+  }
+  std::vector<double> CellTimes, PlainTimes;
+  int64_t Allocations = 0;
+  double Plain = 0;
+  for (auto _ : State) {
+    const int64_t Before = bench::HeapAllocations();
+    auto T0 = std::chrono::steady_clock::now();
+    {
+      TPelResManager M(&S, S.DataBasedOnList->GetItem(0));
+      Cell->Calculate(&M);
+    }
+    CellTimes.push_back(Seconds(T0));
+    Allocations = bench::HeapAllocations() - Before;
+    State.SetIterationTime(CellTimes.back());
+    T0 = std::chrono::steady_clock::now();
+    Plain = PlainContactCell(PS, Items, FD, Kind.Codes);
+    PlainTimes.push_back(Seconds(T0));
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  State.SetLabel(Kind.Ind);
+  State.counters["ratio_to_plain"] = Median(CellTimes) / Median(PlainTimes);
+  State.counters["plain_ms"] = Median(PlainTimes) * 1e3;
+  State.counters["max_diff"] = std::fabs(Cell->Value - Plain);
+  State.counters["value"] = Cell->Value;
+  State.counters["allocations"] = static_cast<double>(Allocations);
+}
+BENCHMARK(BM_PressContacts)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace quin::bench

@@ -185,6 +185,21 @@ inline std::string CalcSurveyBytes(const TCalcData& D = TCalcData()) {
   return SurveyFileBytes(CalcDefinition(), {ParseSurveyCsv("resp", Csv)});
 }
 
+// The head of a survey of two record sets, households ("hh") and persons ("pers"), without
+// weights; "def data end;" closes it.
+inline std::string TwoRecordSetHead() {
+  return "def environ languages = plk, enu; end;\r\n"
+         "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
+         "def recordset id = hh; name = \"Households\";\r\n"
+         "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+         "end;\r\n"
+         "def recordset id = pers; name = \"Persons\";\r\n"
+         "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+         "end;\r\n"
+         "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
+         "def data end;\r\n";
+}
+
 // A grid of cells: one cell per row tuple and column tuple of header elements, with the
 // layer elements and a statistic element in each.
 struct TCalcTable {
@@ -196,6 +211,7 @@ struct TCalcTable {
   std::vector<TPelResElem*> Layer;
   std::vector<std::unique_ptr<TPelRes>> Cells;  // row-major
   const TGimWeight* Weight = nullptr;
+  int BasedOn = 0;  // the index of the record set the cells are based on
 
   explicit TCalcTable(TPelSurvey& AS) : S(AS) { Weight = S.Weights->FindByID("wgt"); }
 
@@ -225,7 +241,7 @@ struct TCalcTable {
   // element of every cell, when given).
   void Build(TPelResElem* StatElem) {
     Cells.clear();
-    TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);
+    TPelDataBasedOn* On = S.DataBasedOnList->GetItem(BasedOn);
     for (const auto& R : Rows)
       for (const auto& C : Cols) {
         auto Cell = std::make_unique<TPelRes>(&S, Weight, On);
@@ -246,7 +262,7 @@ struct TCalcTable {
   }
   // Every cell one by one with one manager.
   void CalculateEach() {
-    TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+    TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(BasedOn));
     for (auto& C : Cells) C->Calculate(&Mgr);
   }
   // A target group of Expr, as an element.
@@ -267,7 +283,7 @@ struct TCalcTable {
   // The whole table at once (with at most MaxCombinations accumulators a pass); the number of
   // cells computed one by one.
   int64_t CalculateTable(size_t MaxCombinations = size_t(1) << 21) {
-    TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+    TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(BasedOn));
     Mgr.MaxCombinations = MaxCombinations;
     std::vector<TPelRes*> P = CellPtrs();
     Mgr.CalculateTable(P);
@@ -277,7 +293,7 @@ struct TCalcTable {
   // given, computes it and is left alive); whether the kept plan served.
   bool CalculateKept(std::shared_ptr<TPelTablePlan>& Kept,
                      std::unique_ptr<TPelResManager>* Mgr = nullptr) {
-    auto Own = std::make_unique<TPelResManager>(&S, S.DataBasedOnList->GetItem(0));
+    auto Own = std::make_unique<TPelResManager>(&S, S.DataBasedOnList->GetItem(BasedOn));
     Own->KeptPlan = &Kept;
     std::vector<TPelRes*> P = CellPtrs();
     Own->CalculateTable(P);

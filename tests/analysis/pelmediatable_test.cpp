@@ -4,11 +4,14 @@
 // target groups on the edges and in the layer, weights and none, excluded missing answers,
 // total lines and cells that are not computable, over random diaries and viewing panels; and
 // the press mean and contact-distribution cells the same way over random reading
-// probabilities.
+// probabilities, with the readers per copy of circulation figures and the costs of effective
+// reach among them.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
+#include <tuple>
 
 #include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
@@ -17,6 +20,7 @@
 #include "analysis/pelrespress.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelrestv.h"
+#include "analysis/pelzkdp.h"
 #include "calc_fixture.h"
 #include "deflang/rixcodes.h"
 #include "surveykit/gimpress.h"
@@ -460,6 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Monday to Friday, "b" on Saturday, "c" and "d" without weekdays; a few values are missing
 // or outside 0..1 (cases left out), and "d" has no column in the second file. With Fine, more
 // records and thousandths for "c" and "d": too many values for the column store to code.
+// Distribution data are allowed; circulation figures are given for every title but "d".
 
 std::string PressSurvey(unsigned Seed, bool Fine) {
   const int Records = Fine ? 600 : 120;
@@ -508,6 +513,7 @@ std::string PressSurvey(unsigned Seed, bool Fine) {
     Resp.Waves.push_back(Wave);
   }
   TSwPressSection P;
+  P.DistributionData = true;
   auto Title = [](const char* ID, double Code, const char* Days) {
     TSwMediaObject T;
     T.ID = ID;
@@ -531,9 +537,9 @@ std::string PressSurvey(unsigned Seed, bool Fine) {
   TSwIndicator Er = Ind("er", "er_*", "");
   Er.IndependentColumns = 1;
   P.Indicators = {Er, Ind("air", "ar_*", "")};
-  for (const char* ID : {"ar", "grp", "gi", "cppg", "cpmg"})
+  for (const char* ID : {"ar", "grp", "gi", "cppg", "cpmg", "ar2circ", "ar2sales"})
     P.Indicators.push_back(Ind(ID, "ar_*", "0:1"));
-  for (const char* ID : {"reach", "af", "fd", "fdplus", "cppr", "cpmr"})
+  for (const char* ID : {"reach", "af", "fd", "fdplus", "cppr", "cpmr", "cpper", "cpmer"})
     P.Indicators.push_back(Ind(ID, "", ""));
   return SurveyFileBytes(
       WeightedSurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + PressSectionText(P),
@@ -559,14 +565,31 @@ class PressTable : public testing::TestWithParam<TPressCase> {
   std::vector<std::unique_ptr<TPelSubElemPressInd>> Chosen;
   std::vector<std::unique_ptr<TPelSubPar>> SubPars;
 
+  // Circulation and sales: "a" on Monday and Tuesday, "b" on Saturday, "c" without weekday.
+  PressTable() {
+    if (!S.ZKDP) S.ZKDP = std::make_unique<TPelZKDP>(&S);
+    const std::tuple<const char*, int, int32_t, int32_t> Figures[] = {
+        {"a", dMon, 1200, 900}, {"a", dTue, 800, 700}, {"b", dSat, 2000, 1500}, {"c", -1, 500, 0}};
+    for (const auto& [ID, Day, Circ, Sales] : Figures) {
+      auto E = std::make_unique<TPelZKDPElem>();
+      E->Title = Title(ID);
+      E->Wave = S.Waves->GetItem(0);
+      if (Day >= 0) E->Day = Title(ID)->GetDayList().FindDay(static_cast<TOrvDay>(Day));
+      E->Circulation = Circ;
+      E->Sales = Sales;
+      S.ZKDP->Entries->Add(std::move(E));
+    }
+  }
+
   TGimPressTitle* Title(const char* ID) {
     return As<TGimPressTitle>(
         S.PressDef()->RootModule->FindObject(TGimPressTitle::StaticClass(), ID));
   }
   // The cells of the press titles element of every table: the manager's reading data are of
   // the first reach cell's titles, so the first row holds all of them.
-  static constexpr const char* kInds[] = {"ar", "grp", "gi",     "cppg", "cpmg", "air", "reach",
-                                          "af", "fd",  "fdplus", "cppr", "cpmr", "er"};
+  static constexpr const char* kInds[] = {"ar",       "grp",  "gi",    "cppg",  "cpmg", "ar2circ",
+                                          "ar2sales", "air",  "reach", "af",    "fd",   "fdplus",
+                                          "cppr",     "cpmr", "cpper", "cpmer", "er"};
 
   void Shape(TCalcTable& T, const TPressCase& C) {
     using TRecs = std::vector<std::pair<const char*, uint8_t>>;
@@ -600,10 +623,11 @@ class PressTable : public testing::TestWithParam<TPressCase> {
               {Titles({{"c", 0}}), T.Resp("edu", "mid"), Titles({{"d", 0}})}};
     for (const char* I : kInds) {
       const std::string Id = I;
-      const std::vector<double> Codes = Id == "fd"       ? std::vector<double>{0, 2}
-                                        : Id == "fdplus" ? std::vector<double>{2}
-                                        : Id == "er"     ? std::vector<double>{1}
-                                                         : std::vector<double>{};
+      const std::vector<double> Codes = Id == "fd" ? std::vector<double>{0, 2}
+                                        : Id == "fdplus" || Id == "cpper" || Id == "cpmer"
+                                            ? std::vector<double>{2}
+                                        : Id == "er" ? std::vector<double>{1}
+                                                     : std::vector<double>{};
       T.Cols.push_back({Ind(Id, Codes)});
       T.Cols.push_back({Ind(Id, Codes), T.Resp("edu", "low")});
       T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(Id, Codes)});
@@ -668,7 +692,8 @@ TEST_P(PressTable, EqualsThePerCellComputation) {
   Shape(Table, C);
   const int64_t Apart = PressOneByOne(Table, C.Excl);
   // The "er" columns and the row of two titles elements at least.
-  EXPECT_GE(Apart, 3 * 8 + 13 * 3 - 3);
+  const auto Inds = static_cast<int64_t>(std::size(kInds));
+  EXPECT_GE(Apart, 3 * 8 + Inds * 3 - 3);
   EXPECT_LT(Apart * 2, static_cast<int64_t>(Table.Cells.size()));
   CompareTables(Each, Table, Apart);
   if (C.Fine) {
@@ -681,6 +706,20 @@ TEST_P(PressTable, EqualsThePerCellComputation) {
   }
   // Every indicator gives values, and some cases were left out of the bases.
   int Values = 0, Diffs = 0;
+  // With a media statistic every indicator gives values in its three columns, but "air",
+  // which has no numeric codes.
+  if (std::string(C.Stat) == "indCol")
+    for (size_t K = 0; K < std::size(kInds); ++K) {
+      int V = 0;
+      for (int R = 0; R < Table.RowCount(); ++R)
+        for (size_t J = 0; J < 3; ++J) {
+          TPelRes& X = Table.At(R, static_cast<int>(K * 3 + J));
+          V += X.IsComputable() && X.Value != 0;
+        }
+      if (std::string(kInds[K]) != "air") {
+        EXPECT_GT(V, 6) << kInds[K];
+      }
+    }
   for (auto& Cell : Table.Cells) {
     Values += Cell->IsComputable() && Cell->Value != 0;
     Diffs += Cell->BaseDiff;

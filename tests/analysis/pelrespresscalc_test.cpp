@@ -91,8 +91,8 @@ std::string PressCalcDefinition(bool DistributionData) {
   for (const char* ID : {"ar", "grp", "gi", "cppg", "cpmg", "ar2circ", "ar2sales"})
     P.Indicators.push_back(PressInd(ID, "ar_*", "0:1"));
   P.Indicators.push_back(PressInd("air", "ar_*"));
-  for (const char* ID :
-       {"circ", "sales", "noi", "cpi", "coi", "fd", "fdplus", "reach", "af", "cppr", "cpmr"})
+  for (const char* ID : {"circ", "sales", "noi", "cpi", "coi", "fd", "fdplus", "reach", "af",
+                         "cppr", "cpmr", "cpper", "cpmer"})
     P.Indicators.push_back(PressInd(ID));
   return WeightedSurveyHead() + "def data end;\r\n" + PressSectionText(P);
 }
@@ -481,6 +481,44 @@ TEST_F(PressCalc, CirculationIsTheMeanOverTheTitlesWeekdaysSummedOverTitles) {
   EXPECT_NEAR(RS.Value, 20 / (WeightedMean(Mean) * kPop), 1e-12);
 }
 
+TEST_F(PressCalc, ReadersPerCopyWithoutFiguresReadersOrPopulationHaveNoData) {
+  const TOrvDaySet MonTue{dMon, dTue};
+  // No circulation entry for the title.
+  for (const char* ID : {"ar2circ", "ar2sales"}) {
+    SCOPED_TRACE(ID);
+    EXPECT_TRUE(Cell(Titles({{"a", MonTue}}), IndElem(ID), "indCol").NoData);
+  }
+  auto E = std::make_unique<TPelZKDPElem>();
+  E->Title = Title("a");
+  E->Wave = S.Waves->GetItem(0);
+  E->Day = Title("a")->GetDayList().FindDay(dMon);
+  E->Circulation = 100;
+  E->Sales = 10;
+  S.ZKDP->Entries->Add(std::move(E));
+  ASSERT_TRUE(Cell(Titles({{"a", MonTue}}), IndElem("ar2circ"), "indCol").IsComputable());
+  // No readers among the cell's cases: record 3 reads none of the days of "a".
+  ASSERT_EQ(D.Air[0][3] + D.Air[1][3], 0);
+  for (const char* ID : {"ar2circ", "ar2sales"}) {
+    SCOPED_TRACE(ID);
+    TPelRes& C = Cell(Titles({{"a", MonTue}}), IndElem(ID), "indCol");
+    TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+    C.Calculate(&Mgr);
+    C.NoData = false;
+    TPelFlags Mask(kN, 0);
+    Mask[3] = 1;
+    double Count = 0, Weight = 0;
+    ASSERT_TRUE(PressMeanValue(C, Mask, Count, Weight));
+    EXPECT_TRUE(C.NoData);
+    EXPECT_EQ(C.BaseW, D.W[3]);  // the base is there, the readers are not
+  }
+  // A weight without population.
+  S.Weights->FindByID("wgt")->Population = 0;
+  for (const char* ID : {"ar2circ", "ar2sales"}) {
+    SCOPED_TRACE(ID);
+    EXPECT_TRUE(Cell(Titles({{"a", MonTue}}), IndElem(ID), "indCol").NoData);
+  }
+}
+
 TEST(PressCalcNoDistributionData, CirculationCellsAreNotComputable) {
   TPressCalcData D;
   TEnglishSession English;
@@ -526,6 +564,9 @@ TEST_F(PressCalc, ContactDistributionsAreTheConvolutionOfTheTitlesBinomials) {
     return S / B;
   };
   const double Reach = Weighted([](const std::vector<double>& P) { return 1 - At(P, 0); });
+  // Reached twice or more (the effective reach of the costs per effective point).
+  const double Twice =
+      Weighted([](const std::vector<double>& P) { return 1 - At(P, 0) - At(P, 1); });
   const double Cost = 3 * 10 + 2 * 60;
   // The average frequency: contacts over reach, both counted without weights.
   double Contacts = 0, Reached = 0;
@@ -555,9 +596,18 @@ TEST_F(PressCalc, ContactDistributionsAreTheConvolutionOfTheTitlesBinomials) {
        Weighted([](const std::vector<double>& P) { return 1 - At(P, 0) - At(P, 1); })},
       {"fdplus", {0}, "indCol", 1},
       {"fdplus", {9}, "indCol", 0},
+      // Classes below 0 are none: everyone has 0 or more contacts, and no one -1.
+      {"fdplus", {-3}, "indCol", 1},
+      {"fd", {-1}, "indCol", 0},
+      // One class: no contact.
+      {"fd", {0}, "indCol", Weighted([](const std::vector<double>& P) { return At(P, 0); })},
+      // Classes stop one past the plan's 5 contacts; the codes within them still count.
+      {"fd", {1, 1e9}, "indCol", Weighted([](const std::vector<double>& P) { return At(P, 1); })},
       {"af", {}, "indCol", Contacts / Reached},
       {"cppr", {}, "indCol", Cost / (Reach * 100)},
       {"cpmr", {}, "indCol", Cost / (Reach * kPop / 1000)},
+      {"cpper", {2}, "indCol", Cost / (Twice * 100)},
+      {"cpmer", {2}, "indCol", Cost / (Twice * kPop / 1000)},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(std::string(K.Ind) + " " + K.Stat + " " + std::to_string(K.Codes.size()));
@@ -570,9 +620,40 @@ TEST_F(PressCalc, ContactDistributionsAreTheConvolutionOfTheTitlesBinomials) {
     EXPECT_TRUE(C.BaseDiff);
   }
   // The reach costs have no estimate.
-  EXPECT_TRUE(Cell(Titles({{"a", kMon}}), IndElem("cppr"), "est", {Prices()}).NoData);
+  for (const char* Ind : {"cppr", "cpper", "cpmr", "cpmer"}) {
+    SCOPED_TRACE(Ind);
+    EXPECT_TRUE(Cell(Titles({{"a", kMon}}), IndElem(Ind, {2}), "est", {Prices()}).NoData);
+  }
   // Two titles elements, or a statistic that is neither: no data.
   EXPECT_TRUE(Cell(Titles({{"a", kMon}}), IndElem("reach"), "cntW").NoData);
+}
+
+TEST_F(PressCalc, ContactCellsWithoutClassesReachOrPopulationHaveNoData) {
+  const std::vector<TPlanEntry> Plan{{"a", dMon, 3}, {"b", dSat, 2}};
+  auto Make = [&](TPelResElem* Ind) -> TPelRes& {
+    return Cell(Titles({{"a", kMon}, {"b", kNone}}), Ind, "indCol", {Inserts(Plan), Prices()});
+  };
+  auto Without = [&](const char* ID, bool EmptyList) {
+    TPelResElem* E = IndElem(ID);
+    if (EmptyList) Chosen.back()->Codes = std::make_unique<TRixCodeList>();
+    return E;
+  };
+  // No chosen codes, as none or as an empty list: no contact class to count.
+  for (const char* ID : {"fd", "fdplus", "cpper", "cpmer"})
+    for (bool EmptyList : {false, true}) {
+      SCOPED_TRACE(std::string(ID) + (EmptyList ? " empty list" : " no list"));
+      TPelRes& C = Make(Without(ID, EmptyList));
+      EXPECT_TRUE(C.NoData);
+      EXPECT_EQ(C.Value, GimValueNoData);
+    }
+  // Nine contacts or more of a plan of five: no effective reach to pay for.
+  EXPECT_TRUE(Make(IndElem("cpper", {9})).NoData);
+  EXPECT_TRUE(Make(IndElem("cpmer", {9})).NoData);
+  // The costs per mille need the population of the weight.
+  S.Weights->FindByID("wgt")->Population = 0;
+  EXPECT_TRUE(Make(IndElem("cpmer", {2})).NoData);
+  EXPECT_TRUE(Make(IndElem("cpmr")).NoData);
+  ASSERT_TRUE(Make(IndElem("cpper", {2})).IsComputable());
 }
 
 TEST_F(PressCalc, ReachWithoutPlanIsOneInsertionPerTitleWeekday) {
@@ -707,6 +788,77 @@ TEST_F(PressCalc, TablesLeaveByRespondentCellsToTheCellComputation) {
   Mgr.CalculateTable(Cells);
   EXPECT_EQ(Mgr.CellsOneByOne, 2);  // the "er" column
   for (size_t I = 0; I < Cells.size(); ++I) EXPECT_EQ(Cells[I]->Value, Each[I]) << I;
+}
+
+// The selections and means of a cell read the columns of the record set the cell is based
+// on, over its masks: households and persons have reading columns of the same names.
+TEST(PressCalcRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
+  TEnglishSession English;
+  TSwPressSection P;
+  TSwMediaObject A;
+  A.ID = "a";
+  A.Name = "Title a";
+  A.HasCode = true;
+  A.Code = 1;
+  P.Root.Objects = {A};
+  P.HasIndicators = true;
+  TSwIndicator Er = PressInd("er", "er_*");
+  Er.IndependentColumns = 1;
+  P.Indicators = {Er, PressInd("ar", "ar_*", "0:1"), PressInd("reach")};
+  TOpened<> O{SurveyFileBytes(
+      TwoRecordSetHead() + PressSectionText(P),
+      {ParseSurveyCsv("hh", "wave,er_a,ar_a\n1,1,0.5\n1,1,0.5\n1,1,0.5\n"),
+       ParseSurveyCsv("pers", "wave,er_a,ar_a\n1,1,0.2\n1,0,0.4\n1,,\n1,1,1\n1,0,0\n")})};
+  TPelSurvey& S = *O.Survey;
+  ASSERT_EQ(S.DataBasedOnList->Count(), 2);
+  TGimPress& Press = *S.PressDef();
+  // Unweighted: the readers ("er" is 1) and the mean reading probability ("ar", and the reach
+  // of one insertion). Households all read with 0.5; two persons read, and the mean of the
+  // persons is that of 0.2, 0.4, 1 and 0 (one has no value).
+  const double Readers[2] = {3, 2}, Mean[2] = {0.5, 0.4};
+  std::vector<std::unique_ptr<TPelSubElemPressInd>> Subs;
+  for (int On = 0; On < 2; ++On)
+    for (bool AsTable : {false, true}) {
+      SCOPED_TRACE(std::string(On ? "persons" : "households") + (AsTable ? " as a table" : ""));
+      TCalcTable T{S};
+      T.BasedOn = On;
+      T.Weight = nullptr;
+      auto Titles = [&] {
+        auto E = std::make_unique<TPelResPressTitles>(&S, 0, nullptr);
+        E->Titles.push_back(
+            {As<TGimPressTitle>(Press.RootModule->FindObject(TGimPressTitle::StaticClass(), "a")),
+             {}});
+        return T.Own(std::move(E));
+      };
+      auto Ind = [&](const char* ID) {
+        Subs.push_back(
+            TPelSubElemPressInd::CreateFromInd(As<TGimPressInd>(Press.Indicators->FindByID(ID))));
+        return T.Own(std::make_unique<TPelResPressInd>(&S, Subs.back().get(), 0, nullptr));
+      };
+      auto Calculate = [&](const char* Stat) {
+        T.Build(T.Stat(Stat));
+        if (AsTable)
+          T.CalculateTable();
+        else
+          T.CalculateEach();
+      };
+      // The readers selected by the cell, then by the layer.
+      T.Rows = {{Titles()}};
+      T.Cols = {{Ind("er")}};
+      Calculate("cntW");
+      EXPECT_EQ(T.At(0, 0).Value, Readers[On]);
+      T.Rows = {{}};
+      T.Cols = {{}};
+      T.Layer = {Titles(), Ind("er")};
+      Calculate("cntW");
+      EXPECT_EQ(T.At(0, 0).Value, Readers[On]);
+      T.Rows = {{Titles()}};
+      T.Cols = {{Ind("ar")}, {Ind("reach")}};
+      T.Layer = {};
+      Calculate("indCol");
+      EXPECT_NEAR(T.At(0, 0).Value, Mean[On], 1e-12);
+      EXPECT_NEAR(T.At(0, 1).Value, Mean[On], 1e-7);
+    }
 }
 
 TEST(PressRounding, HalvesGoToTheEvenNumber) {

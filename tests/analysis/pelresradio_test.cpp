@@ -789,5 +789,87 @@ TEST_F(Radio, TheInstalledHandOverTakesTimeCellsFromTheirMasks) {
   EXPECT_EQ(PelResMedia().RadioDaysAnswer(T.At(0, 0)), -1);
 }
 
+// The filters and time cells read the columns of the record set the cell is based on, over
+// its masks and data files: households (3 records) and persons (5) have station columns of the
+// same names.
+TEST(RadioRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
+  TEnglishSession English;
+  TSwRadioSection Radio;
+  Radio.DayColumn = "day";
+  TSwMediaObject St;
+  St.ID = "r01";
+  St.Name = "Station r01";
+  Radio.Root.Objects = {St};
+  // Per record set: "spo", and the quarter-hours 21 and 22 (every other slot is 0).
+  struct TData {
+    TCol Spo, Q21, Q22;
+  };
+  const TData Data[2] = {{{1, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+                         {{1, 0, 1, M, 1}, {1, 0, 1, 0, 1}, {1, 0, 0, 0, 0}}};
+  auto Recset = [](const char* Name, const TData& D) {
+    const size_t N = D.Spo.size();
+    TSwSurveyWave Wave;
+    Wave.Records = static_cast<int32_t>(N);
+    Wave.Columns.push_back({"day", TCol(N, 1), {}});
+    Wave.Columns.push_back({RadioStationColumn("01", "SPO"), D.Spo, {}});
+    for (int S = 1; S <= QuarterSlotCount; ++S)
+      Wave.Columns.push_back({RadioStationQuarterColumn("01", S),
+                              S == 21   ? D.Q21
+                              : S == 22 ? D.Q22
+                                        : TCol(N, 0),
+                              {cdlfUInt1, cdcfRLE_1_4}});
+    return TSwSurveyRecset{Name, {Wave}};
+  };
+  TOpened<> O{SurveyFileBytes(TwoRecordSetHead() + RadioSectionText(Radio),
+                              {Recset("hh", Data[0]), Recset("pers", Data[1])})};
+  TPelSurvey& S = *O.Survey;
+  ASSERT_EQ(S.DataBasedOnList->Count(), 2);
+  TGimRadio& Def = *S.RadioDef();
+  // Unweighted: the listeners of "spo" (a person without an answer is left out), and "avgQ",
+  // the quarter-hours listened per record over the 96 of the day.
+  const double Listeners[2] = {1, 3}, AvgQ[2] = {3.0 / 96 / 3, 4.0 / 96 / 5};
+  for (int On = 0; On < 2; ++On)
+    for (bool AsTable : {false, true}) {
+      SCOPED_TRACE(std::string(On ? "persons" : "households") + (AsTable ? " as a table" : ""));
+      TCalcTable T{S};
+      T.BasedOn = On;
+      T.Weight = nullptr;
+      auto Stations = [&] {
+        auto E = std::make_unique<TPelResRadioStations>(&S, 0, nullptr);
+        E->Stations.push_back(As<TGimRadioStation>(
+            Def.RootModule->FindObject(TGimRadioStation::StaticClass(), "r01")));
+        return T.Own(std::move(E));
+      };
+      auto Ind = [&](const char* ID) {
+        auto E = std::make_unique<TPelResRadioInd>(&S, 0, nullptr);
+        E->Indicator = As<TGimRadioInd>(Def.Indicators->FindByID(ID));
+        return T.Own(std::move(E));
+      };
+      auto Calculate = [&](const char* Stat) {
+        T.Build(T.Stat(Stat));
+        if (AsTable)
+          T.CalculateTable();
+        else
+          T.CalculateEach();
+      };
+      // The listeners selected by the cell, then by the layer.
+      T.Rows = {{Stations()}};
+      T.Cols = {{Ind("spo")}};
+      Calculate("cntW");
+      EXPECT_EQ(T.At(0, 0).Value, Listeners[On]);
+      T.Rows = {{}};
+      T.Cols = {{}};
+      T.Layer = {Stations(), Ind("spo")};
+      Calculate("cntW");
+      EXPECT_EQ(T.At(0, 0).Value, Listeners[On]);
+      T.Rows = {{Stations()}};
+      T.Cols = {{Ind("avgQ")}};
+      T.Layer = {};
+      Calculate("indCol");
+      ASSERT_TRUE(T.At(0, 0).IsComputable());
+      EXPECT_NEAR(T.At(0, 0).Value, AvgQ[On], 1e-12);
+    }
+}
+
 }  // namespace
 }  // namespace quin

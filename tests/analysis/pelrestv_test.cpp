@@ -408,6 +408,48 @@ TEST_F(TVCells, CellsThatCannotBeComputed) {
   }
 }
 
+TEST_F(TVCells, DaysOfNoDateLeaveTheTimesNotComputableAndTheShareToTheRecords) {
+  // "amr" and "atv" divide by the days of the waves; "shr" is a share of the minutes of the
+  // viewing records that pass the filters and counts no days.
+  auto Check = [&](std::vector<const char*> St, const std::vector<TPelResElem*>& Filters,
+                   const TRefFilter& F) {
+    for (const char* I : {"amr", "atv"}) {
+      SCOPED_TRACE(I);
+      std::vector<TPelResElem*> Layer = Filters;
+      Layer.push_back(Ind(I));
+      EXPECT_TRUE(Compute({Stations(St)}, {}, Layer).NotDefined);
+    }
+    std::vector<TPelResElem*> Layer = Filters;
+    Layer.push_back(Ind("shr"));
+    TPelRes& Cell = Compute({Stations(St)}, {}, Layer);
+    std::vector<int> Codes;
+    for (const char* ID : St) Codes.push_back(Station(ID)->Code);
+    double BaseW = 0;
+    const double Share = RefShare(Codes, F, &BaseW);
+    ASSERT_TRUE(Cell.IsComputable());
+    EXPECT_NEAR(Cell.Value, Share, kTol);
+    EXPECT_NEAR(Cell.BaseW, BaseW, kTol);
+    EXPECT_GT(Share, 0);
+    EXPECT_LT(Share, 1);
+  };
+  TGimWaveList& W = *S.Waves;
+  const double End0 = W.GetItem(0)->EndDate, End1 = W.GetItem(1)->EndDate;
+  {
+    SCOPED_TRACE("waves that end before they start");
+    W.GetItem(0)->EndDate = W.GetItem(0)->StartDate - 1;
+    W.GetItem(1)->EndDate = W.GetItem(1)->StartDate - 1;
+    ASSERT_EQ(TVDayCount(W, nullptr), 0);
+    Check({"tv1"}, {}, {});
+  }
+  {
+    SCOPED_TRACE("a weekend in a first week of Monday and Tuesday");
+    W.GetItem(0)->EndDate = W.GetItem(0)->StartDate + 1;
+    W.GetItem(1)->EndDate = End1;
+    Check({"tv2"}, {Days(kSat | kSun), T.Waves(0)}, {kSat | kSun, {}, 1});
+  }
+  W.GetItem(0)->EndDate = End0;
+}
+
 TEST_F(TVCells, AMediaStatisticOfATVIndicatorNeedsTheTVElements) {
   TPelRes Cell(&S, T.Weight, S.DataBasedOnList->GetItem(0));
   auto Stat = std::make_unique<TGimStatMediaIndLayer>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "base/langmanager.h"
 #include "base/systemlocale.h"
@@ -68,7 +69,18 @@ TEST(OrvDays, NumbersAtTheDataBoundary) {
   EXPECT_TRUE(DayFromNumber(7, D));
   EXPECT_EQ(D, dSun);
   for (double Bad : {0.0, 8.0, 2.5, -1.0, std::nan("")}) EXPECT_FALSE(DayFromNumber(Bad, D)) << Bad;
+  // Whole numbers (byte columns, weekday numbers) the same way; a bad one leaves the day.
+  for (int Bad : {0, 8, -1, 255, std::numeric_limits<int>::min()})
+    EXPECT_FALSE(DayFromNumber(Bad, D)) << Bad;
   EXPECT_EQ(D, dSun);
+  for (int I = 0; I < 7; ++I) {
+    const auto Day = static_cast<TOrvDay>(I);
+    TOrvDay FromInt = dSun, FromDouble = dSun;
+    EXPECT_TRUE(DayFromNumber(DayNumber(Day), FromInt));
+    EXPECT_TRUE(DayFromNumber(static_cast<double>(DayNumber(Day)), FromDouble));
+    EXPECT_EQ(FromInt, Day);
+    EXPECT_EQ(FromDouble, Day);
+  }
 }
 
 }  // namespace
