@@ -109,6 +109,9 @@ struct TQsCase {
   std::string Body;
   std::string Name;
   int Slots;  // slots in the union
+  // The warnings of the reading: a value out of range (codes as read, lower-cased) and what was
+  // taken instead ("" for a code left out).
+  std::vector<std::pair<std::string, std::string>> Warnings = {};
 };
 
 std::string EveryStart(int Step, int Skip = 0) {
@@ -129,15 +132,32 @@ TEST_F(RadioPars, QuarterSelectionsAreNamedByTheirUnion) {
       // end, even when the segments are longer.
       {"list = Q21, Q22, Q40; segSize = 4;",
        "Selected quarters (9, segment = 1 hour): 05:00 .. 05:29, 09:45 - 10:44", 9},
-      // An unconvertible number reads as slot 1; slots outside the day are dropped.
+      // An unconvertible number reads as slot 1; slots outside the day are left out, each
+      // reported.
       {"list = Qx, Q0, Q97, Q96; segSize = 2;",
-       "Selected quarters (3, segment = 1/2 hour): 00:00 - 00:29, 23:45 - 00:14", 3},
-      // A size outside the table has no width name; a size past the day is kept to the day.
+       "Selected quarters (3, segment = 1/2 hour): 00:00 - 00:29, 23:45 - 00:14",
+       3,
+       {{"q0", ""}, {"q97", ""}}},
+      {"list = Q200, Q4000000000;",
+       "Selected quarters (1, segment = 1/4 hour): 00:00 - 00:14",
+       1,
+       {{"q200", ""}}},
+      // A size outside the table has no width name; a size past the day is kept to the day,
+      // one below a slot is one slot.
       {"list = Q5; segSize = 3;", "Selected quarters (3, segment = ): 01:00 - 01:44", 3},
-      {"list = Q5; segSize = 5000;", "All quarters (segment = )", 96},
+      {"list = Q5; segSize = 5000;", "All quarters (segment = )", 96, {{"5000", "96"}}},
+      {"list = Q5; segSize = 0;",
+       "Selected quarters (1, segment = 1/4 hour): 01:00 - 01:14",
+       1,
+       {{"0", "1"}}},
+      {"list = Q5, Q6; segSize = -4;",
+       "Selected quarters (2, segment = 1/4 hour): 01:00 .. 01:29",
+       2,
+       {{"-4", "1"}}},
   };
   for (const TQsCase& C : Cases) {
     SCOPED_TRACE(C.Body);
+    Msgs.Clear();
     auto Par = ReadSub<TPelParTVQs>(C.Body);
     auto& Sub = static_cast<TPelSubParQuarters&>(*Par->SubPar(0));
     EXPECT_EQ(Sub.GetName(), C.Name);
@@ -145,10 +165,18 @@ TEST_F(RadioPars, QuarterSelectionsAreNamedByTheirUnion) {
     EXPECT_FALSE(Sub.Selection().test(0));
     EXPECT_GE(Sub.SegSize, 1);
     EXPECT_LE(Sub.SegSize, 96);
+    ASSERT_EQ(Msgs.Count(), static_cast<int>(C.Warnings.size()));
+    for (int I = 0; I < Msgs.Count(); ++I) {
+      const auto& [Value, Taken] = C.Warnings[static_cast<size_t>(I)];
+      const TOrvMsg& M = *Msgs.GetItem(I);
+      EXPECT_EQ(M.Kind, &TOrvMsgKind_Warning());
+      EXPECT_EQ(M.MsgClass,
+                Taken.empty() ? &TPelWarning_CodeOutOfRange : &TPelWarning_ValueOutOfRange);
+      EXPECT_EQ(M.MessageText(), Taken.empty()
+                                     ? "Value " + Value + " out of range; left out."
+                                     : "Value " + Value + " out of range; " + Taken + " used.");
+    }
   }
-  // The size past the day was reported.
-  ASSERT_EQ(Msgs.Count(), 1);
-  EXPECT_EQ(Msgs.GetItem(0)->MsgClass, &TPelWarning_ValueOutOfRange);
 }
 
 TEST_F(RadioPars, QuarterSegmentsThatWrapPastMidnight) {
