@@ -447,7 +447,44 @@ TEST_F(RadioPars, RandomSelectionsStayWithinTheirBounds) {
   }
 }
 
-// ---- A whole radio table: stations (with their sub-total) by "share" and "avgQ", in the
+// A generator whose uniform draws come from a script (then 0.99: nothing more is taken).
+class TScriptedDraws : public TOrvRandGen {
+ public:
+  explicit TScriptedDraws(std::vector<double> AReals) : Reals(std::move(AReals)) {}
+  uint32_t GetSeed() override { return 0; }
+  void SetSeed(uint32_t) override {}
+  int RandomInt(int) override { return 0; }
+  double RandomReal() override { return Next < Reals.size() ? Reals[Next++] : 0.99; }
+  void Randomize() override {}
+  std::vector<double> Reals;
+  size_t Next = 0;
+};
+
+TEST_F(RadioPars, RandomPlacesAndSourcesTakeAllFourOrEachByItsOwnDraw) {
+  struct TCase {
+    std::vector<double> Draws;
+    uint8_t Mask;
+  } Cases[] = {
+      // A first draw below 1/10 takes every code without further draws.
+      {{0.05}, 0b1111},
+      {{0.0999}, 0b1111},
+      // Otherwise one draw per code, 1 to 4, each taken below 1/2.
+      {{0.1, 0.3, 0.7, 0.49, 0.5}, 0b0101},
+      {{0.6, 0.9, 0.9, 0.9, 0.0}, 0b1000},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(int(C.Mask));
+    TScriptedDraws PlaceDraws(C.Draws), SourceDraws(C.Draws);
+    auto Places = New<TPelParRadioPlaces>(&S);
+    auto Sources = New<TPelParRadioSources>(&S);
+    auto P = Places->NewSubPar(&PlaceDraws);
+    auto So = Sources->NewSubPar(&SourceDraws);
+    EXPECT_EQ(static_cast<TPelSubParRadioPlaces&>(*P).Mask(), C.Mask);
+    EXPECT_EQ(static_cast<TPelSubParRadioSources&>(*So).Mask(), C.Mask);
+    EXPECT_EQ(PlaceDraws.Next, C.Mask == 0b1111 ? 1u : 5u);
+  }
+}
+
 // quarter-hours 05:00 and 05:15 and on Mondays and Tuesdays.
 
 TEST_F(RadioPars, StationsByIndicatorsTableIsThePlainFormulas) {
@@ -532,6 +569,25 @@ TEST_F(TVPars, StationsAndIndicatorsOfTheTVDefinition) {
   EXPECT_EQ(E->Indicator, S.TVDef()->Indicators->FindByID("amr"));
   EXPECT_EQ(IS.CreateResElem(), nullptr);
   EXPECT_EQ(Inds->Media(), S.TVDef());
+}
+
+TEST_F(TVPars, RandomStationsAreEachTakenBelowOneHalfInTreeOrder) {
+  const std::pair<std::vector<double>, std::vector<std::string>> Cases[] = {
+      {{0.4, 0.6, 0.2}, {"tv1", "tv3"}},
+      {{0.5, 0.0, 0.9}, {"tv2"}},
+      {{0.9, 0.9, 0.9}, {}},
+  };
+  for (const auto& [Draws, Taken] : Cases) {
+    SCOPED_TRACE(Draws[0]);
+    TScriptedDraws Gen(Draws);
+    auto Par = New<TPelParTVStations>(&S);
+    auto Sub = Par->NewSubPar(&Gen);
+    auto& St = static_cast<TPelSubParTVStations&>(*Sub);
+    std::vector<std::string> IDs;
+    for (int I = 0; I < St.ElemCount(); ++I) IDs.push_back(St.Station(I)->GetID());
+    EXPECT_EQ(IDs, Taken);
+    EXPECT_EQ(Gen.Next, 3u);  // one draw per station of the tree
+  }
 }
 
 // A whole TV table: stations (with their sub-total) by "amr" and "shr" on weekdays in the
