@@ -440,7 +440,7 @@ TEST_F(RadioPars, RandomSelectionsStayWithinTheirBounds) {
     ASSERT_EQ(Inds->SubParCount(), 1);
     auto& Sub = static_cast<TPelSubParRadioInds&>(*Inds->SubPar(0));
     EXPECT_GE(Sub.ElemCount(), 1);
-    EXPECT_LE(Sub.ElemCount(), 3);
+    EXPECT_LE(Sub.ElemCount(), S.RadioDef()->Indicators->Count());
     std::set<TGimMediaInd*> Distinct;
     for (int E = 0; E < Sub.ElemCount(); ++E) Distinct.insert(Sub.Ind(E));
     EXPECT_EQ(static_cast<int>(Distinct.size()), Sub.ElemCount());
