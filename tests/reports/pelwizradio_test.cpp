@@ -32,6 +32,7 @@
 #include "surveykit/merenviron.h"
 #include "surveykit/mertv.h"
 #include "tests/analysis/radiopar_fixture.h"
+#include "tests/reports/table_layers.h"
 
 namespace quin::test {
 namespace {
@@ -740,36 +741,6 @@ TEST(WizRadioTVAnalysis, TVAudienceAndDaysCalculateOverTheViewing) {
 
 // ---- Every kind
 
-// Calls F once for every combination of the items of T's layer parameters, each selected and
-// the table calculated; Where names the combination.
-template <class Fn>
-void ForEachLayerCalculated(TPelRepElemTable& T, Fn&& F) {
-  std::vector<TPelPar*> Pars;
-  std::vector<int> Counts;
-  for (int I = 0; I < T.LayerParams->Count(); ++I) {
-    Pars.push_back(T.LayerParams->GetItem(I));
-    Counts.push_back(std::max(Pars.back()->GetItemCount(), 1));
-  }
-  std::vector<int> At(Pars.size(), 0);
-  for (;;) {
-    std::string Where;
-    for (size_t I = 0; I < Pars.size(); ++I) {
-      T.ParSelections->SetSelected(Pars[I], At[I]);
-      Where += std::string(Pars[I]->ClassName()) + "#" + std::to_string(At[I]) + " ";
-    }
-    T.Calculate();
-    F(Where);
-    size_t I = 0;
-    while (I < At.size() && ++At[I] == Counts[I]) At[I++] = 0;
-    if (I == At.size()) return;
-  }
-}
-
-template <class T>
-const T* ElemOf(const TPelRes& Cell) {
-  return As<T>(Cell.AllElems.FindByClass(T::StaticClass()));
-}
-
 // The identifier of the cell's radio or TV indicator; "" without one.
 std::string IndicatorID(const TPelRes& Cell) {
   if (const auto* R = ElemOf<TPelResRadioInd>(Cell)) return R->Indicator->GetID();
@@ -842,10 +813,7 @@ TEST(WizRadioTVAnalysis, EveryKindCalculatesEveryCellItsComputationsCan) {
       ASSERT_GT(T.DataRowCount, 0);
       ASSERT_GT(T.DataColCount, 0);
       for (int R = T.FirstDataRow; R < T.RowCount; ++R) {
-        // A question's title line has no cells.
-        bool Cells = false;
-        for (int C = T.FirstDataCol; C < T.ColCount; ++C) Cells = Cells || T.CellAt(C, R);
-        if (!Cells) {
+        if (RowWithoutCells(T, R)) {  // a question's title line
           EXPECT_NE(T.TextAt(T.FirstDataCol - 1, R), "") << R;
           continue;
         }
