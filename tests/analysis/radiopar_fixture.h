@@ -273,9 +273,11 @@ struct TTVViewing {
   }
 };
 
+// Sections: further sections of the definition, before the TV section.
 inline std::string TVParSurveyBytes(const TTVViewing& D = {},
                                     const std::string& Wizards = "table1d",
-                                    const std::string& Questions = "") {
+                                    const std::string& Questions = "",
+                                    const std::string& Sections = "") {
   TSwTVSection TV;
   TV.StationsCol = "st.view";
   TV.MinutesCol = "min.view";
@@ -314,7 +316,7 @@ inline std::string TVParSurveyBytes(const TTVViewing& D = {},
                      : "") +
       "end;\r\n"
       "def data\r\n" +
-      Questions + "end;\r\n" + TVSectionText(TV);
+      Questions + "end;\r\n" + Sections + TVSectionText(TV);
   std::string R = "wave,id,w\n", V = "wave,id,st,min,day,q\n";
   for (int Wave = 1; Wave <= D.Waves(); ++Wave) {
     for (const TTVViewing::TPanelist& P : D.Panel)

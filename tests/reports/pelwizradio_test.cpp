@@ -986,5 +986,50 @@ TEST(WizRadioTVAnalysis, TVWavesAndDaysByQuartersCalculateOverTheViewing) {
   }
 }
 
+// Every media template shows the survey's one "indLayer" statistic: a table of one medium
+// calculated after a table of another takes its cells for its own medium, the first among
+// them.
+TEST(WizRadioTVAnalysis, ATVTableAfterARadioTableComputesEveryCell) {
+  TSwRadioSection Radio;
+  Radio.DayColumn = "id";
+  Radio.Root.Objects = {RadioParObj("r01", "One")};
+  const TTVViewing D;
+  TEnglishSession English;
+  TOpened<> Opened(TVParSurveyBytes(D, "radio, tv", "", RadioSectionText(Radio)));
+  TPelSurvey& S = *Opened.Survey;
+  S.Mode = 0;
+  TPelRep Rep(&S);
+  auto Analysis = [&](int Kind, const std::string& Stations, const std::string& Inds) {
+    std::unique_ptr<TPelWiz> W = FindWizClass(Kind)->Create(&S);
+    W->BasedOn = S.DataBasedOnList->GetItem(0);
+    W->Weight = S.Weights->GetItem(0);
+    for (const auto& [Par, Body] :
+         {std::pair{W->ParList->GetItem(1), Stations}, std::pair{W->ParList->GetItem(2), Inds}}) {
+      TOrvMsgList Msgs{0, 0};
+      auto Sc = New<TRixScanner>(Body, &Msgs);
+      Sc->NextToken();
+      Par->ReadBody(*Sc, &S);
+    }
+    W->ParList->SyncAll();
+    auto* A = static_cast<TPelRepElemAnalysis*>(
+        Rep.Root()->AddChild(New<TPelRepElemAnalysis>(Rep.Root(), &S)));
+    A->FillFromWiz(*W);
+    auto& T = *As<TPelRepElemTable>(A->Child(0));
+    T.Calculate();
+    return &T;
+  };
+  Analysis(7, "def subpar list = r01; end; end;", "def subpar list = share; end; end;");
+  TPelRepElemTable& T =
+      *Analysis(31, "def subpar list = tv1, tv2; end; end;", "def subpar list = amr; end; end;");
+  ASSERT_EQ(T.DataRowCount, 2);
+  auto Any = [](const TTVViewing::TView&) { return true; };
+  for (int St = 0; St < 2; ++St) {
+    SCOPED_TRACE(St);
+    const TPelRes* Cell = T.CellAt(T.FirstDataCol, T.FirstDataRow + St);
+    ASSERT_TRUE(Cell && Cell->IsComputable());
+    EXPECT_NEAR(Cell->Value, D.Amr({St + 1}, Any, 7, QuarterSlotCount), 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace quin::test
