@@ -241,9 +241,10 @@ void TPelSubPar::ReadBody(TRixScanner& Scanner, TPelSurvey* ASurvey) {
     if (ReadKey(S, ASurvey)) return true;
     if (RixKeyTaken(S, S.ReadGUID("GUID", GUID))) return true;
     std::unique_ptr<TRixTextList> Codes;
+    const TOrvTextPos At = S.Token->StartPos;
     if (S.ReadIdentifierList("list", Codes)) {
       for (int I = 0; Codes && I < Codes->Count(); ++I)
-        if (std::unique_ptr<TPelSubElem> E = CreateElemFromCode(Codes->GetItem(I)->Text()))
+        if (std::unique_ptr<TPelSubElem> E = ReadListCode(S, At, Codes->GetItem(I)->Text()))
           if (Elems) Elems->Add(std::move(E));
       return true;
     }

@@ -253,6 +253,12 @@ class TPelSubPar : public TOrvObject {
   virtual std::unique_ptr<TPelSubElem> CreateElemFromCode(const std::string& Code) {
     return nullptr;
   }
+  // The element for one code of a "list" read at At: CreateElemFromCode, and a class whose
+  // codes have a range reports a code it drops for lying outside it.
+  virtual std::unique_ptr<TPelSubElem> ReadListCode(TRixScanner& Scanner, const TOrvTextPos& At,
+                                                    const std::string& Code) {
+    return CreateElemFromCode(Code);
+  }
   // One key of the class; True when the instruction was taken.
   virtual bool ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) { return false; }
   virtual bool WritesElemsAsList() const { return true; }

@@ -294,6 +294,14 @@ std::unique_ptr<TPelSubElem> TPelSubParQuarters::CreateElemFromCode(const std::s
   return NewElem(Slot);
 }
 
+std::unique_ptr<TPelSubElem> TPelSubParQuarters::ReadListCode(TRixScanner& Scanner,
+                                                              const TOrvTextPos& At,
+                                                              const std::string& Code) {
+  std::unique_ptr<TPelSubElem> E = CreateElemFromCode(Code);
+  if (!E) Scanner.AddMsgArgsAt(TPelWarning_CodeOutOfRange, At, {Code});
+  return E;
+}
+
 bool TPelSubParQuarters::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
   // A segment size from a file is untrusted: it is kept within the day.
   if (ReadIntegerInRange(Scanner, "segSize", SegSize, 1, MaxSegSize)) return true;

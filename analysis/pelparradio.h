@@ -234,6 +234,9 @@ class TPelSubParQuarters : public TPelSubPar {
   // "Q" and a slot 1..96; a number that does not convert reads as slot 1, a slot outside the
   // day drops the code.
   std::unique_ptr<TPelSubElem> CreateElemFromCode(const std::string& Code) override;
+  // A code of a slot outside the day is dropped with a warning.
+  std::unique_ptr<TPelSubElem> ReadListCode(TRixScanner& Scanner, const TOrvTextPos& At,
+                                            const std::string& Code) override;
   // "segSize" (kept within 1..96) and "startHour".
   bool ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) override;
   void WriteBody(TStream& Stream, int& Indent) const override;

@@ -227,6 +227,9 @@ void TPelRes::AttachMediaInd() {
 }
 
 bool TPelRes::TryDirectValue() {
+  // The statistic is shared by the cells of every table: it is bound to this cell's indicator
+  // before it tells whether the cell's media elements are complete.
+  AttachMediaInd();
   if (!PelResMedia().CellComplete(*this) && !InTotalRow() && !InTotalCol()) return true;
   return PelResMedia().DirectValue(*this);
 }

@@ -53,6 +53,10 @@ const TOrvMsgClass TPelWarning_ValueOutOfRange{
     "TPelWarning_ValueOutOfRange", &TOrvMsgKind_Warning,
     "<PLK>Wartość %s poza zakresem; przyjęto %s.<ENU>Value %s out of range; %s used."};
 
+const TOrvMsgClass TPelWarning_CodeOutOfRange{
+    "TPelWarning_CodeOutOfRange", &TOrvMsgKind_Warning,
+    "<PLK>Wartość %s poza zakresem; pominięto.<ENU>Value %s out of range; left out."};
+
 bool ReadIntegerInRange(TRixScanner& Scanner, std::string_view Key, int32_t& Value, int32_t Min,
                         int32_t Max) {
   const TOrvTextPos At = Scanner.Token->StartPos;

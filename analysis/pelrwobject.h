@@ -153,6 +153,9 @@ const TPelRWClass* FindRWObjectClass(std::string_view Keyword);
 // A value read from a file lies outside what the key allows: the nearest allowed value is
 // taken (arguments: the value read, the value taken).
 extern const TOrvMsgClass TPelWarning_ValueOutOfRange;
+// A code read from a file names a value outside what the key allows: the code is left out
+// (argument: the code).
+extern const TOrvMsgClass TPelWarning_CodeOutOfRange;
 // Key and an integer; a value outside Min..Max is reported and the nearest bound taken. True
 // when the instruction was taken (as RixKeyTaken).
 bool ReadIntegerInRange(TRixScanner& Scanner, std::string_view Key, int32_t& Value, int32_t Min,

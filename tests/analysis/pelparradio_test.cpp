@@ -109,6 +109,9 @@ struct TQsCase {
   std::string Body;
   std::string Name;
   int Slots;  // slots in the union
+  // The warnings of the reading: a value out of range (codes as read, lower-cased) and what was
+  // taken instead ("" for a code left out).
+  std::vector<std::pair<std::string, std::string>> Warnings = {};
 };
 
 std::string EveryStart(int Step, int Skip = 0) {
@@ -129,15 +132,32 @@ TEST_F(RadioPars, QuarterSelectionsAreNamedByTheirUnion) {
       // end, even when the segments are longer.
       {"list = Q21, Q22, Q40; segSize = 4;",
        "Selected quarters (9, segment = 1 hour): 05:00 .. 05:29, 09:45 - 10:44", 9},
-      // An unconvertible number reads as slot 1; slots outside the day are dropped.
+      // An unconvertible number reads as slot 1; slots outside the day are left out, each
+      // reported.
       {"list = Qx, Q0, Q97, Q96; segSize = 2;",
-       "Selected quarters (3, segment = 1/2 hour): 00:00 - 00:29, 23:45 - 00:14", 3},
-      // A size outside the table has no width name; a size past the day is kept to the day.
+       "Selected quarters (3, segment = 1/2 hour): 00:00 - 00:29, 23:45 - 00:14",
+       3,
+       {{"q0", ""}, {"q97", ""}}},
+      {"list = Q200, Q4000000000;",
+       "Selected quarters (1, segment = 1/4 hour): 00:00 - 00:14",
+       1,
+       {{"q200", ""}}},
+      // A size outside the table has no width name; a size past the day is kept to the day,
+      // one below a slot is one slot.
       {"list = Q5; segSize = 3;", "Selected quarters (3, segment = ): 01:00 - 01:44", 3},
-      {"list = Q5; segSize = 5000;", "All quarters (segment = )", 96},
+      {"list = Q5; segSize = 5000;", "All quarters (segment = )", 96, {{"5000", "96"}}},
+      {"list = Q5; segSize = 0;",
+       "Selected quarters (1, segment = 1/4 hour): 01:00 - 01:14",
+       1,
+       {{"0", "1"}}},
+      {"list = Q5, Q6; segSize = -4;",
+       "Selected quarters (2, segment = 1/4 hour): 01:00 .. 01:29",
+       2,
+       {{"-4", "1"}}},
   };
   for (const TQsCase& C : Cases) {
     SCOPED_TRACE(C.Body);
+    Msgs.Clear();
     auto Par = ReadSub<TPelParTVQs>(C.Body);
     auto& Sub = static_cast<TPelSubParQuarters&>(*Par->SubPar(0));
     EXPECT_EQ(Sub.GetName(), C.Name);
@@ -145,10 +165,18 @@ TEST_F(RadioPars, QuarterSelectionsAreNamedByTheirUnion) {
     EXPECT_FALSE(Sub.Selection().test(0));
     EXPECT_GE(Sub.SegSize, 1);
     EXPECT_LE(Sub.SegSize, 96);
+    ASSERT_EQ(Msgs.Count(), static_cast<int>(C.Warnings.size()));
+    for (int I = 0; I < Msgs.Count(); ++I) {
+      const auto& [Value, Taken] = C.Warnings[static_cast<size_t>(I)];
+      const TOrvMsg& M = *Msgs.GetItem(I);
+      EXPECT_EQ(M.Kind, &TOrvMsgKind_Warning());
+      EXPECT_EQ(M.MsgClass,
+                Taken.empty() ? &TPelWarning_CodeOutOfRange : &TPelWarning_ValueOutOfRange);
+      EXPECT_EQ(M.MessageText(), Taken.empty()
+                                     ? "Value " + Value + " out of range; left out."
+                                     : "Value " + Value + " out of range; " + Taken + " used.");
+    }
   }
-  // The size past the day was reported.
-  ASSERT_EQ(Msgs.Count(), 1);
-  EXPECT_EQ(Msgs.GetItem(0)->MsgClass, &TPelWarning_ValueOutOfRange);
 }
 
 TEST_F(RadioPars, QuarterSegmentsThatWrapPastMidnight) {
@@ -412,14 +440,51 @@ TEST_F(RadioPars, RandomSelectionsStayWithinTheirBounds) {
     ASSERT_EQ(Inds->SubParCount(), 1);
     auto& Sub = static_cast<TPelSubParRadioInds&>(*Inds->SubPar(0));
     EXPECT_GE(Sub.ElemCount(), 1);
-    EXPECT_LE(Sub.ElemCount(), 3);
+    EXPECT_LE(Sub.ElemCount(), S.RadioDef()->Indicators->Count());
     std::set<TGimMediaInd*> Distinct;
     for (int E = 0; E < Sub.ElemCount(); ++E) Distinct.insert(Sub.Ind(E));
     EXPECT_EQ(static_cast<int>(Distinct.size()), Sub.ElemCount());
   }
 }
 
-// ---- A whole radio table: stations (with their sub-total) by "share" and "avgQ", in the
+// A generator whose uniform draws come from a script (then 0.99: nothing more is taken).
+class TScriptedDraws : public TOrvRandGen {
+ public:
+  explicit TScriptedDraws(std::vector<double> AReals) : Reals(std::move(AReals)) {}
+  uint32_t GetSeed() override { return 0; }
+  void SetSeed(uint32_t) override {}
+  int RandomInt(int) override { return 0; }
+  double RandomReal() override { return Next < Reals.size() ? Reals[Next++] : 0.99; }
+  void Randomize() override {}
+  std::vector<double> Reals;
+  size_t Next = 0;
+};
+
+TEST_F(RadioPars, RandomPlacesAndSourcesTakeAllFourOrEachByItsOwnDraw) {
+  struct TCase {
+    std::vector<double> Draws;
+    uint8_t Mask;
+  } Cases[] = {
+      // A first draw below 1/10 takes every code without further draws.
+      {{0.05}, 0b1111},
+      {{0.0999}, 0b1111},
+      // Otherwise one draw per code, 1 to 4, each taken below 1/2.
+      {{0.1, 0.3, 0.7, 0.49, 0.5}, 0b0101},
+      {{0.6, 0.9, 0.9, 0.9, 0.0}, 0b1000},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(int(C.Mask));
+    TScriptedDraws PlaceDraws(C.Draws), SourceDraws(C.Draws);
+    auto Places = New<TPelParRadioPlaces>(&S);
+    auto Sources = New<TPelParRadioSources>(&S);
+    auto P = Places->NewSubPar(&PlaceDraws);
+    auto So = Sources->NewSubPar(&SourceDraws);
+    EXPECT_EQ(static_cast<TPelSubParRadioPlaces&>(*P).Mask(), C.Mask);
+    EXPECT_EQ(static_cast<TPelSubParRadioSources&>(*So).Mask(), C.Mask);
+    EXPECT_EQ(PlaceDraws.Next, C.Mask == 0b1111 ? 1u : 5u);
+  }
+}
+
 // quarter-hours 05:00 and 05:15 and on Mondays and Tuesdays.
 
 TEST_F(RadioPars, StationsByIndicatorsTableIsThePlainFormulas) {
@@ -504,6 +569,25 @@ TEST_F(TVPars, StationsAndIndicatorsOfTheTVDefinition) {
   EXPECT_EQ(E->Indicator, S.TVDef()->Indicators->FindByID("amr"));
   EXPECT_EQ(IS.CreateResElem(), nullptr);
   EXPECT_EQ(Inds->Media(), S.TVDef());
+}
+
+TEST_F(TVPars, RandomStationsAreEachTakenBelowOneHalfInTreeOrder) {
+  const std::pair<std::vector<double>, std::vector<std::string>> Cases[] = {
+      {{0.4, 0.6, 0.2}, {"tv1", "tv3"}},
+      {{0.5, 0.0, 0.9}, {"tv2"}},
+      {{0.9, 0.9, 0.9}, {}},
+  };
+  for (const auto& [Draws, Taken] : Cases) {
+    SCOPED_TRACE(Draws[0]);
+    TScriptedDraws Gen(Draws);
+    auto Par = New<TPelParTVStations>(&S);
+    auto Sub = Par->NewSubPar(&Gen);
+    auto& St = static_cast<TPelSubParTVStations&>(*Sub);
+    std::vector<std::string> IDs;
+    for (int I = 0; I < St.ElemCount(); ++I) IDs.push_back(St.Station(I)->GetID());
+    EXPECT_EQ(IDs, Taken);
+    EXPECT_EQ(Gen.Next, 3u);  // one draw per station of the tree
+  }
 }
 
 // A whole TV table: stations (with their sub-total) by "amr" and "shr" on weekdays in the

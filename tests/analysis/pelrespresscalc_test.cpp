@@ -18,6 +18,7 @@
 #include "analysis/pelzkdp.h"
 #include "calc_fixture.h"
 #include "deflang/rixcodes.h"
+#include "presscalc_fixture.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimpressinds.h"
 #include "tools/surveywriter/mediawriter.h"
@@ -28,93 +29,8 @@ namespace {
 using namespace quin::test;
 using TCol = std::vector<double>;
 
-constexpr int kN = 6;
+constexpr int kN = TPressCalcData::N;
 constexpr double kPop = 1000;  // the population of the fixture's weight
-
-// The survey's columns, by record (records 0-2 in the first data file, 3-5 in the second).
-struct TPressCalcData {
-  TCol W{1, 2, 0.5, 1.5, 1, 3};
-  // Title a (Monday to Friday): one reading column per weekday; record 4 misses Wednesday.
-  TCol Air[5] = {{0.2, 0.5, 1, 0, 0.4, 0.1},
-                 {0.2, 0.5, 1, 0, 0.6, 0.3},
-                 {0.2, 0.5, 1, 0, M, 0.5},
-                 {0.2, 0.5, 1, 0, 0.4, 0.7},
-                 {0.2, 0.5, 1, 0, 0.6, 0.9}};
-  // Title b (Saturday); record 5 is missing.
-  TCol SatB{0.5, 0, 0.25, 1, 0.75, M};
-  // Title c (no weekdays): its average-readership column; record 2 is missing.
-  TCol ArC{0.5, 0.3, M, 0.1, 0, 1};
-  // The shared column of the titles read (the titles' codes), and per-title reading flags.
-  TCol Tom{1, 2, 3, 0, M, 1};
-  TCol ErA{1, 0, 1, M, 0, 0}, ErB{0, 0, 0, 1, 1, 0};
-  TCol NirA{1, 3, 5, M, 4, 2};
-  TCol RdmA{1, 0, 1, 0, 0, 1}, RdsA{0, 1, 0, 0, 0, 0}, RdsB{0, 0, 0, 1, 0, 0};
-};
-
-TSwIndicator PressInd(const std::string& ID, const std::string& Mask = "",
-                      const std::string& Numeric = "") {
-  TSwIndicator I;
-  I.ID = ID;
-  I.Name = ID + " name";
-  I.ColumnMask = Mask;
-  I.Numeric = Numeric;
-  return I;
-}
-
-std::string PressCalcDefinition(bool DistributionData) {
-  TSwPressSection P;
-  P.DistributionData = DistributionData;
-  auto Title = [](const char* ID, double Code, const char* Days) {
-    TSwMediaObject T;
-    T.ID = ID;
-    T.Name = std::string("Title ") + ID;
-    T.HasCode = true;
-    T.Code = Code;
-    T.Days = Days;
-    return T;
-  };
-  P.Root.Objects = {Title("a", 1, "mon:fri"), Title("b", 2, "sat"), Title("c", 3, "")};
-  P.HasIndicators = true;
-  TSwIndicator Tom = PressInd("tom");
-  Tom.Column = "tomcol";
-  Tom.IndependentColumns = 0;
-  TSwIndicator Er = PressInd("er", "er_*");
-  Er.IndependentColumns = 1;
-  TSwIndicator Rdw = PressInd("rdw");
-  Rdw.ResponseList =
-      "code = 1;\r\n"
-      "def response id = mon; name = \"Monday\"; columnMask = \"rdm_*\"; end;\r\n"
-      "def response id = sat; name = \"Saturday\"; columnMask = \"rds_*\"; end;";
-  P.Indicators = {Tom, Er, PressInd("nir", "nir_*", "1:5"), Rdw};
-  // The mean-type indicators read the average-readership columns, probabilities from 0 to 1;
-  // "air" has no numeric codes.
-  for (const char* ID : {"ar", "grp", "gi", "cppg", "cpmg", "ar2circ", "ar2sales"})
-    P.Indicators.push_back(PressInd(ID, "ar_*", "0:1"));
-  P.Indicators.push_back(PressInd("air", "ar_*"));
-  for (const char* ID : {"circ", "sales", "noi", "cpi", "coi", "fd", "fdplus", "reach", "af",
-                         "cppr", "cpmr", "cpper", "cpmer"})
-    P.Indicators.push_back(PressInd(ID));
-  return WeightedSurveyHead() + "def data end;\r\n" + PressSectionText(P);
-}
-
-std::string PressCalcBytes(const TPressCalcData& D, bool DistributionData) {
-  const TCol Zero(kN, 0);
-  std::vector<std::pair<std::string, TCol>> Cols{
-      {"w", D.W},        {"airdw.sat.b", D.SatB}, {"ar_a", TCol(kN, 0.3)}, {"ar_b", TCol(kN, 0.3)},
-      {"ar_c", D.ArC},   {"tomcol", D.Tom},       {"er_a", D.ErA},         {"er_b", D.ErB},
-      {"er_c", Zero},    {"nir_a", D.NirA},       {"nir_b", Zero},         {"nir_c", Zero},
-      {"rdm_a", D.RdmA}, {"rds_a", D.RdsA},       {"rdm_b", Zero},         {"rds_b", D.RdsB}};
-  const char* Days[5] = {"mon", "tue", "wed", "thu", "fri"};
-  for (int I = 0; I < 5; ++I) Cols.emplace_back(std::string("airdw.") + Days[I] + ".a", D.Air[I]);
-  TSwSurveyRecset Resp{"resp", {}};
-  for (int F = 0; F < 2; ++F) {
-    std::vector<std::pair<std::string, TCol>> Part;
-    for (const auto& [Name, V] : Cols)
-      Part.emplace_back(Name, TCol(V.begin() + F * 3, V.begin() + F * 3 + 3));
-    Resp.Waves.push_back(Wave(Part));
-  }
-  return SurveyFileBytes(PressCalcDefinition(DistributionData), {Resp});
-}
 
 // ---- Plain references
 
@@ -802,9 +718,9 @@ TEST(PressCalcRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
   A.Code = 1;
   P.Root.Objects = {A};
   P.HasIndicators = true;
-  TSwIndicator Er = PressInd("er", "er_*");
+  TSwIndicator Er = PressCalcInd("er", "er_*");
   Er.IndependentColumns = 1;
-  P.Indicators = {Er, PressInd("ar", "ar_*", "0:1"), PressInd("reach")};
+  P.Indicators = {Er, PressCalcInd("ar", "ar_*", "0:1"), PressCalcInd("reach")};
   TOpened<> O{SurveyFileBytes(
       TwoRecordSetHead() + PressSectionText(P),
       {ParseSurveyCsv("hh", "wave,er_a,ar_a\n1,1,0.5\n1,1,0.5\n1,1,0.5\n"),

@@ -317,6 +317,25 @@ TEST(WizPress, AMediaPlanWithoutAnyOfItsIndicatorsKeepsAnEmptySelection) {
   EXPECT_EQ(Inds->SubPar(0)->ElemCount(), 0);
 }
 
+TEST(WizPress, StatisticKindsTheSurveyDoesNotListAreLeftOut) {
+  // The survey's info block lists "indLayer", "cntW" and "index" (its key follows the wizards
+  // key): "est", "indRow" and "indCol" are not added.
+  TPressWizSurvey F({2, "press; stdStats = indLayer, cntW, index"});
+  ASSERT_TRUE(F.S.AfterOpen());
+  const TPelWizList& L = *PelWizList(F.S);
+  const std::map<int, std::string> Stats{
+      {20, "indLayer,cntW margins "}, {21, "indLayer,cntW margins "}, {22, "cntW,index margins CR"},
+      {23, "cntW,index margins CR"},  {24, "cntW,index margins CR"},  {25, "cntW margins CR"},
+      {26, "cntW,index margins CR"},  {27, "cntW,index margins CR"},  {28, "indLayer margins "},
+      {29, "indLayer margins "},      {30, "indLayer margins "},
+  };
+  ASSERT_EQ(L.Count(), static_cast<int>(Stats.size()));
+  for (int I = 0; I < L.Count(); ++I) {
+    const TPelWiz& W = *L.GetItem(I);
+    EXPECT_EQ(StatIDs(*W.ParList), Stats.at(W.Kind())) << W.Kind();
+  }
+}
+
 // ---- Texts
 
 TEST(WizPress, NamesCaptionsAndDescriptionsInBothLanguages) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <tuple>
 
@@ -17,6 +18,8 @@
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
 #include "analysis/pelres.h"
+#include "analysis/pelresradio.h"
+#include "analysis/pelrestv.h"
 #include "analysis/pelsortparams.h"
 #include "base/langmanager.h"
 #include "base/text.h"
@@ -24,9 +27,12 @@
 #include "reports/pelrep.h"
 #include "reports/pelrepanalysis.h"
 #include "reports/peltable.h"
+#include "surveykit/gimradio.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/merenviron.h"
+#include "surveykit/mertv.h"
 #include "tests/analysis/radiopar_fixture.h"
+#include "tests/reports/table_layers.h"
 
 namespace quin::test {
 namespace {
@@ -56,9 +62,9 @@ struct TRtvSurvey {
   TOpened<> Opened;
   TPelSurvey& S;
   bool Radio;
-  TRtvSurvey(bool ARadio, const std::string& Wizards, int Mode = 0)
+  TRtvSurvey(bool ARadio, const std::string& Wizards, int Mode = 0, const TTVViewing& TV = {})
       : Opened(ARadio ? RadioParSurveyBytes({}, Wizards, kRadioQuestion)
-                      : TVParSurveyBytes({}, Wizards, kTVQuestion)),
+                      : TVParSurveyBytes(TV, Wizards, kTVQuestion)),
         S(*Opened.Survey),
         Radio(ARadio) {
     S.Mode = static_cast<uint8_t>(Mode);
@@ -241,6 +247,26 @@ TEST(WizRadioTV, ParametersStatisticsAndIconOfEachKind) {
   EXPECT_NE(Copy->ParList->GetItem(0), RL.FindKind(19)->ParList->GetItem(0));
 }
 
+TEST(WizRadioTV, StatisticKindsTheSurveyDoesNotListAreLeftOut) {
+  // The survey's info block lists "indLayer" and "cntW" (its key follows the wizards key).
+  for (const bool Radio : {true, false}) {
+    SCOPED_TRACE(Radio);
+    TRtvSurvey F(Radio, std::string(Radio ? "radio" : "tv") + "; stdStats = indLayer, cntW");
+    ASSERT_TRUE(F.S.AfterOpen());
+    const TPelWizList& L = *PelWizList(F.S);
+    ASSERT_EQ(L.Count(), Radio ? 13 : 10);
+    for (int I = 0; I < L.Count(); ++I) {
+      const TPelWiz& W = *L.GetItem(I);
+      SCOPED_TRACE(W.Kind());
+      // The audience, ranking and TV by-time kinds ask for "indLayer"; the others for
+      // "indRow" or "indCol", which the survey lacks: their statistics stay empty.
+      const bool Layer =
+          W.Kind() == 7 || W.Kind() == 8 || W.Kind() == 31 || W.Kind() == 32 || W.Kind() >= 39;
+      EXPECT_EQ(StatIDs(*W.ParList), Layer ? "indLayer margins " : " margins ");
+    }
+  }
+}
+
 // ---- Texts
 
 TEST(WizRadioTV, NamesCaptionsAndDescriptionsInBothLanguages) {
@@ -390,7 +416,8 @@ struct TRtvAnalysis {
   TPelRep Rep{&F.S};
   TPelRepElemAnalysis* A = nullptr;
 
-  explicit TRtvAnalysis(bool Radio) : F(Radio, Radio ? "radio" : "tv"), L(F.List()) {}
+  explicit TRtvAnalysis(bool Radio, const TTVViewing& TV = {})
+      : F(Radio, Radio ? "radio" : "tv", 0, TV), L(F.List()) {}
 
   TPelWiz& Wiz(int Kind) {
     TPelWiz* W = L.FindKind(Kind);
@@ -709,6 +736,298 @@ TEST(WizRadioTVAnalysis, TVAudienceAndDaysCalculateOverTheViewing) {
         auto OnDay = [Day](const TTVViewing::TView& V) { return V.Day == Day; };
         EXPECT_NEAR(Cell->Value, D.Amr({St + 1}, OnDay, 1, QuarterSlotCount), 1e-12);
       }
+  }
+}
+
+// ---- Every kind
+
+// The identifier of the cell's radio or TV indicator; "" without one.
+std::string IndicatorID(const TPelRes& Cell) {
+  if (const auto* R = ElemOf<TPelResRadioInd>(Cell)) return R->Indicator->GetID();
+  if (const auto* T = ElemOf<TPelResTVInd>(Cell)) return T->Indicator->GetID();
+  return {};
+}
+
+int StationElems(const TPelRes& Cell) {
+  return Cell.AllElems.CountByClass(TPelResRadioStations::StaticClass()) +
+         Cell.AllElems.CountByClass(TPelResTVStations::StaticClass());
+}
+
+// Reads Body ("def subpar ... end; ... end;") into the template's parameter of Class, when it
+// has one.
+void ChooseIfAsked(TRtvAnalysis& N, TPelWiz& W, const ClassInfo& Class, const std::string& Body) {
+  TPelPar* P = W.ParList->FindByClass(Class, true);
+  if (!P) return;
+  TOrvMsgList Msgs{0, 0};
+  auto Sc = New<TRixScanner>(Body, &Msgs);
+  Sc->NextToken();
+  P->ReadBody(*Sc, &N.F.S);
+  EXPECT_EQ(Msgs.Count(), 0) << Class.Name;
+}
+
+// Every radio and TV kind, its own dimensions chosen so that every selection has listening or
+// viewing in it: every table calculates, in every item of its layer, and every cell holds a
+// value but those the computations cannot give. Those are the cells of the number of
+// insertions, which no radio computation takes up, and the time-based cells of two station
+// selections at once (the stations of both edges of colistening and coviewing): they show
+// "!DEF".
+TEST(WizRadioTVAnalysis, EveryKindCalculatesEveryCellItsComputationsCan) {
+  const std::vector<std::pair<const ClassInfo*, std::string>> Own{
+      {&TPelParRadioStations::StaticClass(), "def subpar list = r01, r02; end; end;"},
+      {&TPelParRadioInds::StaticClass(), "def subpar list = spo, share, noi; end; end;"},
+      {&TPelParRadioDays::StaticClass(), "def subpar list = mon, tue; end; end;"},
+      {&TPelParRadioQs::StaticClass(), "def subpar list = Q21, Q22, Q40; end; end;"},
+      {&TPelParRadioPlaces::StaticClass(), "def subpar list = home, work, car, other; end; end;"},
+      {&TPelParRadioSources::StaticClass(), "def subpar list = rso, web, sat, cab; end; end;"},
+      {&TPelParTVStations::StaticClass(), "def subpar list = tv1, tv2, tv3; end; end;"},
+      {&TPelParTVInds::StaticClass(), "def subpar list = rch, amr, shr; end; end;"},
+      {&TPelParTVDays::StaticClass(), "def subpar list = mon, tue; end; end;"},
+      // Segments of 3 hours from 00:00 and from 00:45: Monday and Tuesday have viewing in both.
+      {&TPelParTVQs::StaticClass(), "def subpar list = Q1, Q4; segSize = 12; end; end;"},
+  };
+  std::vector<int> All = Range(7, 19);
+  for (int K : Range(31, 41)) All.push_back(K);
+  for (int Kind : All) {
+    SCOPED_TRACE(Kind);
+    const bool Radio = Kind < 20;
+    // The TV survey of two waves offers comparing them.
+    TRtvAnalysis N(Radio, TTVViewing::TwoWaveViewing());
+    TPelWiz& W = N.Wiz(Kind);
+    for (const auto& [Class, Body] : Own) ChooseIfAsked(N, W, *Class, Body);
+    // Waves and target groups only where they are the columns.
+    if (Kind == 9 || Kind == 33)
+      N.Choose<TPelParWaves>(W, "def subpar list = w1; end; def subpar list = w2; end; end;");
+    if (Kind == 10 || Kind == 11 || Kind == 34 || Kind == 35) {
+      const bool Two = Kind == 10 || Kind == 34;
+      N.AddGroup(W, 0, Radio ? "dq = mon or dq = wed" : "who = one");
+      N.AddGroup(W, Two ? 1 : 0, Radio ? "dq = tue" : "who = two");
+    }
+    if (auto* Qs = FindPar<TPelParDefQuestions>(*W.ParList))
+      Qs->Questions = {N.F.S.Data->FindQuestion(Radio ? "dq" : "who", false)};
+    TPelRepElemAnalysis& A = N.Build(W);
+    ASSERT_EQ(A.ChildCount(), 1);
+    TPelRepElemTable& T = N.Table();
+    int Values = 0, NotDefined = 0;
+    ForEachLayerCalculated(T, [&](const std::string& Where) {
+      SCOPED_TRACE(Where);
+      ASSERT_GT(T.DataRowCount, 0);
+      ASSERT_GT(T.DataColCount, 0);
+      for (int R = T.FirstDataRow; R < T.RowCount; ++R) {
+        if (RowWithoutCells(T, R)) {  // a question's title line
+          EXPECT_NE(T.TextAt(T.FirstDataCol - 1, R), "") << R;
+          continue;
+        }
+        for (int C = T.FirstDataCol; C < T.ColCount; ++C) {
+          const TPelRes* Cell = T.CellAt(C, R);
+          ASSERT_NE(Cell, nullptr) << C << " " << R;
+          const std::string Ind = IndicatorID(*Cell);
+          ASSERT_FALSE(Ind.empty()) << C << " " << R;
+          const bool TimeBased = Ind == "share" || Ind == "amr" || Ind == "shr";
+          const bool Defined = Ind != "noi" && !(TimeBased && StationElems(*Cell) > 1);
+          SCOPED_TRACE(Ind + " at " + std::to_string(C) + " " + std::to_string(R));
+          if (Defined) {
+            EXPECT_TRUE(Cell->IsComputable());
+            EXPECT_TRUE(std::isfinite(Cell->Value));
+            EXPECT_GE(Cell->Value, 0);
+            EXPECT_NE(T.TextAt(C, R), "");
+            ++Values;
+          } else {
+            EXPECT_TRUE(Cell->NotDefined);
+            EXPECT_EQ(T.TextAt(C, R), "!DEF");
+            ++NotDefined;
+          }
+        }
+      }
+    });
+    EXPECT_GT(Values, 0);
+    // Every radio kind has the number of insertions among its indicators; of the TV kinds
+    // only coviewing has cells without a value.
+    EXPECT_EQ(NotDefined > 0, Radio || Kind == 36);
+  }
+}
+
+// Colistening: of the listeners to the station of the row, those who also listened to the
+// station of the column. A respondent who did not answer for the column's station leaves the
+// base.
+TEST(WizRadioTVAnalysis, ColisteningIsTheShareOfTheRowsListenersWhoHeardTheColumnsStation) {
+  TRadioListening Ls;
+  TRtvAnalysis N(true);
+  TPelWiz& W = N.Wiz(12);
+  N.Choose<TPelParRadioStations>(W, "def subpar list = r01, r02, r03; end; end;");
+  N.Choose<TPelParRadioInds>(W, "def subpar list = spo; end; end;");
+  N.Build(W);
+  TPelRepElemTable& T = N.Table();
+  T.Calculate();
+  ASSERT_EQ(T.DataRowCount, 3);
+  ASSERT_EQ(T.DataColCount, 3);
+  for (int Row = 0; Row < 3; ++Row)
+    for (int Col = 0; Col < 3; ++Col) {
+      SCOPED_TRACE(std::to_string(Row) + " " + std::to_string(Col));
+      const auto& A = Ls.Spo[static_cast<size_t>(Row)];
+      const auto& B = Ls.Spo[static_cast<size_t>(Col)];
+      double Both = 0, Base = 0;
+      for (size_t R = 0; R < A.size(); ++R) {
+        if (A[R] != 1 || (B[R] != 0 && B[R] != 1)) continue;
+        Base += Ls.W[R];
+        Both += B[R] == 1 ? Ls.W[R] : 0;
+      }
+      const TPelRes* Cell = T.CellAt(T.FirstDataCol + Col, T.FirstDataRow + Row);
+      ASSERT_TRUE(Cell && Cell->IsComputable());
+      EXPECT_NEAR(Cell->Value, Both / Base, 1e-12);
+    }
+  // By hand: of One's listeners (records 0, 2 and 3, weights 1, 0.5 and 1.5), records 0 and
+  // 3 heard Two.
+  EXPECT_NEAR(T.CellAt(T.FirstDataCol + 1, T.FirstDataRow)->Value, 2.5 / 3, 1e-12);
+}
+
+TEST(WizRadioTVAnalysis, PlacesAndSourcesNarrowTheListeningCounted) {
+  TRadioListening Ls;
+  const std::vector<int> Slots = AllSlots();
+  for (int Kind : {17, 18}) {
+    SCOPED_TRACE(Kind);
+    TRtvAnalysis N(true);
+    TPelWiz& W = N.Wiz(Kind);
+    N.Choose<TPelParRadioStations>(W, "def subpar list = r01, r02; end; end;");
+    N.Choose<TPelParRadioInds>(W, "def subpar list = share, avgQ; end; end;");
+    if (Kind == 17)
+      N.Choose<TPelParRadioPlaces>(W,
+                                   "def subpar list = home, car; end; def subpar list = "
+                                   "work, other; grouped = 1; end; end;");
+    else
+      N.Choose<TPelParRadioSources>(W, "def subpar list = web, cab; end; end;");
+    N.Build(W);
+    TPelRepElemTable& T = N.Table();
+    // The columns and the masks of their codes.
+    const std::vector<int> Masks =
+        Kind == 17 ? std::vector<int>{0b0001, 0b0100, 0b1010} : std::vector<int>{0b0010, 0b1000};
+    for (int Ind = 0; Ind < 2; ++Ind) {
+      T.ParSelections->SetSelected(FindPar<TPelParRadioInds>(*N.A->Parameters), Ind);
+      T.Calculate();
+      ASSERT_EQ(T.DataRowCount, 2);
+      ASSERT_EQ(T.DataColCount, static_cast<int>(Masks.size()));
+      for (int St = 0; St < 2; ++St)
+        for (size_t M = 0; M < Masks.size(); ++M) {
+          SCOPED_TRACE(std::to_string(Ind) + " " + std::to_string(St) + " " + std::to_string(M));
+          const int Places = Kind == 17 ? Masks[M] : -1, Sources = Kind == 18 ? Masks[M] : -1;
+          const TPelRes* Cell = T.CellAt(T.FirstDataCol + static_cast<int>(M), T.FirstDataRow + St);
+          ASSERT_TRUE(Cell && Cell->IsComputable());
+          EXPECT_NEAR(Cell->Value,
+                      Ind == 0 ? Ls.Share({St}, Slots, 0x7F, Places, Sources)
+                               : Ls.AvgQ({St}, Slots, 0x7F, Places, Sources),
+                      1e-12);
+        }
+    }
+  }
+  // By hand: One's share at work or elsewhere is records 0 and 3 in slot 40 (weights 1 and
+  // 1.5, One alone in the slot), of the weighted slots listened in, 1 x 2 + 2 x 3 + 0.5 x 3 +
+  // 1.5 x 3 + 1 x 2.
+  EXPECT_NEAR(Ls.Share({0}, Slots, 0x7F, 0b1010, -1), 2.5 / 16, 1e-12);
+}
+
+TEST(WizRadioTVAnalysis, TVWavesAndDaysByQuartersCalculateOverTheViewing) {
+  const TTVViewing D = TTVViewing::TwoWaveViewing();
+  // 33: the stations by the two weeks, "amr" and "shr" in the layer.
+  {
+    TRtvAnalysis N(false, D);
+    TPelWiz& W = N.Wiz(33);
+    N.Choose<TPelParWaves>(W, "def subpar list = w1; end; def subpar list = w2; end; end;");
+    N.Choose<TPelParTVStations>(W, "def subpar list = tv1, tv2, tv3; end; end;");
+    N.Choose<TPelParTVInds>(W, "def subpar list = amr, shr; end; end;");
+    N.Build(W);
+    TPelRepElemTable& T = N.Table();
+    EXPECT_EQ(ParClasses(*T.ColParams), (std::vector<std::string>{"TPelParWaves"}));
+    auto Any = [](const TTVViewing::TView&) { return true; };
+    for (int Ind = 0; Ind < 2; ++Ind) {
+      T.ParSelections->SetSelected(FindPar<TPelParTVInds>(*N.A->Parameters), Ind);
+      T.Calculate();
+      ASSERT_EQ(T.DataRowCount, 3);
+      ASSERT_EQ(T.DataColCount, 2);
+      const int Codes[] = {1, 2, 7};
+      for (int St = 0; St < 3; ++St)
+        for (int Wave = 1; Wave <= 2; ++Wave) {
+          SCOPED_TRACE(std::to_string(Ind) + " " + std::to_string(St) + " " + std::to_string(Wave));
+          const TPelRes* Cell = T.CellAt(T.FirstDataCol + Wave - 1, T.FirstDataRow + St);
+          ASSERT_TRUE(Cell && Cell->IsComputable());
+          // Each week has seven days.
+          EXPECT_NEAR(Cell->Value,
+                      Ind == 0 ? D.Amr({Codes[St]}, Any, 7, QuarterSlotCount, Wave)
+                               : D.Shr({Codes[St]}, Any, Wave),
+                      1e-12);
+        }
+    }
+  }
+  // 41: the stations within the quarter-hour segments by Monday and Tuesday, "amr" in the
+  // layer; a Monday or Tuesday of either week counts.
+  {
+    TRtvAnalysis N(false, D);
+    TPelWiz& W = N.Wiz(41);
+    N.Choose<TPelParTVStations>(W, "def subpar list = tv1, tv3; end; end;");
+    N.Choose<TPelParTVDays>(W, "def subpar list = mon, tue; end; end;");
+    N.Choose<TPelParTVQs>(W, "def subpar list = Q1, Q4; segSize = 12; end; end;");
+    N.Choose<TPelParTVInds>(W, "def subpar list = amr; end; end;");
+    N.Build(W);
+    TPelRepElemTable& T = N.Table();
+    T.Calculate();
+    ASSERT_EQ(T.DataRowCount, 4);
+    ASSERT_EQ(T.DataColCount, 2);
+    const int Codes[] = {1, 7};
+    for (int Q = 0; Q < 2; ++Q)
+      for (int St = 0; St < 2; ++St)
+        for (int Day = 1; Day <= 2; ++Day) {
+          SCOPED_TRACE(std::to_string(Q) + " " + std::to_string(St) + " " + std::to_string(Day));
+          const int First = Q == 0 ? 1 : 4;
+          auto In = [&](const TTVViewing::TView& V) {
+            return V.Day == Day && V.Q >= First && V.Q < First + 12;
+          };
+          const TPelRes* Cell = T.CellAt(T.FirstDataCol + Day - 1, T.FirstDataRow + Q * 2 + St);
+          ASSERT_TRUE(Cell && Cell->IsComputable());
+          EXPECT_NEAR(Cell->Value, D.Amr({Codes[St]}, In, 2, 12), 1e-12);
+        }
+  }
+}
+
+// Every media template shows the survey's one "indLayer" statistic: a table of one medium
+// calculated after a table of another takes its cells for its own medium, the first among
+// them.
+TEST(WizRadioTVAnalysis, ATVTableAfterARadioTableComputesEveryCell) {
+  TSwRadioSection Radio;
+  Radio.DayColumn = "id";
+  Radio.Root.Objects = {RadioParObj("r01", "One")};
+  const TTVViewing D;
+  TEnglishSession English;
+  TOpened<> Opened(TVParSurveyBytes(D, "radio, tv", "", RadioSectionText(Radio)));
+  TPelSurvey& S = *Opened.Survey;
+  S.Mode = 0;
+  TPelRep Rep(&S);
+  auto Analysis = [&](int Kind, const std::string& Stations, const std::string& Inds) {
+    std::unique_ptr<TPelWiz> W = FindWizClass(Kind)->Create(&S);
+    W->BasedOn = S.DataBasedOnList->GetItem(0);
+    W->Weight = S.Weights->GetItem(0);
+    for (const auto& [Par, Body] :
+         {std::pair{W->ParList->GetItem(1), Stations}, std::pair{W->ParList->GetItem(2), Inds}}) {
+      TOrvMsgList Msgs{0, 0};
+      auto Sc = New<TRixScanner>(Body, &Msgs);
+      Sc->NextToken();
+      Par->ReadBody(*Sc, &S);
+    }
+    W->ParList->SyncAll();
+    auto* A = static_cast<TPelRepElemAnalysis*>(
+        Rep.Root()->AddChild(New<TPelRepElemAnalysis>(Rep.Root(), &S)));
+    A->FillFromWiz(*W);
+    auto& T = *As<TPelRepElemTable>(A->Child(0));
+    T.Calculate();
+    return &T;
+  };
+  Analysis(7, "def subpar list = r01; end; end;", "def subpar list = share; end; end;");
+  TPelRepElemTable& T =
+      *Analysis(31, "def subpar list = tv1, tv2; end; end;", "def subpar list = amr; end; end;");
+  ASSERT_EQ(T.DataRowCount, 2);
+  auto Any = [](const TTVViewing::TView&) { return true; };
+  for (int St = 0; St < 2; ++St) {
+    SCOPED_TRACE(St);
+    const TPelRes* Cell = T.CellAt(T.FirstDataCol, T.FirstDataRow + St);
+    ASSERT_TRUE(Cell && Cell->IsComputable());
+    EXPECT_NEAR(Cell->Value, D.Amr({St + 1}, Any, 7, QuarterSlotCount), 1e-12);
   }
 }
 

@@ -1,0 +1,232 @@
+// Media analyses built from their templates on the demonstration survey the build writes, as
+// the desktop builds them: a press readership table with the reach, a radio table of the
+// share of listening by quarter-hours and a TV table by days of the week. Their cells are
+// checked against plain sums over the generator's own reading, listening and viewing data;
+// each table's chart is drawn as the report window draws it, and the analyses are exported to
+// a workbook whose cells read back the same sums.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "analysis/pelparpress.h"
+#include "analysis/pelparradio.h"
+#include "analysis/pelres.h"
+#include "analysis/pelsurvey.h"
+#include "base/format.h"
+#include "base/text.h"
+#include "deflang/rixscanner.h"
+#include "platform/jpeg.h"
+#include "reports/pelchart.h"
+#include "reports/pelrep.h"
+#include "reports/pelrepanalysis.h"
+#include "reports/pelrepexport.h"
+#include "reports/peltable.h"
+#include "reports/pelwiz.h"
+#include "surveykit/gimweights.h"
+#include "tests/analysis/survey_files.h"
+#include "tests/platform/jpegdecode.h"
+#include "tests/support/demomedia_sums.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/xlsxread.h"
+#include "tools/demosurvey/demosurvey.h"
+
+namespace quin::test {
+namespace {
+
+const TDemoData& Data() {
+  static const TDemoData D(QUIN_DEMO_DIR);
+  return D;
+}
+
+// The demonstration survey opened on the desktop, and a report of analyses built from media
+// templates.
+struct TDemoTemplates {
+  TEnglishSession English;
+  std::unique_ptr<TPelSurvey> S;
+  std::unique_ptr<TPelRep> Rep;
+  TDemoTemplates() {
+    const std::string Path = std::string(QUIN_DEMO_SURVEYS) + "/Guest/" + kDemoSurveyFileName;
+    S = New<TPelSurvey>(Path, 0);
+    S->LoadFromFile(Path);
+    S->AfterOpen();
+    Rep = std::make_unique<TPelRep>(S.get());
+  }
+  // An analysis of the template Kind with the parameters of their classes read from their
+  // bodies ("def subpar ... end; end;"); its first table calculated.
+  TPelRepElemTable& Build(int Kind,
+                          const std::vector<std::pair<const ClassInfo*, std::string>>& Pars) {
+    const TPelWizClass* Class = FindWizClass(Kind);
+    EXPECT_NE(Class, nullptr);
+    std::unique_ptr<TPelWiz> W = Class->Create(S.get());
+    EXPECT_TRUE(W->AcceptsMode(0));
+    W->BasedOn = S->DataBasedOnList->GetItem(0);
+    W->Weight = S->Weights->FindByID("wgt");
+    for (const auto& [ParClass, Body] : Pars) {
+      TPelPar* P = W->ParList->FindByClass(*ParClass, true);
+      EXPECT_NE(P, nullptr) << ParClass->Name;
+      if (!P) continue;
+      TOrvMsgList Msgs{0, 0};
+      auto Sc = New<TRixScanner>(Body, &Msgs);
+      Sc->NextToken();
+      P->ReadBody(*Sc, S.get());
+      EXPECT_EQ(Msgs.Count(), 0) << Body;
+    }
+    W->ParList->SyncAll();
+    auto* A = static_cast<TPelRepElemAnalysis*>(
+        Rep->Root()->AddChild(New<TPelRepElemAnalysis>(Rep->Root(), S.get())));
+    A->FillFromWiz(*W);
+    auto& T = *As<TPelRepElemTable>(A->Child(0));
+    T.Calculate();
+    return T;
+  }
+};
+
+// The cell of the table's row labelled Row and column labelled Col; null when none.
+const TPelRes* CellAt(const TPelRepElemTable& T, const std::string& Row, const std::string& Col) {
+  for (int R = T.FirstDataRow; R < T.RowCount; ++R)
+    if (T.TextAt(T.FirstDataCol - 1, R) == Row)
+      for (int C = T.FirstDataCol; C < T.ColCount; ++C)
+        if (T.TextAt(C, T.FirstDataRow - 1) == Col) return T.CellAt(C, R);
+  return nullptr;
+}
+
+// A cell expected: its row and column labels and the plain sum.
+struct TExpected {
+  std::string Row, Col;
+  double Value;
+  double Tolerance = 1e-12;
+};
+
+// The sheet's cell reference of row R and column C, both from 1.
+std::string Ref(int R, int C) { return std::string(1, char('A' + C - 1)) + std::to_string(R); }
+
+// The number the sheet holds where the row labelled Row crosses the column labelled Col; NaN
+// when there is none.
+double SheetNumber(const TXlsxReader& X, const std::string& Sheet, const std::string& Row,
+                   const std::string& Col) {
+  for (int R = 1; R <= 60; ++R)
+    for (int LabelCol = 1; LabelCol <= 3; ++LabelCol) {
+      if (X.CellValue(Sheet, Ref(R, LabelCol)) != Row) continue;
+      for (int H = R - 1; H >= 1; --H)
+        for (int C = LabelCol + 1; C <= 20; ++C)
+          if (X.CellValue(Sheet, Ref(H, C)) == Col) {
+            double V = 0;
+            return TryStrToFloat(X.CellValue(Sheet, Ref(R, C)), V, TFormatSettings()) ? V : NAN;
+          }
+    }
+  return NAN;
+}
+
+TEST(DemoMediaTemplates, TablesChartsAndWorkbookAsTheGeneratedDataSumUp) {
+  TDemoTemplates F;
+  const TDemoData& D = Data();
+  std::vector<TPelRepElemTable*> Tables;
+  std::vector<std::vector<TExpected>> Want;
+
+  // Press readership (kind 20): Kurier Poranny on its five days and on Monday, and Zdrowie
+  // Dziś, a monthly without days, by reach, average readership and rating points.
+  Tables.push_back(&F.Build(
+      20, {{&TPelParPressTitles::StaticClass(), "def subpar list = kp, zd; end; end;"},
+           {&TPelParPressInds::StaticClass(), "def subpar list = reach, ar, grp; end; end;"}}));
+  {
+    std::vector<TExpected> E;
+    for (const auto& [Row, Titles] :
+         std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>>{
+             {"Kurier Poranny", {{"kp", 0x1F}}},
+             {"Kurier Poranny (Mon)", {{"kp", 0x01}}},
+             {Cp1250("Zdrowie Dziś"), {{"zd", 0}}}}) {
+      const TPressValues V = PressValues(D, Titles);
+      // The contact distributions are kept in single precision.
+      E.push_back({Row, "Reach", V.Reach, 1e-7});
+      E.push_back({Row, "AR", V.AR});
+      E.push_back({Row, "GRP", V.GRP});
+    }
+    Want.push_back(E);
+  }
+
+  // Radio listening by quarters (kind 16): two stations by the hours from 06:00 to 07:59,
+  // the share of listening.
+  Tables.push_back(&F.Build(
+      16, {{&TPelParRadioStations::StaticClass(), "def subpar list = r01, r03; end; end;"},
+           {&TPelParRadioQs::StaticClass(), "def subpar list = Q25, Q29; segSize = 4; end; end;"},
+           {&TPelParRadioInds::StaticClass(), "def subpar list = share; end; end;"}}));
+  {
+    std::vector<TExpected> E;
+    for (const auto& [Row, Station] : std::vector<std::pair<std::string, size_t>>{
+             {"Radio Fala", 0}, {Cp1250("Radio Wiadomości"), 2}})
+      for (const auto& [Col, First] :
+           std::vector<std::pair<std::string, int>>{{"06:00 - 06:59", 25}, {"07:00 - 07:59", 29}})
+        E.push_back({Row, Col, D.Share({Station}, {First, First + 1, First + 2, First + 3})});
+    Want.push_back(E);
+  }
+
+  // TV audience by days of the week (kind 39): three stations on Mondays and Saturdays of both
+  // waves, the average rating.
+  Tables.push_back(&F.Build(
+      39, {{&TPelParTVStations::StaticClass(), "def subpar list = tv1, tvn, kid; end; end;"},
+           {&TPelParTVDays::StaticClass(), "def subpar list = mon, sat; end; end;"},
+           {&TPelParTVInds::StaticClass(), "def subpar list = amr; end; end;"}}));
+  {
+    std::vector<TExpected> E;
+    for (const auto& [Row, Code] : std::vector<std::pair<std::string, int>>{
+             {"Jedynka", 1}, {Cp1250("Kanał Nowy"), 3}, {"Bajka", 6}})
+      for (const auto& [Col, Mask] :
+           std::vector<std::pair<std::string, int>>{{"Monday", 0x01}, {"Saturday", 0x20}})
+        E.push_back({Row, Col, TVValues(D, {Code}, -1, Mask).Amr});
+    Want.push_back(E);
+  }
+  // By hand: 8 Mondays in the two waves' weeks.
+  EXPECT_EQ(WaveDays(-1, 0x01), 8);
+
+  // The tables' cells.
+  for (size_t T = 0; T < Tables.size(); ++T)
+    for (const TExpected& E : Want[T]) {
+      SCOPED_TRACE(std::to_string(T) + " " + E.Row + " / " + E.Col);
+      const TPelRes* Cell = CellAt(*Tables[T], E.Row, E.Col);
+      ASSERT_NE(Cell, nullptr);
+      ASSERT_TRUE(Cell->IsComputable());
+      EXPECT_GT(E.Value, 0);
+      EXPECT_NEAR(Cell->Value, E.Value, E.Tolerance);
+    }
+
+  // Each table's chart, drawn as the report window draws it.
+  std::vector<TPelRepElem*> Exported;
+  for (TPelRepElemTable* T : Tables) {
+    SCOPED_TRACE(T->GetFullCaption());
+    auto* Chart = static_cast<TPelRepElemChart*>(T->AddChild(New<TPelRepElemChart>(T, F.S.get())));
+    TBitmap B;
+    ASSERT_TRUE(jpegtest::Decode(Chart->RenderJpeg(686, 387, kChartJpegQuality), B));
+    EXPECT_EQ(B.Width, 686);
+    EXPECT_EQ(B.Height, 387);
+    std::set<TColor> Colours;
+    for (int Y = 0; Y < B.Height; Y += 7)
+      for (int X = 0; X < B.Width; X += 7) Colours.insert(B.Pixel(X, Y));
+    EXPECT_GT(Colours.size(), 10u);
+    Exported.push_back(T);
+    Exported.push_back(Chart);
+  }
+
+  // The workbook: each table's sheet holds the same numbers.
+  TTempFolder Dir;
+  const std::string File = Dir.File("Report.xlsx");
+  ExportReportToExcel(File, *F.Rep, Exported, {}, false, true, {"Quinview", "Orvsoft"});
+  TXlsxReader X(File);
+  const std::vector<std::string> Sheets = X.Query("xl/workbook.xml", "//x:sheet/@name");
+  for (size_t T = 0; T < Tables.size(); ++T) {
+    const std::string Sheet = "A" + std::to_string(T + 1) + "_Table1";
+    ASSERT_NE(std::find(Sheets.begin(), Sheets.end(), Sheet), Sheets.end()) << Sheet;
+    EXPECT_NE(std::find(Sheets.begin(), Sheets.end(), "A" + std::to_string(T + 1) + "T1_Chart1"),
+              Sheets.end());
+    for (const TExpected& E : Want[T]) {
+      SCOPED_TRACE(Sheet + " " + E.Row + " / " + E.Col);
+      EXPECT_NEAR(SheetNumber(X, Sheet, Cp1250ToUtf8(E.Row), Cp1250ToUtf8(E.Col)), E.Value,
+                  std::max(E.Tolerance, 1e-9));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quin::test
