@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "analysis/orvfastarr.h"
+#include "analysis/pelcolstore.h"
 #include "analysis/pelgroup.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
@@ -352,24 +353,33 @@ std::unique_ptr<TPelResElem> TPelResRadioInserts::CreateFromElem(TPelSurvey* Sur
 
 // ---- The manager's quarter-hour data
 
-namespace {
-
-void LoadQuarterColumns(TPelResManager& M, std::string_view Prefix,
-                        std::array<std::vector<uint8_t>, QuarterSlotCount + 1>& Out) {
-  auto* Recset = M.BasedOn ? As<TPelRecset>(M.BasedOn->Recset) : nullptr;
+void TPelResManager::LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& Bytes,
+                                        TQuarterColumns& Held) {
+  auto* Recset = BasedOn ? As<TPelRecset>(BasedOn->Recset) : nullptr;
+  const auto N = static_cast<size_t>(Recset ? std::max(Recset->RecCount(), 0) : 0);
   for (int S = 1; S <= QuarterSlotCount; ++S) {
-    if (Recset)
-      Recset->ReadColumnBytesByName(RadioQuarterColumn(Prefix, S), Out[S]);
-    else
-      Out[S].clear();
+    const auto Slot = static_cast<size_t>(S);
+    std::shared_ptr<const TPelByteColumn>& Shared = Held.Shared[Slot];
+    std::vector<uint8_t>& Own = Held.Own[Slot];
+    Shared.reset();
+    Own.clear();
+    if (Recset) {
+      const std::string Name = RadioQuarterColumn(Prefix, S);
+      const TPelCol* Col = Recset->FindCol(Name);
+      if (std::shared_ptr<const TPelByteColumn> B =
+              Col && R >= 0 && Survey ? Columns().Bytes(*Recset, R, Col) : nullptr;
+          B && B->size() == N)
+        Shared = std::move(B);
+      else
+        Recset->ReadColumnBytes(Col, Own);
+    }
+    Bytes[Slot] = Shared ? std::span<const uint8_t>(*Shared) : std::span<const uint8_t>(Own);
   }
 }
 
-}  // namespace
-
 void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator) {
   if (!RNNLoaded) {
-    LoadQuarterColumns(*this, "RNN", RNN);
+    LoadQuarterColumns("RNN", RNN, FRNN);
     Counts.assign(RNN[1].size(), 0);
     RNNLoaded = true;
   }
@@ -386,7 +396,7 @@ void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadi
     std::fill(Counts.begin(), Counts.end(), 0);
     for (int S = 1; S <= QuarterSlotCount; ++S) {
       if (!Set.test(static_cast<size_t>(S))) continue;
-      const std::vector<uint8_t>& Col = RNN[S];
+      const std::span<const uint8_t> Col = RNN[static_cast<size_t>(S)];
       const size_t N = std::min(Col.size(), Counts.size());
       for (size_t R = 0; R < N; ++R) Counts[R] += Col[R] != 0;
     }
@@ -399,13 +409,13 @@ void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadi
 
 void TPelResManager::LoadRadioPlaces() {
   if (RPLLoaded) return;
-  LoadQuarterColumns(*this, "RPL", RPL);
+  LoadQuarterColumns("RPL", RPL, FRPL);
   RPLLoaded = true;
 }
 
 void TPelResManager::LoadRadioSources() {
   if (RSOLoaded) return;
-  LoadQuarterColumns(*this, "RSO", RSO);
+  LoadQuarterColumns("RSO", RSO, FRSO);
   RSOLoaded = true;
 }
 
@@ -514,7 +524,7 @@ class TRadioWalk {
   }
 
  private:
-  static bool CodeIn(const std::vector<uint8_t>& Col, int R, uint8_t Mask) {
+  static bool CodeIn(std::span<const uint8_t> Col, int R, uint8_t Mask) {
     if (static_cast<size_t>(R) >= Col.size()) return false;
     const uint8_t Code = Col[static_cast<size_t>(R)];
     return Code >= 1 && Code <= 8 && (Mask >> (Code - 1)) & 1u;
@@ -632,7 +642,7 @@ void ShareSums(TRadioWalk& Walk, const TPelResRadioStations& Stations, std::vect
   for (const TGimRadioStation* St : Stations.Stations)
     for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
       if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
-      const std::vector<uint8_t>& Rnn = Walk.M.RNN[Slot];
+      const std::span<const uint8_t> Rnn = Walk.M.RNN[static_cast<size_t>(Slot)];
       if (Rnn.size() != static_cast<size_t>(Walk.N)) continue;
       Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
                   [&](uint8_t V, int First, int Run) {
@@ -900,7 +910,7 @@ void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
     // One column: its runs name each record once, in ascending order.
     int Slot = 1;
     while (!W.Slots.test(static_cast<size_t>(Slot))) ++Slot;
-    const std::vector<uint8_t>& Rnn = M.RNN[static_cast<size_t>(Slot)];
+    const std::span<const uint8_t> Rnn = M.RNN[static_cast<size_t>(Slot)];
     const bool Share = Rnn.size() == N;
     W.Column(RadioStationQuarterColumn(Sel.Stations[0]->IDSuffix(), Slot), [&](uint8_t V, int From,
                                                                                int Run) {
@@ -937,7 +947,7 @@ void TRadioTableCells::WalkColumns(TRadioWalk& W, const TRadioSelection& Sel) {
     StationMet.Clear();
     for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
       if (!W.Slots.test(static_cast<size_t>(Slot))) continue;
-      const std::vector<uint8_t>& Rnn = M.RNN[Slot];
+      const std::span<const uint8_t> Rnn = M.RNN[static_cast<size_t>(Slot)];
       // The share reads slots whose counts cover every record only.
       const bool Share = Rnn.size() == N;
       W.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot), [&](uint8_t V, int From, int Run) {

@@ -5,14 +5,15 @@
 // survey files hold them; one respondent in a hundred has no diary (every count and station
 // column missing), and a few station values of the others are missing too.
 //
-// Each iteration computes the table with a new result manager (the quarter-hour counts read
-// again) and then, in turn, a plain loop that fills the same cells in one pass over the
-// listening data decoded beforehand. Counters: ratio_to_plain is the median table time over
-// the median loop time, max_diff the largest difference between their values, allocations the
-// heap allocations of one table calculation (this program counts every allocation of the
-// process), ns_per_respondent and plain_ns_per_respondent the median table and loop times per
-// respondent, no_value the cells without value (slots nobody listened in: both agree on
-// them), one_by_one the cells left to the per-cell computation.
+// Each iteration computes the table with a new result manager (the quarter-hour counts made
+// again; the first table of the survey also decodes the counts into the survey's column
+// store, which serves the later ones) and then, in turn, a plain loop that fills the same cells in
+// one pass over the listening data decoded beforehand. Counters: ratio_to_plain is the median table
+// time over the median loop time, first_table_ms the first table's time, max_diff the largest
+// difference between their values, allocations the heap allocations of one table calculation (this
+// program counts every allocation of the process), ns_per_respondent and plain_ns_per_respondent
+// the median table and loop times per respondent, no_value the cells without value (slots nobody
+// listened in: both agree on them), one_by_one the cells left to the per-cell computation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -345,6 +346,7 @@ void BM_RadioQuarterTable(benchmark::State& State) {
   State.counters["ratio_to_plain"] = Table / Median(PlainTimes);
   State.counters["max_diff"] = MaxDiff;
   State.counters["allocations"] = static_cast<double>(Allocations);
+  State.counters["first_table_ms"] = TableTimes.front() * 1e3;
   State.counters["ns_per_respondent"] = Table * 1e9 / static_cast<double>(State.range(0));
   State.counters["plain_ns_per_respondent"] =
       Median(PlainTimes) * 1e9 / static_cast<double>(State.range(0));
