@@ -21,13 +21,17 @@ TOrvFastArrLongint::TOrvFastArrLongint(const TOrvFastArrLongint& Source)
 void TOrvFastArrLongint::Add(int32_t Value) {
   if (FCount == FCapacity) {
     if (FCapacity > std::numeric_limits<int>::max() / 2) throw EListError("Array too large");
-    const int NewCapacity = FCapacity == 0 ? 16 : FCapacity * 2;
-    auto NewItems = std::make_unique<int32_t[]>(static_cast<size_t>(NewCapacity));
-    std::copy_n(FItems.get(), FCount, NewItems.get());
-    FItems = std::move(NewItems);
-    FCapacity = NewCapacity;
+    Reserve(FCapacity == 0 ? 16 : FCapacity * 2);
   }
   FItems[FCount++] = Value;
+}
+
+void TOrvFastArrLongint::Reserve(int Capacity) {
+  if (Capacity <= FCapacity) return;
+  auto NewItems = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(Capacity));
+  std::copy_n(FItems.get(), FCount, NewItems.get());
+  FItems = std::move(NewItems);
+  FCapacity = Capacity;
 }
 
 void TOrvFastArrLongint::Sort() { SortIntegers(FItems.get(), FCount); }

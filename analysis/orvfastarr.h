@@ -21,6 +21,9 @@ class TOrvFastArrLongint : public TOrvObject {
   // When the array is full its capacity becomes 16 (from 0) or twice as much; then Value is
   // appended. A capacity beyond what an int counts raises EListError.
   void Add(int32_t Value);
+  // The capacity becomes at least Capacity (the items kept), so that as many Adds allocate
+  // nothing.
+  void Reserve(int Capacity);
   // Items[0 .. Count-1] ascending, in place.
   void Sort();
   // Count becomes 0; the capacity stays for reuse.

@@ -279,6 +279,22 @@ std::shared_ptr<const TPelWideCodedColumn> TPelColumnStore::WideCodes(TPelRecset
   return std::static_pointer_cast<const TPelWideCodedColumn>(V);
 }
 
+std::shared_ptr<const TPelByteColumn> TPelColumnStore::Bytes(TPelRecset& Recset, int RecsetIndex,
+                                                             const TPelCol* Col) {
+  if (!Col) return nullptr;
+  auto V = Get(
+      ColumnKey('b', RecsetIndex, Col),
+      [&]() -> std::shared_ptr<const void> {
+        auto B = std::make_shared<TPelByteColumn>();
+        Recset.ReadColumnBytes(Col, *B);
+        std::lock_guard<std::mutex> G(FLock);
+        ++FDecodes;
+        return B;
+      },
+      [](const void* P) { return static_cast<const TPelByteColumn*>(P)->capacity(); });
+  return std::static_pointer_cast<const TPelByteColumn>(V);
+}
+
 std::shared_ptr<const TPelDoubleColumn> TPelColumnStore::Doubles(TPelRecset& Recset,
                                                                  int RecsetIndex,
                                                                  const TPelCol* Col) {

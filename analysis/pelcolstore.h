@@ -1,6 +1,7 @@
 // The decoded columns of one survey file, shared by every session that has the file open and
 // by every table they compute. Columns of codes are kept as one byte per record indexing a
-// small dictionary of their values, other columns and prepared weights as doubles, and the
+// small dictionary of their values, columns read as bytes (the radio quarter-hour counts) as
+// one byte per record, other columns and prepared weights as doubles, and the
 // masks of conditions (which records a condition selects, and where it is undefined) as one
 // byte per record; each is made once and kept while the budget of all stores allows (the
 // least recently used entries that no computation holds go first). A store is found by the
@@ -86,6 +87,9 @@ class TPelColumnStore {
   // The column as doubles (kPelMissingDouble missing).
   std::shared_ptr<const TPelDoubleColumn> Doubles(TPelRecset& Recset, int RecsetIndex,
                                                   const TPelCol* Col);
+  // The column as bytes, as TPelRecset::ReadColumnBytes reads it (255 missing).
+  std::shared_ptr<const TPelByteColumn> Bytes(TPelRecset& Recset, int RecsetIndex,
+                                              const TPelCol* Col);
   // The sorted distinct values of the column other than the missing value.
   std::shared_ptr<const TPelDoubleColumn> Distinct(TPelRecset& Recset, int RecsetIndex,
                                                    const TPelCol* Col);

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "analysis/pelreselem.h"
@@ -153,8 +154,10 @@ class TPelResManager : public TOrvObject {
   // ---- Radio quarter-hour data of the based-on record set: one byte per record for each
   // slot 1..96 (entry 0 unused), loaded on first use and kept for the manager's lifetime.
   // RNN: stations listened to in the slot; RPL: listening place; RSO: signal source. Missing
-  // values and absent columns read 255.
-  std::array<std::vector<uint8_t>, QuarterSlotCount + 1> RNN, RPL, RSO;
+  // values and absent columns read 255. The columns come from the survey's column store,
+  // decoded once for every table and session.
+  using TQuarterBytes = std::array<std::span<const uint8_t>, QuarterSlotCount + 1>;
+  TQuarterBytes RNN, RPL, RSO;
   bool RNNLoaded = false, RPLLoaded = false, RSOLoaded = false;
   // Per record, the slots of the prepared set in which RNN is not 0 (a missing count counts).
   std::vector<uint8_t> Counts;
@@ -226,6 +229,15 @@ class TPelResManager : public TOrvObject {
 
  private:
   TQuarterSet FCountsSet;  // the set Counts were made for
+  // What the quarter-hour bytes of one kind lie in: the store's columns held, else own bytes
+  // (a column the record set lacks).
+  struct TQuarterColumns {
+    std::array<std::shared_ptr<const std::vector<uint8_t>>, QuarterSlotCount + 1> Shared;
+    std::array<std::vector<uint8_t>, QuarterSlotCount + 1> Own;
+  };
+  TQuarterColumns FRNN, FRPL, FRSO;
+  // The columns Prefix + "__" + key of every slot into Bytes.
+  void LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& Bytes, TQuarterColumns& Held);
   void PrepareWeights(TPelRes& Cell);
   // The sum of the weights of every record, added in record order.
   double AllWeightsSum(int N);

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_map>
 
 #include "analysis/orvfastarr.h"
+#include "analysis/pelcolstore.h"
 #include "analysis/pelgroup.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
@@ -352,24 +354,33 @@ std::unique_ptr<TPelResElem> TPelResRadioInserts::CreateFromElem(TPelSurvey* Sur
 
 // ---- The manager's quarter-hour data
 
-namespace {
-
-void LoadQuarterColumns(TPelResManager& M, std::string_view Prefix,
-                        std::array<std::vector<uint8_t>, QuarterSlotCount + 1>& Out) {
-  auto* Recset = M.BasedOn ? As<TPelRecset>(M.BasedOn->Recset) : nullptr;
+void TPelResManager::LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& Bytes,
+                                        TQuarterColumns& Held) {
+  auto* Recset = BasedOn ? As<TPelRecset>(BasedOn->Recset) : nullptr;
+  const auto N = static_cast<size_t>(Recset ? std::max(Recset->RecCount(), 0) : 0);
   for (int S = 1; S <= QuarterSlotCount; ++S) {
-    if (Recset)
-      Recset->ReadColumnBytesByName(RadioQuarterColumn(Prefix, S), Out[S]);
-    else
-      Out[S].clear();
+    const auto Slot = static_cast<size_t>(S);
+    std::shared_ptr<const TPelByteColumn>& Shared = Held.Shared[Slot];
+    std::vector<uint8_t>& Own = Held.Own[Slot];
+    Shared.reset();
+    Own.clear();
+    if (Recset) {
+      const std::string Name = RadioQuarterColumn(Prefix, S);
+      const TPelCol* Col = Recset->FindCol(Name);
+      if (std::shared_ptr<const TPelByteColumn> B =
+              Col && R >= 0 && Survey ? Columns().Bytes(*Recset, R, Col) : nullptr;
+          B && B->size() == N)
+        Shared = std::move(B);
+      else
+        Recset->ReadColumnBytes(Col, Own);
+    }
+    Bytes[Slot] = Shared ? std::span<const uint8_t>(*Shared) : std::span<const uint8_t>(Own);
   }
 }
 
-}  // namespace
-
 void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator) {
   if (!RNNLoaded) {
-    LoadQuarterColumns(*this, "RNN", RNN);
+    LoadQuarterColumns("RNN", RNN, FRNN);
     Counts.assign(RNN[1].size(), 0);
     RNNLoaded = true;
   }
@@ -386,7 +397,7 @@ void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadi
     std::fill(Counts.begin(), Counts.end(), 0);
     for (int S = 1; S <= QuarterSlotCount; ++S) {
       if (!Set.test(static_cast<size_t>(S))) continue;
-      const std::vector<uint8_t>& Col = RNN[S];
+      const std::span<const uint8_t> Col = RNN[static_cast<size_t>(S)];
       const size_t N = std::min(Col.size(), Counts.size());
       for (size_t R = 0; R < N; ++R) Counts[R] += Col[R] != 0;
     }
@@ -399,13 +410,13 @@ void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadi
 
 void TPelResManager::LoadRadioPlaces() {
   if (RPLLoaded) return;
-  LoadQuarterColumns(*this, "RPL", RPL);
+  LoadQuarterColumns("RPL", RPL, FRPL);
   RPLLoaded = true;
 }
 
 void TPelResManager::LoadRadioSources() {
   if (RSOLoaded) return;
-  LoadQuarterColumns(*this, "RSO", RSO);
+  LoadQuarterColumns("RSO", RSO, FRSO);
   RSOLoaded = true;
 }
 
@@ -514,7 +525,7 @@ class TRadioWalk {
   }
 
  private:
-  static bool CodeIn(const std::vector<uint8_t>& Col, int R, uint8_t Mask) {
+  static bool CodeIn(std::span<const uint8_t> Col, int R, uint8_t Mask) {
     if (static_cast<size_t>(R) >= Col.size()) return false;
     const uint8_t Code = Col[static_cast<size_t>(R)];
     return Code >= 1 && Code <= 8 && (Mask >> (Code - 1)) & 1u;
@@ -632,7 +643,7 @@ void ShareSums(TRadioWalk& Walk, const TPelResRadioStations& Stations, std::vect
   for (const TGimRadioStation* St : Stations.Stations)
     for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
       if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
-      const std::vector<uint8_t>& Rnn = Walk.M.RNN[Slot];
+      const std::span<const uint8_t> Rnn = Walk.M.RNN[static_cast<size_t>(Slot)];
       if (Rnn.size() != static_cast<size_t>(Walk.N)) continue;
       Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
                   [&](uint8_t V, int First, int Run) {
@@ -799,8 +810,27 @@ TRadioSelection SelectionOf(const TPelRes& Cell) {
   return S;
 }
 
-// The radio cells of one table: each selection's station columns are walked once, leaving per
-// record what every time-based indicator sums, and each cell then sums it over its mask.
+struct TSelectionHash {
+  size_t operator()(const TRadioSelection& S) const {
+    size_t H = std::hash<TQuarterSet>()(S.Slots) ^ (static_cast<size_t>(S.Places + 1) << 8) ^
+               (static_cast<size_t>(S.Sources + 1) << 16);
+    for (const TGimRadioStation* St : S.Stations)
+      H = (H ^ reinterpret_cast<uintptr_t>(St)) * 0x9E3779B97F4A7C15ull;
+    return H ^ (H >> 29);
+  }
+};
+
+// The bases a mask gives: its records and their weights, or, for a quarter set, the slots
+// counted in them and their weights.
+struct TRadioBase {
+  double A = 0, W = 0;
+};
+
+// The radio cells of one table: each selection's station columns are walked once, leaving a
+// list of the records they name, ascending, with what every time-based indicator sums of
+// each; each cell then sums the list over its mask. The bases, which read every record of a
+// mask, are summed once per mask (and quarter set) however many cells share them. The buffers
+// are sized once per table, so the walks allocate nothing per record.
 class TRadioTableCells final : public TPelResMediaCells {
  public:
   explicit TRadioTableCells(TPelResManager& AM) : M(AM) {}
@@ -812,17 +842,43 @@ class TRadioTableCells final : public TPelResMediaCells {
   TPelResManager& M;
   // The day answer of the cells taken: one layer and one group of each day element serve them.
   int FDays = -2;
-  // Per record, for the selection walked last (Touched: the records its columns name): the
-  // share of listening (1/RNN per slot listened to, or the no-data value), the quarter-hours
-  // listened to summed over the stations without missing data, and the stations with missing
-  // data.
+  // A record the walked selection's columns name: the quarter-hours listened to summed over
+  // the stations without missing data, the stations with missing data, the share of
+  // listening (1/RNN per slot listened to, or the no-data value) and the record's weight.
+  struct TMet {
+    int32_t R;
+    int32_t Listened;
+    int32_t Missed;
+    double S;
+    double W;
+  };
+  std::vector<TMet> FMet;
+  int FMetN = -1;  // the records of the record set walked
+  // A walk over several columns gathers per record first (Touched: the records listed in Met;
+  // C and StationMet: the same for the station being walked); sized on the first such walk.
   std::vector<double> S;
   std::vector<int32_t> C, Listened, Missed;
   TPelFlags Touched;
   TOrvFastArrLongint Met, StationMet;
+  // The bases of the masks of one Compute (a mask stands for its contents there only).
+  std::unordered_map<const uint8_t*, TRadioBase> FMaskBases;
+  struct TSlotsKey {
+    const uint8_t* Mask;
+    TQuarterSet Slots;
+    bool operator==(const TSlotsKey&) const = default;
+  };
+  struct TSlotsKeyHash {
+    size_t operator()(const TSlotsKey& K) const {
+      return std::hash<const uint8_t*>()(K.Mask) ^ (std::hash<TQuarterSet>()(K.Slots) << 1);
+    }
+  };
+  std::unordered_map<TSlotsKey, TRadioBase, TSlotsKeyHash> FSlotBases;
   void Walk(TPelRes& First, const TRadioSelection& Sel);
-  void Clear();
-  void Sum(TPelRes& Cell, const uint8_t* Mask, double& Count, double& Weight);
+  void WalkColumns(TRadioWalk& W, const TRadioSelection& Sel);
+  TRadioBase MaskBase(const uint8_t* Mask, int N);
+  TRadioBase SlotsBase(const uint8_t* Mask, const TQuarterSet& Slots, int N);
+  void Sum(TPelRes& Cell, const TRadioSelection& Sel, const uint8_t* Mask, double& Count,
+           double& Weight);
 };
 
 bool TRadioTableCells::Take(TPelRes& Cell) {
@@ -847,40 +903,74 @@ bool TRadioTableCells::Take(TPelRes& Cell) {
 void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
   TRadioWalk W(First, M, First.AllElems);
   const auto N = static_cast<size_t>(W.N);
+  FMet.clear();
+  FMetN = W.N;
+  // Each record is listed once: the list never holds more than the records.
+  if (FMet.capacity() < N) FMet.reserve(N);
+  if (Sel.Stations.size() == 1 && W.Slots.count() == 1) {
+    // One column: its runs name each record once, in ascending order.
+    int Slot = 1;
+    while (!W.Slots.test(static_cast<size_t>(Slot))) ++Slot;
+    const std::span<const uint8_t> Rnn = M.RNN[static_cast<size_t>(Slot)];
+    const bool Share = Rnn.size() == N;
+    W.Column(RadioStationQuarterColumn(Sel.Stations[0]->IDSuffix(), Slot), [&](uint8_t V, int From,
+                                                                               int Run) {
+      if (V == 0) return;
+      for (int R = From; R < From + Run; ++R) {
+        if (V != 1)
+          FMet.push_back({R, 0, 1, Share ? GimValueNoData : 0.0, W.Weight(R)});
+        else if (W.PlaceSourceOk(Slot, R))
+          FMet.push_back({R, 1, 0, Share && Rnn[R] != 0 ? 1.0 / Rnn[R] : 0.0, W.Weight(R)});
+      }
+    });
+  } else {
+    WalkColumns(W, Sel);
+  }
+  // The cells sum over the records in ascending order, as the per-cell computation does.
+  auto ByRecord = [](const TMet& A, const TMet& B) { return A.R < B.R; };
+  if (!std::is_sorted(FMet.begin(), FMet.end(), ByRecord))
+    std::sort(FMet.begin(), FMet.end(), ByRecord);
+}
+
+// Several columns: each record's sums are gathered in the per-record buffers, then listed.
+void TRadioTableCells::WalkColumns(TRadioWalk& W, const TRadioSelection& Sel) {
+  const auto N = static_cast<size_t>(W.N);
   if (S.size() != N) {
     S.assign(N, 0.0);
     C.assign(N, 0);
     Listened.assign(N, 0);
     Missed.assign(N, 0);
     Touched.assign(N, 0);
+    Met.Reserve(W.N);
+    StationMet.Reserve(W.N);
   }
   for (const TGimRadioStation* St : Sel.Stations) {
     StationMet.Clear();
     for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
       if (!W.Slots.test(static_cast<size_t>(Slot))) continue;
-      const std::vector<uint8_t>& Rnn = M.RNN[Slot];
+      const std::span<const uint8_t> Rnn = M.RNN[static_cast<size_t>(Slot)];
       // The share reads slots whose counts cover every record only.
       const bool Share = Rnn.size() == N;
-      W.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot), [&](uint8_t V, int First, int Run) {
+      W.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot), [&](uint8_t V, int From, int Run) {
         if (V == 0) return;
-        for (int R = First; R < First + Run; ++R) {
+        for (int R = From; R < From + Run; ++R) {
           if (V == 1) {
             if (!W.PlaceSourceOk(Slot, R)) continue;
+            if (C[R] == 0) StationMet.Add(R);
             if (C[R] != kCountMissing) ++C[R];
             if (Share && Rnn[R] != 0 && S[R] != GimValueNoData) S[R] += 1.0 / Rnn[R];
           } else {
+            if (C[R] == 0) StationMet.Add(R);
             C[R] = kCountMissing;
             if (Share) S[R] = GimValueNoData;
           }
-          StationMet.Add(R);
         }
       });
     }
-    // The station's quarter-hours into the record's totals, once per record.
+    // The station's quarter-hours into the record's totals.
     const int32_t* Items = StationMet.Items();
     for (int I = 0; I < StationMet.Count(); ++I) {
       const auto R = static_cast<size_t>(Items[I]);
-      if (C[R] == 0) continue;
       if (C[R] == kCountMissing)
         ++Missed[R];
       else
@@ -892,100 +982,146 @@ void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
       }
     }
   }
-}
-
-void TRadioTableCells::Clear() {
+  Met.Sort();
   const int32_t* Items = Met.Items();
   for (int I = 0; I < Met.Count(); ++I) {
-    const auto R = static_cast<size_t>(Items[I]);
-    S[R] = 0;
-    Listened[R] = Missed[R] = 0;
-    Touched[R] = 0;
+    const int32_t R = Items[I];
+    const auto U = static_cast<size_t>(R);
+    FMet.push_back({R, Listened[U], Missed[U], S[U], W.Weight(R)});
+    S[U] = 0;
+    Listened[U] = Missed[U] = 0;
+    Touched[U] = 0;
   }
   Met.Clear();
 }
 
+TRadioBase TRadioTableCells::MaskBase(const uint8_t* Mask, int N) {
+  auto [It, New] = FMaskBases.try_emplace(Mask);
+  if (New) {
+    const double* W = M.Weights();
+    double A = 0, Wt = 0;
+    for (int R = 0; R < N; ++R)
+      if (Mask[R]) {
+        A += 1;
+        Wt += W ? W[R] : 0.0;
+      }
+    It->second = {A, Wt};
+  }
+  return It->second;
+}
+
+// The manager's counts are those of Slots.
+TRadioBase TRadioTableCells::SlotsBase(const uint8_t* Mask, const TQuarterSet& Slots, int N) {
+  auto [It, New] = FSlotBases.try_emplace(TSlotsKey{Mask, Slots});
+  if (New) {
+    const double* W = M.Weights();
+    const uint8_t* Nq = M.Counts.data();
+    double A = 0, Wt = 0;
+    for (int R = 0; R < N; ++R)
+      if (Mask[R]) {
+        A += Nq[R];
+        Wt += Nq[R] * (W ? W[R] : 0.0);
+      }
+    It->second = {A, Wt};
+  }
+  return It->second;
+}
+
 // ComputeRadioEvents over the walked selection: the sums run over the records in ascending
 // order, as there.
-void TRadioTableCells::Sum(TPelRes& Cell, const uint8_t* Mask, double& Count, double& Weight) {
+void TRadioTableCells::Sum(TPelRes& Cell, const TRadioSelection& Sel, const uint8_t* Mask,
+                           double& Count, double& Weight) {
   TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
   const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>(), MeanTime = Ind->Is<TGimRadioInd_MeanTime>();
   const auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
   const int N = Recset ? std::max(Recset->RecCount(), 0) : 0;
   Cell.Value = Cell.BaseA = Cell.BaseW = 0;
-  TQuarterSet Slots = SelectionOf(Cell).Slots;
-  M.PrepareRadioQuarters(Slots, Ind);
-  if (M.Buf().N != N || static_cast<int>(S.size()) != N ||
-      (!AvgQ && M.Counts.size() != static_cast<size_t>(N))) {
+  M.PrepareRadioQuarters(Sel.Slots, Ind);
+  if (M.Buf().N != N || FMetN != N || (!AvgQ && M.Counts.size() != static_cast<size_t>(N))) {
     Cell.SetNotComputable();
     return;
   }
-  const double* W = M.Weights();
-  auto Wt = [W](int R) { return W ? W[R] : 0.0; };
+  // The sums are kept in locals while the list is read.
+  double Value = 0, A = 0, Wt = 0, Cn = Count, We = Weight;
   if (AvgQ) {
     const double Q = M.SlotCount;
-    for (int R = 0; R < N; ++R) {
-      if (!Mask[R]) continue;
-      Cell.BaseA += 1;
-      Cell.BaseW += Wt(R);
-      if (!Touched[R]) continue;
-      Count += Missed[R];
-      Weight += Missed[R] * Wt(R);
-      Cell.Value += Listened[R] * Wt(R) / Q;
+    const TRadioBase B = MaskBase(Mask, N);
+    A = B.A;
+    Wt = B.W;
+    for (const TMet& E : FMet) {
+      if (!Mask[E.R]) continue;
+      Cn += E.Missed;
+      We += E.Missed * E.W;
+      Value += E.Listened * E.W / Q;
+    }
+  } else if (MeanTime) {
+    const uint8_t* Nq = M.Counts.data();
+    for (const TMet& E : FMet) {
+      if (!Mask[E.R] || Nq[E.R] == 0 || !(E.S > 0)) continue;
+      A += 1;
+      Wt += E.W;
+      Value += E.W * E.S * 15;
     }
   } else {
     const uint8_t* Nq = M.Counts.data();
-    for (int R = 0; R < N; ++R) {
-      if (!Mask[R]) continue;
-      const double Wr = Wt(R);
-      if (MeanTime) {
-        if (Touched[R] && Nq[R] > 0 && S[R] > 0) {
-          Cell.BaseA += 1;
-          Cell.BaseW += Wr;
-          Cell.Value += Wr * S[R] * 15;
-        }
-        continue;
-      }
-      Cell.BaseA += Nq[R];
-      Cell.BaseW += Nq[R] * Wr;
-      if (!Touched[R]) continue;
-      if (Nq[R] > 0 && S[R] != GimValueNoData) {
-        Cell.Value += S[R] * Wr;
+    const TRadioBase B = SlotsBase(Mask, Sel.Slots, N);
+    A = B.A;
+    Wt = B.W;
+    for (const TMet& E : FMet) {
+      if (!Mask[E.R]) continue;
+      if (Nq[E.R] > 0 && E.S != GimValueNoData) {
+        Value += E.S * E.W;
       } else {
-        Count += Nq[R];
-        Weight += Nq[R] * Wr;
+        Cn += Nq[E.R];
+        We += Nq[E.R] * E.W;
       }
     }
   }
+  Cell.Value = Value;
+  Cell.BaseA = A;
+  Cell.BaseW = Wt;
+  Count = Cn;
+  Weight = We;
   FinishTimeCell(Cell, AvgQ, Count, Weight);
 }
 
 void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
                                std::span<const uint8_t* const> Masks, std::span<double> Counts,
                                std::span<double> Weights) {
+  FMaskBases.clear();
+  FSlotBases.clear();
+  // The distinct selections, and each one's quarter set as a number in order of appearance.
   std::vector<TRadioSelection> Sels;
-  std::vector<size_t> SelOf(Cells.size());
+  std::unordered_map<TRadioSelection, size_t, TSelectionHash> SelIndex;
+  std::unordered_map<TQuarterSet, size_t> SetIndex;
+  std::vector<size_t> SelOf(Cells.size()), SetOf;
   for (size_t I = 0; I < Cells.size(); ++I) {
     TRadioSelection Sel = SelectionOf(*Cells[I]);
-    auto It = std::find(Sels.begin(), Sels.end(), Sel);
-    SelOf[I] = static_cast<size_t>(It - Sels.begin());
-    if (It == Sels.end()) Sels.push_back(std::move(Sel));
-  }
-  for (size_t K = 0; K < Sels.size(); ++K) {
-    bool Walked = false;
-    for (size_t I = 0; I < Cells.size(); ++I) {
-      if (SelOf[I] != K) continue;
-      TPelRes& Cell = *Cells[I];
-      if (!Walked) {
-        // The counts of stations per slot are read before the walk.
-        M.PrepareRadioQuarters(Sels[K].Slots, RadioIndicator(Cell.AllElems));
-        Walk(Cell, Sels[K]);
-        Walked = true;
-      }
-      Counts[I] = Weights[I] = 0;
-      Sum(Cell, Masks[I], Counts[I], Weights[I]);
+    auto [It, New] = SelIndex.try_emplace(Sel, Sels.size());
+    if (New) {
+      SetOf.push_back(SetIndex.try_emplace(Sel.Slots, SetIndex.size()).first->second);
+      Sels.push_back(std::move(Sel));
     }
-    Clear();
+    SelOf[I] = It->second;
+  }
+  // The cells by quarter set, then by selection: the manager counts each set's slots once.
+  std::vector<size_t> Order(Cells.size());
+  for (size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+  std::stable_sort(Order.begin(), Order.end(), [&](size_t A, size_t B) {
+    const size_t KA = SelOf[A], KB = SelOf[B];
+    return SetOf[KA] != SetOf[KB] ? SetOf[KA] < SetOf[KB] : KA < KB;
+  });
+  for (size_t J = 0; J < Order.size(); ++J) {
+    const size_t I = Order[J];
+    const TRadioSelection& Sel = Sels[SelOf[I]];
+    TPelRes& Cell = *Cells[I];
+    if (J == 0 || SelOf[Order[J - 1]] != SelOf[I]) {
+      // The counts of stations per slot are read before the walk.
+      M.PrepareRadioQuarters(Sel.Slots, RadioIndicator(Cell.AllElems));
+      Walk(Cell, Sel);
+    }
+    Counts[I] = Weights[I] = 0;
+    Sum(Cell, Sel, Masks[I], Counts[I], Weights[I]);
   }
 }
 

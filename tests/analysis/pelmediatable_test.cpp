@@ -197,9 +197,10 @@ struct TRadioCase {
   bool Excl = false;
   bool Unweighted = false;
   int Layer = 0;  // 0 none, 1 quarters, places and sources, 2 a target group and days,
-                  // 3 days and quarters
+                  // 3 days and quarters, 4 places and sources
   bool Totals = false;
-  bool Cross = false;  // a stations element on the columns too
+  bool Cross = false;   // a stations element on the columns too
+  bool QItems = false;  // columns of single quarter-hours (a segment of one slot each)
 };
 
 class RadioTable : public testing::TestWithParam<TRadioCase> {
@@ -238,12 +239,22 @@ class RadioTable : public testing::TestWithParam<TRadioCase> {
               {Stations({0, 2})},
               {T.Resp("sex", "male"), Stations({0, 1})}};
     for (const char* I : {"share", "meanTime", "avgQ"}) {
+      if (C.QItems) {
+        // The first and last slots of the day and of the broadcast day, slots in and between
+        // the listening blocks, and a target group with one of them.
+        for (int Q : {1, 20, 21, 35, 60, 61, 96}) T.Cols.push_back({Ind(I), Qs(Q, Q)});
+        T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(I), Qs(40, 40)});
+        continue;
+      }
       T.Cols.push_back({Ind(I)});
       T.Cols.push_back({Ind(I), T.Resp("edu", "low")});
       T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(I)});
     }
     // A day element among the columns, and a stations element on both edges (not computable).
-    T.Cols.push_back({Days(0b0010101), Ind("share")});
+    if (C.QItems)
+      T.Cols.push_back({Days(0b0010101), Ind("share"), Qs(45, 45)});
+    else
+      T.Cols.push_back({Days(0b0010101), Ind("share")});
     if (C.Cross) T.Cols.push_back({Ind("avgQ"), Stations({1})});
     if (C.Layer == 1) {
       auto P = std::make_unique<TPelResRadioPlaces>(&S, 0, nullptr);
@@ -255,6 +266,12 @@ class RadioTable : public testing::TestWithParam<TRadioCase> {
       T.Layer = {T.Group("edu in [low, mid]"), Days(0b1111100)};
     } else if (C.Layer == 3) {
       T.Layer = {Days(0b0000011), Qs(30, 31)};
+    } else if (C.Layer == 4) {
+      auto P = std::make_unique<TPelResRadioPlaces>(&S, 0, nullptr);
+      P->Places = 0b1011;
+      auto So = std::make_unique<TPelResRadioSources>(&S, 0, nullptr);
+      So->Sources = 0b0110;
+      T.Layer = {T.Own(std::move(P)), T.Own(std::move(So))};
     }
     if (C.Totals) {
       T.Rows.push_back({T.Margins()});
@@ -309,14 +326,18 @@ TEST_F(RadioTable, KeepsNoPlanForMediaCells) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RadioTable,
-    testing::Values(TRadioCase{"indCol", "indCol"},
-                    TRadioCase{"indRowExclTotals", "indRow", true, false, 0, true},
-                    TRadioCase{"indLayerSelections", "indLayer", false, false, 1},
-                    TRadioCase{"estGroupLayer", "est", false, false, 2},
-                    TRadioCase{"indColUnweightedDays", "indCol", true, true, 3, true},
-                    TRadioCase{"cntWNotComputable", "cntW", false, false, 0, false, true},
-                    TRadioCase{"indexNoData", "index", true, false, 1, false, true},
-                    TRadioCase{"indColCrossed", "indCol", false, false, 2, true, true}),
+    testing::Values(
+        TRadioCase{"indCol", "indCol"},
+        TRadioCase{"indRowExclTotals", "indRow", true, false, 0, true},
+        TRadioCase{"indLayerSelections", "indLayer", false, false, 1},
+        TRadioCase{"estGroupLayer", "est", false, false, 2},
+        TRadioCase{"indColUnweightedDays", "indCol", true, true, 3, true},
+        TRadioCase{"cntWNotComputable", "cntW", false, false, 0, false, true},
+        TRadioCase{"indexNoData", "index", true, false, 1, false, true},
+        TRadioCase{"indColCrossed", "indCol", false, false, 2, true, true},
+        TRadioCase{"quarterItems", "indCol", false, false, 0, false, false, true},
+        TRadioCase{"quarterItemsPlacesTotals", "indRow", true, true, 4, true, false, true},
+        TRadioCase{"quarterItemsEstGroupLayer", "est", false, false, 2, false, false, true}),
     [](const testing::TestParamInfo<TRadioCase>& I) { return std::string(I.param.Name); });
 
 // ---- TV: a random panel of respondents and their viewing records.

@@ -305,7 +305,7 @@ TEST_F(ParBase, RandomFillingMakesAtLeastOneSubParameterUnlessEmptyIsAllowed) {
   }
 }
 
-TEST(FastArrLongint, GrowsBySixteenThenDoublesAndSorts) {
+TEST(FastArrLongint, GrowsBySixteenThenDoublesReservesAndSorts) {
   TOrvFastArrLongint A;
   EXPECT_EQ(A.Capacity(), 0);
   A.Sort();  // nothing to sort
@@ -328,6 +328,16 @@ TEST(FastArrLongint, GrowsBySixteenThenDoublesAndSorts) {
   const auto Copy = CopyOf(A);
   EXPECT_EQ(Copy->Count(), 33);
   EXPECT_EQ((*Copy)[32], A[32]);
+  // A reserved capacity keeps the items and takes as many Adds; a smaller one changes nothing.
+  A.Reserve(100);
+  EXPECT_EQ(A.Capacity(), 100);
+  A.Reserve(50);
+  EXPECT_EQ(A.Capacity(), 100);
+  EXPECT_TRUE(std::equal(Plain.begin(), Plain.end(), A.Items()));
+  while (A.Count() < 100) A.Add(7);
+  EXPECT_EQ(A.Capacity(), 100);
+  EXPECT_EQ(A[32], Plain[32]);
+  EXPECT_EQ(A[99], 7);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include "analysis/pelcolstore.h"
 #include "analysis/pelresmediacalc.h"
 #include "calc_fixture.h"
 #include "surveykit/gimradio.h"
@@ -664,6 +665,58 @@ TEST_F(Radio, CountsAreMadeForTheSetTheyAreAskedFor) {
   Mgr.PrepareRadioQuarters(B, Share);
   EXPECT_EQ(Mgr.Counts, Want(B));
   (void)C;
+}
+
+// The quarter-hour bytes of a manager come from the survey's column store, decoded once and
+// shared by the next table: a column of counts, a column of other values (the low 8 bits of
+// the rounded value, ties to even), and a column the file lacks (missing, 255).
+TEST(RadioQuarterBytes, ComeFromTheColumnStoreDecodedOnce) {
+  const TCol Odd{300, 2.5, 3.5, 254, M, 0, 1};
+  const TCol Counts{0, 1, 2, M, 1, 0, 3};
+  TSwSurveyRecset Resp{"resp", {}};
+  for (int F = 0; F < 2; ++F) {
+    TSwSurveyWave Wave;
+    TCol W, A, B;
+    for (int R = 0; R < kN; ++R)
+      if (kFile[R] == F) {
+        W.push_back(1);
+        A.push_back(Odd[R]);
+        B.push_back(Counts[R]);
+      }
+    Wave.Columns = {{"w", W, {}},
+                    {RadioQuarterColumn("RNN", 21), A, {cdlfFlt8, cdcfNoCompression}},
+                    {RadioQuarterColumn("RNN", 22), B, {cdlfUInt1, cdcfRLE_1_4}}};
+    Wave.Records = static_cast<int32_t>(W.size());
+    Resp.Waves.push_back(Wave);
+  }
+  TOpened<> O{SurveyFileBytes(RadioDefinition(), {Resp})};
+  TPelSurvey& S = *O.Survey;
+  TQuarterSet All;
+  All.set();
+  All.reset(0);
+  auto Bytes = [](const TPelResManager& M, int Slot) {
+    const std::span<const uint8_t> B = M.RNN[static_cast<size_t>(Slot)];
+    return std::vector<uint8_t>(B.begin(), B.end());
+  };
+  TPelResManager A(&S, S.DataBasedOnList->GetItem(0));
+  const int64_t Before = S.Columns().Decodes();
+  A.PrepareRadioQuarters(All, nullptr);
+  EXPECT_GT(S.Columns().Decodes(), Before);
+  const std::vector<uint8_t> OddBytes{300 - 256, 2, 4, 254, 255, 0, 1};
+  const std::vector<uint8_t> CountBytes{0, 1, 2, 255, 1, 0, 3};
+  EXPECT_EQ(Bytes(A, 21), OddBytes);
+  EXPECT_EQ(Bytes(A, 22), CountBytes);
+  EXPECT_EQ(Bytes(A, 23), std::vector<uint8_t>(kN, 255));
+  // The next table decodes nothing and reads the same bytes of the store.
+  const int64_t Decoded = S.Columns().Decodes();
+  TPelResManager B(&S, S.DataBasedOnList->GetItem(0));
+  B.PrepareRadioQuarters(All, nullptr);
+  EXPECT_EQ(S.Columns().Decodes(), Decoded);
+  EXPECT_EQ(B.RNN[21].data(), A.RNN[21].data());
+  EXPECT_EQ(B.RNN[22].data(), A.RNN[22].data());
+  EXPECT_EQ(Bytes(B, 21), OddBytes);
+  EXPECT_EQ(Bytes(B, 22), CountBytes);
+  EXPECT_EQ(Bytes(B, 23), std::vector<uint8_t>(kN, 255));
 }
 
 // ---- Data-info blocks
