@@ -9,7 +9,6 @@
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"
-#include "base/orvexceptions.h"
 #include "base/random.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
@@ -181,15 +180,7 @@ TPelSubElemInsertsPress* TPelSubParInsertsPress::Elem(int Index) const {
 }
 
 bool TPelSubParInsertsPress::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  if (!Scanner.ReadDefComplexStart("inserts")) return false;
-  auto E = std::make_unique<TPelSubElemInsertsPress>();
-  try {
-    E->ReadBlock(Scanner, ASurvey ? ASurvey : Survey);
-  } catch (const EOrvException&) {
-    return true;  // the element is discarded; the messages tell why
-  }
-  if (Elems) Elems->Add(std::move(E));
-  return true;
+  return ReadElemBlock<TPelSubElemInsertsPress>(Scanner, "inserts", ASurvey);
 }
 
 TPelResElem* TPelSubParInsertsPress::CreateResElem() {
@@ -228,15 +219,7 @@ TPelSubElemInsertsRadio* TPelSubParInsertsRadio::Elem(int Index) const {
 }
 
 bool TPelSubParInsertsRadio::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  if (!Scanner.ReadDefComplexStart("inserts")) return false;
-  auto E = std::make_unique<TPelSubElemInsertsRadio>();
-  try {
-    E->ReadBlock(Scanner, ASurvey ? ASurvey : Survey);
-  } catch (const EOrvException&) {
-    return true;  // the element is discarded; the messages tell why
-  }
-  if (Elems) Elems->Add(std::move(E));
-  return true;
+  return ReadElemBlock<TPelSubElemInsertsRadio>(Scanner, "inserts", ASurvey);
 }
 
 std::string TPelSubParInsertsRadio::GetItemLabel(int Index, bool Detail) const {

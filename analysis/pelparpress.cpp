@@ -348,15 +348,7 @@ std::unique_ptr<TPelSubElem> TPelSubParPressInds::CreateElemFromCode(const std::
 }
 
 bool TPelSubParPressInds::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  if (!Scanner.ReadDefComplexStart("ind")) return false;
-  auto E = std::make_unique<TPelSubElemPressInd>();
-  try {
-    E->ReadBlock(Scanner, ASurvey ? ASurvey : Survey);
-  } catch (const EOrvException&) {
-    return true;  // the element is discarded; the messages tell why
-  }
-  if (Elems) Elems->Add(std::move(E));
-  return true;
+  return ReadElemBlock<TPelSubElemPressInd>(Scanner, "ind", ASurvey);
 }
 
 std::string TPelSubParPressInds::GetDefaultName() const {

@@ -236,15 +236,7 @@ std::unique_ptr<TPelSubElem> TPelSubParPrices::CreateElemFromCode(const std::str
 }
 
 bool TPelSubParPrices::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  if (!Scanner.ReadDefComplexStart("parPrice")) return false;
-  auto E = std::make_unique<TPelSubElemPrice>();
-  try {
-    E->ReadBlock(Scanner, ASurvey ? ASurvey : Survey);
-  } catch (const EOrvException&) {
-    return true;  // the element is discarded; the messages tell why
-  }
-  if (Elems) Elems->Add(std::move(E));
-  return true;
+  return ReadElemBlock<TPelSubElemPrice>(Scanner, "parPrice", ASurvey);
 }
 
 TPelResElem* TPelSubParPrices::CreateResElem() {
