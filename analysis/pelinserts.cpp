@@ -4,6 +4,7 @@
 
 #include "analysis/pelparpress.h"
 #include "analysis/pelparradio.h"
+#include "analysis/pelresmediakeys.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
@@ -143,12 +144,7 @@ void TPelSubElemInsertsRadio::WriteBlock(TStream& Stream, int& Indent) const {
   WriteKeyIdentifier(Stream, Indent, "objectID", "", St->GetID());
   WriteKeyInteger(Stream, Indent, "noi", "", GetNOI());
   if (!Days.Empty()) WriteKeyValue(Stream, Indent, "days", "", DaySetToKeys(Days, ",", ":"));
-  if (Qs.any()) {
-    std::string Texts;
-    for (int Q = 1; Q <= QuarterSlotCount; ++Q)
-      if (Qs.test(static_cast<size_t>(Q))) Texts += (Texts.empty() ? "" : ", ") + QuarterCode(Q);
-    WriteKeyValue(Stream, Indent, "Qs", "", Texts);
-  }
+  if (Qs.any()) WriteQuartersKey(Stream, Indent, "Qs", Qs);
   WriteDefEnd(Stream, Indent);
 }
 
