@@ -544,12 +544,8 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
   }
   // The distinct masks, and per respondent the masks it is in (64 a word).
   std::vector<const uint8_t*> Distinct;
-  std::vector<size_t> MaskOf(Cells.size());
-  for (size_t I = 0; I < Cells.size(); ++I) {
-    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
-    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
-    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
-  }
+  std::vector<size_t> MaskOf;
+  DistinctMasks(Masks, Distinct, MaskOf);
   const auto N = static_cast<size_t>(V->Respondents);
   const size_t Words = (Distinct.size() + 63) / 64;
   std::vector<uint64_t> In(N * Words, 0);
