@@ -199,14 +199,9 @@ std::string TPelSubParInsertsPress::GetItemLabel(int Index, bool Detail) const {
 void TPelSubParInsertsPress::Randomize(TOrvRandGen& Gen) {
   Clear();
   if (!Elems) return;
-  for (TGimPressTitle* T : AllPressTitles(Survey)) {
-    if (Gen.RandomReal() >= 0.5) continue;
-    const int Last = T->Days.Empty() ? dMon : dSun;
-    for (int D = dMon; D <= Last; ++D)
-      if (Gen.RandomReal() < 0.5)
-        Elems->Add(std::make_unique<TPelSubElemInsertsPress>(T, static_cast<TOrvDay>(D),
-                                                             Gen.RandomInt(10)));
-  }
+  RandomPressTitleDays(Gen, Survey, [&](TGimPressTitle* T, TOrvDay D) {
+    Elems->Add(std::make_unique<TPelSubElemInsertsPress>(T, D, Gen.RandomInt(10)));
+  });
 }
 
 TPelSubElemInsertsRadio* TPelSubParInsertsRadio::Elem(int Index) const {

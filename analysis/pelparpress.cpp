@@ -503,6 +503,16 @@ TGimPressTitle* FindPressTitle(const TPelSurvey* Survey, std::string_view ID) {
   return As<TGimPressTitle>(Press->RootModule->FindObject(TGimPressTitle::StaticClass(), ID));
 }
 
+void RandomPressTitleDays(TOrvRandGen& Gen, const TPelSurvey* Survey,
+                          const std::function<void(TGimPressTitle*, TOrvDay)>& Take) {
+  for (TGimPressTitle* T : AllPressTitles(Survey)) {
+    if (Gen.RandomReal() >= 0.5) continue;
+    const int Last = T->Days.Empty() ? dMon : dSun;
+    for (int D = dMon; D <= Last; ++D)
+      if (Gen.RandomReal() < 0.5) Take(T, static_cast<TOrvDay>(D));
+  }
+}
+
 std::vector<TGimPressTitle*> AllPressTitles(const TPelSurvey* Survey) {
   std::vector<TGimPressTitle*> All;
   TGimPress* Press = PressOf(Survey);
