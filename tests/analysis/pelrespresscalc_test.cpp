@@ -711,12 +711,7 @@ TEST_F(PressCalc, TablesLeaveByRespondentCellsToTheCellComputation) {
 TEST(PressCalcRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
   TEnglishSession English;
   TSwPressSection P;
-  TSwMediaObject A;
-  A.ID = "a";
-  A.Name = "Title a";
-  A.HasCode = true;
-  A.Code = 1;
-  P.Root.Objects = {A};
+  P.Root.Objects = {SwCodedObject("a", "Title a", 1)};
   P.HasIndicators = true;
   TSwIndicator Er = PressCalcInd("er", "er_*");
   Er.IndependentColumns = 1;
@@ -751,27 +746,20 @@ TEST(PressCalcRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
             TPelSubElemPressInd::CreateFromInd(As<TGimPressInd>(Press.Indicators->FindByID(ID))));
         return T.Own(std::make_unique<TPelResPressInd>(&S, Subs.back().get(), 0, nullptr));
       };
-      auto Calculate = [&](const char* Stat) {
-        T.Build(T.Stat(Stat));
-        if (AsTable)
-          T.CalculateTable();
-        else
-          T.CalculateEach();
-      };
       // The readers selected by the cell, then by the layer.
       T.Rows = {{Titles()}};
       T.Cols = {{Ind("er")}};
-      Calculate("cntW");
+      T.Calculate("cntW", AsTable);
       EXPECT_EQ(T.At(0, 0).Value, Readers[On]);
       T.Rows = {{}};
       T.Cols = {{}};
       T.Layer = {Titles(), Ind("er")};
-      Calculate("cntW");
+      T.Calculate("cntW", AsTable);
       EXPECT_EQ(T.At(0, 0).Value, Readers[On]);
       T.Rows = {{Titles()}};
       T.Cols = {{Ind("ar")}, {Ind("reach")}};
       T.Layer = {};
-      Calculate("indCol");
+      T.Calculate("indCol", AsTable);
       EXPECT_NEAR(T.At(0, 0).Value, Mean[On], 1e-12);
       EXPECT_NEAR(T.At(0, 1).Value, Mean[On], 1e-7);
     }

@@ -69,16 +69,8 @@ inline std::string PressCalcDefinition(bool DistributionData,
                                        const std::string& Wizards = "table1d") {
   TSwPressSection P;
   P.DistributionData = DistributionData;
-  auto Title = [](const char* ID, double Code, const char* Days) {
-    TSwMediaObject T;
-    T.ID = ID;
-    T.Name = std::string("Title ") + ID;
-    T.HasCode = true;
-    T.Code = Code;
-    T.Days = Days;
-    return T;
-  };
-  P.Root.Objects = {Title("a", 1, "mon:fri"), Title("b", 2, "sat"), Title("c", 3, "")};
+  P.Root.Objects = {SwCodedObject("a", "Title a", 1, "mon:fri"),
+                    SwCodedObject("b", "Title b", 2, "sat"), SwCodedObject("c", "Title c", 3)};
   P.HasIndicators = true;
   TSwIndicator Tom = PressCalcInd("tom");
   Tom.Column = "tomcol";
@@ -101,10 +93,9 @@ inline std::string PressCalcDefinition(bool DistributionData,
   for (const char* ID : {"circ", "sales", "noi", "cpi", "coi", "fd", "fdplus", "reach", "af",
                          "cppr", "cpmr", "cpper", "cpmer"})
     P.Indicators.push_back(PressCalcInd(ID));
-  std::string Head = WeightedSurveyHead();
-  const std::string Key = "wizards = table1d;";
-  Head.replace(Head.find(Key), Key.size(), "wizards = " + Wizards + ";");
-  return Head + "def data\r\n" + kSexQuestionDef + "end;\r\n" + PressSectionText(P);
+  TSurveyHead Head;
+  Head.Wizards = Wizards;
+  return SurveyHead(Head) + "def data\r\n" + kSexQuestionDef + "end;\r\n" + PressSectionText(P);
 }
 
 inline std::string PressCalcBytes(const TPressCalcData& D, bool DistributionData,

@@ -31,14 +31,10 @@
 #include "surveykit/merenviron.h"
 #include "tests/analysis/presscalc_fixture.h"
 #include "tests/reports/table_layers.h"
+#include "tests/reports/wiz_fixture.h"
 
 namespace quin::test {
 namespace {
-
-template <class T>
-T* FindPar(const TPelParList& L, int N = 0) {
-  return static_cast<T*>(L.FindByClass(T::StaticClass(), true, N));
-}
 
 struct TPressTemplates {
   TPressCalcData D;

@@ -29,31 +29,12 @@
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/merenviron.h"
-#include "tests/analysis/par_fixture.h"
+#include "tests/analysis/press_fixture.h"
+#include "tests/reports/wiz_fixture.h"
 #include "tools/surveywriter/mediawriter.h"
 
 namespace quin::test {
 namespace {
-
-TSwMediaObject WizTitle(const std::string& ID, const std::string& Name, double Code,
-                        const std::string& Days) {
-  TSwMediaObject T;
-  T.ID = ID;
-  T.Name = Name;
-  T.HasCode = true;
-  T.Code = Code;
-  T.Days = Days;
-  return T;
-}
-
-TSwIndicator WizInd(const std::string& ID) {
-  TSwIndicator I;
-  I.ID = ID;
-  I.Name = ID + " name";
-  I.Column = "sex";
-  I.IndependentColumns = 0;
-  return I;
-}
 
 struct TPressWizOptions {
   int Waves = 2;
@@ -69,12 +50,12 @@ std::string PressWizBytes(const TPressWizOptions& O) {
   P.Waves = O.Waves;
   if (O.Press) {
     TSwPressSection S;
-    S.Root.Objects = {WizTitle("a", "Alpha", 1, "mon:fri"), WizTitle("b", "Beta", 2, "sat"),
-                      WizTitle("c", "Gamma", 3, "")};
+    S.Root.Objects = {SwCodedObject("a", "Alpha", 1, "mon:fri"),
+                      SwCodedObject("b", "Beta", 2, "sat"), SwCodedObject("c", "Gamma", 3)};
     S.HasIndicators = true;
     for (const char* ID :
          {"tom", "reach", "ar", "af", "noi", "cpi", "coi", "grp", "cppg", "cppr", "cpmg"})
-      S.Indicators.push_back(WizInd(ID));
+      S.Indicators.push_back(Ind(ID, ""));
     P.Sections = PressSectionText(S);
   }
   std::string D = ParDefinition(P);
@@ -98,32 +79,6 @@ struct TPressWizSurvey {
   TPelWizList List() { return TPelWizList(&S, S.Info->WizEnabled); }
   TGimPressTitle* Title(const std::string& ID) const { return FindPressTitle(&S, ID); }
 };
-
-std::vector<int> Kinds(const TPelWizList& L) {
-  std::vector<int> K;
-  for (int I = 0; I < L.Count(); ++I) K.push_back(L.GetItem(I)->Kind());
-  return K;
-}
-
-std::vector<std::string> ParClasses(const TPelParList& L) {
-  std::vector<std::string> C;
-  for (int I = 0; I < L.Count(); ++I) C.push_back(L.GetItem(I)->ClassName());
-  return C;
-}
-
-template <class T>
-T* FindPar(const TPelParList& L, int N = 0) {
-  return static_cast<T*>(L.FindByClass(T::StaticClass(), true, N));
-}
-
-// The identifiers of the statistics and the margins ("C" columns, "R" rows).
-std::string StatIDs(const TPelParList& L) {
-  const auto* P = FindPar<TPelParStats>(L);
-  if (!P) return "none";
-  std::string S;
-  for (int I = 0; I < P->Stats.Count(); ++I) S += (I ? "," : "") + P->Stats.GetItem(I)->ID();
-  return S + " margins " + (P->ColMargins ? "C" : "") + (P->RowMargins ? "R" : "");
-}
 
 // The identifiers of the indicators of the indicator parameter's sub-parameters.
 std::vector<std::string> IndIDs(const TPelParList& L) {
@@ -299,9 +254,9 @@ TEST(WizPress, ParametersStatisticsAndIconOfEachKind) {
 TEST(WizPress, AMediaPlanWithoutAnyOfItsIndicatorsKeepsAnEmptySelection) {
   TParSurveyOptions P;
   TSwPressSection S;
-  S.Root.Objects = {WizTitle("a", "Alpha", 1, "")};
+  S.Root.Objects = {SwCodedObject("a", "Alpha", 1)};
   S.HasIndicators = true;
-  S.Indicators = {WizInd("tom")};
+  S.Indicators = {Ind("tom", "")};
   P.Sections = PressSectionText(S);
   std::string D = ParDefinition(P);
   D.replace(D.find("wizards = table1d;"), 18, "wizards = pressPrices;");

@@ -33,6 +33,7 @@
 #include "surveykit/mertv.h"
 #include "tests/analysis/radiopar_fixture.h"
 #include "tests/reports/table_layers.h"
+#include "tests/reports/wiz_fixture.h"
 
 namespace quin::test {
 namespace {
@@ -71,32 +72,6 @@ struct TRtvSurvey {
   }
   TPelWizList List() { return TPelWizList(&S, S.Info->WizEnabled); }
 };
-
-std::vector<int> Kinds(const TPelWizList& L) {
-  std::vector<int> K;
-  for (int I = 0; I < L.Count(); ++I) K.push_back(L.GetItem(I)->Kind());
-  return K;
-}
-
-std::vector<std::string> ParClasses(const TPelParList& L) {
-  std::vector<std::string> C;
-  for (int I = 0; I < L.Count(); ++I) C.push_back(L.GetItem(I)->ClassName());
-  return C;
-}
-
-template <class T>
-T* FindPar(const TPelParList& L, int N = 0) {
-  return static_cast<T*>(L.FindByClass(T::StaticClass(), true, N));
-}
-
-// The identifiers of the statistics and the margins ("C" columns, "R" rows).
-std::string StatIDs(const TPelParList& L) {
-  const auto* P = FindPar<TPelParStats>(L);
-  if (!P) return "none";
-  std::string S;
-  for (int I = 0; I < P->Stats.Count(); ++I) S += (I ? "," : "") + P->Stats.GetItem(I)->ID();
-  return S + " margins " + (P->ColMargins ? "C" : "") + (P->RowMargins ? "R" : "");
-}
 
 std::vector<int> Range(int From, int To) {
   std::vector<int> V;
@@ -992,7 +967,7 @@ TEST(WizRadioTVAnalysis, TVWavesAndDaysByQuartersCalculateOverTheViewing) {
 TEST(WizRadioTVAnalysis, ATVTableAfterARadioTableComputesEveryCell) {
   TSwRadioSection Radio;
   Radio.DayColumn = "id";
-  Radio.Root.Objects = {RadioParObj("r01", "One")};
+  Radio.Root.Objects = {SwObject("r01", "One")};
   const TTVViewing D;
   TEnglishSession English;
   TOpened<> Opened(TVParSurveyBytes(D, "radio, tv", "", RadioSectionText(Radio)));
