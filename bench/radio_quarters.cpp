@@ -17,13 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "analysis/pelparradio.h"
@@ -35,29 +32,12 @@
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"
+#include "heap_count.h"
 #include "surveykit/gimradio.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/gimweights.h"
 #include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
-
-namespace {
-std::atomic<int64_t> GAllocations{0};
-}  // namespace
-
-// Every allocation of the process is counted; the counting is one relaxed increment.
-void* operator new(std::size_t Size) {
-  GAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* P = std::malloc(Size == 0 ? 1 : Size)) return P;
-  throw std::bad_alloc();
-}
-// The replaced new takes its memory from malloc, so free is its match (which the compiler
-// cannot see).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-#pragma GCC diagnostic pop
 
 namespace quin::bench {
 namespace {
@@ -315,7 +295,7 @@ void BM_RadioQuarterTable(benchmark::State& State) {
   std::vector<double> TableTimes, PlainTimes, Plain;
   int64_t Allocations = 0, OneByOne = 0;
   for (auto _ : State) {
-    const int64_t Before = GAllocations.load(std::memory_order_relaxed);
+    const int64_t Before = HeapAllocations();
     auto T0 = std::chrono::steady_clock::now();
     {
       TPelResManager M(&S, On);
@@ -323,7 +303,7 @@ void BM_RadioQuarterTable(benchmark::State& State) {
       OneByOne = M.CellsOneByOne;
     }
     TableTimes.push_back(Seconds(T0));
-    Allocations = GAllocations.load(std::memory_order_relaxed) - Before;
+    Allocations = HeapAllocations() - Before;
     State.SetIterationTime(TableTimes.back());
     T0 = std::chrono::steady_clock::now();
     PlainTable(RS, Plain);
