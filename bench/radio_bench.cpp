@@ -17,8 +17,10 @@
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"
+#include "media_bench.h"
 #include "surveykit/gimradio.h"
 #include "surveykit/gimstat.h"
+#include "tests/analysis/survey_head.h"
 #include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
 
@@ -35,11 +37,8 @@ bool Listens(int R, int St, int Slot) {
   return St == Favourite && Slot >= Start && Slot < Start + 4 + static_cast<int>((H >> 16) % 8);
 }
 
-struct TRadioSurvey {
+struct TRadioSurvey : TBenchSurvey {
   int N = 0;
-  std::string Bytes;
-  std::unique_ptr<TMemoryStream> Stream;
-  std::unique_ptr<TPelSurvey> Survey;
   // The listening data decoded for the plain loop: [station][slot][record], and RNN.
   std::vector<std::vector<std::vector<uint8_t>>> Listen;
   std::vector<std::vector<uint8_t>> Rnn;
@@ -73,27 +72,14 @@ TRadioSurvey& SurveyOfSize(int N) {
     Add(RadioQuarterColumn("RNN", Slot), S.Rnn[Slot]);
   }
   TSwRadioSection Radio;
-  for (int St = 0; St < kStations; ++St) {
-    TSwMediaObject O;
-    O.ID = "r" + Suffix(St);
-    O.Name = "Station " + Suffix(St);
-    Radio.Root.Objects.push_back(O);
-  }
-  const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = radio; name = \"Radio\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
-      "def data end;\r\n" +
-      RadioSectionText(Radio);
-  TMemoryStream Out;
-  WriteSurveyFile(Out, Def, std::vector<TSwRecset>{Resp}, TSwSurveyOptions{});
-  S.Bytes.assign(reinterpret_cast<const char*>(Out.Memory()), static_cast<size_t>(Out.Size()));
-  S.Stream = std::make_unique<TMemoryStream>(std::string_view(S.Bytes));
-  S.Survey = New<TPelSurvey>("radio.zos", 1);
-  S.Survey->ReadSurveyFile(*S.Stream);
+  for (int St = 0; St < kStations; ++St)
+    Radio.Root.Objects.push_back(SwObject("r" + Suffix(St), "Station " + Suffix(St)));
+  // Unweighted respondents in one wave.
+  test::TSurveyHead Head;
+  Head.Weighted = false;
+  Head.Waves = 1;
+  S.Open(test::SurveyHead(Head) + "def data end;\r\n" + RadioSectionText(Radio), {Resp},
+         "radio.zos");
   return S;
 }
 
@@ -157,30 +143,15 @@ void BM_RadioTable(benchmark::State& State) {
       Ptrs.push_back(C.get());
       Cells.push_back(std::move(C));
     }
-  double TableSeconds = 0;
-  for (auto _ : State) {
-    const auto T0 = std::chrono::steady_clock::now();
-    TPelResManager M(&S, On);
-    M.CalculateTable(Ptrs);
-    TableSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-  }
+  const double TableSeconds = TimeTables(State, S, On, Ptrs);
   std::vector<double> Plain;
   const auto T0 = std::chrono::steady_clock::now();
   PlainLoop(RS, Plain);
-  const double PlainSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+  const double PlainSeconds = Seconds(T0);
   double MaxDiff = 0;
   for (size_t I = 0; I < Cells.size(); ++I)
     MaxDiff = std::max(MaxDiff, std::fabs(Cells[I]->Value - Plain[I]));
-  // The same cells one by one with one manager, as a table's media cells were computed
-  // before the table computation took them.
-  const auto T1 = std::chrono::steady_clock::now();
-  {
-    TPelResManager M(&S, On);
-    for (TPelRes* C : Ptrs) C->Calculate(&M);
-  }
-  const double PerCellSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - T1).count();
+  const double PerCellSeconds = TimeCellsOneByOne(S, On, Ptrs);
   State.SetItemsProcessed(State.iterations() * State.range(0));
   State.counters["ratio_to_plain"] =
       TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;

@@ -33,9 +33,11 @@
 #include "analysis/register.h"
 #include "base/langmanager.h"
 #include "heap_count.h"
+#include "media_bench.h"
 #include "surveykit/gimradio.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/gimweights.h"
+#include "tests/analysis/survey_head.h"
 #include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
 
@@ -46,22 +48,10 @@ constexpr int kStations = 8;
 constexpr int kSlots = QuarterSlotCount;
 constexpr uint8_t kMissing = 255;
 
-uint32_t Hash(uint32_t X) {
-  X ^= X >> 16;
-  X *= 0x7feb352dU;
-  X ^= X >> 15;
-  X *= 0x846ca68bU;
-  X ^= X >> 16;
-  return X;
-}
-
 std::string Suffix(int St) { return "0" + std::to_string(St); }
 
-struct TRadioSurvey {
+struct TRadioSurvey : TBenchSurvey {
   int N = 0;
-  std::string Bytes;
-  std::unique_ptr<TMemoryStream> Stream;
-  std::unique_ptr<TPelSurvey> Survey;
   // The data decoded for the plain loop: Listen[slot][station][record] (0, 1 or 255),
   // Rnn[slot][record] (255 missing) and the weights.
   std::vector<std::vector<std::vector<uint8_t>>> Listen;
@@ -74,8 +64,8 @@ struct TRadioSurvey {
 // respondents listen to nothing, one in a hundred has no diary, and one station value in a
 // thousand is missing.
 void FillDiary(TRadioSurvey& S, int R) {
-  const uint32_t H = Hash(static_cast<uint32_t>(R) + 1U);
-  const uint32_t G = Hash(H ^ 0x9e3779b9U);
+  const uint32_t H = MixHash(static_cast<uint32_t>(R) + 1U);
+  const uint32_t G = MixHash(H ^ 0x9e3779b9U);
   const auto Rec = static_cast<size_t>(R);
   S.Weight[Rec] = 0.5 + static_cast<double>(H % 31) / 20;
   if (G % 100 == 0) {
@@ -148,33 +138,9 @@ TRadioSurvey& SurveyOfSize(int N) {
     Add(RadioQuarterColumn("RNN", Slot), Byte(S.Rnn[Slot]), cdlfUInt1, cdcfRLE_1_4);
   }
   TSwRadioSection Radio;
-  for (int St = 0; St < kStations; ++St) {
-    TSwMediaObject O;
-    O.ID = "r" + Suffix(St);
-    O.Name = "Station " + Suffix(St);
-    Radio.Root.Objects.push_back(O);
-  }
-  const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = radio; name = \"Radio\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights\r\n"
-      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-      "end;\r\n"
-      "def waves\r\n"
-      "  def wave id = w1; name = \"W1\"; end;\r\n"
-      "  def wave id = w2; name = \"W2\"; end;\r\n"
-      "end;\r\n"
-      "def data end;\r\n" +
-      RadioSectionText(Radio);
-  TMemoryStream Out;
-  WriteSurveyFile(Out, Def, std::vector<TSwRecset>{Resp}, TSwSurveyOptions{});
-  S.Bytes.assign(reinterpret_cast<const char*>(Out.Memory()), static_cast<size_t>(Out.Size()));
-  S.Stream = std::make_unique<TMemoryStream>(std::string_view(S.Bytes));
-  S.Survey = New<TPelSurvey>("radio.zos", 1);
-  S.Survey->ReadSurveyFile(*S.Stream);
+  for (int St = 0; St < kStations; ++St)
+    Radio.Root.Objects.push_back(SwObject("r" + Suffix(St), "Station " + Suffix(St)));
+  S.Open(test::SurveyHead() + "def data end;\r\n" + RadioSectionText(Radio), {Resp}, "radio.zos");
   return S;
 }
 
@@ -232,15 +198,6 @@ void PlainTable(const TRadioSurvey& S, std::vector<double>& Out) {
                           ? Ratio(U.Share, ShareBase[static_cast<size_t>(Slot)] - U.ShareMissing)
                           : Ratio(U.Listened, All - U.Missing));
       }
-}
-
-double Median(std::vector<double> V) {
-  std::nth_element(V.begin(), V.begin() + static_cast<ptrdiff_t>(V.size() / 2), V.end());
-  return V[V.size() / 2];
-}
-
-double Seconds(std::chrono::steady_clock::time_point T0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
 }
 
 void BM_RadioQuarterTable(benchmark::State& State) {
