@@ -30,6 +30,7 @@
 #include "surveykit/gimstat.h"
 #include "surveykit/merenviron.h"
 #include "tests/analysis/press_fixture.h"
+#include "tests/reports/table_layers.h"
 #include "tests/reports/wiz_fixture.h"
 #include "tools/surveywriter/mediawriter.h"
 
@@ -361,32 +362,18 @@ TEST(WizPress, NamesCaptionsAndDescriptionsInBothLanguages) {
 
 // ---- New analyses
 
-// Target groups read from expressions.
-std::unique_ptr<TPelSubPar> Group(TPelSurvey& S, const std::string& Expr) {
-  TOrvMsgList Msgs{0, 0};
-  auto Sc = New<TRixScanner>(Expr, &Msgs);
-  Sc->NextToken();
-  auto G = New<TPelGroup>(&S, nullptr);
-  G->ParseExpr(*Sc, &S);
-  EXPECT_EQ(Msgs.Count(), 0) << Expr;
-  return G;
-}
+struct TPressAnalysisSurvey {
+  TPressWizSurvey F;
+  TPelWizList L{F.List()};
+};
 
 // A new analysis built from a press template whose titles (in this order), indicators,
 // target groups, waves and questions were chosen.
-struct TPressAnalysis {
-  TPressWizSurvey F;
-  TPelWizList L;
-  TPelRep Rep{&F.S};
-  TPelRepElemAnalysis* A = nullptr;
-
-  TPressAnalysis() : L(F.List()) {}
+struct TPressAnalysis : TPressAnalysisSurvey, TTemplateAnalysis {
+  TPressAnalysis() : TTemplateAnalysis(F.S, L) {}
 
   TPelWiz& Wiz(int Kind, const std::vector<std::string>& Titles = {"c", "a", "b"}) {
-    TPelWiz* W = L.FindKind(Kind);
-    if (!W) throw std::runtime_error("kind not offered");
-    W->BasedOn = F.S.DataBasedOnList->GetItem(0);
-    W->Weight = F.S.Weights->GetItem(0);
+    TPelWiz* W = &TTemplateAnalysis::Wiz(Kind);
     auto* T = FindPar<TPelParPressTitles>(*W->ParList);
     T->SubPars->Clear();
     TPelSubPar* Sub = T->AddSubPar(T->NewSubPar(nullptr));
@@ -402,38 +389,13 @@ struct TPressAnalysis {
       Q->Questions = {F.S.Data->FindQuestion("sex", false)};
     return *W;
   }
-  void AddGroup(TPelWiz& W, int N, const std::string& Expr) {
-    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(Group(F.S, Expr));
-  }
   void AddWaves(TPelWiz& W) {
-    TOrvMsgList Msgs{0, 0};
-    auto Sc = New<TRixScanner>("def subpar list = w1; end; def subpar list = w2; end; end;", &Msgs);
-    Sc->NextToken();
-    FindPar<TPelParWaves>(*W.ParList)->ReadBody(*Sc, &F.S);
-    EXPECT_EQ(Msgs.Count(), 0);
+    Choose<TPelParWaves>(W, "def subpar list = w1; end; def subpar list = w2; end; end;");
   }
-  TPelRepElemAnalysis& Build(TPelWiz& W) {
-    W.ParList->SyncAll();
-    A = static_cast<TPelRepElemAnalysis*>(
-        Rep.Root()->AddChild(New<TPelRepElemAnalysis>(Rep.Root(), &F.S)));
-    A->FillFromWiz(W);
-    return *A;
-  }
-  TPelRepElemTable& Table(int Index = 0) { return *As<TPelRepElemTable>(A->Child(Index)); }
 };
 
 // The classes of an axis's parameters, in order.
 std::vector<std::string> Axis(const TPelParList& L) { return ParClasses(L); }
-
-// The data rows' labels in header column C, in the order shown.
-std::vector<std::string> RowLabels(const TPelRepElemTable& T, int C = 1) {
-  std::vector<std::string> Labels;
-  for (int B = T.FirstDataRow; B < T.VisibleRowCount(); ++B) {
-    const int R = T.GridRow(B);
-    if (!T.TextAt(C, R).empty()) Labels.push_back(T.TextAt(C, R));
-  }
-  return Labels;
-}
 
 TEST(WizPressAnalysis, EachReadershipKindLaysOutItsParameters) {
   using V = std::vector<std::string>;
