@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelsurvey.h"
+#include "analysis/register.h"
 #include "base/orvstreams.h"
 #include "tools/surveywriter/zoswriter.h"
 
@@ -59,6 +61,20 @@ struct TBenchSurvey {
     Survey->ReadSurveyFile(*Stream);
   }
 };
+
+// The survey of N respondents of class T (with a member N), made by Make on first asking and
+// kept for the rest of the program; the analysis classes are registered before.
+template <class T>
+T& SurveyOfSize(int N, void (*Make)(T& S)) {
+  static std::map<int, T> Surveys;
+  auto It = Surveys.find(N);
+  if (It != Surveys.end()) return It->second;
+  RegisterAnalysisClasses();
+  T& S = Surveys[N];
+  S.N = N;
+  Make(S);
+  return S;
+}
 
 // Each iteration of State computes the table of Cells with a new result manager; the seconds
 // of every iteration together, and the cells the last one left to the per-cell computation in

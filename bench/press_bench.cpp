@@ -85,13 +85,9 @@ struct TPressSurvey : TBenchSurvey {
 std::string TitleID(int T) { return "t" + std::to_string(T); }
 std::string DayTitleID(int T) { return "d" + std::to_string(T); }
 
-TPressSurvey& SurveyOfSize(int N) {
-  static std::map<int, TPressSurvey> Surveys;
-  auto It = Surveys.find(N);
-  if (It != Surveys.end()) return It->second;
-  RegisterAnalysisClasses();
-  TPressSurvey& S = Surveys[N];
-  S.N = N;
+// Makes the survey of S.N respondents.
+void MakeSurvey(TPressSurvey& S) {
+  const int N = S.N;
   TSwRecset Resp{"resp", {{"resp_1", N, {}}}};
   S.Read.assign(kTitles, std::vector<double>(static_cast<size_t>(N)));
   for (int T = 0; T < kTitles; ++T) {
@@ -155,8 +151,9 @@ TPressSurvey& SurveyOfSize(int N) {
   Head.Population = 1000000;
   Head.Waves = 1;
   S.Open(test::SurveyHead(Head) + Data + PressSectionText(Press), {Resp}, "press.zos");
-  return S;
 }
+
+TPressSurvey& SurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeSurvey); }
 
 // One entry of an insertion plan: a title, its weekday (Monday for a title without
 // weekdays) and its insertions.

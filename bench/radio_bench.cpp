@@ -46,13 +46,9 @@ struct TRadioSurvey : TBenchSurvey {
 
 std::string Suffix(int St) { return St < 10 ? "0" + std::to_string(St) : std::to_string(St); }
 
-TRadioSurvey& SurveyOfSize(int N) {
-  static std::map<int, TRadioSurvey> Surveys;
-  auto It = Surveys.find(N);
-  if (It != Surveys.end()) return It->second;
-  RegisterAnalysisClasses();
-  TRadioSurvey& S = Surveys[N];
-  S.N = N;
+// Makes the survey of S.N respondents.
+void MakeSurvey(TRadioSurvey& S) {
+  const int N = S.N;
   S.Listen.assign(kStations, std::vector<std::vector<uint8_t>>(QuarterSlotCount + 1));
   S.Rnn.assign(QuarterSlotCount + 1, std::vector<uint8_t>(static_cast<size_t>(N), 0));
   // Columns are encoded one at a time: only their blocks are kept.
@@ -80,8 +76,9 @@ TRadioSurvey& SurveyOfSize(int N) {
   Head.Waves = 1;
   S.Open(test::SurveyHead(Head) + "def data end;\r\n" + RadioSectionText(Radio), {Resp},
          "radio.zos");
-  return S;
 }
+
+TRadioSurvey& SurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeSurvey); }
 
 // The same values from the decoded bytes: per station its share and average quarter-hour.
 void PlainLoop(const TRadioSurvey& S, std::vector<double>& Out) {

@@ -95,13 +95,9 @@ void FillDiary(TRadioSurvey& S, int R) {
   if ((G >> 20) % 1000 == 0) S.Listen[Morning][Fav][Rec] = kMissing;
 }
 
-TRadioSurvey& SurveyOfSize(int N) {
-  static std::map<int, TRadioSurvey> Surveys;
-  auto It = Surveys.find(N);
-  if (It != Surveys.end()) return It->second;
-  RegisterAnalysisClasses();
-  TRadioSurvey& S = Surveys[N];
-  S.N = N;
+// Makes the survey of S.N respondents.
+void MakeSurvey(TRadioSurvey& S) {
+  const int N = S.N;
   const auto Records = static_cast<size_t>(N);
   S.Listen.assign(kSlots + 1, {});
   for (int Slot = 1; Slot <= kSlots; ++Slot)
@@ -141,8 +137,9 @@ TRadioSurvey& SurveyOfSize(int N) {
   for (int St = 0; St < kStations; ++St)
     Radio.Root.Objects.push_back(SwObject("r" + Suffix(St), "Station " + Suffix(St)));
   S.Open(test::SurveyHead() + "def data end;\r\n" + RadioSectionText(Radio), {Resp}, "radio.zos");
-  return S;
 }
+
+TRadioSurvey& SurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeSurvey); }
 
 // The broadcast day's slots in table order: 05:00 (slot 21) first, 04:45 (slot 20) last.
 int SlotOfColumn(int Q) { return (Q + 20) % kSlots + 1; }

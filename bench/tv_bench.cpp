@@ -51,13 +51,9 @@ uint32_t Hash(uint32_t X) {
   return X ^ (X >> 15);
 }
 
-TTVSurvey& SurveyOfSize(int N) {
-  static std::map<int, TTVSurvey> Surveys;
-  auto It = Surveys.find(N);
-  if (It != Surveys.end()) return It->second;
-  RegisterAnalysisClasses();
-  TTVSurvey& S = Surveys[N];
-  S.N = N;
+// Makes the survey of S.N respondents.
+void MakeSurvey(TTVSurvey& S) {
+  const int N = S.N;
   std::vector<double> Id, Grp, Wt, VId, VSt, VMin, VDay, VQ;
   for (int P = 0; P < N; ++P) {
     const uint32_t H = Hash(static_cast<uint32_t>(P));
@@ -110,8 +106,9 @@ TTVSurvey& SurveyOfSize(int N) {
            "\"; code = " + std::to_string(kCodes[St]) + "; end;\r\n";
   Def += "end;\r\n";
   S.Open(Def, {Resp, View}, "tv.zos");
-  return S;
 }
+
+TTVSurvey& SurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeSurvey); }
 
 // The same values from the decoded data, row by row as the table's: per station "amr", "shr"
 // and "atv", each over the 12 groups.
