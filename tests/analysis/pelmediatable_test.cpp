@@ -521,18 +521,10 @@ class PressTable : public testing::TestWithParam<TPressCase> {
 
   // Circulation and sales: "a" on Monday and Tuesday, "b" on Saturday, "c" without weekday.
   PressTable() {
-    if (!S.ZKDP) S.ZKDP = std::make_unique<TPelZKDP>(&S);
-    const std::tuple<const char*, int, int32_t, int32_t> Figures[] = {
-        {"a", dMon, 1200, 900}, {"a", dTue, 800, 700}, {"b", dSat, 2000, 1500}, {"c", -1, 500, 0}};
-    for (const auto& [ID, Day, Circ, Sales] : Figures) {
-      auto E = std::make_unique<TPelZKDPElem>();
-      E->Title = Title(ID);
-      E->Wave = S.Waves->GetItem(0);
-      if (Day >= 0) E->Day = Title(ID)->GetDayList().FindDay(static_cast<TOrvDay>(Day));
-      E->Circulation = Circ;
-      E->Sales = Sales;
-      S.ZKDP->Entries->Add(std::move(E));
-    }
+    AddCirculation(S, "a", dMon, 1200, 900);
+    AddCirculation(S, "a", dTue, 800, 700);
+    AddCirculation(S, "b", dSat, 2000, 1500);
+    AddCirculation(S, "c", -1, 500, 0);
   }
 
   TGimPressTitle* Title(const char* ID) {

@@ -366,20 +366,11 @@ TEST_F(PressCalc, InsertionIndicatorsAreTheirPlanSums) {
 // ---- Circulation
 
 TEST_F(PressCalc, CirculationIsTheMeanOverTheTitlesWeekdaysSummedOverTitles) {
-  auto Add = [&](const char* ID, int Day, int32_t Circ, int32_t Sales) {
-    auto E = std::make_unique<TPelZKDPElem>();
-    E->Title = Title(ID);
-    E->Wave = S.Waves->GetItem(0);
-    if (Day >= 0) E->Day = Title(ID)->GetDayList().FindDay(static_cast<TOrvDay>(Day));
-    E->Circulation = Circ;
-    E->Sales = Sales;
-    S.ZKDP->Entries->Add(std::move(E));
-  };
   TPelRes& None = Cell(Titles({{"a", kNone}}), IndElem("circ"), "indCol");
   EXPECT_TRUE(None.NoData);
-  Add("a", dMon, 100, 10);
-  Add("a", dTue, 200, 30);
-  Add("b", dSat, 80, 8);
+  AddCirculation(S, "a", dMon, 100, 10);
+  AddCirculation(S, "a", dTue, 200, 30);
+  AddCirculation(S, "b", dSat, 80, 8);
   const TOrvDaySet MonTue{dMon, dTue};
   EXPECT_NEAR(Cell(Titles({{"a", MonTue}}), IndElem("circ"), "indCol").Value, 150, 1e-12);
   EXPECT_NEAR(Cell(Titles({{"a", MonTue}}), IndElem("sales"), "indCol").Value, 20, 1e-12);
@@ -404,13 +395,7 @@ TEST_F(PressCalc, ReadersPerCopyWithoutFiguresReadersOrPopulationHaveNoData) {
     SCOPED_TRACE(ID);
     EXPECT_TRUE(Cell(Titles({{"a", MonTue}}), IndElem(ID), "indCol").NoData);
   }
-  auto E = std::make_unique<TPelZKDPElem>();
-  E->Title = Title("a");
-  E->Wave = S.Waves->GetItem(0);
-  E->Day = Title("a")->GetDayList().FindDay(dMon);
-  E->Circulation = 100;
-  E->Sales = 10;
-  S.ZKDP->Entries->Add(std::move(E));
+  AddCirculation(S, "a", dMon, 100, 10);
   ASSERT_TRUE(Cell(Titles({{"a", MonTue}}), IndElem("ar2circ"), "indCol").IsComputable());
   // No readers among the cell's cases: record 3 reads none of the days of "a".
   ASSERT_EQ(D.Air[0][3] + D.Air[1][3], 0);

@@ -23,7 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/pelparpress.h"
+#include "analysis/pelzkdp.h"
 #include "calc_fixture.h"
+#include "surveykit/gimpress.h"
 #include "tools/surveywriter/mediawriter.h"
 
 namespace quin::test {
@@ -52,6 +55,21 @@ struct TPressCalcData {
   TCol NirA{1, 3, 5, M, 4, 2};
   TCol RdmA{1, 0, 1, 0, 0, 1}, RdsA{0, 1, 0, 0, 0, 0}, RdsB{0, 0, 0, 1, 0, 0};
 };
+
+// Circulation figures of the survey's first wave: title ID's Circ copies printed and Sales sold
+// on weekday Day (-1: a title without weekdays).
+inline void AddCirculation(TPelSurvey& S, const std::string& ID, int Day, int32_t Circ,
+                           int32_t Sales) {
+  if (!S.ZKDP) S.ZKDP = std::make_unique<TPelZKDP>(&S);
+  TGimPressTitle* Title = FindPressTitle(&S, ID);
+  auto E = std::make_unique<TPelZKDPElem>();
+  E->Title = Title;
+  E->Wave = S.Waves->GetItem(0);
+  if (Day >= 0) E->Day = Title->GetDayList().FindDay(static_cast<TOrvDay>(Day));
+  E->Circulation = Circ;
+  E->Sales = Sales;
+  S.ZKDP->Entries->Add(std::move(E));
+}
 
 inline TSwIndicator PressCalcInd(const std::string& ID, const std::string& Mask = "",
                                  const std::string& Numeric = "") {
