@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -265,6 +266,20 @@ struct TCalcTable {
     return Own(std::make_unique<TPelResStat>(&S, K, SPar->Stats.Count() - 1, SPar.get()));
   }
   TPelResElem* Margins() { return Own(std::make_unique<TPelResMargins>(&S)); }
+  // The table laid out from parameters as a pivot table lays them out: one row per item of
+  // RowPar, one column per item of ColPar, and every item of LayerPars in each cell's layer.
+  void LayOut(TPelPar& RowPar, TPelPar& ColPar, std::initializer_list<TPelPar*> LayerPars) {
+    auto Items = [&](TPelPar& Par) {
+      std::vector<TPelResElem*> Made;
+      for (TPelResElem* E : Par.CreateResElemList(true, false, true))
+        Made.push_back(Own(std::unique_ptr<TPelResElem>(E)));
+      return Made;
+    };
+    for (TPelResElem* E : Items(RowPar)) Rows.push_back({E});
+    for (TPelResElem* E : Items(ColPar)) Cols.push_back({E});
+    for (TPelPar* P : LayerPars)
+      for (TPelResElem* E : Items(*P)) Layer.push_back(E);
+  }
   TPelResElem* Base(int Kind) {
     return Own(std::make_unique<TPelResBase>(&S, Kind, Kind, nullptr));
   }
