@@ -4,10 +4,12 @@
 // no case selection narrows a mask and no value operation takes a cell.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/pelreselem.h"
 
@@ -33,6 +35,19 @@ class TPelResMediaCells {
   virtual void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                        std::span<double> Counts, std::span<double> Weights) = 0;
 };
+
+// The distinct masks of a table's media cells in the order they first come (Distinct), and for
+// each cell the index of its mask among them (MaskOf).
+inline void DistinctMasks(std::span<const uint8_t* const> Masks,
+                          std::vector<const uint8_t*>& Distinct, std::vector<size_t>& MaskOf) {
+  Distinct.clear();
+  MaskOf.assign(Masks.size(), 0);
+  for (size_t I = 0; I < Masks.size(); ++I) {
+    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
+    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
+    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
+  }
+}
 
 class TPelResMedia {
  public:

@@ -23,6 +23,19 @@ const TPelResRadioInd* RadioIndElem(const TPelRes& Cell) {
   return As<TPelResRadioInd>(Cell.AllElems.FindByClass(TPelResRadioInd::StaticClass()));
 }
 
+// A medium's case selection, whose excluded totals start at 0.
+using TMediaCaseSelection = bool (*)(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask,
+                                     double& Count, double& Weight);
+
+// Runs Select on Cases and adds the cases it left out to Count and Weight.
+void SelectMediaCases(TMediaCaseSelection Select, TPelRes& Cell, const TPelResElemList& Elems,
+                      TPelFlags& Cases, double& Count, double& Weight) {
+  double C = 0, W = 0;
+  Select(Cell, Elems, Cases, C, W);
+  Count += C;
+  Weight += W;
+}
+
 // The radio, the TV and the press cells of a table, each taken by its medium; a cell of two
 // media is computed alone.
 class TMediaTableCells final : public TPelResMediaCells {
@@ -115,26 +128,17 @@ int TPelResMediaCalc::RadioDaysAnswer(const TPelRes& Cell) const {
 
 void TPelResMediaCalc::FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
                                      double& Count, double& Weight) {
-  double C = 0, W = 0;
-  quin::FilterTVCases(Cell, Elems, Cases, C, W);
-  Count += C;
-  Weight += W;
+  SelectMediaCases(quin::FilterTVCases, Cell, Elems, Cases, Count, Weight);
 }
 
 void TPelResMediaCalc::FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems,
                                         TPelFlags& Cases, double& Count, double& Weight) {
-  double C = 0, W = 0;
-  quin::FilterRadioCases(Cell, Elems, Cases, C, W);
-  Count += C;
-  Weight += W;
+  SelectMediaCases(quin::FilterRadioCases, Cell, Elems, Cases, Count, Weight);
 }
 
 void TPelResMediaCalc::PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems,
                                         TPelFlags& Cases, double& Count, double& Weight) {
-  double C = 0, W = 0;
-  quin::PressSelectCases(Cell, Elems, Cases, C, W);
-  Count += C;
-  Weight += W;
+  SelectMediaCases(quin::PressSelectCases, Cell, Elems, Cases, Count, Weight);
 }
 
 bool TPelResMediaCalc::PressDistributionApplies(const TPelRes& Cell) const {

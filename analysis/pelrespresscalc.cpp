@@ -1322,12 +1322,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   if (!W) return;
   // The distinct masks, in groups of kGroup.
   std::vector<const uint8_t*> Distinct;
-  std::vector<size_t> MaskOf(Cells.size());
-  for (size_t I = 0; I < Cells.size(); ++I) {
-    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
-    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
-    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
-  }
+  std::vector<size_t> MaskOf;
+  DistinctMasks(Masks, Distinct, MaskOf);
   std::vector<std::vector<TMeanColumn>> MeanCols(MeanSources.size());
   std::vector<uint8_t> MeanWhole(MeanSources.size());
   for (size_t K = 0; K < MeanSources.size(); ++K)

@@ -11,6 +11,7 @@
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
+#include "analysis/pelresmediakeys.h"
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvdays.h"
@@ -48,108 +49,73 @@ namespace {
 
 TGimRadio* RadioOf(const TPelSurvey* Survey) { return Survey ? Survey->RadioDef() : nullptr; }
 
-// The items of an identifier list joined by ", ".
-std::string JoinList(const std::vector<std::string>& Items) {
-  std::string S;
-  for (const std::string& I : Items) S += (S.empty() ? "" : ", ") + I;
-  return S;
-}
-
-// Reads Key as an identifier list into its items; False when the instruction is another.
-bool ReadList(TRixScanner& Scanner, std::string_view Key, std::vector<std::string>& Items,
-              bool& Taken) {
-  std::unique_ptr<TRixTextList> List;
-  const bool Read = Scanner.ReadIdentifierList(Key, List);
-  Taken = RixKeyTaken(Scanner, Read);
-  Items.clear();
-  for (int I = 0; Read && List && I < List->Count(); ++I) Items.push_back(List->GetItem(I)->Text());
-  return Read;
-}
-
-// A mask of four codes read from identifiers through Index (an unknown one gives 0).
-uint8_t CodeMask(const std::vector<std::string>& IDs, int (*Index)(std::string_view)) {
-  uint8_t Mask = 0;
+// Key as a mask of four codes read from identifiers through Index (an unknown one gives 0).
+bool ReadCodeMaskKey(TRixScanner& Scanner, std::string_view Key, int (*Index)(std::string_view),
+                     uint8_t& Mask) {
+  std::vector<std::string> IDs;
+  bool Taken = false;
+  if (!ReadMediaListKey(Scanner, Key, IDs, Taken)) return Taken;
+  Mask = 0;
   for (const std::string& ID : IDs) Mask |= uint8_t(1u << Index(ID));
-  return Mask;
+  return true;
 }
 
-std::string CodeMaskText(uint8_t Mask, int Count, std::string (*ID)(int)) {
+void WriteCodeMaskKey(TStream& Stream, int& Indent, std::string_view Key, uint8_t Mask, int Count,
+                      std::string (*ID)(int)) {
   std::vector<std::string> Items;
   for (int I = 0; I < Count; ++I)
     if (Mask & (1u << I)) Items.push_back(ID(I));
-  return JoinList(Items);
-}
-
-template <class T>
-const T* SameClass(const TPelResElem* Other) {
-  const TPelResElem* O = TPelResElem::ResolveRef(Other);
-  return O && O->IsExactly(T::StaticClass()) ? static_cast<const T*>(O) : nullptr;
+  WriteMediaListKey(Stream, Indent, Key, Items);
 }
 
 }  // namespace
+
+template <class T, class TField>
+std::unique_ptr<TPelResElem> TPelResElemRadio::CopiedElem(TPelSurvey* Survey,
+                                                          const TPelResElem* Elem,
+                                                          TField T::*Field) {
+  auto E = std::make_unique<T>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  if (const T* S = SameKindElem<T>(Elem)) (*E).*Field = S->*Field;
+  return E;
+}
 
 // ---- Stations
 
 std::unique_ptr<TPelResElem> TPelResRadioStations::CreateFromElem(TPelSurvey* Survey,
                                                                   const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioStations>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioStations>(Elem)) E->Stations = S->Stations;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioStations::Stations);
 }
 
 bool TPelResRadioStations::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioStations>(Other);
-  return O && O->Stations == Stations;
+  return SameElemField(*this, Other, &TPelResRadioStations::Stations);
 }
 
 bool TPelResRadioStations::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> IDs;
-  bool Taken = false;
-  if (!ReadList(Scanner, "stationList", IDs, Taken)) return Taken;
-  Stations.clear();
-  TGimRadio* Radio = RadioOf(Survey);
-  for (const std::string& ID : IDs)
-    if (auto* St = Radio && Radio->RootModule ? As<TGimRadioStation>(Radio->RootModule->FindObject(
-                                                    TGimRadioStation::StaticClass(), ID))
-                                              : nullptr)
-      Stations.push_back(St);
-  return true;
+  return ReadStationsKey(Scanner, "stationList", RadioOf(Survey), Stations);
 }
 
 void TPelResRadioStations::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> IDs;
-  for (const TGimRadioStation* St : Stations) IDs.push_back(St->GetID());
-  WriteKeyValue(Stream, Indent, "stationList", "", JoinList(IDs));
+  WriteStationsKey(Stream, Indent, "stationList", Stations);
 }
 
 // ---- Indicator
 
 std::unique_ptr<TPelResElem> TPelResRadioInd::CreateFromElem(TPelSurvey* Survey,
                                                              const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioInd>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioInd>(Elem)) E->Indicator = S->Indicator;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioInd::Indicator);
 }
 
 bool TPelResRadioInd::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioInd>(Other);
-  return O && O->Indicator == Indicator;
+  return SameElemField(*this, Other, &TPelResRadioInd::Indicator);
 }
 
 bool TPelResRadioInd::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::string ID;
-  const bool Read = Scanner.ReadIdentifier("indicator", ID);
-  if (!Read) return RixKeyTaken(Scanner, false);
-  TGimRadio* Radio = RadioOf(Survey);
-  Indicator =
-      Radio && Radio->Indicators ? As<TGimRadioInd>(Radio->Indicators->FindByText(ID)) : nullptr;
-  return true;
+  return ReadIndicatorKey(Scanner, RadioOf(Survey), Indicator);
 }
 
 void TPelResRadioInd::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  if (Indicator) WriteKeyIdentifier(Stream, Indent, "indicator", "", Indicator->GetID());
+  WriteIndicatorKey(Stream, Indent, Indicator);
 }
 
 // ---- Days
@@ -175,10 +141,7 @@ TPelResRadioDays::~TPelResRadioDays() {
 
 std::unique_ptr<TPelResElem> TPelResRadioDays::CreateFromElem(TPelSurvey* Survey,
                                                               const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioDays>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioDays>(Elem)) E->Days = S->Days;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioDays::Days);
 }
 
 int TPelResRadioDays::CellDaysAnswer() const {
@@ -236,113 +199,70 @@ bool TPelResRadioDays::IsCalculated() const {
 }
 
 bool TPelResRadioDays::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioDays>(Other);
-  return O && O->Days == Days;
+  return SameElemField(*this, Other, &TPelResRadioDays::Days);
 }
 
 bool TPelResRadioDays::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> Keys;
-  bool Taken = false;
-  if (!ReadList(Scanner, "days", Keys, Taken)) return Taken;
-  Days = 0;
-  for (const std::string& K : Keys) {
-    int D = 0;
-    while (D < 7 && !SameText(K, DayKey(TOrvDay(D)))) ++D;
-    Days |= uint8_t(1u << (D < 7 ? D : 0));
-  }
-  return true;
+  return ReadDaysKey(Scanner, "days", Days);
 }
 
 void TPelResRadioDays::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> Keys;
-  for (int D = 0; D < 7; ++D)
-    if (Days & (1u << D)) Keys.emplace_back(DayKey(TOrvDay(D)));
-  WriteKeyValue(Stream, Indent, "days", "", JoinList(Keys));
+  WriteDaysKey(Stream, Indent, "days", Days);
 }
 
 // ---- Quarter-hours
 
 std::unique_ptr<TPelResElem> TPelResRadioQs::CreateFromElem(TPelSurvey* Survey,
                                                             const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioQs>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioQs>(Elem)) E->Quarters = S->Quarters;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioQs::Quarters);
 }
 
 bool TPelResRadioQs::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioQs>(Other);
-  return O && O->Quarters == Quarters;
+  return SameElemField(*this, Other, &TPelResRadioQs::Quarters);
 }
 
 bool TPelResRadioQs::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> Items;
-  bool Taken = false;
-  if (!ReadList(Scanner, "quarters", Items, Taken)) return Taken;
-  Quarters.reset();
-  for (const std::string& Item : Items)
-    if (const int Slot = QuarterFromCode(Item); Slot > 0) Quarters.set(static_cast<size_t>(Slot));
-  return true;
+  return ReadQuartersKey(Scanner, "quarters", Quarters);
 }
 
 void TPelResRadioQs::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> Items;
-  for (int S = 1; S <= QuarterSlotCount; ++S)
-    if (Quarters.test(static_cast<size_t>(S))) Items.push_back(QuarterCode(S));
-  WriteKeyValue(Stream, Indent, "quarters", "", JoinList(Items));
+  WriteQuartersKey(Stream, Indent, "quarters", Quarters);
 }
 
 // ---- Places and sources
 
 std::unique_ptr<TPelResElem> TPelResRadioPlaces::CreateFromElem(TPelSurvey* Survey,
                                                                 const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioPlaces>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioPlaces>(Elem)) E->Places = S->Places;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioPlaces::Places);
 }
 
 bool TPelResRadioPlaces::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioPlaces>(Other);
-  return O && O->Places == Places;
+  return SameElemField(*this, Other, &TPelResRadioPlaces::Places);
 }
 
 bool TPelResRadioPlaces::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> IDs;
-  bool Taken = false;
-  if (!ReadList(Scanner, "places", IDs, Taken)) return Taken;
-  Places = CodeMask(IDs, RadioPlaceIndex);
-  return true;
+  return ReadCodeMaskKey(Scanner, "places", RadioPlaceIndex, Places);
 }
 
 void TPelResRadioPlaces::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  WriteKeyValue(Stream, Indent, "places", "", CodeMaskText(Places, RadioPlaceCount, RadioPlaceID));
+  WriteCodeMaskKey(Stream, Indent, "places", Places, RadioPlaceCount, RadioPlaceID);
 }
 
 std::unique_ptr<TPelResElem> TPelResRadioSources::CreateFromElem(TPelSurvey* Survey,
                                                                  const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioSources>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioSources>(Elem)) E->Sources = S->Sources;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioSources::Sources);
 }
 
 bool TPelResRadioSources::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioSources>(Other);
-  return O && O->Sources == Sources;
+  return SameElemField(*this, Other, &TPelResRadioSources::Sources);
 }
 
 bool TPelResRadioSources::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> IDs;
-  bool Taken = false;
-  if (!ReadList(Scanner, "sources", IDs, Taken)) return Taken;
-  Sources = CodeMask(IDs, RadioSourceIndex);
-  return true;
+  return ReadCodeMaskKey(Scanner, "sources", RadioSourceIndex, Sources);
 }
 
 void TPelResRadioSources::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  WriteKeyValue(Stream, Indent, "sources", "",
-                CodeMaskText(Sources, RadioSourceCount, RadioSourceID));
+  WriteCodeMaskKey(Stream, Indent, "sources", Sources, RadioSourceCount, RadioSourceID);
 }
 
 std::unique_ptr<TPelResElem> TPelResRadioInserts::CreateFromElem(TPelSurvey* Survey,

@@ -37,6 +37,11 @@ class TPelResElemRadio : public TPelResElem {
 
  protected:
   TPelResElemRadio(const TPelResElemRadio&) = default;
+  // The element of class T that T::CreateFromElem makes from Elem: Elem's identity, and Elem's
+  // Field when Elem is of the class.
+  template <class T, class TField>
+  static std::unique_ptr<TPelResElem> CopiedElem(TPelSurvey* Survey, const TPelResElem* Elem,
+                                                 TField T::*Field);
 };
 
 // The stations of a cell's coordinate.

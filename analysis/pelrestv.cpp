@@ -11,6 +11,7 @@
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
+#include "analysis/pelresmediakeys.h"
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
@@ -42,12 +43,6 @@ namespace {
 
 TMerTV* TVOf(const TPelSurvey* Survey) { return Survey ? Survey->TVDef() : nullptr; }
 
-std::string JoinList(const std::vector<std::string>& Items) {
-  std::string S;
-  for (const std::string& I : Items) S += (S.empty() ? "" : ", ") + I;
-  return S;
-}
-
 }  // namespace
 
 // ---- TPelResTVStations
@@ -58,7 +53,7 @@ TPelResTVStations::TPelResTVStations(TPelSurvey* ASurvey, std::vector<TMerTVStat
 
 std::unique_ptr<TPelResElem> TPelResTVStations::CreateFromElem(TPelSurvey* Survey,
                                                                const TPelResElem* Elem) {
-  const auto* S = As<TPelResTVStations>(ResolveRef(Elem));
+  const auto* S = SameKindElem<TPelResTVStations>(Elem);
   auto E = std::make_unique<TPelResTVStations>(
       Survey, S ? S->Stations : std::vector<TMerTVStation*>{}, -1, nullptr);
   E->TakeIdentity(Elem);
@@ -74,27 +69,15 @@ bool TPelResTVStations::Matches(uint8_t Code) const {
 }
 
 bool TPelResTVStations::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = As<TPelResTVStations>(ResolveRef(Other));
-  return O && O->Stations == Stations;
+  return SameElemField(*this, Other, &TPelResTVStations::Stations);
 }
 
 bool TPelResTVStations::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::unique_ptr<TRixTextList> IDs;
-  if (!Scanner.ReadIdentifierList("stationList", IDs)) return RixKeyTaken(Scanner, false);
-  Stations.clear();
-  TMerTV* TV = TVOf(Survey);
-  for (int I = 0; TV && TV->RootModule && IDs && I < IDs->Count(); ++I)
-    if (auto* S = As<TMerTVStation>(
-            TV->RootModule->FindObject(TMerTVStation::StaticClass(), IDs->GetItem(I)->Text())))
-      Stations.push_back(S);
-  return true;
+  return ReadStationsKey(Scanner, "stationList", TVOf(Survey), Stations);
 }
 
 void TPelResTVStations::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> IDs;
-  for (const TMerTVStation* S : Stations)
-    if (S) IDs.push_back(S->GetID());
-  WriteKeyValue(Stream, Indent, "stationList", "", JoinList(IDs));
+  WriteStationsKey(Stream, Indent, "stationList", Stations);
 }
 
 // ---- TPelResTVInd
@@ -105,27 +88,22 @@ TPelResTVInd::TPelResTVInd(TPelSurvey* ASurvey, TMerTVInd* AIndicator, int AItem
 
 std::unique_ptr<TPelResElem> TPelResTVInd::CreateFromElem(TPelSurvey* Survey,
                                                           const TPelResElem* Elem) {
-  const auto* S = As<TPelResTVInd>(ResolveRef(Elem));
+  const auto* S = SameKindElem<TPelResTVInd>(Elem);
   auto E = std::make_unique<TPelResTVInd>(Survey, S ? S->Indicator : nullptr, -1, nullptr);
   E->TakeIdentity(Elem);
   return E;
 }
 
 bool TPelResTVInd::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = As<TPelResTVInd>(ResolveRef(Other));
-  return O && O->Indicator == Indicator;
+  return SameElemField(*this, Other, &TPelResTVInd::Indicator);
 }
 
 bool TPelResTVInd::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::string ID;
-  if (!Scanner.ReadIdentifier("indicator", ID)) return RixKeyTaken(Scanner, false);
-  TMerTV* TV = TVOf(Survey);
-  Indicator = TV && TV->Indicators ? As<TMerTVInd>(TV->Indicators->FindByText(ID)) : nullptr;
-  return true;
+  return ReadIndicatorKey(Scanner, TVOf(Survey), Indicator);
 }
 
 void TPelResTVInd::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  if (Indicator) WriteKeyIdentifier(Stream, Indent, "indicator", "", Indicator->ID);
+  WriteIndicatorKey(Stream, Indent, Indicator);
 }
 
 // ---- TPelResTVDays
@@ -135,34 +113,22 @@ TPelResTVDays::TPelResTVDays(TPelSurvey* ASurvey, uint8_t ADays, int AItemIndex,
 
 std::unique_ptr<TPelResElem> TPelResTVDays::CreateFromElem(TPelSurvey* Survey,
                                                            const TPelResElem* Elem) {
-  const auto* S = As<TPelResTVDays>(ResolveRef(Elem));
+  const auto* S = SameKindElem<TPelResTVDays>(Elem);
   auto E = std::make_unique<TPelResTVDays>(Survey, S ? S->Days : 0, -1, nullptr);
   E->TakeIdentity(Elem);
   return E;
 }
 
 bool TPelResTVDays::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = As<TPelResTVDays>(ResolveRef(Other));
-  return O && O->Days == Days;
+  return SameElemField(*this, Other, &TPelResTVDays::Days);
 }
 
 bool TPelResTVDays::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::unique_ptr<TRixTextList> Keys;
-  if (!Scanner.ReadIdentifierList("days", Keys)) return RixKeyTaken(Scanner, false);
-  Days = 0;
-  for (int I = 0; Keys && I < Keys->Count(); ++I) {
-    TOrvDay D = dMon;
-    if (!DayFromKey(Keys->GetItem(I)->Text(), D)) D = dMon;
-    Days |= uint8_t(1u << D);
-  }
-  return true;
+  return ReadDaysKey(Scanner, "days", Days);
 }
 
 void TPelResTVDays::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> Keys;
-  for (int D = dMon; D <= dSun; ++D)
-    if ((Days >> D) & 1u) Keys.emplace_back(DayKey(static_cast<TOrvDay>(D)));
-  WriteKeyValue(Stream, Indent, "days", "", JoinList(Keys));
+  WriteDaysKey(Stream, Indent, "days", Days);
 }
 
 // ---- TPelResTVQs
@@ -173,7 +139,7 @@ TPelResTVQs::TPelResTVQs(TPelSurvey* ASurvey, const TPelQuarterSet& AQs, int AIt
 
 std::unique_ptr<TPelResElem> TPelResTVQs::CreateFromElem(TPelSurvey* Survey,
                                                          const TPelResElem* Elem) {
-  const auto* S = As<TPelResTVQs>(ResolveRef(Elem));
+  const auto* S = SameKindElem<TPelResTVQs>(Elem);
   auto E = std::make_unique<TPelResTVQs>(Survey, S ? S->Qs : TPelQuarterSet{}, -1, nullptr);
   E->TakeIdentity(Elem);
   return E;
@@ -186,25 +152,15 @@ int TPelResTVQs::SlotCount() const {
 }
 
 bool TPelResTVQs::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = As<TPelResTVQs>(ResolveRef(Other));
-  return O && O->Qs == Qs;
+  return SameElemField(*this, Other, &TPelResTVQs::Qs);
 }
 
 bool TPelResTVQs::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::unique_ptr<TRixTextList> Items;
-  if (!Scanner.ReadIdentifierList("Qs", Items)) return RixKeyTaken(Scanner, false);
-  Qs.reset();
-  for (int I = 0; Items && I < Items->Count(); ++I)
-    if (const int Q = QuarterFromCode(Items->GetItem(I)->Text()); Q > 0)
-      Qs.set(static_cast<size_t>(Q));
-  return true;
+  return ReadQuartersKey(Scanner, "Qs", Qs);
 }
 
 void TPelResTVQs::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> Items;
-  for (int Q = 1; Q <= QuarterSlotCount; ++Q)
-    if (Qs.test(static_cast<size_t>(Q))) Items.push_back(QuarterCode(Q));
-  WriteKeyValue(Stream, Indent, "Qs", "", JoinList(Items));
+  WriteQuartersKey(Stream, Indent, "Qs", Qs);
 }
 
 // ---- Helpers
@@ -588,12 +544,8 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
   }
   // The distinct masks, and per respondent the masks it is in (64 a word).
   std::vector<const uint8_t*> Distinct;
-  std::vector<size_t> MaskOf(Cells.size());
-  for (size_t I = 0; I < Cells.size(); ++I) {
-    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
-    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
-    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
-  }
+  std::vector<size_t> MaskOf;
+  DistinctMasks(Masks, Distinct, MaskOf);
   const auto N = static_cast<size_t>(V->Respondents);
   const size_t Words = (Distinct.size() + 63) / 64;
   std::vector<uint64_t> In(N * Words, 0);

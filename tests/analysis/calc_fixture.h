@@ -21,7 +21,10 @@
 // ab (m1 or m2 is 1) and bc (m2 or m3).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -49,7 +52,9 @@
 namespace quin::test {
 
 inline std::string CalcDefinition() {
-  return WeightedSurveyHead(" nick = \"Resp\";") +
+  TSurveyHead Head;
+  Head.RespKeys = " nick = \"Resp\";";
+  return SurveyHead(Head) +
          "def data\r\n"
          "  def question id = sc; name = \"Scale\";\r\n"
          "    def responseList column = sc;\r\n"
@@ -200,6 +205,34 @@ inline std::string TwoRecordSetHead() {
          "def data end;\r\n";
 }
 
+// A field of two computations of one cell: equal, or within 1e-12 of the larger.
+inline void ExpectNearField(double A, double B, const char* What) {
+  if (A == B) return;
+  EXPECT_LE(std::fabs(A - B), 1e-12 * std::max(std::fabs(A), std::fabs(B))) << What;
+}
+
+// Two computations of one cell agree field by field: its flags and significance mark exactly,
+// its value, variance and bases within 1e-12.
+inline void ExpectSameCell(const TPelRes& X, const TPelRes& Y) {
+  EXPECT_EQ(X.NoData, Y.NoData);
+  EXPECT_EQ(X.Empty, Y.Empty);
+  EXPECT_EQ(X.NotDefined, Y.NotDefined);
+  EXPECT_EQ(X.BaseDiff, Y.BaseDiff);
+  ExpectNearField(X.Value, Y.Value, "Value");
+  ExpectNearField(X.Variance, Y.Variance, "Variance");
+  ExpectNearField(X.BaseA, Y.BaseA, "BaseA");
+  ExpectNearField(X.BaseW, Y.BaseW, "BaseW");
+  ExpectNearField(X.LayerW, Y.LayerW, "LayerW");
+  ExpectNearField(X.LayerA, Y.LayerA, "LayerA");
+  ExpectNearField(X.RowBaseA, Y.RowBaseA, "RowBaseA");
+  ExpectNearField(X.RowBaseW, Y.RowBaseW, "RowBaseW");
+  ExpectNearField(X.ColBaseA, Y.ColBaseA, "ColBaseA");
+  ExpectNearField(X.ColBaseW, Y.ColBaseW, "ColBaseW");
+  ExpectNearField(X.CellA, Y.CellA, "CellA");
+  ExpectNearField(X.CellW, Y.CellW, "CellW");
+  EXPECT_EQ(X.SigMark, Y.SigMark);
+}
+
 // A grid of cells: one cell per row tuple and column tuple of header elements, with the
 // layer elements and a statistic element in each.
 struct TCalcTable {
@@ -233,6 +266,20 @@ struct TCalcTable {
     return Own(std::make_unique<TPelResStat>(&S, K, SPar->Stats.Count() - 1, SPar.get()));
   }
   TPelResElem* Margins() { return Own(std::make_unique<TPelResMargins>(&S)); }
+  // The table laid out from parameters as a pivot table lays them out: one row per item of
+  // RowPar, one column per item of ColPar, and every item of LayerPars in each cell's layer.
+  void LayOut(TPelPar& RowPar, TPelPar& ColPar, std::initializer_list<TPelPar*> LayerPars) {
+    auto Items = [&](TPelPar& Par) {
+      std::vector<TPelResElem*> Made;
+      for (TPelResElem* E : Par.CreateResElemList(true, false, true))
+        Made.push_back(Own(std::unique_ptr<TPelResElem>(E)));
+      return Made;
+    };
+    for (TPelResElem* E : Items(RowPar)) Rows.push_back({E});
+    for (TPelResElem* E : Items(ColPar)) Cols.push_back({E});
+    for (TPelPar* P : LayerPars)
+      for (TPelResElem* E : Items(*P)) Layer.push_back(E);
+  }
   TPelResElem* Base(int Kind) {
     return Own(std::make_unique<TPelResBase>(&S, Kind, Kind, nullptr));
   }
@@ -289,6 +336,15 @@ struct TCalcTable {
     Mgr.CalculateTable(P);
     return Mgr.CellsOneByOne;
   }
+  // The cells built with the statistic StatID, then calculated one by one, or as a whole table
+  // with AsTable.
+  void Calculate(const char* StatID, bool AsTable) {
+    Build(Stat(StatID));
+    if (AsTable)
+      CalculateTable();
+    else
+      CalculateEach();
+  }
   // The whole table at once with Kept as the plan kept from the last calculation (Mgr, when
   // given, computes it and is left alive); whether the kept plan served.
   bool CalculateKept(std::shared_ptr<TPelTablePlan>& Kept,
@@ -314,5 +370,14 @@ struct TCalcTable {
       for (int A = 0; A < ColCount(); ++A) At(B, A).TestSignificance(A, B, Neighbours());
   }
 };
+
+// Two computations of one table agree cell by cell (ExpectSameCell).
+inline void ExpectSameCells(const TCalcTable& X, const TCalcTable& Y) {
+  ASSERT_EQ(X.Cells.size(), Y.Cells.size());
+  for (size_t I = 0; I < X.Cells.size(); ++I) {
+    SCOPED_TRACE(I);
+    ExpectSameCell(*X.Cells[I], *Y.Cells[I]);
+  }
+}
 
 }  // namespace quin::test

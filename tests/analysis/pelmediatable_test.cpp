@@ -21,8 +21,8 @@
 #include "analysis/pelresradio.h"
 #include "analysis/pelrestv.h"
 #include "analysis/pelzkdp.h"
-#include "calc_fixture.h"
 #include "deflang/rixcodes.h"
+#include "presscalc_fixture.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimpressinds.h"
 #include "surveykit/gimradio.h"
@@ -34,52 +34,31 @@ namespace {
 
 using namespace quin::test;
 
-void ExpectNear(double A, double B, const char* What) {
-  if (A == B) return;
-  EXPECT_LE(std::fabs(A - B), 1e-12 * std::max(std::fabs(A), std::fabs(B))) << What;
-}
-
-void ExpectSame(TPelRes& X, TPelRes& Y) {
-  EXPECT_EQ(X.NoData, Y.NoData);
-  EXPECT_EQ(X.Empty, Y.Empty);
-  EXPECT_EQ(X.NotDefined, Y.NotDefined);
-  EXPECT_EQ(X.BaseDiff, Y.BaseDiff);
-  ExpectNear(X.Value, Y.Value, "Value");
-  ExpectNear(X.Variance, Y.Variance, "Variance");
-  ExpectNear(X.BaseA, Y.BaseA, "BaseA");
-  ExpectNear(X.BaseW, Y.BaseW, "BaseW");
-  ExpectNear(X.LayerW, Y.LayerW, "LayerW");
-  ExpectNear(X.LayerA, Y.LayerA, "LayerA");
-  ExpectNear(X.RowBaseA, Y.RowBaseA, "RowBaseA");
-  ExpectNear(X.RowBaseW, Y.RowBaseW, "RowBaseW");
-  ExpectNear(X.ColBaseA, Y.ColBaseA, "ColBaseA");
-  ExpectNear(X.ColBaseW, Y.ColBaseW, "ColBaseW");
-  ExpectNear(X.CellA, Y.CellA, "CellA");
-  ExpectNear(X.CellW, Y.CellW, "CellW");
-}
-
 // Both computations of the same table; the cells the table computation left to the per-cell
 // one must be exactly Apart.
 void CompareTables(TCalcTable& Each, TCalcTable& Table, int64_t Apart) {
   Each.CalculateEach();
   EXPECT_EQ(Table.CalculateTable(), Apart);
-  ASSERT_EQ(Each.Cells.size(), Table.Cells.size());
-  for (size_t I = 0; I < Each.Cells.size(); ++I) {
-    SCOPED_TRACE(I);
-    ExpectSame(*Each.Cells[I], *Table.Cells[I]);
-  }
+  ExpectSameCells(Each, Table);
 }
 
-// The cells of a medium (elements of class Medium) that only the per-cell computation takes:
-// those without exactly one stations and one indicator element (stations on both edges, or a
-// total line without them).
-int64_t OneByOne(TCalcTable& T, const ClassInfo& Medium, const ClassInfo& Stations,
-                 const ClassInfo& Ind) {
-  int64_t N = 0;
-  for (auto& C : T.Cells)
-    N += C->AllElems.FindByClass(Medium) &&
-         (C->AllElems.CountByClass(Stations) != 1 || C->AllElems.CountByClass(Ind) != 1);
-  return N;
+// Both computations of a radio or TV table (elements of class Medium, shaped alike in Each and
+// Table). The cells that only the per-cell computation takes are those without exactly one
+// stations and one indicator element (stations on both edges, or a total line without them):
+// at least MinApart, and under a third of the table. The number of the table's cells with a
+// value other than 0.
+int CompareStationTables(TCalcTable& Each, TCalcTable& Table, const ClassInfo& Medium,
+                         const ClassInfo& Stations, const ClassInfo& Ind, int64_t MinApart) {
+  int64_t Apart = 0;
+  for (auto& C : Table.Cells)
+    Apart += C->AllElems.FindByClass(Medium) &&
+             (C->AllElems.CountByClass(Stations) != 1 || C->AllElems.CountByClass(Ind) != 1);
+  EXPECT_GE(Apart, MinApart);
+  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
+  CompareTables(Each, Table, Apart);
+  int Values = 0;
+  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
+  return Values;
 }
 
 using TCol = std::vector<double>;
@@ -187,8 +166,7 @@ std::string RadioSurvey(unsigned Seed) {
     Radio.Root.Objects.push_back(St);
   }
   return SurveyFileBytes(
-      WeightedSurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + RadioSectionText(Radio),
-      {Resp});
+      SurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + RadioSectionText(Radio), {Resp});
 }
 
 struct TRadioCase {
@@ -288,15 +266,10 @@ TEST_P(RadioTable, EqualsThePerCellComputation) {
   TCalcTable Each(S), Table(S);
   Shape(Each, C);
   Shape(Table, C);
-  const int64_t Apart =
-      OneByOne(Table, TPelResElemRadio::StaticClass(), TPelResRadioStations::StaticClass(),
-               TPelResRadioInd::StaticClass());
-  EXPECT_GE(Apart, C.Cross ? 5 : 0);
-  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
-  CompareTables(Each, Table, Apart);
+  const int Values = CompareStationTables(Each, Table, TPelResElemRadio::StaticClass(),
+                                          TPelResRadioStations::StaticClass(),
+                                          TPelResRadioInd::StaticClass(), C.Cross ? 5 : 0);
   // The table holds values, not only cells that cannot be computed.
-  int Values = 0;
-  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
   if (std::string(C.Stat) != "cntW" && std::string(C.Stat) != "index") {
     EXPECT_GT(Values, 4);
   }
@@ -318,10 +291,7 @@ TEST_F(RadioTable, KeepsNoPlanForMediaCells) {
         E->Indicator = AvgQ;
   EXPECT_FALSE(Table.CalculateKept(Kept));
   Each.CalculateEach();
-  for (size_t I = 0; I < Each.Cells.size(); ++I) {
-    SCOPED_TRACE(I);
-    ExpectSame(*Each.Cells[I], *Table.Cells[I]);
-  }
+  ExpectSameCells(Each, Table);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -362,23 +332,7 @@ std::string TVSurvey(unsigned Seed, int N) {
     }
   }
   const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def recordset id = view; name = \"Viewing\"; join = id;\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights\r\n"
-      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-      "end;\r\n"
-      "def waves\r\n"
-      "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n"
-      "  def wave id = w2; name = \"W2\"; dateStart = 2005/03/14; dateEnd = 2005/03/20; end;\r\n"
-      "end;\r\n"
-      "def data\r\n" +
-      std::string(kQuestions) +
+      SurveyHead(TSurveyHead::TV()) + "def data\r\n" + std::string(kQuestions) +
       "end;\r\n"
       "def tv\r\n"
       "  stationsCol = st.view; minutesCol = min.view; daysCol = day.view; qsCol = q.view;\r\n"
@@ -457,13 +411,9 @@ TEST_P(TVTable, EqualsThePerCellComputation) {
   TCalcTable Each(S), Table(S);
   Shape(Each, C);
   Shape(Table, C);
-  const int64_t Apart = OneByOne(Table, TPelResElemTV::StaticClass(),
-                                 TPelResTVStations::StaticClass(), TPelResTVInd::StaticClass());
-  EXPECT_GE(Apart, C.Cross ? 4 : 0);
-  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
-  CompareTables(Each, Table, Apart);
-  int Values = 0;
-  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
+  const int Values = CompareStationTables(Each, Table, TPelResElemTV::StaticClass(),
+                                          TPelResTVStations::StaticClass(),
+                                          TPelResTVInd::StaticClass(), C.Cross ? 4 : 0);
   if (C.Layer != 3 && std::string(C.Stat) != "cntW") {
     EXPECT_GT(Values, 4);
   }
@@ -535,36 +485,19 @@ std::string PressSurvey(unsigned Seed, bool Fine) {
   }
   TSwPressSection P;
   P.DistributionData = true;
-  auto Title = [](const char* ID, double Code, const char* Days) {
-    TSwMediaObject T;
-    T.ID = ID;
-    T.Name = std::string("Title ") + ID;
-    T.HasCode = true;
-    T.Code = Code;
-    T.Days = Days;
-    return T;
-  };
-  P.Root.Objects = {Title("a", 1, "mon:fri"), Title("b", 2, "sat"), Title("c", 3, ""),
-                    Title("d", 4, "")};
+  P.Root.Objects = {SwCodedObject("a", "Title a", 1, "mon:fri"),
+                    SwCodedObject("b", "Title b", 2, "sat"), SwCodedObject("c", "Title c", 3),
+                    SwCodedObject("d", "Title d", 4)};
   P.HasIndicators = true;
-  auto Ind = [](const char* ID, const char* Mask, const char* Numeric) {
-    TSwIndicator I;
-    I.ID = ID;
-    I.Name = std::string(ID) + " name";
-    I.ColumnMask = Mask;
-    I.Numeric = Numeric;
-    return I;
-  };
-  TSwIndicator Er = Ind("er", "er_*", "");
+  TSwIndicator Er = PressCalcInd("er", "er_*");
   Er.IndependentColumns = 1;
-  P.Indicators = {Er, Ind("air", "ar_*", "")};
+  P.Indicators = {Er, PressCalcInd("air", "ar_*")};
   for (const char* ID : {"ar", "grp", "gi", "cppg", "cpmg", "ar2circ", "ar2sales"})
-    P.Indicators.push_back(Ind(ID, "ar_*", "0:1"));
+    P.Indicators.push_back(PressCalcInd(ID, "ar_*", "0:1"));
   for (const char* ID : {"reach", "af", "fd", "fdplus", "cppr", "cpmr", "cpper", "cpmer"})
-    P.Indicators.push_back(Ind(ID, "", ""));
+    P.Indicators.push_back(PressCalcInd(ID));
   return SurveyFileBytes(
-      WeightedSurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + PressSectionText(P),
-      {Resp});
+      SurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + PressSectionText(P), {Resp});
 }
 
 struct TPressCase {
@@ -588,18 +521,10 @@ class PressTable : public testing::TestWithParam<TPressCase> {
 
   // Circulation and sales: "a" on Monday and Tuesday, "b" on Saturday, "c" without weekday.
   PressTable() {
-    if (!S.ZKDP) S.ZKDP = std::make_unique<TPelZKDP>(&S);
-    const std::tuple<const char*, int, int32_t, int32_t> Figures[] = {
-        {"a", dMon, 1200, 900}, {"a", dTue, 800, 700}, {"b", dSat, 2000, 1500}, {"c", -1, 500, 0}};
-    for (const auto& [ID, Day, Circ, Sales] : Figures) {
-      auto E = std::make_unique<TPelZKDPElem>();
-      E->Title = Title(ID);
-      E->Wave = S.Waves->GetItem(0);
-      if (Day >= 0) E->Day = Title(ID)->GetDayList().FindDay(static_cast<TOrvDay>(Day));
-      E->Circulation = Circ;
-      E->Sales = Sales;
-      S.ZKDP->Entries->Add(std::move(E));
-    }
+    AddCirculation(S, "a", dMon, 1200, 900);
+    AddCirculation(S, "a", dTue, 800, 700);
+    AddCirculation(S, "b", dSat, 2000, 1500);
+    AddCirculation(S, "c", -1, 500, 0);
   }
 
   TGimPressTitle* Title(const char* ID) {

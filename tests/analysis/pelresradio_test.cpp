@@ -96,7 +96,7 @@ std::string RadioDefinition() {
     St.Name = std::string("Station ") + ID;
     R.Root.Objects.push_back(St);
   }
-  return WeightedSurveyHead() + "def data end;\r\n" + RadioSectionText(R);
+  return SurveyHead() + "def data end;\r\n" + RadioSectionText(R);
 }
 
 // The survey: every column of the listening data, all 96 slots; a column whose values in a
@@ -898,27 +898,20 @@ TEST(RadioRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
         E->Indicator = As<TGimRadioInd>(Def.Indicators->FindByID(ID));
         return T.Own(std::move(E));
       };
-      auto Calculate = [&](const char* Stat) {
-        T.Build(T.Stat(Stat));
-        if (AsTable)
-          T.CalculateTable();
-        else
-          T.CalculateEach();
-      };
       // The listeners selected by the cell, then by the layer.
       T.Rows = {{Stations()}};
       T.Cols = {{Ind("spo")}};
-      Calculate("cntW");
+      T.Calculate("cntW", AsTable);
       EXPECT_EQ(T.At(0, 0).Value, Listeners[On]);
       T.Rows = {{}};
       T.Cols = {{}};
       T.Layer = {Stations(), Ind("spo")};
-      Calculate("cntW");
+      T.Calculate("cntW", AsTable);
       EXPECT_EQ(T.At(0, 0).Value, Listeners[On]);
       T.Rows = {{Stations()}};
       T.Cols = {{Ind("avgQ")}};
       T.Layer = {};
-      Calculate("indCol");
+      T.Calculate("indCol", AsTable);
       ASSERT_TRUE(T.At(0, 0).IsComputable());
       EXPECT_NEAR(T.At(0, 0).Value, AvgQ[On], 1e-12);
     }

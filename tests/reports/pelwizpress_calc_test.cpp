@@ -31,59 +31,23 @@
 #include "surveykit/merenviron.h"
 #include "tests/analysis/presscalc_fixture.h"
 #include "tests/reports/table_layers.h"
+#include "tests/reports/wiz_fixture.h"
 
 namespace quin::test {
 namespace {
 
-template <class T>
-T* FindPar(const TPelParList& L, int N = 0) {
-  return static_cast<T*>(L.FindByClass(T::StaticClass(), true, N));
-}
-
-struct TPressTemplates {
+struct TPressTemplatesSurvey {
   TPressCalcData D;
   TEnglishSession English;
   TOpened<> Opened{PressCalcBytes(D, true, "press")};
   TPelSurvey& S = *Opened.Survey;
   TPelWizList L{&S, S.Info->WizEnabled};
-  TPelRep Rep{&S};
-  TPelRepElemAnalysis* A = nullptr;
+};
+
+struct TPressTemplates : TPressTemplatesSurvey, TTemplateAnalysis {
+  TPressTemplates() : TTemplateAnalysis(S, L) {}
 
   TGimPressTitle* Title(const std::string& ID) const { return FindPressTitle(&S, ID); }
-  TPelWiz& Wiz(int Kind) {
-    TPelWiz* W = L.FindKind(Kind);
-    if (!W) throw std::runtime_error("kind not offered");
-    W->BasedOn = S.DataBasedOnList->GetItem(0);
-    W->Weight = S.Weights->GetItem(0);
-    return *W;
-  }
-  template <class T>
-  void Choose(TPelWiz& W, const std::string& Body) {
-    TOrvMsgList Msgs{0, 0};
-    auto Sc = New<TRixScanner>(Body, &Msgs);
-    Sc->NextToken();
-    T* P = FindPar<T>(*W.ParList);
-    ASSERT_NE(P, nullptr) << T::StaticClass().Name;
-    P->ReadBody(*Sc, &S);
-    EXPECT_EQ(Msgs.Count(), 0) << Body;
-  }
-  void AddGroup(TPelWiz& W, int N, const std::string& Expr) {
-    TOrvMsgList Msgs{0, 0};
-    auto Sc = New<TRixScanner>(Expr, &Msgs);
-    Sc->NextToken();
-    auto G = New<TPelGroup>(&S, nullptr);
-    G->ParseExpr(*Sc, &S);
-    EXPECT_EQ(Msgs.Count(), 0) << Expr;
-    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(std::move(G));
-  }
-  TPelRepElemAnalysis& Build(TPelWiz& W) {
-    W.ParList->SyncAll();
-    A = static_cast<TPelRepElemAnalysis*>(
-        Rep.Root()->AddChild(New<TPelRepElemAnalysis>(Rep.Root(), &S)));
-    A->FillFromWiz(W);
-    return *A;
-  }
-  TPelRepElemTable& Table(int Index = 0) { return *As<TPelRepElemTable>(A->Child(Index)); }
 };
 
 // ---- Plain references
@@ -144,16 +108,6 @@ double WeightOf(const TPressCalcData& D, F&& Has) {
   double S = 0;
   for (int R = 0; R < kN; ++R) S += Has(R) ? D.W[static_cast<size_t>(R)] : 0;
   return S;
-}
-
-// The data cell of the table's row labelled Row and column labelled Col (the last header
-// line); null when there is none.
-const TPelRes* CellAt(const TPelRepElemTable& T, const std::string& Row, const std::string& Col) {
-  for (int R = T.FirstDataRow; R < T.RowCount; ++R)
-    if (T.TextAt(T.FirstDataCol - 1, R) == Row)
-      for (int C = T.FirstDataCol; C < T.ColCount; ++C)
-        if (T.TextAt(C, T.FirstDataRow - 1) == Col) return T.CellAt(C, R);
-  return nullptr;
 }
 
 // Expects the cell at Row and Col to hold Want within a relative Tolerance.

@@ -60,12 +60,4 @@ struct TMediaSurvey {
   }
 };
 
-// A media object with an identifier and a name.
-inline TSwMediaObject SwObject(const std::string& ID, const std::string& Name) {
-  TSwMediaObject O;
-  O.ID = ID;
-  O.Name = Name;
-  return O;
-}
-
 }  // namespace quin::test
