@@ -13,8 +13,9 @@
 // fills the same cells in one pass over the data decoded beforehand: each respondent's
 // selection per station (title) is found once, then added to its group's sums. Counters:
 // ratio_to_plain is the median table time over the median loop time, table_ms and plain_ms
-// those times, max_diff the largest difference between their values, one_by_one the cells the
-// table computation left to the per-cell computation.
+// those times, first_table_ms the first table's time (which also decodes the columns the
+// survey's column store keeps for the later ones), max_diff the largest difference between
+// their values, one_by_one the cells the table computation left to the per-cell computation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -244,6 +245,7 @@ void TimeTable(benchmark::State& State, TPelSurvey& S, TTable& T, TPlain&& Plain
   State.SetItemsProcessed(State.iterations() * State.range(0));
   State.counters["ratio_to_plain"] = Median(TableTimes) / Median(PlainTimes);
   State.counters["table_ms"] = Median(TableTimes) * 1e3;
+  State.counters["first_table_ms"] = TableTimes.front() * 1e3;
   State.counters["plain_ms"] = Median(PlainTimes) * 1e3;
   State.counters["max_diff"] = MaxDiff;
   State.counters["cells"] = static_cast<double>(T.Cells.size());
