@@ -48,7 +48,7 @@
 #include "tools/surveywriter/pelcolwriter.h"
 #include "tools/surveywriter/zoswriter.h"
 
-namespace quin::bench {
+namespace quin::bench::byresp {
 namespace {
 
 constexpr int kGroups = 12;
@@ -613,4 +613,4 @@ BENCHMARK(BM_ByRespPress)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace quin::bench
+}  // namespace quin::bench::byresp
