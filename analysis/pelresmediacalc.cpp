@@ -52,6 +52,24 @@ class TMediaTableCells final : public TPelResMediaCells {
     FSorted = false;
     return true;
   }
+  // A cell that no medium's Take took, of media whose indicators count respondents: its
+  // media elements only select its cases.
+  bool TakeSelecting(TPelRes& Cell) override {
+    if (PelOptLimitItem(Cell) >= 0 ||
+        (!PelResMedia().CellComplete(Cell) && !Cell.InTotalRow() && !Cell.InTotalCol()))
+      return false;
+    const bool Of[3] = {HasRadioElem(Cell), TVInvolvesCell(Cell), HasPressElem(Cell)};
+    for (size_t K = 0; K < FMedia.size(); ++K)
+      if (Of[K] && !FMedia[K]->TakeSelecting(Cell)) return false;
+    return true;
+  }
+  // The television, the radio and the press selections, in the order the cell computation
+  // makes them.
+  bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                  std::vector<TPelMediaSelection>& Out) override {
+    return FMedia[1]->Selections(Cell, Elems, Out) && FMedia[0]->Selections(Cell, Elems, Out) &&
+           FMedia[2]->Selections(Cell, Elems, Out);
+  }
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override {
     if (!FSorted) {

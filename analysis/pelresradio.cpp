@@ -499,55 +499,79 @@ bool FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Ma
 bool FilterRadioStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
                               const TPelResRadioStations* Stations, TPelFlags& Mask,
                               double& ExcludedCount, double& ExcludedWeighted) {
-  const TGimRadioInd* Ind = RadioIndicator(Elems);
-  if (!Ind || !Ind->ByResp() || !Stations || !Cell.Manager) return false;
-  TRadioWalk Walk(Cell, *Cell.Manager, Elems);
-  const int N = Walk.N;
-  if (Mask.size() != static_cast<size_t>(N)) return false;
-  // Per record: the stations listened to, or -1 for missing data.
-  std::vector<int32_t> C(static_cast<size_t>(N), 0);
-  if (const char* Kind = StationFlagKind(*Ind)) {
-    for (const TGimRadioStation* St : Stations->Stations)
-      Walk.Column(RadioStationColumn(St->IDSuffix(), Kind), [&](uint8_t V, int First, int Run) {
-        if (V == 0) return;
-        for (int R = First; R < First + Run; ++R)
-          if (V != 1)
-            C[R] = -1;
-          else if (C[R] != -1)
-            ++C[R];
-      });
-  } else if (Ind->Is<TGimRadioInd_ByQs>()) {
-    TOrvFastArrLongint L;
-    for (const TGimRadioStation* St : Stations->Stations) {
-      L.Clear();
-      for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
-        if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
-        Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
-                    [&](uint8_t V, int First, int Run) {
-                      if (V == 0) return;
-                      for (int R = First; R < First + Run; ++R) {
-                        if (V == 1) {
-                          if (!Walk.PlaceSourceOk(Slot, R)) continue;
-                        } else {
-                          C[R] = -1;
-                        }
-                        L.Add(R);
-                      }
-                    });
-      }
-      ForEachDistinct(L, [&](int32_t R) {
-        if (C[R] != -1) ++C[R];
-      });
-    }
-  }
-  for (int R = 0; R < N; ++R) {
-    if (Mask[R] && C[R] == -1) {
+  if (!Stations) return false;
+  const std::shared_ptr<const std::vector<uint8_t>> Selection =
+      RadioStationsSelection(Cell, Elems, *Stations);
+  if (!Selection || Mask.size() != Selection->size()) return false;
+  const double* W = Cell.Manager->Weights();
+  const uint8_t* S = Selection->data();
+  for (size_t R = 0; R < Mask.size(); ++R) {
+    if (Mask[R] && (S[R] & kPelMaskMissing)) {
       ExcludedCount += 1;
-      ExcludedWeighted += Walk.Weight(R);
+      ExcludedWeighted += W ? W[R] : 0.0;
     }
-    Mask[R] = Mask[R] && C[R] > 0;
+    Mask[R] = Mask[R] && (S[R] & kPelMaskSelected);
   }
   return true;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> RadioStationsSelection(
+    TPelRes& Cell, const TPelResElemList& Elems, const TPelResRadioStations& Stations,
+    std::vector<const TPelResElem*>* Reads) {
+  const auto* IndElem = As<TPelResRadioInd>(Elems.FindByClass(TPelResRadioInd::StaticClass()));
+  const TGimRadioInd* Ind = IndElem ? IndElem->Indicator : nullptr;
+  if (!Ind || !Ind->ByResp() || !Cell.Manager) return nullptr;
+  TRadioWalk Walk(Cell, *Cell.Manager, Elems);
+  const char* Kind = StationFlagKind(*Ind);
+  const bool ByQs = !Kind && Ind->Is<TGimRadioInd_ByQs>();
+  // The selection is named by what the walk reads: the indicator's columns, the stations and,
+  // by quarter-hours, the slots, places and sources. Another by-respondent indicator selects
+  // nobody.
+  std::string Key = std::string("radio:") + (Kind ? Kind : ByQs ? "QS" : "-") + ":";
+  PelAddSelectionKey(Key, Stations.Stations.size());
+  for (const TGimRadioStation* St : Stations.Stations) PelAddSelectionKey(Key, St);
+  if (Reads) Reads->insert(Reads->end(), {&Stations, IndElem});
+  if (ByQs) {
+    Key += Walk.Slots.to_string();
+    // The codes of places and sources, 0 without such element (which lets every code pass).
+    PelAddSelectionKey(Key, Walk.Places ? Walk.Places->Places + 1U : 0U);
+    PelAddSelectionKey(Key, Walk.Sources ? Walk.Sources->Sources + 1U : 0U);
+    if (Reads)
+      for (const ClassInfo* C : {&TPelResRadioQs::StaticClass(), &TPelResRadioPlaces::StaticClass(),
+                                 &TPelResRadioSources::StaticClass()})
+        if (const TPelResElem* E = Elems.FindByClass(*C)) Reads->push_back(E);
+  }
+  // Per record: selected once a value 1 is met, missing (whatever else is met) once a value
+  // other than 0 and 1 is.
+  auto Meet = [](uint8_t& B, uint8_t V) {
+    if (V != 1)
+      B = kPelMaskMissing;
+    else if (B != kPelMaskMissing)
+      B = kPelMaskSelected;
+  };
+  return Cell.Manager->MediaSelection(
+      Key, static_cast<size_t>(Walk.N), [&](std::vector<uint8_t>& Sel) {
+        uint8_t* B = Sel.data();
+        for (const TGimRadioStation* St : Stations.Stations) {
+          if (Kind) {
+            Walk.Column(RadioStationColumn(St->IDSuffix(), Kind),
+                        [&](uint8_t V, int First, int Run) {
+                          if (V == 0) return;
+                          for (int R = First; R < First + Run; ++R) Meet(B[R], V);
+                        });
+            continue;
+          }
+          for (int Slot = 1; ByQs && Slot <= QuarterSlotCount; ++Slot) {
+            if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
+            Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
+                        [&](uint8_t V, int First, int Run) {
+                          if (V == 0) return;
+                          for (int R = First; R < First + Run; ++R)
+                            if (V != 1 || Walk.PlaceSourceOk(Slot, R)) Meet(B[R], V);
+                        });
+          }
+        }
+      });
 }
 
 namespace {
@@ -755,6 +779,9 @@ class TRadioTableCells final : public TPelResMediaCells {
  public:
   explicit TRadioTableCells(TPelResManager& AM) : M(AM) {}
   bool Take(TPelRes& Cell) override;
+  bool TakeSelecting(TPelRes& Cell) override;
+  bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                  std::vector<TPelMediaSelection>& Out) override;
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override;
 
@@ -817,6 +844,37 @@ bool TRadioTableCells::Take(TPelRes& Cell) {
   const bool LayerDays = Cell.LayerElems.FindByClass(TPelResRadioDays::StaticClass()) != nullptr;
   if ((LayerDays && Days != M.RadioDays) || (FDays != -2 && Days != FDays)) return false;
   FDays = Days;
+  return true;
+}
+
+// A cell of a by-respondent indicator (or of none) is counted once its stations have selected
+// its respondents; a cell with a day element asks for the day answer of the table's others.
+bool TRadioTableCells::TakeSelecting(TPelRes& Cell) {
+  if (Cell.Manager != &M || !RadioOf(Cell.Survey) ||
+      Cell.AllElems.CountByClass(TPelResRadioInd::StaticClass()) > 1)
+    return false;
+  const TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  if (Ind && !Ind->ByResp()) return false;
+  if (Cell.AllElems.FindByClass(TPelResRadioDays::StaticClass())) {
+    const int Days = Ind ? Ind->Days() ? 1 : 0 : -1;
+    const bool LayerDays = Cell.LayerElems.FindByClass(TPelResRadioDays::StaticClass()) != nullptr;
+    if ((LayerDays && Days != M.RadioDays) || (FDays != -2 && Days != FDays)) return false;
+    FDays = Days;
+  }
+  return true;
+}
+
+// The selection of each stations element of Elems, as FilterRadioCases makes them.
+bool TRadioTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                                  std::vector<TPelMediaSelection>& Out) {
+  for (int I = 0; I < Elems.Count(); ++I) {
+    const auto* Stations = As<TPelResRadioStations>(Elems.GetElem(I));
+    if (!Stations) continue;
+    TPelMediaSelection Sel;
+    Sel.Mask = RadioStationsSelection(Cell, Elems, *Stations, &Sel.Reads);
+    if (!Sel.Mask) return true;
+    Out.push_back(std::move(Sel));
+  }
   return true;
 }
 

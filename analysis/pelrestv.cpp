@@ -5,8 +5,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "analysis/pelcolstore.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
@@ -266,7 +269,7 @@ std::shared_ptr<TPelTVViewing> LoadViewing(TPelSurvey& Survey, const TMerTV& TV)
 // The cell's viewing data, or null when TV cells of it cannot be computed: the columns are
 // not all in one record set joined to the respondents, or the cell's mask does not count the
 // respondents.
-const TPelTVViewing* CellViewing(TPelRes& Cell, const TPelFlags& Mask,
+const TPelTVViewing* CellViewing(TPelRes& Cell, size_t Records,
                                  std::shared_ptr<TPelTVViewing>& Local) {
   TPelSurvey* S = Cell.Survey;
   const TMerTV* TV = TVOf(S);
@@ -274,8 +277,13 @@ const TPelTVViewing* CellViewing(TPelRes& Cell, const TPelFlags& Mask,
   std::shared_ptr<TPelTVViewing>& Slot = Cell.Manager ? Cell.Manager->TVViewing : Local;
   if (!Slot || Slot->TV != TV) Slot = LoadViewing(*S, *TV);
   const TPelTVViewing* V = Slot.get();
-  if (!V->Joinable || Mask.size() != static_cast<size_t>(V->Respondents)) return nullptr;
+  if (!V->Joinable || Records != static_cast<size_t>(V->Respondents)) return nullptr;
   return V;
+}
+
+const TPelTVViewing* CellViewing(TPelRes& Cell, const TPelFlags& Mask,
+                                 std::shared_ptr<TPelTVViewing>& Local) {
+  return CellViewing(Cell, Mask.size(), Local);
 }
 
 // The time filters of the cell's weekday and quarter-hour elements.
@@ -337,6 +345,45 @@ bool FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask,
   return Answer;
 }
 
+namespace {
+
+// The respondents of V with a viewing record of one of Stations' stations that passes the
+// cell's weekdays and quarter-hours, as the cell's result manager keeps them. Reads (when
+// given) gets the elements the selection reads, Ind the indicator element among them.
+std::shared_ptr<const std::vector<uint8_t>> TVStationsSelection(
+    TPelRes& Cell, const TPelTVViewing& V, const TPelResTVStations& Stations,
+    const TPelResElem* Ind, std::vector<const TPelResElem*>* Reads) {
+  const TTimeFilter Time = CellTimeFilter(Cell);
+  // Named by the stations and the time filters.
+  std::string Key = "tv:";
+  PelAddSelectionKey(Key, Stations.Stations.size());
+  for (const TMerTVStation* St : Stations.Stations) PelAddSelectionKey(Key, St);
+  PelAddSelectionKey(Key, Time.Days ? Time.Days->Days + 1U : 0U);
+  Key += Time.Qs ? Time.Qs->Qs.to_string() : "-";
+  if (Reads) {
+    Reads->insert(Reads->end(), {&Stations, Ind});
+    if (Time.Days) Reads->push_back(Time.Days);
+    if (Time.Qs) Reads->push_back(Time.Qs);
+  }
+  return PelMediaSelection(
+      Cell.Manager, Key, static_cast<size_t>(V.Respondents), [&](std::vector<uint8_t>& Sel) {
+        // The station codes the element matches, looked up by code.
+        std::array<bool, 256> Codes{};
+        for (size_t C = 0; C < Codes.size(); ++C)
+          Codes[C] = Stations.Matches(static_cast<uint8_t>(C));
+        for (int P = 0; P < V.Respondents; ++P) {
+          const auto [First, Last] = V.Range(P);
+          for (int R = First; R <= Last; ++R)
+            if (Codes[V.Station[static_cast<size_t>(R)]] && Time.Passes(V, R)) {
+              Sel[static_cast<size_t>(P)] = kPelMaskSelected;
+              break;
+            }
+        }
+      });
+}
+
+}  // namespace
+
 bool FilterTVStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
                            const TPelResTVStations* Stations, TPelFlags& Mask,
                            double& /*ExcludedCount*/, double& /*ExcludedWeighted*/) {
@@ -352,19 +399,15 @@ bool FilterTVStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
     Cell.SetNotComputable();
     return true;
   }
+  const std::shared_ptr<const std::vector<uint8_t>> Selection =
+      TVStationsSelection(Cell, *V, *Stations, nullptr, nullptr);
+  const uint8_t* S = Selection->data();
   Cell.Value = Cell.BaseA = Cell.BaseW = 0;
-  const TTimeFilter Time = CellTimeFilter(Cell);
   for (int P = 0; P < V->Respondents; ++P) {
     if (!Mask[static_cast<size_t>(P)]) continue;
-    Mask[static_cast<size_t>(P)] = 0;
     Cell.BaseA += 1;
     Cell.BaseW += WeightOf(Cell, P);
-    const auto [First, Last] = V->Range(P);
-    for (int R = First; R <= Last; ++R)
-      if (Time.Passes(*V, R) && Stations->Matches(V->Station[static_cast<size_t>(R)])) {
-        Mask[static_cast<size_t>(P)] = 1;
-        break;
-      }
+    Mask[static_cast<size_t>(P)] = S[P] & kPelMaskSelected;
   }
   return true;
 }
@@ -481,6 +524,9 @@ class TTVTableCells final : public TPelResMediaCells {
  public:
   explicit TTVTableCells(TPelResManager& AM) : M(AM) {}
   bool Take(TPelRes& Cell) override;
+  bool TakeSelecting(TPelRes& Cell) override;
+  bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                  std::vector<TPelMediaSelection>& Out) override;
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override;
 
@@ -497,6 +543,39 @@ bool TTVTableCells::Take(TPelRes& Cell) {
   const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
   return Ind && !Ind->ByResp() &&
          (Ind->Is<TMerTVIndAMR>() || Ind->Is<TMerTVIndATV>() || Ind->Is<TMerTVIndSHR>());
+}
+
+// A cell of the reach (or of no indicator) is counted once its stations have selected its
+// respondents.
+bool TTVTableCells::TakeSelecting(TPelRes& Cell) {
+  if (Cell.Manager != &M || !TVOf(Cell.Survey) ||
+      Cell.AllElems.CountByClass(TPelResTVInd::StaticClass()) > 1)
+    return false;
+  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  return !Ind || Ind->ByResp();
+}
+
+// The selection of each stations element of Elems, as FilterTVCases makes them; none when the
+// viewing data cannot be joined to the cell's respondents (the filter marks the cell not
+// computable).
+bool TTVTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                               std::vector<TPelMediaSelection>& Out) {
+  const TMerTVInd* Ind = IndicatorOf(Elems);
+  if (!TVOf(Cell.Survey) || !Ind || !Ind->ByResp()) return true;
+  std::shared_ptr<TPelTVViewing> Local;
+  const TPelTVViewing* V = nullptr;
+  for (int I = 0; I < Elems.Count(); ++I) {
+    const auto* Stations = As<TPelResTVStations>(Elems.GetElem(I));
+    if (!Stations) continue;
+    if (!V) V = CellViewing(Cell, static_cast<size_t>(std::max(M.Buf().N, 0)), Local);
+    if (!V) return false;
+    TPelMediaSelection Sel;
+    Sel.Mask = TVStationsSelection(Cell, *V, *Stations,
+                                   Elems.FindByClass(TPelResTVInd::StaticClass()), &Sel.Reads);
+    Sel.SetsBases = true;
+    Out.push_back(std::move(Sel));
+  }
+  return true;
 }
 
 // ComputeTVEvents from the sums of the cell's selection over its mask.

@@ -307,9 +307,11 @@ struct TCalcTable {
     for (auto& C : Cells) P.push_back(C.get());
     return P;
   }
-  // Every cell one by one with one manager.
-  void CalculateEach() {
+  // Every cell one by one with one manager; with Afresh, the manager keeps no media selection
+  // (every cell's filters read the media columns again).
+  void CalculateEach(bool Afresh = false) {
     TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(BasedOn));
+    if (Afresh) Mgr.MaxSelectionBytes = 0;
     for (auto& C : Cells) C->Calculate(&Mgr);
   }
   // A target group of Expr, as an element.
@@ -327,13 +329,18 @@ struct TCalcTable {
                                               QPar.get()));
   }
 
-  // The whole table at once (with at most MaxCombinations accumulators a pass); the number of
-  // cells computed one by one.
-  int64_t CalculateTable(size_t MaxCombinations = size_t(1) << 21) {
+  // The whole table at once (with at most MaxCombinations accumulators a pass, and media
+  // selections kept up to MaxSelectionBytes); the number of cells computed one by one.
+  // Selections: the media selections made (when given).
+  int64_t CalculateTable(size_t MaxCombinations = size_t(1) << 21,
+                         size_t MaxSelectionBytes = size_t(256) << 20,
+                         int64_t* Selections = nullptr) {
     TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(BasedOn));
     Mgr.MaxCombinations = MaxCombinations;
+    Mgr.MaxSelectionBytes = MaxSelectionBytes;
     std::vector<TPelRes*> P = CellPtrs();
     Mgr.CalculateTable(P);
+    if (Selections) *Selections = Mgr.SelectionsMade;
     return Mgr.CellsOneByOne;
   }
   // The cells built with the statistic StatID, then calculated one by one, or as a whole table

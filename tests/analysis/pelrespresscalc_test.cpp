@@ -676,7 +676,7 @@ TEST_F(PressCalc, ByRespondentIndicatorsKeepTheReadersOfTheTitles) {
 
 // The table computation takes the mean and reach cells and leaves the cells of a
 // by-respondent indicator to the cell computation; the values are the same.
-TEST_F(PressCalc, TablesLeaveByRespondentCellsToTheCellComputation) {
+TEST_F(PressCalc, TablesCountByRespondentCellsOverTheirTitlesSelections) {
   T.Rows = {{Titles({{"a", kNone}, {"b", kNone}})}, {Titles({{"a", kMon}, {"b", kNone}})}};
   T.Cols = {{IndElem("ar")}, {IndElem("grp")}, {IndElem("reach")}, {IndElem("er")}};
   T.Layer = {};
@@ -687,7 +687,9 @@ TEST_F(PressCalc, TablesLeaveByRespondentCellsToTheCellComputation) {
   TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
   const std::vector<TPelRes*> Cells = T.CellPtrs();
   Mgr.CalculateTable(Cells);
-  EXPECT_EQ(Mgr.CellsOneByOne, 2);  // the "er" column
+  // The "er" cell of a title on Monday has no data ("er" does not follow the weekday): it is
+  // computed alone.
+  EXPECT_EQ(Mgr.CellsOneByOne, 1);
   for (size_t I = 0; I < Cells.size(); ++I) EXPECT_EQ(Cells[I]->Value, Each[I]) << I;
 }
 
