@@ -6,7 +6,10 @@
 //   evaluates each respondent's binomial per title;
 // - BM_PressTable: 10 titles by average readership, reach, gross rating points and average
 //   frequency (2 insertions each) across 12 segments, against one plain pass that fills all of
-//   them;
+//   them; each iteration computes the table with a new result manager and then runs the loop,
+//   in turns, and the medians of their times are compared (table_ms and plain_ms; first_table_ms
+//   is the first table's time, which also decodes the columns the survey's column store keeps
+//   for the later ones);
 // - BM_PressContacts: a frequency distribution (1, 3 or 6 contacts) and a "4 or more contacts"
 //   cell of a weighted plan of 20 insertions over three titles without weekdays and two titles
 //   on five weekdays, which folds every class of each respondent's distribution, against a
@@ -356,24 +359,43 @@ void BM_PressTable(benchmark::State& State) {
         Cells.push_back(E.Cell({T, I}, {G}));
         Ptrs.push_back(Cells.back().get());
       }
+  // Each iteration computes the table with a new result manager, then, in turn, the plain
+  // loop, so that both see the same load of the machine; the medians of their times are
+  // compared.
+  TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);
+  std::vector<double> TableTimes, PlainTimes, Plain;
   int64_t OneByOne = 0;
-  const double TableSeconds = TimeTables(State, S, S.DataBasedOnList->GetItem(0), Ptrs, &OneByOne);
-  std::vector<double> Plain;
-  constexpr int kPlainRuns = 5;
-  const auto T0 = std::chrono::steady_clock::now();
-  for (int I = 0; I < kPlainRuns; ++I) PlainTable(PS, Plain);
-  const double PlainSeconds = Seconds(T0) / kPlainRuns;
+  for (auto _ : State) {
+    auto T0 = std::chrono::steady_clock::now();
+    {
+      TPelResManager M(&S, On);
+      M.CalculateTable(Ptrs);
+      OneByOne = M.CellsOneByOne;
+    }
+    TableTimes.push_back(Seconds(T0));
+    State.SetIterationTime(TableTimes.back());
+    T0 = std::chrono::steady_clock::now();
+    PlainTable(PS, Plain);
+    PlainTimes.push_back(Seconds(T0));
+  }
   double MaxDiff = 0;
   for (size_t I = 0; I < Cells.size(); ++I)
     MaxDiff = std::max(MaxDiff, std::fabs(Cells[I]->Value - Plain[I]));
   State.SetItemsProcessed(State.iterations() * State.range(0));
-  State.counters["ratio_to_plain"] =
-      TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;
+  State.counters["ratio_to_plain"] = Median(TableTimes) / Median(PlainTimes);
+  State.counters["table_ms"] = Median(TableTimes) * 1e3;
+  State.counters["first_table_ms"] = TableTimes.front() * 1e3;
+  State.counters["plain_ms"] = Median(PlainTimes) * 1e3;
   State.counters["max_diff"] = MaxDiff;
   State.counters["cells"] = static_cast<double>(Ptrs.size());
   State.counters["one_by_one"] = static_cast<double>(OneByOne);
 }
-BENCHMARK(BM_PressTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PressTable)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
 
 // ---- A contact distribution of a plan over titles and weekdays
 
