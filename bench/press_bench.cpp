@@ -5,7 +5,8 @@
 //   distributions prepared again), against a plain loop over the decoded probabilities that
 //   evaluates each respondent's binomial per title;
 // - BM_PressTable: 10 titles by average readership, reach, gross rating points and average
-//   frequency (2 insertions each) across 12 segments, against one plain pass that fills all of
+//   frequency (2 insertions each) across 12 segments, after a first cell of the reach of all 10
+//   titles (whose titles the result manager reads), against one plain pass that fills all of
 //   them; each iteration computes the table with a new result manager and then runs the loop,
 //   in turns, and the medians of their times are compared (table_ms and plain_ms; first_table_ms
 //   is the first table's time, which also decodes the columns the survey's column store keeps
@@ -305,28 +306,43 @@ BENCHMARK(BM_PressReach)->Arg(1000000)->Unit(benchmark::kMillisecond);
 constexpr int kTableInsertions = 2;
 const char* const kTableInds[4] = {"ar", "reach", "grp", "af"};
 
-// Every value of the table in one pass: per title and segment, the sums of each indicator.
+// Every value of the table in one pass: first the reach of all titles together over every
+// respondent (a respondent with any reading probability missing left out, a reach below
+// 0.00001 taken as none), then per title and segment the sums of each indicator.
 void PlainTable(const TPressSurvey& S, std::vector<double>& Out) {
   struct TSums {
     double ArBase = 0, Ar = 0, Base = 0, Reach = 0, Grp = 0, Contacts = 0;
   };
   std::vector<TSums> Sums(static_cast<size_t>(kTitles * kSegments));
+  double AllBase = 0, AllReach = 0;
   for (int R = 0; R < S.N; ++R) {
     const int G = S.Segment[R] - 1;
+    double None = 1;
+    bool Kept = true;
     for (int T = 0; T < kTitles; ++T) {
       const double X = S.Read[T][R];
-      if (!(X >= 0 && X <= 1)) continue;
+      if (!(X >= 0 && X <= 1)) {
+        Kept = false;
+        continue;
+      }
       TSums& U = Sums[static_cast<size_t>(T * kSegments + G)];
+      const double TitleNone = NoContact(X, kTableInsertions);
+      None *= TitleNone;
       U.ArBase += 1;
       U.Ar += X;
       U.Base += 1;
       U.Grp += kTableInsertions * X;
-      U.Reach += 1 - NoContact(X, kTableInsertions);
+      U.Reach += 1 - TitleNone;
       U.Contacts += kTableInsertions * X;
     }
+    if (!Kept) continue;
+    AllBase += 1;
+    AllReach += 1 - None < 0.00001 ? 0 : 1 - None;
   }
-  // Rows: title by indicator, in the order of kTableInds; columns: segments.
+  // The first cell, then the rows: title by indicator, in the order of kTableInds; columns:
+  // segments.
   Out.clear();
+  Out.push_back(AllReach / AllBase);
   for (int T = 0; T < kTitles; ++T)
     for (int I = 0; I < 4; ++I)
       for (int G = 0; G < kSegments; ++G) {
@@ -379,8 +395,8 @@ void BM_PressTable(benchmark::State& State) {
     PlainTimes.push_back(Seconds(T0));
   }
   double MaxDiff = 0;
-  for (size_t I = 0; I < Cells.size(); ++I)
-    MaxDiff = std::max(MaxDiff, std::fabs(Cells[I]->Value - Plain[I]));
+  for (size_t I = 0; I < Ptrs.size(); ++I)
+    MaxDiff = std::max(MaxDiff, std::fabs(Ptrs[I]->Value - Plain[I]));
   State.SetItemsProcessed(State.iterations() * State.range(0));
   State.counters["ratio_to_plain"] = Median(TableTimes) / Median(PlainTimes);
   State.counters["table_ms"] = Median(TableTimes) * 1e3;
