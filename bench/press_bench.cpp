@@ -411,7 +411,7 @@ BENCHMARK(BM_PressTable)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(9);
+    ->Iterations(15);
 
 // ---- A contact distribution of a plan over titles and weekdays
 
