@@ -118,9 +118,21 @@ struct TBenchTable {
       }
     }
   }
+  // The plan kept between calculations, as the report window's table keeps it (Keep unset:
+  // each calculation plans the table anew, as the first calculation of a table does).
+  bool Keep = true;
+  std::shared_ptr<TPelTablePlan> Kept;
   // The table computed; with Marks the significance marks along the columns.
   int64_t Calculate(bool Marks) {
+    // The report window makes its table's header elements anew for each calculation: none
+    // keeps its condition's group or an evaluation from the last one.
+    for (int I = 0; I < Headers.Count(); ++I) {
+      TPelResElem* E = Headers.GetElem(I);
+      E->SetCalculated(false);
+      E->Group.reset();
+    }
     TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
+    if (Keep) Mgr.KeptPlan = &Kept;
     std::vector<TPelRes*> P;
     for (auto& C : Cells) P.push_back(C.get());
     Mgr.CalculateTable(P);
