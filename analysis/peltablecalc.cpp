@@ -1041,12 +1041,25 @@ struct TBinRead {
   std::array<uint32_t, 256> Off;
 };
 
-// Every record's count and weight into its bin: the sum of its reads' offsets.
+// Every record's count and weight into its bin: the sum of its reads' offsets. The bytes of
+// eight records are read at once from each array (one load instead of eight), the records
+// still added one after another.
 template <size_t NReads>
 void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* H) {
   std::array<TBinRead, NReads> R;
   std::copy_n(Reads.begin(), NReads, R.begin());
-  for (size_t I = 0; I < N; ++I) {
+  size_t I = 0;
+  for (; I + 8 <= N; I += 8) {
+    std::array<uint64_t, NReads> Word;
+    for (size_t J = 0; J < NReads; ++J) std::memcpy(&Word[J], R[J].Arr + I, sizeof(uint64_t));
+    for (size_t K = 0; K < 8; ++K) {
+      size_t Bin = 0;
+      for (size_t J = 0; J < NReads; ++J) Bin += R[J].Off[(Word[J] >> (8 * K)) & 0xFF];
+      ++H[Bin].A;
+      H[Bin].W += W[I + K];
+    }
+  }
+  for (; I < N; ++I) {
     size_t Bin = 0;
     for (const TBinRead& X : R) Bin += X.Off[X.Arr[I]];
     ++H[Bin].A;
