@@ -14,6 +14,7 @@
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvdays.h"
+#include "base/orvstrings.h"
 #include "base/text.h"
 #include "deflang/rixcodes.h"
 #include "deflang/rixscanner.h"
@@ -45,15 +46,6 @@ void RegisterRadioResClasses() {
 }
 
 namespace {
-
-TGimRadio* RadioOf(const TPelSurvey* Survey) { return Survey ? Survey->RadioDef() : nullptr; }
-
-// The items of an identifier list joined by ", ".
-std::string JoinList(const std::vector<std::string>& Items) {
-  std::string S;
-  for (const std::string& I : Items) S += (S.empty() ? "" : ", ") + I;
-  return S;
-}
 
 // Reads Key as an identifier list into its items; False when the instruction is another.
 bool ReadList(TRixScanner& Scanner, std::string_view Key, std::vector<std::string>& Items,
@@ -453,11 +445,6 @@ int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Nam
 
 namespace {
 
-template <class T>
-T* FindElem(const TPelResElemList& Elems) {
-  return As<T>(Elems.FindByClass(T::StaticClass()));
-}
-
 // The first radio indicator element's indicator among Elems; null when none.
 TGimRadioInd* RadioIndicator(const TPelResElemList& Elems) {
   auto* E = FindElem<TPelResRadioInd>(Elems);
@@ -632,7 +619,6 @@ bool FilterRadioStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
 
 namespace {
 
-constexpr double kMinBase = 1e-08;
 constexpr int32_t kCountMissing = 2147483647;
 
 // Per record, the share of listening to the stations over the selected slots (1/RNN for

@@ -16,6 +16,7 @@
 #include "base/format.h"
 #include "base/orvdates.h"
 #include "base/orvdays.h"
+#include "base/orvstrings.h"
 #include "deflang/rixscanner.h"
 #include "deflang/rixwriter.h"
 #include "surveykit/gimstat.h"
@@ -37,18 +38,6 @@ void RegisterTVResClasses() {
   RegisterResClass(ResElemClassOf<TPelResTVQs>());
   RegisterResClass(ResElemClassOf<TPelResTVStations>());
 }
-
-namespace {
-
-TMerTV* TVOf(const TPelSurvey* Survey) { return Survey ? Survey->TVDef() : nullptr; }
-
-std::string JoinList(const std::vector<std::string>& Items) {
-  std::string S;
-  for (const std::string& I : Items) S += (S.empty() ? "" : ", ") + I;
-  return S;
-}
-
-}  // namespace
 
 // ---- TPelResTVStations
 
