@@ -53,7 +53,7 @@ constexpr int kTitles = 10;
 constexpr int kSegments = 12;
 constexpr double kMissing = -1.7e308;
 
-uint32_t Hash(uint32_t X) {
+uint32_t MurmurMix(uint32_t X) {
   X ^= X >> 16;
   X *= 0x7feb352dU;
   X ^= X >> 15;
@@ -64,7 +64,7 @@ uint32_t Hash(uint32_t X) {
 
 // The reading probability of record R for title T: tenths from 0 to 1, 2 % missing.
 double Reading(int R, int T) {
-  const uint32_t H = Hash(static_cast<uint32_t>(R) * 31U + static_cast<uint32_t>(T) + 1U);
+  const uint32_t H = MurmurMix(static_cast<uint32_t>(R) * 31U + static_cast<uint32_t>(T) + 1U);
   if (H % 50 == 0) return kMissing;
   return static_cast<double>((H >> 8) % 11) / 10;
 }
@@ -77,7 +77,7 @@ constexpr std::array<TOrvDaySet, kDayTitles> kDayTitleSets = {
 
 // The weight of record R: quarters from 0.5 to 2.
 double WeightOf(int R) {
-  return static_cast<double>(2 + Hash(static_cast<uint32_t>(R) ^ 0x27d4eb2fU) % 7) / 4;
+  return static_cast<double>(2 + MurmurMix(static_cast<uint32_t>(R) ^ 0x27d4eb2fU) % 7) / 4;
 }
 
 struct TPressSurvey {
@@ -95,7 +95,7 @@ struct TPressSurvey {
 std::string TitleID(int T) { return "t" + std::to_string(T); }
 std::string DayTitleID(int T) { return "d" + std::to_string(T); }
 
-TPressSurvey& SurveyOfSize(int N) {
+TPressSurvey& PressSurveyOfSize(int N) {
   static std::map<int, TPressSurvey> Surveys;
   auto It = Surveys.find(N);
   if (It != Surveys.end()) return It->second;
@@ -112,7 +112,7 @@ TPressSurvey& SurveyOfSize(int N) {
   S.Segment.resize(static_cast<size_t>(N));
   std::vector<double> Seg(static_cast<size_t>(N));
   for (int R = 0; R < N; ++R) {
-    S.Segment[R] = static_cast<uint8_t>(1 + Hash(static_cast<uint32_t>(R) ^ 0x5bd1e995U) % 12);
+    S.Segment[R] = static_cast<uint8_t>(1 + MurmurMix(static_cast<uint32_t>(R) ^ 0x5bd1e995U) % 12);
     Seg[R] = S.Segment[R];
   }
   Resp.Files[0].Columns.push_back({"seg", EncodeColumnBlock(cdlfUInt1, cdcfNoCompression, Seg)});
@@ -316,7 +316,7 @@ double PlainReach(const TPressSurvey& S) {
 void BM_PressReach(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPressSurvey& PS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPressSurvey& PS = PressSurveyOfSize(static_cast<int>(State.range(0)));
   TPelSurvey& S = *PS.Survey;
   TPressElems E(S, kReachTitles, kReachInsertions);
   std::unique_ptr<TPelRes> Cell = E.Cell({E.Titles(0, kReachTitles)}, {E.Ind("reach")});
@@ -378,7 +378,7 @@ void PlainTable(const TPressSurvey& S, std::vector<double>& Out) {
 void BM_PressTable(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPressSurvey& PS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPressSurvey& PS = PressSurveyOfSize(static_cast<int>(State.range(0)));
   TPelSurvey& S = *PS.Survey;
   TPressElems E(S, kTitles, kTableInsertions);
   std::vector<TPelResElem*> Titles, Inds, Segments;
@@ -538,7 +538,7 @@ double Median(std::vector<double> V) {
 void BM_PressContacts(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPressSurvey& PS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPressSurvey& PS = PressSurveyOfSize(static_cast<int>(State.range(0)));
   const TContactCellKind& Kind = kContactCells[State.range(1)];
   TPelSurvey& S = *PS.Survey;
   TPressElems E(S, ContactPlan(), S.Weights->FindByID("wgt"));

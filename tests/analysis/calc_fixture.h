@@ -21,7 +21,9 @@
 // ab (m1 or m2 is 1) and bc (m2 or m3).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -198,6 +200,34 @@ inline std::string TwoRecordSetHead() {
          "end;\r\n"
          "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
          "def data end;\r\n";
+}
+
+// A field of two computations of one cell: equal, or within 1e-12 of the larger.
+inline void ExpectNearField(double A, double B, const char* What) {
+  if (A == B) return;
+  EXPECT_LE(std::fabs(A - B), 1e-12 * std::max(std::fabs(A), std::fabs(B))) << What;
+}
+
+// Two computations of one cell agree field by field: its flags and significance mark exactly,
+// its value, variance and bases within 1e-12.
+inline void ExpectSameCell(const TPelRes& X, const TPelRes& Y) {
+  EXPECT_EQ(X.NoData, Y.NoData);
+  EXPECT_EQ(X.Empty, Y.Empty);
+  EXPECT_EQ(X.NotDefined, Y.NotDefined);
+  EXPECT_EQ(X.BaseDiff, Y.BaseDiff);
+  ExpectNearField(X.Value, Y.Value, "Value");
+  ExpectNearField(X.Variance, Y.Variance, "Variance");
+  ExpectNearField(X.BaseA, Y.BaseA, "BaseA");
+  ExpectNearField(X.BaseW, Y.BaseW, "BaseW");
+  ExpectNearField(X.LayerW, Y.LayerW, "LayerW");
+  ExpectNearField(X.LayerA, Y.LayerA, "LayerA");
+  ExpectNearField(X.RowBaseA, Y.RowBaseA, "RowBaseA");
+  ExpectNearField(X.RowBaseW, Y.RowBaseW, "RowBaseW");
+  ExpectNearField(X.ColBaseA, Y.ColBaseA, "ColBaseA");
+  ExpectNearField(X.ColBaseW, Y.ColBaseW, "ColBaseW");
+  ExpectNearField(X.CellA, Y.CellA, "CellA");
+  ExpectNearField(X.CellW, Y.CellW, "CellW");
+  EXPECT_EQ(X.SigMark, Y.SigMark);
 }
 
 // A grid of cells: one cell per row tuple and column tuple of header elements, with the

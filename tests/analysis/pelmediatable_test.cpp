@@ -34,30 +34,6 @@ namespace {
 
 using namespace quin::test;
 
-void ExpectNear(double A, double B, const char* What) {
-  if (A == B) return;
-  EXPECT_LE(std::fabs(A - B), 1e-12 * std::max(std::fabs(A), std::fabs(B))) << What;
-}
-
-void ExpectSame(TPelRes& X, TPelRes& Y) {
-  EXPECT_EQ(X.NoData, Y.NoData);
-  EXPECT_EQ(X.Empty, Y.Empty);
-  EXPECT_EQ(X.NotDefined, Y.NotDefined);
-  EXPECT_EQ(X.BaseDiff, Y.BaseDiff);
-  ExpectNear(X.Value, Y.Value, "Value");
-  ExpectNear(X.Variance, Y.Variance, "Variance");
-  ExpectNear(X.BaseA, Y.BaseA, "BaseA");
-  ExpectNear(X.BaseW, Y.BaseW, "BaseW");
-  ExpectNear(X.LayerW, Y.LayerW, "LayerW");
-  ExpectNear(X.LayerA, Y.LayerA, "LayerA");
-  ExpectNear(X.RowBaseA, Y.RowBaseA, "RowBaseA");
-  ExpectNear(X.RowBaseW, Y.RowBaseW, "RowBaseW");
-  ExpectNear(X.ColBaseA, Y.ColBaseA, "ColBaseA");
-  ExpectNear(X.ColBaseW, Y.ColBaseW, "ColBaseW");
-  ExpectNear(X.CellA, Y.CellA, "CellA");
-  ExpectNear(X.CellW, Y.CellW, "CellW");
-}
-
 // Both computations of the same table; the cells the table computation left to the per-cell
 // one must be exactly Apart.
 void CompareTables(TCalcTable& Each, TCalcTable& Table, int64_t Apart) {
@@ -66,7 +42,7 @@ void CompareTables(TCalcTable& Each, TCalcTable& Table, int64_t Apart) {
   ASSERT_EQ(Each.Cells.size(), Table.Cells.size());
   for (size_t I = 0; I < Each.Cells.size(); ++I) {
     SCOPED_TRACE(I);
-    ExpectSame(*Each.Cells[I], *Table.Cells[I]);
+    ExpectSameCell(*Each.Cells[I], *Table.Cells[I]);
   }
 }
 
@@ -111,17 +87,17 @@ struct TRandom {
   bool Chance(int Pct) { return std::uniform_int_distribution<int>(0, 99)(G) < Pct; }
 };
 
-// ---- Radio: a random diary of kN records in two data files; the second station's columns
-// are absent from the second file, the counts of stations are sometimes missing.
+// ---- Radio: a random diary of kMediaRecords records in two data files; the second station's
+// columns are absent from the second file, the counts of stations are sometimes missing.
 
-constexpr int kN = 160;
+constexpr int kMediaRecords = 160;
 const char* const kSuffix[3] = {"01", "02", "3"};
 
 std::string RadioSurvey(unsigned Seed) {
   TRandom R(Seed);
   std::vector<std::pair<std::string, TCol>> Cols;
   TCol W, Day, Sex, Edu;
-  for (int I = 0; I < kN; ++I) {
+  for (int I = 0; I < kMediaRecords; ++I) {
     W.push_back(R.Weight());
     Day.push_back(R.Pick(1, 7, 5));
     Sex.push_back(R.Pick(1, 2, 5));
@@ -130,28 +106,29 @@ std::string RadioSurvey(unsigned Seed) {
   Cols = {{"w", W}, {"day", Day}, {"sex", Sex}, {"edu", Edu}};
   // Each record listens to a favourite station in a block of slots, sometimes to a second
   // one in part of it; a few values are missing.
-  std::vector<int> Fav(kN), Other(kN), Start(kN), Len(kN);
-  for (int I = 0; I < kN; ++I) {
+  std::vector<int> Fav(kMediaRecords), Other(kMediaRecords), Start(kMediaRecords),
+      Len(kMediaRecords);
+  for (int I = 0; I < kMediaRecords; ++I) {
     Fav[I] = static_cast<int>(R.Pick(0, 3, 0));  // 3: listens to none
     Other[I] = static_cast<int>(R.Pick(0, 2, 0));
     Start[I] = static_cast<int>(R.Pick(1, 90, 0));
     Len[I] = static_cast<int>(R.Pick(1, 12, 0));
   }
   for (int S = 1; S <= QuarterSlotCount; ++S) {
-    TCol Rnn(kN, 0);
+    TCol Rnn(kMediaRecords, 0);
     for (int St = 0; St < 3; ++St) {
-      TCol V(kN, 0);
-      for (int I = 0; I < kN; ++I) {
+      TCol V(kMediaRecords, 0);
+      for (int I = 0; I < kMediaRecords; ++I) {
         const bool In = S >= Start[I] && S < Start[I] + Len[I];
         if (In && (Fav[I] == St || (Other[I] == St && S < Start[I] + 2))) V[I] = 1;
         if (R.Chance(1)) V[I] = R.Chance(50) ? M : 7;
-        if (St == 1 && I >= kN / 2) V[I] = M;
+        if (St == 1 && I >= kMediaRecords / 2) V[I] = M;
         Rnn[I] += V[I] == 1;
       }
       Cols.emplace_back(RadioStationQuarterColumn(kSuffix[St], S), V);
     }
-    TCol Rpl(kN), Rso(kN);
-    for (int I = 0; I < kN; ++I) {
+    TCol Rpl(kMediaRecords), Rso(kMediaRecords);
+    for (int I = 0; I < kMediaRecords; ++I) {
       if (R.Chance(2)) Rnn[I] = M;
       Rpl[I] = R.Pick(1, 4, 3);
       Rso[I] = R.Pick(1, 4, 3);
@@ -164,7 +141,7 @@ std::string RadioSurvey(unsigned Seed) {
   for (int F = 0; F < 2; ++F) {
     TSwSurveyWave Wave;
     for (const auto& [Name, V] : Cols) {
-      TCol Part(V.begin() + F * kN / 2, V.begin() + (F + 1) * kN / 2);
+      TCol Part(V.begin() + F * kMediaRecords / 2, V.begin() + (F + 1) * kMediaRecords / 2);
       bool AllMissing = true;
       for (double X : Part) AllMissing = AllMissing && X == M;
       if (AllMissing) continue;
@@ -175,7 +152,7 @@ std::string RadioSurvey(unsigned Seed) {
       }
       Wave.Columns.push_back({Name, Part, Spec});
     }
-    Wave.Records = kN / 2;
+    Wave.Records = kMediaRecords / 2;
     Resp.Waves.push_back(Wave);
   }
   TSwRadioSection Radio;
@@ -320,7 +297,7 @@ TEST_F(RadioTable, KeepsNoPlanForMediaCells) {
   Each.CalculateEach();
   for (size_t I = 0; I < Each.Cells.size(); ++I) {
     SCOPED_TRACE(I);
-    ExpectSame(*Each.Cells[I], *Table.Cells[I]);
+    ExpectSameCell(*Each.Cells[I], *Table.Cells[I]);
   }
 }
 

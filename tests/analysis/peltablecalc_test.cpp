@@ -106,31 +106,6 @@ void Shape(TCalcTable& T, const TCase& C) {
   T.Build(T.Stat(C.Stat));
 }
 
-void ExpectNear(double A, double B, const char* What) {
-  if (A == B) return;
-  EXPECT_LE(std::fabs(A - B), 1e-12 * std::max(std::fabs(A), std::fabs(B))) << What;
-}
-
-void ExpectSame(TPelRes& X, TPelRes& Y) {
-  EXPECT_EQ(X.NoData, Y.NoData);
-  EXPECT_EQ(X.Empty, Y.Empty);
-  EXPECT_EQ(X.NotDefined, Y.NotDefined);
-  EXPECT_EQ(X.BaseDiff, Y.BaseDiff);
-  ExpectNear(X.Value, Y.Value, "Value");
-  ExpectNear(X.Variance, Y.Variance, "Variance");
-  ExpectNear(X.BaseA, Y.BaseA, "BaseA");
-  ExpectNear(X.BaseW, Y.BaseW, "BaseW");
-  ExpectNear(X.LayerW, Y.LayerW, "LayerW");
-  ExpectNear(X.LayerA, Y.LayerA, "LayerA");
-  ExpectNear(X.RowBaseA, Y.RowBaseA, "RowBaseA");
-  ExpectNear(X.RowBaseW, Y.RowBaseW, "RowBaseW");
-  ExpectNear(X.ColBaseA, Y.ColBaseA, "ColBaseA");
-  ExpectNear(X.ColBaseW, Y.ColBaseW, "ColBaseW");
-  ExpectNear(X.CellA, Y.CellA, "CellA");
-  ExpectNear(X.CellW, Y.CellW, "CellW");
-  EXPECT_EQ(X.SigMark, Y.SigMark);
-}
-
 const std::vector<TCase>& Cases() {
   static const std::vector<TCase> C = [] {
     std::vector<TCase> V;
@@ -203,9 +178,9 @@ void Compare(const TCalcData& D, const TCase& C) {
   EXPECT_EQ(OneByOne, Apart ? static_cast<int64_t>(Table.Cells.size()) : 0);
   for (size_t I = 0; I < Each.Cells.size(); ++I) {
     SCOPED_TRACE(I);
-    ExpectSame(*Each.Cells[I], *Table.Cells[I]);
+    ExpectSameCell(*Each.Cells[I], *Table.Cells[I]);
     Narrow.Cells[I]->SigMark = Each.Cells[I]->SigMark;
-    ExpectSame(*Each.Cells[I], *Narrow.Cells[I]);
+    ExpectSameCell(*Each.Cells[I], *Narrow.Cells[I]);
   }
 }
 
@@ -258,7 +233,7 @@ TEST(TableCalcMasks, MasksMadeBeforeServeASurveyClosedAndOpenedAgain) {
     EXPECT_EQ(Table.CalculateTable(), 0);
     for (size_t I = 0; I < Each.Cells.size(); ++I) {
       SCOPED_TRACE(I);
-      ExpectSame(*Each.Cells[I], *Table.Cells[I]);
+      ExpectSameCell(*Each.Cells[I], *Table.Cells[I]);
     }
     EXPECT_EQ(S->ColumnStore, Keep->ColumnStore);
   };
@@ -367,8 +342,8 @@ TEST(TableCalcKeptPlan, ServesTheSameLayoutOnlyWithEqualResults) {
     for (TCalcTable* T : {&After, &Fresh, &Each}) T->TestSignificance();
     for (size_t I = 0; I < Each.Cells.size(); ++I) {
       SCOPED_TRACE(I);
-      ExpectSame(*Each.Cells[I], *After.Cells[I]);
-      ExpectSame(*Fresh.Cells[I], *After.Cells[I]);
+      ExpectSameCell(*Each.Cells[I], *After.Cells[I]);
+      ExpectSameCell(*Fresh.Cells[I], *After.Cells[I]);
     }
     // The plan now kept serves the layout calculated last.
     TCalcTable Again(S);

@@ -28,6 +28,7 @@
 #include "surveykit/gimweights.h"
 #include "tests/analysis/survey_files.h"
 #include "tests/platform/jpegdecode.h"
+#include "tests/reports/table_layers.h"
 #include "tests/support/demomedia_sums.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/xlsxread.h"
@@ -83,15 +84,6 @@ struct TDemoTemplates {
     return T;
   }
 };
-
-// The cell of the table's row labelled Row and column labelled Col; null when none.
-const TPelRes* CellAt(const TPelRepElemTable& T, const std::string& Row, const std::string& Col) {
-  for (int R = T.FirstDataRow; R < T.RowCount; ++R)
-    if (T.TextAt(T.FirstDataCol - 1, R) == Row)
-      for (int C = T.FirstDataCol; C < T.ColCount; ++C)
-        if (T.TextAt(C, T.FirstDataRow - 1) == Col) return T.CellAt(C, R);
-  return nullptr;
-}
 
 // A cell expected: its row and column labels and the plain sum.
 struct TExpected {

@@ -23,6 +23,7 @@
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimstat.h"
 #include "tests/reports/table_fixture.h"
+#include "tests/reports/wiz_fixture.h"
 
 namespace quin {
 
@@ -85,18 +86,6 @@ struct TWizSurvey {
   TPelWizList List() { return TPelWizList(&S, S.Info->WizEnabled); }
   TGimQuestion* Q(const char* ID) { return S.Data->FindQuestion(ID, false); }
 };
-
-std::vector<int> Kinds(const TPelWizList& L) {
-  std::vector<int> K;
-  for (int I = 0; I < L.Count(); ++I) K.push_back(L.GetItem(I)->Kind());
-  return K;
-}
-
-std::vector<std::string> ParClasses(const TPelParList& L) {
-  std::vector<std::string> C;
-  for (int I = 0; I < L.Count(); ++I) C.push_back(L.GetItem(I)->ClassName());
-  return C;
-}
 
 TPelParDefQuestions* Questions(const TPelParList& L, int N = 0) {
   return static_cast<TPelParDefQuestions*>(
@@ -201,15 +190,6 @@ TEST(WizList, SurveyOpeningCollectsOneParameterOfEachClass) {
   EXPECT_EQ(ParClasses(*Desktop.S.ParList),
             (std::vector<std::string>{"TPelParWaves", "TPelParGroups", "TPelParDefQuestions",
                                       "TPelParStats", "TPelParDefBase"}));
-}
-
-std::string StatIDs(const TPelParList& L) {
-  const auto* P =
-      static_cast<const TPelParStats*>(L.FindByClass(TPelParStats::StaticClass(), true));
-  std::string S;
-  for (int I = 0; P && I < P->Stats.Count(); ++I) S += (I ? "," : "") + P->Stats.GetItem(I)->ID();
-  if (P) S += std::string(" margins ") + (P->ColMargins ? "C" : "") + (P->RowMargins ? "R" : "");
-  return S;
 }
 
 TEST(WizGeneral, ParametersStatisticsAndClassAnswersOfEachKind) {

@@ -31,14 +31,10 @@
 #include "surveykit/merenviron.h"
 #include "tests/analysis/presscalc_fixture.h"
 #include "tests/reports/table_layers.h"
+#include "tests/reports/wiz_fixture.h"
 
 namespace quin::test {
 namespace {
-
-template <class T>
-T* FindPar(const TPelParList& L, int N = 0) {
-  return static_cast<T*>(L.FindByClass(T::StaticClass(), true, N));
-}
 
 struct TPressTemplates {
   TPressCalcData D;
@@ -144,16 +140,6 @@ double WeightOf(const TPressCalcData& D, F&& Has) {
   double S = 0;
   for (int R = 0; R < kN; ++R) S += Has(R) ? D.W[static_cast<size_t>(R)] : 0;
   return S;
-}
-
-// The data cell of the table's row labelled Row and column labelled Col (the last header
-// line); null when there is none.
-const TPelRes* CellAt(const TPelRepElemTable& T, const std::string& Row, const std::string& Col) {
-  for (int R = T.FirstDataRow; R < T.RowCount; ++R)
-    if (T.TextAt(T.FirstDataCol - 1, R) == Row)
-      for (int C = T.FirstDataCol; C < T.ColCount; ++C)
-        if (T.TextAt(C, T.FirstDataRow - 1) == Col) return T.CellAt(C, R);
-  return nullptr;
 }
 
 // Expects the cell at Row and Col to hold Want within a relative Tolerance.

@@ -30,6 +30,8 @@
 #include "surveykit/gimstat.h"
 #include "surveykit/merenviron.h"
 #include "tests/analysis/par_fixture.h"
+#include "tests/reports/table_layers.h"
+#include "tests/reports/wiz_fixture.h"
 #include "tools/surveywriter/mediawriter.h"
 
 namespace quin::test {
@@ -98,32 +100,6 @@ struct TPressWizSurvey {
   TPelWizList List() { return TPelWizList(&S, S.Info->WizEnabled); }
   TGimPressTitle* Title(const std::string& ID) const { return FindPressTitle(&S, ID); }
 };
-
-std::vector<int> Kinds(const TPelWizList& L) {
-  std::vector<int> K;
-  for (int I = 0; I < L.Count(); ++I) K.push_back(L.GetItem(I)->Kind());
-  return K;
-}
-
-std::vector<std::string> ParClasses(const TPelParList& L) {
-  std::vector<std::string> C;
-  for (int I = 0; I < L.Count(); ++I) C.push_back(L.GetItem(I)->ClassName());
-  return C;
-}
-
-template <class T>
-T* FindPar(const TPelParList& L, int N = 0) {
-  return static_cast<T*>(L.FindByClass(T::StaticClass(), true, N));
-}
-
-// The identifiers of the statistics and the margins ("C" columns, "R" rows).
-std::string StatIDs(const TPelParList& L) {
-  const auto* P = FindPar<TPelParStats>(L);
-  if (!P) return "none";
-  std::string S;
-  for (int I = 0; I < P->Stats.Count(); ++I) S += (I ? "," : "") + P->Stats.GetItem(I)->ID();
-  return S + " margins " + (P->ColMargins ? "C" : "") + (P->RowMargins ? "R" : "");
-}
 
 // The identifiers of the indicators of the indicator parameter's sub-parameters.
 std::vector<std::string> IndIDs(const TPelParList& L) {
@@ -406,17 +382,6 @@ TEST(WizPress, NamesCaptionsAndDescriptionsInBothLanguages) {
 
 // ---- New analyses
 
-// Target groups read from expressions.
-std::unique_ptr<TPelSubPar> Group(TPelSurvey& S, const std::string& Expr) {
-  TOrvMsgList Msgs{0, 0};
-  auto Sc = New<TRixScanner>(Expr, &Msgs);
-  Sc->NextToken();
-  auto G = New<TPelGroup>(&S, nullptr);
-  G->ParseExpr(*Sc, &S);
-  EXPECT_EQ(Msgs.Count(), 0) << Expr;
-  return G;
-}
-
 // A new analysis built from a press template whose titles (in this order), indicators,
 // target groups, waves and questions were chosen.
 struct TPressAnalysis {
@@ -448,7 +413,7 @@ struct TPressAnalysis {
     return *W;
   }
   void AddGroup(TPelWiz& W, int N, const std::string& Expr) {
-    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(Group(F.S, Expr));
+    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(ParsedGroup(F.S, Expr));
   }
   void AddWaves(TPelWiz& W) {
     TOrvMsgList Msgs{0, 0};
@@ -469,16 +434,6 @@ struct TPressAnalysis {
 
 // The classes of an axis's parameters, in order.
 std::vector<std::string> Axis(const TPelParList& L) { return ParClasses(L); }
-
-// The data rows' labels in header column C, in the order shown.
-std::vector<std::string> RowLabels(const TPelRepElemTable& T, int C = 1) {
-  std::vector<std::string> Labels;
-  for (int B = T.FirstDataRow; B < T.VisibleRowCount(); ++B) {
-    const int R = T.GridRow(B);
-    if (!T.TextAt(C, R).empty()) Labels.push_back(T.TextAt(C, R));
-  }
-  return Labels;
-}
 
 TEST(WizPressAnalysis, EachReadershipKindLaysOutItsParameters) {
   using V = std::vector<std::string>;

@@ -33,6 +33,7 @@
 #include "surveykit/mertv.h"
 #include "tests/analysis/radiopar_fixture.h"
 #include "tests/reports/table_layers.h"
+#include "tests/reports/wiz_fixture.h"
 
 namespace quin::test {
 namespace {
@@ -71,32 +72,6 @@ struct TRtvSurvey {
   }
   TPelWizList List() { return TPelWizList(&S, S.Info->WizEnabled); }
 };
-
-std::vector<int> Kinds(const TPelWizList& L) {
-  std::vector<int> K;
-  for (int I = 0; I < L.Count(); ++I) K.push_back(L.GetItem(I)->Kind());
-  return K;
-}
-
-std::vector<std::string> ParClasses(const TPelParList& L) {
-  std::vector<std::string> C;
-  for (int I = 0; I < L.Count(); ++I) C.push_back(L.GetItem(I)->ClassName());
-  return C;
-}
-
-template <class T>
-T* FindPar(const TPelParList& L, int N = 0) {
-  return static_cast<T*>(L.FindByClass(T::StaticClass(), true, N));
-}
-
-// The identifiers of the statistics and the margins ("C" columns, "R" rows).
-std::string StatIDs(const TPelParList& L) {
-  const auto* P = FindPar<TPelParStats>(L);
-  if (!P) return "none";
-  std::string S;
-  for (int I = 0; I < P->Stats.Count(); ++I) S += (I ? "," : "") + P->Stats.GetItem(I)->ID();
-  return S + " margins " + (P->ColMargins ? "C" : "") + (P->RowMargins ? "R" : "");
-}
 
 std::vector<int> Range(int From, int To) {
   std::vector<int> V;
@@ -398,17 +373,6 @@ TEST(WizRadioTV, NamesCaptionsAndDescriptionsInBothLanguages) {
 
 // ---- New analyses
 
-// A target group read from an expression.
-std::unique_ptr<TPelSubPar> Group(TPelSurvey& S, const std::string& Expr) {
-  TOrvMsgList Msgs{0, 0};
-  auto Sc = New<TRixScanner>(Expr, &Msgs);
-  Sc->NextToken();
-  auto G = New<TPelGroup>(&S, nullptr);
-  G->ParseExpr(*Sc, &S);
-  EXPECT_EQ(Msgs.Count(), 0) << Expr;
-  return G;
-}
-
 // A new analysis built from a radio or TV template whose parameters were chosen.
 struct TRtvAnalysis {
   TRtvSurvey F;
@@ -438,7 +402,7 @@ struct TRtvAnalysis {
     EXPECT_EQ(Msgs.Count(), 0) << Body;
   }
   void AddGroup(TPelWiz& W, int N, const std::string& Expr) {
-    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(Group(F.S, Expr));
+    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(ParsedGroup(F.S, Expr));
   }
   TPelRepElemAnalysis& Build(TPelWiz& W) {
     W.ParList->SyncAll();
@@ -449,16 +413,6 @@ struct TRtvAnalysis {
   }
   TPelRepElemTable& Table() { return *As<TPelRepElemTable>(A->Child(0)); }
 };
-
-// The data rows' labels in header column C, in the order shown.
-std::vector<std::string> RowLabels(const TPelRepElemTable& T, int C = 1) {
-  std::vector<std::string> Labels;
-  for (int B = T.FirstDataRow; B < T.VisibleRowCount(); ++B) {
-    const int R = T.GridRow(B);
-    if (!T.TextAt(C, R).empty()) Labels.push_back(T.TextAt(C, R));
-  }
-  return Labels;
-}
 
 TEST(WizRadioTVAnalysis, EachKindLaysOutItsParameters) {
   using V = std::vector<std::string>;

@@ -50,4 +50,25 @@ inline bool RowWithoutCells(const TPelRepElemTable& T, int R) {
   return true;
 }
 
+// The data cell of T's row labelled Row and column labelled Col (the last header line); null
+// when there is none.
+inline const TPelRes* CellAt(const TPelRepElemTable& T, const std::string& Row,
+                             const std::string& Col) {
+  for (int R = T.FirstDataRow; R < T.RowCount; ++R)
+    if (T.TextAt(T.FirstDataCol - 1, R) == Row)
+      for (int C = T.FirstDataCol; C < T.ColCount; ++C)
+        if (T.TextAt(C, T.FirstDataRow - 1) == Col) return T.CellAt(C, R);
+  return nullptr;
+}
+
+// The texts in column C of T's visible data rows, empty ones left out.
+inline std::vector<std::string> RowLabels(const TPelRepElemTable& T, int C = 1) {
+  std::vector<std::string> Labels;
+  for (int B = T.FirstDataRow; B < T.VisibleRowCount(); ++B) {
+    const int R = T.GridRow(B);
+    if (!T.TextAt(C, R).empty()) Labels.push_back(T.TextAt(C, R));
+  }
+  return Labels;
+}
+
 }  // namespace quin::test
