@@ -4,12 +4,12 @@
 
 #include "analysis/pelparpress.h"
 #include "analysis/pelparradio.h"
+#include "analysis/pelresmediakeys.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"
-#include "base/orvexceptions.h"
 #include "base/random.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
@@ -142,12 +142,7 @@ void TPelSubElemInsertsRadio::WriteBlock(TStream& Stream, int& Indent) const {
   WriteKeyIdentifier(Stream, Indent, "objectID", "", St->GetID());
   WriteKeyInteger(Stream, Indent, "noi", "", GetNOI());
   if (!Days.Empty()) WriteKeyValue(Stream, Indent, "days", "", DaySetToKeys(Days, ",", ":"));
-  if (Qs.any()) {
-    std::string Texts;
-    for (int Q = 1; Q <= QuarterSlotCount; ++Q)
-      if (Qs.test(static_cast<size_t>(Q))) Texts += (Texts.empty() ? "" : ", ") + QuarterCode(Q);
-    WriteKeyValue(Stream, Indent, "Qs", "", Texts);
-  }
+  if (Qs.any()) WriteQuartersKey(Stream, Indent, "Qs", Qs);
   WriteDefEnd(Stream, Indent);
 }
 
@@ -181,15 +176,7 @@ TPelSubElemInsertsPress* TPelSubParInsertsPress::Elem(int Index) const {
 }
 
 bool TPelSubParInsertsPress::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  if (!Scanner.ReadDefComplexStart("inserts")) return false;
-  auto E = std::make_unique<TPelSubElemInsertsPress>();
-  try {
-    E->ReadBlock(Scanner, ASurvey ? ASurvey : Survey);
-  } catch (const EOrvException&) {
-    return true;  // the element is discarded; the messages tell why
-  }
-  if (Elems) Elems->Add(std::move(E));
-  return true;
+  return ReadElemBlock<TPelSubElemInsertsPress>(Scanner, "inserts", ASurvey);
 }
 
 TPelResElem* TPelSubParInsertsPress::CreateResElem() {
@@ -212,14 +199,9 @@ std::string TPelSubParInsertsPress::GetItemLabel(int Index, bool Detail) const {
 void TPelSubParInsertsPress::Randomize(TOrvRandGen& Gen) {
   Clear();
   if (!Elems) return;
-  for (TGimPressTitle* T : AllPressTitles(Survey)) {
-    if (Gen.RandomReal() >= 0.5) continue;
-    const int Last = T->Days.Empty() ? dMon : dSun;
-    for (int D = dMon; D <= Last; ++D)
-      if (Gen.RandomReal() < 0.5)
-        Elems->Add(std::make_unique<TPelSubElemInsertsPress>(T, static_cast<TOrvDay>(D),
-                                                             Gen.RandomInt(10)));
-  }
+  RandomPressTitleDays(Gen, Survey, [&](TGimPressTitle* T, TOrvDay D) {
+    Elems->Add(std::make_unique<TPelSubElemInsertsPress>(T, D, Gen.RandomInt(10)));
+  });
 }
 
 TPelSubElemInsertsRadio* TPelSubParInsertsRadio::Elem(int Index) const {
@@ -228,15 +210,7 @@ TPelSubElemInsertsRadio* TPelSubParInsertsRadio::Elem(int Index) const {
 }
 
 bool TPelSubParInsertsRadio::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  if (!Scanner.ReadDefComplexStart("inserts")) return false;
-  auto E = std::make_unique<TPelSubElemInsertsRadio>();
-  try {
-    E->ReadBlock(Scanner, ASurvey ? ASurvey : Survey);
-  } catch (const EOrvException&) {
-    return true;  // the element is discarded; the messages tell why
-  }
-  if (Elems) Elems->Add(std::move(E));
-  return true;
+  return ReadElemBlock<TPelSubElemInsertsRadio>(Scanner, "inserts", ASurvey);
 }
 
 std::string TPelSubParInsertsRadio::GetItemLabel(int Index, bool Detail) const {

@@ -7,6 +7,7 @@
 #include "analysis/pelreselem.h"
 #include "base/format.h"
 #include "base/langmanager.h"
+#include "base/orvexceptions.h"
 #include "base/orvstrings.h"
 #include "base/random.h"
 #include "base/text.h"
@@ -260,6 +261,19 @@ void TPelSubPar::ReadBody(TRixScanner& Scanner, TPelSurvey* ASurvey) {
   };
   R.Block = [&](TRixScanner& S, const TOrvTextPos&) { return ReadKey(S, ASurvey); };
   R.Read(Scanner);
+}
+
+bool TPelSubPar::ReadElemBlock(TRixScanner& Scanner, std::string_view Key, TPelSurvey* ASurvey,
+                               std::unique_ptr<TPelSubElem> (*Read)(TRixScanner&, TPelSurvey*)) {
+  if (!Scanner.ReadDefComplexStart(Key)) return false;
+  std::unique_ptr<TPelSubElem> E;
+  try {
+    E = Read(Scanner, ASurvey ? ASurvey : Survey);
+  } catch (const EOrvException&) {
+    return true;  // the element is discarded; the messages tell why
+  }
+  if (Elems) Elems->Add(std::move(E));
+  return true;
 }
 
 void TPelSubPar::WriteBody(TStream& Stream, int& Indent) const {

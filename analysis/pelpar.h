@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/pelrwobject.h"
@@ -287,6 +288,22 @@ class TPelSubPar : public TOrvObject {
   virtual std::string GetRangeStartLabel(int Index) const { return GetElemLabel(Index); }
   virtual std::string GetRangeEndLabel(int Index) const { return GetElemLabel(Index); }
   virtual void WriteBody(TStream& Stream, int& Indent) const;
+
+ protected:
+  // Reads a block Key as a new element of class TElem (its ReadBlock, in ASurvey, else the
+  // sub-parameter's survey) appended to the elements; False, nothing read, when the instruction
+  // is another. An element whose block raised is discarded: the messages tell why.
+  template <class TElem>
+  bool ReadElemBlock(TRixScanner& Scanner, std::string_view Key, TPelSurvey* ASurvey) {
+    return ReadElemBlock(Scanner, Key, ASurvey,
+                         [](TRixScanner& S, TPelSurvey* In) -> std::unique_ptr<TPelSubElem> {
+                           auto E = std::make_unique<TElem>();
+                           E->ReadBlock(S, In);
+                           return E;
+                         });
+  }
+  bool ReadElemBlock(TRixScanner& Scanner, std::string_view Key, TPelSurvey* ASurvey,
+                     std::unique_ptr<TPelSubElem> (*Read)(TRixScanner&, TPelSurvey*));
 };
 
 class TPelSubParList : public TOrvTypedList<TPelSubPar> {

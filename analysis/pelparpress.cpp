@@ -343,15 +343,7 @@ std::unique_ptr<TPelSubElem> TPelSubParPressInds::CreateElemFromCode(const std::
 }
 
 bool TPelSubParPressInds::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  if (!Scanner.ReadDefComplexStart("ind")) return false;
-  auto E = std::make_unique<TPelSubElemPressInd>();
-  try {
-    E->ReadBlock(Scanner, ASurvey ? ASurvey : Survey);
-  } catch (const EOrvException&) {
-    return true;  // the element is discarded; the messages tell why
-  }
-  if (Elems) Elems->Add(std::move(E));
-  return true;
+  return ReadElemBlock<TPelSubElemPressInd>(Scanner, "ind", ASurvey);
 }
 
 std::string TPelSubParPressInds::GetDefaultName() const {
@@ -506,6 +498,16 @@ TGimPressTitle* FindPressTitle(const TPelSurvey* Survey, std::string_view ID) {
   TGimPress* Press = PressOf(Survey);
   if (!Press || !Press->RootModule) return nullptr;
   return As<TGimPressTitle>(Press->RootModule->FindObject(TGimPressTitle::StaticClass(), ID));
+}
+
+void RandomPressTitleDays(TOrvRandGen& Gen, const TPelSurvey* Survey,
+                          const std::function<void(TGimPressTitle*, TOrvDay)>& Take) {
+  for (TGimPressTitle* T : AllPressTitles(Survey)) {
+    if (Gen.RandomReal() >= 0.5) continue;
+    const int Last = T->Days.Empty() ? dMon : dSun;
+    for (int D = dMon; D <= Last; ++D)
+      if (Gen.RandomReal() < 0.5) Take(T, static_cast<TOrvDay>(D));
+  }
 }
 
 std::vector<TGimPressTitle*> AllPressTitles(const TPelSurvey* Survey) {

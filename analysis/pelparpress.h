@@ -178,6 +178,11 @@ std::vector<TOrvDaySet> CollectAllPressTitleDays(const TPelParList& ParList,
 TGimPressTitle* FindPressTitle(const TPelSurvey* Survey, std::string_view ID);
 // Every title of the survey's press tree, depth first.
 std::vector<TGimPressTitle*> AllPressTitles(const TPelSurvey* Survey);
+// A random selection of the survey's titles and their weekdays (Monday alone for a title
+// without weekdays), each taken with a chance of one half: Take is called for each title and
+// weekday taken, in order, and may draw from Gen itself.
+void RandomPressTitleDays(TOrvRandGen& Gen, const TPelSurvey* Survey,
+                          const std::function<void(TGimPressTitle*, TOrvDay)>& Take);
 
 // The title and weekday of an element of a plan that follows the chosen titles (prices,
 // insertions); False for an element of another class.

@@ -236,15 +236,7 @@ std::unique_ptr<TPelSubElem> TPelSubParPrices::CreateElemFromCode(const std::str
 }
 
 bool TPelSubParPrices::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  if (!Scanner.ReadDefComplexStart("parPrice")) return false;
-  auto E = std::make_unique<TPelSubElemPrice>();
-  try {
-    E->ReadBlock(Scanner, ASurvey ? ASurvey : Survey);
-  } catch (const EOrvException&) {
-    return true;  // the element is discarded; the messages tell why
-  }
-  if (Elems) Elems->Add(std::move(E));
-  return true;
+  return ReadElemBlock<TPelSubElemPrice>(Scanner, "parPrice", ASurvey);
 }
 
 TPelResElem* TPelSubParPrices::CreateResElem() {
@@ -267,15 +259,10 @@ std::string TPelSubParPrices::GetItemLabel(int Index, bool Detail) const {
 void TPelSubParPrices::Randomize(TOrvRandGen& Gen) {
   Clear();
   if (!Elems) return;
-  for (TGimPressTitle* T : AllPressTitles(Survey)) {
-    if (Gen.RandomReal() >= 0.5) continue;
-    const int Last = T->Days.Empty() ? dMon : dSun;
-    for (int D = dMon; D <= Last; ++D)
-      if (Gen.RandomReal() < 0.5) {
-        const double Price = Gen.RandomReal() * 100 + 1;
-        Elems->Add(std::make_unique<TPelSubElemPrice>(nullptr, static_cast<TOrvDay>(D), T, &Price));
-      }
-  }
+  RandomPressTitleDays(Gen, Survey, [&](TGimPressTitle* T, TOrvDay D) {
+    const double Price = Gen.RandomReal() * 100 + 1;
+    Elems->Add(std::make_unique<TPelSubElemPrice>(nullptr, D, T, &Price));
+  });
 }
 
 // ---- TPelParPrices

@@ -234,6 +234,49 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
   LayerDirty = false;
 }
 
+// ---- Media case selections
+
+std::shared_ptr<const std::vector<uint8_t>> TPelResManager::MediaSelection(
+    const std::string& Key, size_t Records,
+    const std::function<void(std::vector<uint8_t>&)>& Make) {
+  if (auto It = FSelections.find(Key); It != FSelections.end() && It->second->size() == Records)
+    return It->second;
+  auto Made = std::make_shared<std::vector<uint8_t>>(Records, uint8_t(0));
+  Make(*Made);
+  Made->resize(Records, 0);
+  ++SelectionsMade;
+  if (FSelectionBytes + Records <= MaxSelectionBytes) {
+    auto [It, New] = FSelections.try_emplace(Key);
+    if (!New) {
+      FSelectionBytes -= It->second->size();
+      FKeptSelections.erase(It->second.get());
+    }
+    It->second = Made;
+    FKeptSelections.insert(Made.get());
+    FSelectionBytes += Records;
+  }
+  return Made;
+}
+
+void PelAddSelectionKey(std::string& Key, uint64_t Value) {
+  Key += std::to_string(Value);
+  Key += ',';
+}
+
+std::shared_ptr<const std::vector<uint8_t>> PelMediaSelection(
+    TPelResManager* Manager, const std::string& Key, size_t Records,
+    const std::function<void(std::vector<uint8_t>&)>& Make) {
+  if (Manager) return Manager->MediaSelection(Key, Records, Make);
+  auto Made = std::make_shared<std::vector<uint8_t>>(Records, uint8_t(0));
+  Make(*Made);
+  Made->resize(Records, 0);
+  return Made;
+}
+
+bool TPelResManager::KeepsMediaSelection(const std::vector<uint8_t>* Selection) const {
+  return Selection && FKeptSelections.count(Selection) > 0;
+}
+
 // ---- Press reading data
 
 void BinomialDistribution(std::span<float> P, int N, double Prob) {

@@ -8,7 +8,9 @@
 // byte columns and small tables, and one weighted accumulation fills every cell's sums at
 // once; the formulas, the final rules and the significance tests then run over the sums.
 // The radio and TV time cells are summed from their case masks, the cells over the same
-// stations sharing one reading of the media columns; the other media cells, and grid-question
+// stations sharing one reading of the media columns; the cells of by-respondent media
+// indicators are counted as any cell, the selections of their stations or titles (made once
+// per table and kept here) among their conditions; the other media cells, and grid-question
 // cells, are computed one by one.
 #pragma once
 
@@ -18,7 +20,10 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/pelreselem.h"
@@ -176,6 +181,24 @@ class TPelResManager : public TOrvObject {
   // The television viewing records, loaded by the first TV cell.
   std::shared_ptr<TPelTVViewing> TVViewing;
 
+  // ---- The case selections of the by-respondent media indicators (the respondents who
+  // listened to, viewed or read a cell's stations or titles): per distinct selection, named by
+  // Key (everything it reads: the stations or titles, the indicator and its chosen answers, the
+  // quarter-hours, places, sources and days), one byte per record of the based-on record set,
+  // kPelMaskSelected where the selection keeps the record and kPelMaskMissing where it leaves
+  // it out for missing data. Make fills the bytes (sized for the records, all 0) the first time;
+  // the selection is then kept for every later cell of the table while the kept selections
+  // stay within MaxSelectionBytes (a selection beyond is made again each time it is asked for).
+  // Freed with the manager.
+  std::shared_ptr<const std::vector<uint8_t>> MediaSelection(
+      const std::string& Key, size_t Records,
+      const std::function<void(std::vector<uint8_t>&)>& Make);
+  // The manager keeps Selection (the table computation reads kept selections only).
+  bool KeepsMediaSelection(const std::vector<uint8_t>* Selection) const;
+  size_t MaxSelectionBytes = size_t(256) << 20;
+  // The selections made so far (kept or not).
+  int64_t SelectionsMade = 0;
+
   // ---- Press reading data, loaded by the first cell that needs them: per title t of the
   // cell's titles parameter and weekday slot d (0 Monday ... 6 Sunday; 0 for a title without
   // weekdays), in slot t * 7 + d.
@@ -254,6 +277,22 @@ class TPelResManager : public TOrvObject {
     std::vector<float> Values;
   };
   std::map<std::pair<int, int>, TPressContacts> FPressContacts;
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> FSelections;
+  std::unordered_set<const std::vector<uint8_t>*> FKeptSelections;
+  size_t FSelectionBytes = 0;
 };
+
+// Appends Value to the name of a media selection (TPelResManager::MediaSelection), closed by a
+// separator; an object is named by its address, which stays its own while the manager lives.
+void PelAddSelectionKey(std::string& Key, uint64_t Value);
+inline void PelAddSelectionKey(std::string& Key, const void* Object) {
+  PelAddSelectionKey(Key, reinterpret_cast<uintptr_t>(Object));
+}
+
+// The selection Key of Manager (TPelResManager::MediaSelection), or made by Make afresh without
+// a manager.
+std::shared_ptr<const std::vector<uint8_t>> PelMediaSelection(
+    TPelResManager* Manager, const std::string& Key, size_t Records,
+    const std::function<void(std::vector<uint8_t>&)>& Make);
 
 }  // namespace quin

@@ -4,10 +4,12 @@
 // no case selection narrows a mask and no value operation takes a cell.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/pelreselem.h"
 
@@ -17,11 +19,38 @@ class TPelRes;
 class TPelResManager;
 class TGimStatIndicator;
 
+// A case selection of a media computation (FilterTVCases, FilterRadioCases, PressSelectCases)
+// told as a mask, as the result manager keeps it (TPelResManager::MediaSelection): the
+// selection narrows a mask to its records with kPelMaskSelected, and the records of the mask
+// with kPelMaskMissing are the cases it left out for missing data.
+struct TPelMediaSelection {
+  std::shared_ptr<const std::vector<uint8_t>> Mask;
+  // The selection also sets the cell's value to 0 and its bases to the records (and weight) of
+  // the mask it narrows, as the TV reach filter does.
+  bool SetsBases = false;
+  // The elements it reads (resolved): a selection that reads elements of one edge (and of the
+  // layer) only is the same for every cell of that edge's line.
+  std::vector<const TPelResElem*> Reads;
+};
+
 // The media cells of one table computed together, each from its case mask: the cells that
 // read the same stations share one reading of their columns, however many cells ask for them.
 class TPelResMediaCells {
  public:
   virtual ~TPelResMediaCells() = default;
+  // For a cell Take refused: True when the cell is computed as a cell without media elements
+  // once its media case selections have narrowed its masks: each media indicator of it counts
+  // respondents (or it has none), so no direct value and no value operation takes it. The
+  // table computation then counts it over its masks with its selections (Selections) among
+  // its conditions.
+  virtual bool TakeSelecting(TPelRes& Cell) { return false; }
+  // The case selections the media filters make on a mask of Cell from the elements Elems, in
+  // the order they are made, appended to Out; False when one of them cannot be told as a mask
+  // (the cell is then computed one by one).
+  virtual bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                          std::vector<TPelMediaSelection>& Out) {
+    return true;
+  }
   // Takes Cell (of the manager the object was made for) when its media value follows from its
   // case mask alone: no case selection of a medium narrows its masks and one value operation
   // takes it. False leaves the cell to the per-cell computation.
@@ -33,6 +62,19 @@ class TPelResMediaCells {
   virtual void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                        std::span<double> Counts, std::span<double> Weights) = 0;
 };
+
+// The distinct masks of a table's media cells in the order they first come (Distinct), and for
+// each cell the index of its mask among them (MaskOf).
+inline void DistinctMasks(std::span<const uint8_t* const> Masks,
+                          std::vector<const uint8_t*>& Distinct, std::vector<size_t>& MaskOf) {
+  Distinct.clear();
+  MaskOf.assign(Masks.size(), 0);
+  for (size_t I = 0; I < Masks.size(); ++I) {
+    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
+    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
+    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
+  }
+}
 
 class TPelResMedia {
  public:

@@ -23,6 +23,19 @@ const TPelResRadioInd* RadioIndElem(const TPelRes& Cell) {
   return As<TPelResRadioInd>(Cell.AllElems.FindByClass(TPelResRadioInd::StaticClass()));
 }
 
+// A medium's case selection, whose excluded totals start at 0.
+using TMediaCaseSelection = bool (*)(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask,
+                                     double& Count, double& Weight);
+
+// Runs Select on Cases and adds the cases it left out to Count and Weight.
+void SelectMediaCases(TMediaCaseSelection Select, TPelRes& Cell, const TPelResElemList& Elems,
+                      TPelFlags& Cases, double& Count, double& Weight) {
+  double C = 0, W = 0;
+  Select(Cell, Elems, Cases, C, W);
+  Count += C;
+  Weight += W;
+}
+
 // The radio, the TV and the press cells of a table, each taken by its medium; a cell of two
 // media is computed alone.
 class TMediaTableCells final : public TPelResMediaCells {
@@ -38,6 +51,24 @@ class TMediaTableCells final : public TPelResMediaCells {
     FOf.emplace_back(&Cell, K);
     FSorted = false;
     return true;
+  }
+  // A cell that no medium's Take took, of media whose indicators count respondents: its
+  // media elements only select its cases.
+  bool TakeSelecting(TPelRes& Cell) override {
+    if (PelOptLimitItem(Cell) >= 0 ||
+        (!PelResMedia().CellComplete(Cell) && !Cell.InTotalRow() && !Cell.InTotalCol()))
+      return false;
+    const bool Of[3] = {HasRadioElem(Cell), TVInvolvesCell(Cell), HasPressElem(Cell)};
+    for (size_t K = 0; K < FMedia.size(); ++K)
+      if (Of[K] && !FMedia[K]->TakeSelecting(Cell)) return false;
+    return true;
+  }
+  // The television, the radio and the press selections, in the order the cell computation
+  // makes them.
+  bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                  std::vector<TPelMediaSelection>& Out) override {
+    return FMedia[1]->Selections(Cell, Elems, Out) && FMedia[0]->Selections(Cell, Elems, Out) &&
+           FMedia[2]->Selections(Cell, Elems, Out);
   }
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override {
@@ -115,26 +146,17 @@ int TPelResMediaCalc::RadioDaysAnswer(const TPelRes& Cell) const {
 
 void TPelResMediaCalc::FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
                                      double& Count, double& Weight) {
-  double C = 0, W = 0;
-  quin::FilterTVCases(Cell, Elems, Cases, C, W);
-  Count += C;
-  Weight += W;
+  SelectMediaCases(quin::FilterTVCases, Cell, Elems, Cases, Count, Weight);
 }
 
 void TPelResMediaCalc::FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems,
                                         TPelFlags& Cases, double& Count, double& Weight) {
-  double C = 0, W = 0;
-  quin::FilterRadioCases(Cell, Elems, Cases, C, W);
-  Count += C;
-  Weight += W;
+  SelectMediaCases(quin::FilterRadioCases, Cell, Elems, Cases, Count, Weight);
 }
 
 void TPelResMediaCalc::PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems,
                                         TPelFlags& Cases, double& Count, double& Weight) {
-  double C = 0, W = 0;
-  quin::PressSelectCases(Cell, Elems, Cases, C, W);
-  Count += C;
-  Weight += W;
+  SelectMediaCases(quin::PressSelectCases, Cell, Elems, Cases, Count, Weight);
 }
 
 bool TPelResMediaCalc::PressDistributionApplies(const TPelRes& Cell) const {

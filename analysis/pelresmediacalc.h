@@ -13,7 +13,8 @@ class TPelResMediaCalc : public TPelResMedia {
   // one by one.
   bool InvolvesCell(const TPelRes& Cell) const override;
   // The radio and TV time cells and the press mean and contact-distribution cells of a table
-  // (cells of one medium, without optimisation elements).
+  // (cells of one medium, without optimisation elements), and the cells of by-respondent
+  // indicators, which the table computation counts over their selections.
   std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) override;
   // The cell's TV indicator, else its radio indicator, else its press indicator.
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override;

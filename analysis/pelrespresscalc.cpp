@@ -222,85 +222,133 @@ bool HasPressGIIndicator(const TPelRes& Cell) {
 
 // ---- Respondent selection
 
-bool PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask, double& Count,
-                      double& Weight) {
-  Count = 0;
-  Weight = 0;
-  const TPelSubElemPressInd* Chosen = IndElem(Elems);
-  if (!Chosen || !Chosen->Ind->ByResp() || TitlesCount(Elems) == 0) return false;
-  const TGimPressInd& Ind = *Chosen->Ind;
-  if (CellDayCount(TitleRecords(Cell.AllElems)) > 0 && !Ind.UsesDays()) {
-    Cell.NoData = true;
-    return false;
+namespace {
+
+// What the respondent selection of a by-respondent indicator finds before it selects.
+enum class TPressSelect {
+  None,    // no selection applies
+  NoData,  // the cell has no data (its titles have weekdays the indicator does not follow, or
+           // the mask does not count the based-on record set's records)
+  Select,  // each titles element of the elements selects
+};
+
+TPressSelect PressSelectionStart(const TPelRes& Cell, const TPelResElemList& Elems, size_t N,
+                                 const TPelSubElemPressInd*& Chosen, TPelRecset*& Recset) {
+  Chosen = IndElem(Elems);
+  if (!Chosen || !Chosen->Ind->ByResp() || TitlesCount(Elems) == 0) return TPressSelect::None;
+  if (CellDayCount(TitleRecords(Cell.AllElems)) > 0 && !Chosen->Ind->UsesDays())
+    return TPressSelect::NoData;
+  Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
+  if (!Recset || static_cast<size_t>(std::max(Recset->RecCount(), 0)) != N)
+    return TPressSelect::NoData;
+  return TPressSelect::Select;
+}
+
+// The respondents who gave the chosen indicator's answer for at least one title of Titles, as
+// the cell's result manager keeps them (N records of Recset).
+std::shared_ptr<const std::vector<uint8_t>> PressTitlesSelection(TPelRes& Cell,
+                                                                 const TPelSubElemPressInd& Chosen,
+                                                                 const TPelResPressTitles& Titles,
+                                                                 TPelRecset& Recset, size_t N) {
+  // Named by the chosen indicator (its answers and codes) and the title records.
+  std::string Key = "press:";
+  PelAddSelectionKey(Key, &Chosen);
+  PelAddSelectionKey(Key, Titles.Titles.size());
+  for (const TPelTitleDayRec& Rec : Titles.Titles) {
+    PelAddSelectionKey(Key, Rec.Title);
+    PelAddSelectionKey(Key, Rec.Mask.Bits());
   }
-  auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
-  const size_t N = Mask.size();
-  if (!Recset || static_cast<size_t>(std::max(Recset->RecCount(), 0)) != N) {
-    Cell.NoData = true;
-    return false;
-  }
-  const TRixCodeList* Codes =
-      Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
-  const TMerResponseList* Resp =
-      Chosen->Resp && Chosen->Resp->Count() > 0 ? Chosen->Resp.get() : nullptr;
-  std::vector<uint8_t> Counted(N);
-  std::vector<double> Values;
-  bool Applied = false;
-  for (int E = 0; E < Elems.Count(); ++E) {
-    const auto* Titles = As<TPelResPressTitles>(Elems.GetElem(E));
-    if (!Titles) continue;
-    Applied = true;
-    std::fill(Counted.begin(), Counted.end(), 0);
+  return PelMediaSelection(Cell.Manager, Key, N, [&](std::vector<uint8_t>& Counted) {
+    const TGimPressInd& Ind = *Chosen.Ind;
+    const TRixCodeList* Codes =
+        Chosen.Codes && Chosen.Codes->Count() > 0 ? Chosen.Codes.get() : nullptr;
+    const TMerResponseList* Resp =
+        Chosen.Resp && Chosen.Resp->Count() > 0 ? Chosen.Resp.get() : nullptr;
+    // Selects the records whose value in the column Name Hit takes (a missing value never):
+    // through the codes the survey's column store keeps of the column, each code's value asked
+    // once, else value by value.
+    std::vector<double> Values;
+    auto Mark = [&](const std::string& Name, const auto& Hit) {
+      const TPelCol* Col = Name.empty() ? nullptr : Recset.FindCol(Name);
+      if (!Col) return;
+      TPelResManager* M = Cell.Manager;
+      if (M && M->Survey && M->BasedOn && M->BasedOn->Recset == &Recset && M->R >= 0)
+        if (const std::shared_ptr<const TPelCodedColumn> C = M->Columns().Codes(Recset, M->R, Col);
+            C && C->Codes.size() == N) {
+          std::array<uint8_t, 256> Of{};
+          for (size_t B = 0; B < Of.size(); ++B)
+            if (C->Present[B] && C->Value[B] != kPelMissingDouble && Hit(C->Value[B]))
+              Of[B] = kPelMaskSelected;
+          const uint8_t* Code = C->Codes.data();
+          for (size_t R = 0; R < N; ++R) Counted[R] |= Of[Code[R]];
+          return;
+        }
+      Recset.ReadColumnDoubles(Col, Values);
+      for (size_t R = 0; R < N && R < Values.size(); ++R)
+        if (Values[R] != kPelMissingDouble && Hit(Values[R])) Counted[R] = kPelMaskSelected;
+    };
     if (Ind.IndependentColumns) {
-      for (const TPelTitleDayRec& Rec : Titles->Titles) {
+      for (const TPelTitleDayRec& Rec : Titles.Titles) {
         if (!Rec.Title) continue;
         if (!Resp || !Ind.ColumnMask.empty()) {
-          if (!LoadColumn(*Recset, Ind.GetColumnName(Rec.Title->ID, nullptr), Values)) continue;
-          for (size_t R = 0; R < N && R < Values.size(); ++R) {
-            const double V = Values[R];
-            if (V == kPelMissingDouble) continue;
-            bool Hit = false;
-            if (Codes) {
-              Hit = CodeListInRange(*Codes, V);
-            } else if (Resp) {
-              for (int I = 0; I < Resp->Count() && !Hit; ++I) {
-                const TGimResponse* Re = Resp->GetItem(I);
-                Hit = Re && Re->MatchesValue(V) && ResponseOnMaskDay(Ind, Rec, *Re);
-              }
-            } else {
-              Hit = V == Ind.ReadingCode;
+          Mark(Ind.GetColumnName(Rec.Title->ID, nullptr), [&](double V) {
+            if (Codes) return CodeListInRange(*Codes, V);
+            if (!Resp) return V == Ind.ReadingCode;
+            for (int I = 0; I < Resp->Count(); ++I) {
+              const TGimResponse* Re = Resp->GetItem(I);
+              if (Re && Re->MatchesValue(V) && ResponseOnMaskDay(Ind, Rec, *Re)) return true;
             }
-            if (Hit) Counted[R] = 1;
-          }
+            return false;
+          });
         } else {
           for (int I = 0; I < Resp->Count(); ++I) {
             const TGimResponse* Re = Resp->GetItem(I);
-            if (!Re || !ResponseOnMaskDay(Ind, Rec, *Re)) continue;
-            if (!LoadColumn(*Recset, Ind.GetColumnName(Rec.Title->ID, Re), Values)) continue;
-            for (size_t R = 0; R < N && R < Values.size(); ++R)
-              if (Values[R] != kPelMissingDouble && Re->HasSingleCode &&
-                  Values[R] == Re->SingleCode)
-                Counted[R] = 1;
+            if (!Re || !Re->HasSingleCode || !ResponseOnMaskDay(Ind, Rec, *Re)) continue;
+            Mark(Ind.GetColumnName(Rec.Title->ID, Re),
+                 [Re](double V) { return V == Re->SingleCode; });
           }
         }
       }
     } else if (Ind.Columns) {
       // The titles share the indicator's columns, which hold the codes of the titles read.
       std::vector<double> TitleCodes;
-      for (const TPelTitleDayRec& Rec : Titles->Titles)
+      for (const TPelTitleDayRec& Rec : Titles.Titles)
         if (Rec.Title) TitleCodes.push_back(Rec.Title->Code);
-      for (int C = 0; C < Ind.Columns->Count(); ++C) {
-        const TMerRecsetCol* Col = Ind.Columns->GetItem(C);
-        if (!Col || !LoadColumn(*Recset, Col->Name, Values)) continue;
-        for (size_t R = 0; R < N && R < Values.size(); ++R)
-          if (!Counted[R] && Values[R] != kPelMissingDouble &&
-              std::find(TitleCodes.begin(), TitleCodes.end(), Values[R]) != TitleCodes.end())
-            Counted[R] = 1;
-      }
+      for (int C = 0; C < Ind.Columns->Count(); ++C)
+        if (const TMerRecsetCol* Col = Ind.Columns->GetItem(C))
+          Mark(Col->Name, [&](double V) {
+            return std::find(TitleCodes.begin(), TitleCodes.end(), V) != TitleCodes.end();
+          });
     }
-    for (size_t R = 0; R < N; ++R) Mask[R] &= Counted[R];
+  });
+}
+
+}  // namespace
+
+bool PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask, double& Count,
+                      double& Weight) {
+  Count = 0;
+  Weight = 0;
+  const TPelSubElemPressInd* Chosen = nullptr;
+  TPelRecset* Recset = nullptr;
+  const size_t N = Mask.size();
+  switch (PressSelectionStart(Cell, Elems, N, Chosen, Recset)) {
+    case TPressSelect::None:
+      return false;
+    case TPressSelect::NoData:
+      Cell.NoData = true;
+      return false;
+    case TPressSelect::Select:
+      break;
   }
-  return Applied;
+  for (int E = 0; E < Elems.Count(); ++E)
+    if (const auto* Titles = As<TPelResPressTitles>(Elems.GetElem(E))) {
+      const std::shared_ptr<const std::vector<uint8_t>> Selection =
+          PressTitlesSelection(Cell, *Chosen, *Titles, *Recset, N);
+      const uint8_t* S = Selection->data();
+      for (size_t R = 0; R < N; ++R) Mask[R] &= S[R];
+    }
+  return true;
 }
 
 // ---- Plan sums
@@ -1199,6 +1247,9 @@ class TPressTableCells final : public TPelResMediaCells {
  public:
   explicit TPressTableCells(TPelResManager& AM) : M(AM) { M.PressReadingOnDemand = true; }
   bool Take(TPelRes& Cell) override;
+  bool TakeSelecting(TPelRes& Cell) override;
+  bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                  std::vector<TPelMediaSelection>& Out) override;
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override;
 
@@ -1239,6 +1290,42 @@ bool TPressTableCells::Take(TPelRes& Cell) {
       Prepared.push_back(Key);
     }
   }
+  return true;
+}
+
+// A cell of a by-respondent indicator (or of none) is counted once its titles have selected
+// its respondents.
+bool TPressTableCells::TakeSelecting(TPelRes& Cell) {
+  if (Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
+  const TPressElems E(Cell.AllElems);
+  if (E.IndCount > 1) return false;
+  const TGimPressInd* Ind = E.Ind();
+  return !Ind || Ind->ByResp();
+}
+
+// The selection of each titles element of Elems, as PressSelectCases makes them; a cell that
+// selection finds without data is computed alone.
+bool TPressTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                                  std::vector<TPelMediaSelection>& Out) {
+  const TPelSubElemPressInd* Chosen = nullptr;
+  TPelRecset* Recset = nullptr;
+  const auto N = static_cast<size_t>(std::max(M.Buf().N, 0));
+  switch (PressSelectionStart(Cell, Elems, N, Chosen, Recset)) {
+    case TPressSelect::None:
+      return true;
+    case TPressSelect::NoData:
+      return false;
+    case TPressSelect::Select:
+      break;
+  }
+  const TPelResElem* Ind = Elems.FindByClass(TPelResPressInd::StaticClass());
+  for (int I = 0; I < Elems.Count(); ++I)
+    if (const auto* Titles = As<TPelResPressTitles>(Elems.GetElem(I))) {
+      TPelMediaSelection Sel;
+      Sel.Mask = PressTitlesSelection(Cell, *Chosen, *Titles, *Recset, N);
+      Sel.Reads = {Titles, Ind};
+      Out.push_back(std::move(Sel));
+    }
   return true;
 }
 
@@ -1315,12 +1402,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   if (!W) return;
   // The distinct masks, in groups of kGroup.
   std::vector<const uint8_t*> Distinct;
-  std::vector<size_t> MaskOf(Cells.size());
-  for (size_t I = 0; I < Cells.size(); ++I) {
-    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
-    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
-    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
-  }
+  std::vector<size_t> MaskOf;
+  DistinctMasks(Masks, Distinct, MaskOf);
   std::vector<std::vector<TMeanColumn>> MeanCols(MeanSources.size());
   std::vector<uint8_t> MeanWhole(MeanSources.size());
   for (size_t K = 0; K < MeanSources.size(); ++K)

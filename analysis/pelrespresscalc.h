@@ -60,7 +60,9 @@ double PressCostSum(TPelRes& Cell, bool WithInsertions);
 bool HasPressGIIndicator(const TPelRes& Cell);
 
 // The press cells of a table computed together: cells of one titles element and one mean-type
-// or contact-distribution indicator that no by-respondent selection narrows.
+// or contact-distribution indicator that no by-respondent selection narrows. A cell of a
+// by-respondent indicator is counted by the table computation over its titles' selections,
+// each made once per table (the result manager keeps them).
 std::unique_ptr<TPelResMediaCells> NewPressTableCells(TPelResManager& Manager);
 
 // Rounds to the nearest whole number, halves to the even one.

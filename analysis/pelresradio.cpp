@@ -11,10 +11,10 @@
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
+#include "analysis/pelresmediakeys.h"
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvdays.h"
-#include "base/orvstrings.h"
 #include "base/text.h"
 #include "deflang/rixcodes.h"
 #include "deflang/rixscanner.h"
@@ -47,101 +47,73 @@ void RegisterRadioResClasses() {
 
 namespace {
 
-// Reads Key as an identifier list into its items; False when the instruction is another.
-bool ReadList(TRixScanner& Scanner, std::string_view Key, std::vector<std::string>& Items,
-              bool& Taken) {
-  std::unique_ptr<TRixTextList> List;
-  const bool Read = Scanner.ReadIdentifierList(Key, List);
-  Taken = RixKeyTaken(Scanner, Read);
-  Items.clear();
-  for (int I = 0; Read && List && I < List->Count(); ++I) Items.push_back(List->GetItem(I)->Text());
-  return Read;
-}
-
-// A mask of four codes read from identifiers through Index (an unknown one gives 0).
-uint8_t CodeMask(const std::vector<std::string>& IDs, int (*Index)(std::string_view)) {
-  uint8_t Mask = 0;
+// Key as a mask of four codes read from identifiers through Index (an unknown one gives 0).
+bool ReadCodeMaskKey(TRixScanner& Scanner, std::string_view Key, int (*Index)(std::string_view),
+                     uint8_t& Mask) {
+  std::vector<std::string> IDs;
+  bool Taken = false;
+  if (!ReadMediaListKey(Scanner, Key, IDs, Taken)) return Taken;
+  Mask = 0;
   for (const std::string& ID : IDs) Mask |= uint8_t(1u << Index(ID));
-  return Mask;
+  return true;
 }
 
-std::string CodeMaskText(uint8_t Mask, int Count, std::string (*ID)(int)) {
+void WriteCodeMaskKey(TStream& Stream, int& Indent, std::string_view Key, uint8_t Mask, int Count,
+                      std::string (*ID)(int)) {
   std::vector<std::string> Items;
   for (int I = 0; I < Count; ++I)
     if (Mask & (1u << I)) Items.push_back(ID(I));
-  return JoinList(Items);
-}
-
-template <class T>
-const T* SameClass(const TPelResElem* Other) {
-  const TPelResElem* O = TPelResElem::ResolveRef(Other);
-  return O && O->IsExactly(T::StaticClass()) ? static_cast<const T*>(O) : nullptr;
+  WriteMediaListKey(Stream, Indent, Key, Items);
 }
 
 }  // namespace
+
+template <class T, class TField>
+std::unique_ptr<TPelResElem> TPelResElemRadio::CopiedElem(TPelSurvey* Survey,
+                                                          const TPelResElem* Elem,
+                                                          TField T::*Field) {
+  auto E = std::make_unique<T>(Survey, -1, nullptr);
+  E->TakeIdentity(Elem);
+  if (const T* S = SameKindElem<T>(Elem)) (*E).*Field = S->*Field;
+  return E;
+}
 
 // ---- Stations
 
 std::unique_ptr<TPelResElem> TPelResRadioStations::CreateFromElem(TPelSurvey* Survey,
                                                                   const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioStations>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioStations>(Elem)) E->Stations = S->Stations;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioStations::Stations);
 }
 
 bool TPelResRadioStations::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioStations>(Other);
-  return O && O->Stations == Stations;
+  return SameElemField(*this, Other, &TPelResRadioStations::Stations);
 }
 
 bool TPelResRadioStations::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> IDs;
-  bool Taken = false;
-  if (!ReadList(Scanner, "stationList", IDs, Taken)) return Taken;
-  Stations.clear();
-  TGimRadio* Radio = RadioOf(Survey);
-  for (const std::string& ID : IDs)
-    if (auto* St = Radio && Radio->RootModule ? As<TGimRadioStation>(Radio->RootModule->FindObject(
-                                                    TGimRadioStation::StaticClass(), ID))
-                                              : nullptr)
-      Stations.push_back(St);
-  return true;
+  return ReadStationsKey(Scanner, "stationList", RadioOf(Survey), Stations);
 }
 
 void TPelResRadioStations::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> IDs;
-  for (const TGimRadioStation* St : Stations) IDs.push_back(St->GetID());
-  WriteKeyValue(Stream, Indent, "stationList", "", JoinList(IDs));
+  WriteStationsKey(Stream, Indent, "stationList", Stations);
 }
 
 // ---- Indicator
 
 std::unique_ptr<TPelResElem> TPelResRadioInd::CreateFromElem(TPelSurvey* Survey,
                                                              const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioInd>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioInd>(Elem)) E->Indicator = S->Indicator;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioInd::Indicator);
 }
 
 bool TPelResRadioInd::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioInd>(Other);
-  return O && O->Indicator == Indicator;
+  return SameElemField(*this, Other, &TPelResRadioInd::Indicator);
 }
 
 bool TPelResRadioInd::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::string ID;
-  const bool Read = Scanner.ReadIdentifier("indicator", ID);
-  if (!Read) return RixKeyTaken(Scanner, false);
-  TGimRadio* Radio = RadioOf(Survey);
-  Indicator =
-      Radio && Radio->Indicators ? As<TGimRadioInd>(Radio->Indicators->FindByText(ID)) : nullptr;
-  return true;
+  return ReadIndicatorKey(Scanner, RadioOf(Survey), Indicator);
 }
 
 void TPelResRadioInd::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  if (Indicator) WriteKeyIdentifier(Stream, Indent, "indicator", "", Indicator->GetID());
+  WriteIndicatorKey(Stream, Indent, Indicator);
 }
 
 // ---- Days
@@ -167,10 +139,7 @@ TPelResRadioDays::~TPelResRadioDays() {
 
 std::unique_ptr<TPelResElem> TPelResRadioDays::CreateFromElem(TPelSurvey* Survey,
                                                               const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioDays>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioDays>(Elem)) E->Days = S->Days;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioDays::Days);
 }
 
 int TPelResRadioDays::CellDaysAnswer() const {
@@ -228,113 +197,70 @@ bool TPelResRadioDays::IsCalculated() const {
 }
 
 bool TPelResRadioDays::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioDays>(Other);
-  return O && O->Days == Days;
+  return SameElemField(*this, Other, &TPelResRadioDays::Days);
 }
 
 bool TPelResRadioDays::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> Keys;
-  bool Taken = false;
-  if (!ReadList(Scanner, "days", Keys, Taken)) return Taken;
-  Days = 0;
-  for (const std::string& K : Keys) {
-    int D = 0;
-    while (D < 7 && !SameText(K, DayKey(TOrvDay(D)))) ++D;
-    Days |= uint8_t(1u << (D < 7 ? D : 0));
-  }
-  return true;
+  return ReadDaysKey(Scanner, "days", Days);
 }
 
 void TPelResRadioDays::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> Keys;
-  for (int D = 0; D < 7; ++D)
-    if (Days & (1u << D)) Keys.emplace_back(DayKey(TOrvDay(D)));
-  WriteKeyValue(Stream, Indent, "days", "", JoinList(Keys));
+  WriteDaysKey(Stream, Indent, "days", Days);
 }
 
 // ---- Quarter-hours
 
 std::unique_ptr<TPelResElem> TPelResRadioQs::CreateFromElem(TPelSurvey* Survey,
                                                             const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioQs>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioQs>(Elem)) E->Quarters = S->Quarters;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioQs::Quarters);
 }
 
 bool TPelResRadioQs::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioQs>(Other);
-  return O && O->Quarters == Quarters;
+  return SameElemField(*this, Other, &TPelResRadioQs::Quarters);
 }
 
 bool TPelResRadioQs::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> Items;
-  bool Taken = false;
-  if (!ReadList(Scanner, "quarters", Items, Taken)) return Taken;
-  Quarters.reset();
-  for (const std::string& Item : Items)
-    if (const int Slot = QuarterFromCode(Item); Slot > 0) Quarters.set(static_cast<size_t>(Slot));
-  return true;
+  return ReadQuartersKey(Scanner, "quarters", Quarters);
 }
 
 void TPelResRadioQs::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> Items;
-  for (int S = 1; S <= QuarterSlotCount; ++S)
-    if (Quarters.test(static_cast<size_t>(S))) Items.push_back(QuarterCode(S));
-  WriteKeyValue(Stream, Indent, "quarters", "", JoinList(Items));
+  WriteQuartersKey(Stream, Indent, "quarters", Quarters);
 }
 
 // ---- Places and sources
 
 std::unique_ptr<TPelResElem> TPelResRadioPlaces::CreateFromElem(TPelSurvey* Survey,
                                                                 const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioPlaces>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioPlaces>(Elem)) E->Places = S->Places;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioPlaces::Places);
 }
 
 bool TPelResRadioPlaces::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioPlaces>(Other);
-  return O && O->Places == Places;
+  return SameElemField(*this, Other, &TPelResRadioPlaces::Places);
 }
 
 bool TPelResRadioPlaces::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> IDs;
-  bool Taken = false;
-  if (!ReadList(Scanner, "places", IDs, Taken)) return Taken;
-  Places = CodeMask(IDs, RadioPlaceIndex);
-  return true;
+  return ReadCodeMaskKey(Scanner, "places", RadioPlaceIndex, Places);
 }
 
 void TPelResRadioPlaces::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  WriteKeyValue(Stream, Indent, "places", "", CodeMaskText(Places, RadioPlaceCount, RadioPlaceID));
+  WriteCodeMaskKey(Stream, Indent, "places", Places, RadioPlaceCount, RadioPlaceID);
 }
 
 std::unique_ptr<TPelResElem> TPelResRadioSources::CreateFromElem(TPelSurvey* Survey,
                                                                  const TPelResElem* Elem) {
-  auto E = std::make_unique<TPelResRadioSources>(Survey, -1, nullptr);
-  E->TakeIdentity(Elem);
-  if (const auto* S = SameClass<TPelResRadioSources>(Elem)) E->Sources = S->Sources;
-  return E;
+  return CopiedElem(Survey, Elem, &TPelResRadioSources::Sources);
 }
 
 bool TPelResRadioSources::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = SameClass<TPelResRadioSources>(Other);
-  return O && O->Sources == Sources;
+  return SameElemField(*this, Other, &TPelResRadioSources::Sources);
 }
 
 bool TPelResRadioSources::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::vector<std::string> IDs;
-  bool Taken = false;
-  if (!ReadList(Scanner, "sources", IDs, Taken)) return Taken;
-  Sources = CodeMask(IDs, RadioSourceIndex);
-  return true;
+  return ReadCodeMaskKey(Scanner, "sources", RadioSourceIndex, Sources);
 }
 
 void TPelResRadioSources::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  WriteKeyValue(Stream, Indent, "sources", "",
-                CodeMaskText(Sources, RadioSourceCount, RadioSourceID));
+  WriteCodeMaskKey(Stream, Indent, "sources", Sources, RadioSourceCount, RadioSourceID);
 }
 
 std::unique_ptr<TPelResElem> TPelResRadioInserts::CreateFromElem(TPelSurvey* Survey,
@@ -566,55 +492,79 @@ bool FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Ma
 bool FilterRadioStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
                               const TPelResRadioStations* Stations, TPelFlags& Mask,
                               double& ExcludedCount, double& ExcludedWeighted) {
-  const TGimRadioInd* Ind = RadioIndicator(Elems);
-  if (!Ind || !Ind->ByResp() || !Stations || !Cell.Manager) return false;
-  TRadioWalk Walk(Cell, *Cell.Manager, Elems);
-  const int N = Walk.N;
-  if (Mask.size() != static_cast<size_t>(N)) return false;
-  // Per record: the stations listened to, or -1 for missing data.
-  std::vector<int32_t> C(static_cast<size_t>(N), 0);
-  if (const char* Kind = StationFlagKind(*Ind)) {
-    for (const TGimRadioStation* St : Stations->Stations)
-      Walk.Column(RadioStationColumn(St->IDSuffix(), Kind), [&](uint8_t V, int First, int Run) {
-        if (V == 0) return;
-        for (int R = First; R < First + Run; ++R)
-          if (V != 1)
-            C[R] = -1;
-          else if (C[R] != -1)
-            ++C[R];
-      });
-  } else if (Ind->Is<TGimRadioInd_ByQs>()) {
-    TOrvFastArrLongint L;
-    for (const TGimRadioStation* St : Stations->Stations) {
-      L.Clear();
-      for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
-        if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
-        Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
-                    [&](uint8_t V, int First, int Run) {
-                      if (V == 0) return;
-                      for (int R = First; R < First + Run; ++R) {
-                        if (V == 1) {
-                          if (!Walk.PlaceSourceOk(Slot, R)) continue;
-                        } else {
-                          C[R] = -1;
-                        }
-                        L.Add(R);
-                      }
-                    });
-      }
-      ForEachDistinct(L, [&](int32_t R) {
-        if (C[R] != -1) ++C[R];
-      });
-    }
-  }
-  for (int R = 0; R < N; ++R) {
-    if (Mask[R] && C[R] == -1) {
+  if (!Stations) return false;
+  const std::shared_ptr<const std::vector<uint8_t>> Selection =
+      RadioStationsSelection(Cell, Elems, *Stations);
+  if (!Selection || Mask.size() != Selection->size()) return false;
+  const double* W = Cell.Manager->Weights();
+  const uint8_t* S = Selection->data();
+  for (size_t R = 0; R < Mask.size(); ++R) {
+    if (Mask[R] && (S[R] & kPelMaskMissing)) {
       ExcludedCount += 1;
-      ExcludedWeighted += Walk.Weight(R);
+      ExcludedWeighted += W ? W[R] : 0.0;
     }
-    Mask[R] = Mask[R] && C[R] > 0;
+    Mask[R] = Mask[R] && (S[R] & kPelMaskSelected);
   }
   return true;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> RadioStationsSelection(
+    TPelRes& Cell, const TPelResElemList& Elems, const TPelResRadioStations& Stations,
+    std::vector<const TPelResElem*>* Reads) {
+  const auto* IndElem = As<TPelResRadioInd>(Elems.FindByClass(TPelResRadioInd::StaticClass()));
+  const TGimRadioInd* Ind = IndElem ? IndElem->Indicator : nullptr;
+  if (!Ind || !Ind->ByResp() || !Cell.Manager) return nullptr;
+  TRadioWalk Walk(Cell, *Cell.Manager, Elems);
+  const char* Kind = StationFlagKind(*Ind);
+  const bool ByQs = !Kind && Ind->Is<TGimRadioInd_ByQs>();
+  // The selection is named by what the walk reads: the indicator's columns, the stations and,
+  // by quarter-hours, the slots, places and sources. Another by-respondent indicator selects
+  // nobody.
+  std::string Key = std::string("radio:") + (Kind ? Kind : ByQs ? "QS" : "-") + ":";
+  PelAddSelectionKey(Key, Stations.Stations.size());
+  for (const TGimRadioStation* St : Stations.Stations) PelAddSelectionKey(Key, St);
+  if (Reads) Reads->insert(Reads->end(), {&Stations, IndElem});
+  if (ByQs) {
+    Key += Walk.Slots.to_string();
+    // The codes of places and sources, 0 without such element (which lets every code pass).
+    PelAddSelectionKey(Key, Walk.Places ? Walk.Places->Places + 1U : 0U);
+    PelAddSelectionKey(Key, Walk.Sources ? Walk.Sources->Sources + 1U : 0U);
+    if (Reads)
+      for (const ClassInfo* C : {&TPelResRadioQs::StaticClass(), &TPelResRadioPlaces::StaticClass(),
+                                 &TPelResRadioSources::StaticClass()})
+        if (const TPelResElem* E = Elems.FindByClass(*C)) Reads->push_back(E);
+  }
+  // Per record: selected once a value 1 is met, missing (whatever else is met) once a value
+  // other than 0 and 1 is.
+  auto Meet = [](uint8_t& B, uint8_t V) {
+    if (V != 1)
+      B = kPelMaskMissing;
+    else if (B != kPelMaskMissing)
+      B = kPelMaskSelected;
+  };
+  return Cell.Manager->MediaSelection(
+      Key, static_cast<size_t>(Walk.N), [&](std::vector<uint8_t>& Sel) {
+        uint8_t* B = Sel.data();
+        for (const TGimRadioStation* St : Stations.Stations) {
+          if (Kind) {
+            Walk.Column(RadioStationColumn(St->IDSuffix(), Kind),
+                        [&](uint8_t V, int First, int Run) {
+                          if (V == 0) return;
+                          for (int R = First; R < First + Run; ++R) Meet(B[R], V);
+                        });
+            continue;
+          }
+          for (int Slot = 1; ByQs && Slot <= QuarterSlotCount; ++Slot) {
+            if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
+            Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
+                        [&](uint8_t V, int First, int Run) {
+                          if (V == 0) return;
+                          for (int R = First; R < First + Run; ++R)
+                            if (V != 1 || Walk.PlaceSourceOk(Slot, R)) Meet(B[R], V);
+                        });
+          }
+        }
+      });
 }
 
 namespace {
@@ -821,6 +771,9 @@ class TRadioTableCells final : public TPelResMediaCells {
  public:
   explicit TRadioTableCells(TPelResManager& AM) : M(AM) {}
   bool Take(TPelRes& Cell) override;
+  bool TakeSelecting(TPelRes& Cell) override;
+  bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                  std::vector<TPelMediaSelection>& Out) override;
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override;
 
@@ -883,6 +836,37 @@ bool TRadioTableCells::Take(TPelRes& Cell) {
   const bool LayerDays = Cell.LayerElems.FindByClass(TPelResRadioDays::StaticClass()) != nullptr;
   if ((LayerDays && Days != M.RadioDays) || (FDays != -2 && Days != FDays)) return false;
   FDays = Days;
+  return true;
+}
+
+// A cell of a by-respondent indicator (or of none) is counted once its stations have selected
+// its respondents; a cell with a day element asks for the day answer of the table's others.
+bool TRadioTableCells::TakeSelecting(TPelRes& Cell) {
+  if (Cell.Manager != &M || !RadioOf(Cell.Survey) ||
+      Cell.AllElems.CountByClass(TPelResRadioInd::StaticClass()) > 1)
+    return false;
+  const TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  if (Ind && !Ind->ByResp()) return false;
+  if (Cell.AllElems.FindByClass(TPelResRadioDays::StaticClass())) {
+    const int Days = Ind ? Ind->Days() ? 1 : 0 : -1;
+    const bool LayerDays = Cell.LayerElems.FindByClass(TPelResRadioDays::StaticClass()) != nullptr;
+    if ((LayerDays && Days != M.RadioDays) || (FDays != -2 && Days != FDays)) return false;
+    FDays = Days;
+  }
+  return true;
+}
+
+// The selection of each stations element of Elems, as FilterRadioCases makes them.
+bool TRadioTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                                  std::vector<TPelMediaSelection>& Out) {
+  for (int I = 0; I < Elems.Count(); ++I) {
+    const auto* Stations = As<TPelResRadioStations>(Elems.GetElem(I));
+    if (!Stations) continue;
+    TPelMediaSelection Sel;
+    Sel.Mask = RadioStationsSelection(Cell, Elems, *Stations, &Sel.Reads);
+    if (!Sel.Mask) return true;
+    Out.push_back(std::move(Sel));
+  }
   return true;
 }
 

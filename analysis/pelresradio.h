@@ -3,7 +3,8 @@
 // A radio cell is addressed by up to six radio elements: the stations, the indicator, the
 // diary weekdays, the quarter-hours, the listening places and the signal sources. The
 // by-respondent indicators ("spo", "awa", "week", "day", "qs") narrow the cell's respondents
-// to those who listened to one of the stations; the time-based ones ("share", "meanTime",
+// to those who listened to one of the stations (each distinct selection made once for the
+// table's cells, and kept by its result manager); the time-based ones ("share", "meanTime",
 // "avgQ") compute the cell's value over the per-quarter-hour listening columns.
 //
 // The listening columns are never read whole: each column of each data file is decoded into
@@ -37,6 +38,11 @@ class TPelResElemRadio : public TPelResElem {
 
  protected:
   TPelResElemRadio(const TPelResElemRadio&) = default;
+  // The element of class T that T::CreateFromElem makes from Elem: Elem's identity, and Elem's
+  // Field when Elem is of the class.
+  template <class T, class TField>
+  static std::unique_ptr<TPelResElem> CopiedElem(TPelSurvey* Survey, const TPelResElem* Elem,
+                                                 TField T::*Field);
 };
 
 // The stations of a cell's coordinate.
@@ -207,6 +213,14 @@ bool FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Ma
 bool FilterRadioStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
                               const TPelResRadioStations* Stations, TPelFlags& Mask,
                               double& ExcludedCount, double& ExcludedWeighted);
+// The respondents who listened to one of Stations by the by-respondent indicator of Elems
+// (and, for "qs", in its quarter-hours, places and sources), as the cell's result manager keeps
+// them (TPelResManager::MediaSelection); null without a by-respondent radio indicator among
+// Elems or without the cell's manager. Reads (when given) gets the elements the selection
+// reads.
+std::shared_ptr<const std::vector<uint8_t>> RadioStationsSelection(
+    TPelRes& Cell, const TPelResElemList& Elems, const TPelResRadioStations& Stations,
+    std::vector<const TPelResElem*>* Reads = nullptr);
 // The time-based indicators ("share", "meanTime", "avgQ") over the records of Mask: the
 // weighted numerator in the cell's Value, its bases in BaseA and BaseW, and the records left
 // out for missing data added to the excluded totals. False when the cell is no radio cell of
@@ -221,7 +235,9 @@ int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Nam
 // The time-based cells of a table computed together: a cell of "share", "meanTime" or "avgQ"
 // with one stations element and one indicator element is taken; the cells over the same
 // stations, quarter-hours, places and sources share one walk over the station columns, and
-// each cell's value, bases and exclusions equal ComputeRadioEvents over its mask.
+// each cell's value, bases and exclusions equal ComputeRadioEvents over its mask. A cell of a
+// by-respondent indicator is counted by the table computation over its stations' selections
+// (RadioStationsSelection).
 std::unique_ptr<TPelResMediaCells> NewRadioTableCells(TPelResManager& Manager);
 
 }  // namespace quin

@@ -5,18 +5,21 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "analysis/pelcolstore.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
+#include "analysis/pelresmediakeys.h"
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/orvdates.h"
 #include "base/orvdays.h"
-#include "base/orvstrings.h"
 #include "deflang/rixscanner.h"
 #include "deflang/rixwriter.h"
 #include "surveykit/gimstat.h"
@@ -47,7 +50,7 @@ TPelResTVStations::TPelResTVStations(TPelSurvey* ASurvey, std::vector<TMerTVStat
 
 std::unique_ptr<TPelResElem> TPelResTVStations::CreateFromElem(TPelSurvey* Survey,
                                                                const TPelResElem* Elem) {
-  const auto* S = As<TPelResTVStations>(ResolveRef(Elem));
+  const auto* S = SameKindElem<TPelResTVStations>(Elem);
   auto E = std::make_unique<TPelResTVStations>(
       Survey, S ? S->Stations : std::vector<TMerTVStation*>{}, -1, nullptr);
   E->TakeIdentity(Elem);
@@ -63,27 +66,15 @@ bool TPelResTVStations::Matches(uint8_t Code) const {
 }
 
 bool TPelResTVStations::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = As<TPelResTVStations>(ResolveRef(Other));
-  return O && O->Stations == Stations;
+  return SameElemField(*this, Other, &TPelResTVStations::Stations);
 }
 
 bool TPelResTVStations::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::unique_ptr<TRixTextList> IDs;
-  if (!Scanner.ReadIdentifierList("stationList", IDs)) return RixKeyTaken(Scanner, false);
-  Stations.clear();
-  TMerTV* TV = TVOf(Survey);
-  for (int I = 0; TV && TV->RootModule && IDs && I < IDs->Count(); ++I)
-    if (auto* S = As<TMerTVStation>(
-            TV->RootModule->FindObject(TMerTVStation::StaticClass(), IDs->GetItem(I)->Text())))
-      Stations.push_back(S);
-  return true;
+  return ReadStationsKey(Scanner, "stationList", TVOf(Survey), Stations);
 }
 
 void TPelResTVStations::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> IDs;
-  for (const TMerTVStation* S : Stations)
-    if (S) IDs.push_back(S->GetID());
-  WriteKeyValue(Stream, Indent, "stationList", "", JoinList(IDs));
+  WriteStationsKey(Stream, Indent, "stationList", Stations);
 }
 
 // ---- TPelResTVInd
@@ -94,27 +85,22 @@ TPelResTVInd::TPelResTVInd(TPelSurvey* ASurvey, TMerTVInd* AIndicator, int AItem
 
 std::unique_ptr<TPelResElem> TPelResTVInd::CreateFromElem(TPelSurvey* Survey,
                                                           const TPelResElem* Elem) {
-  const auto* S = As<TPelResTVInd>(ResolveRef(Elem));
+  const auto* S = SameKindElem<TPelResTVInd>(Elem);
   auto E = std::make_unique<TPelResTVInd>(Survey, S ? S->Indicator : nullptr, -1, nullptr);
   E->TakeIdentity(Elem);
   return E;
 }
 
 bool TPelResTVInd::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = As<TPelResTVInd>(ResolveRef(Other));
-  return O && O->Indicator == Indicator;
+  return SameElemField(*this, Other, &TPelResTVInd::Indicator);
 }
 
 bool TPelResTVInd::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::string ID;
-  if (!Scanner.ReadIdentifier("indicator", ID)) return RixKeyTaken(Scanner, false);
-  TMerTV* TV = TVOf(Survey);
-  Indicator = TV && TV->Indicators ? As<TMerTVInd>(TV->Indicators->FindByText(ID)) : nullptr;
-  return true;
+  return ReadIndicatorKey(Scanner, TVOf(Survey), Indicator);
 }
 
 void TPelResTVInd::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  if (Indicator) WriteKeyIdentifier(Stream, Indent, "indicator", "", Indicator->ID);
+  WriteIndicatorKey(Stream, Indent, Indicator);
 }
 
 // ---- TPelResTVDays
@@ -124,34 +110,22 @@ TPelResTVDays::TPelResTVDays(TPelSurvey* ASurvey, uint8_t ADays, int AItemIndex,
 
 std::unique_ptr<TPelResElem> TPelResTVDays::CreateFromElem(TPelSurvey* Survey,
                                                            const TPelResElem* Elem) {
-  const auto* S = As<TPelResTVDays>(ResolveRef(Elem));
+  const auto* S = SameKindElem<TPelResTVDays>(Elem);
   auto E = std::make_unique<TPelResTVDays>(Survey, S ? S->Days : 0, -1, nullptr);
   E->TakeIdentity(Elem);
   return E;
 }
 
 bool TPelResTVDays::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = As<TPelResTVDays>(ResolveRef(Other));
-  return O && O->Days == Days;
+  return SameElemField(*this, Other, &TPelResTVDays::Days);
 }
 
 bool TPelResTVDays::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::unique_ptr<TRixTextList> Keys;
-  if (!Scanner.ReadIdentifierList("days", Keys)) return RixKeyTaken(Scanner, false);
-  Days = 0;
-  for (int I = 0; Keys && I < Keys->Count(); ++I) {
-    TOrvDay D = dMon;
-    if (!DayFromKey(Keys->GetItem(I)->Text(), D)) D = dMon;
-    Days |= uint8_t(1u << D);
-  }
-  return true;
+  return ReadDaysKey(Scanner, "days", Days);
 }
 
 void TPelResTVDays::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> Keys;
-  for (int D = dMon; D <= dSun; ++D)
-    if ((Days >> D) & 1u) Keys.emplace_back(DayKey(static_cast<TOrvDay>(D)));
-  WriteKeyValue(Stream, Indent, "days", "", JoinList(Keys));
+  WriteDaysKey(Stream, Indent, "days", Days);
 }
 
 // ---- TPelResTVQs
@@ -162,7 +136,7 @@ TPelResTVQs::TPelResTVQs(TPelSurvey* ASurvey, const TPelQuarterSet& AQs, int AIt
 
 std::unique_ptr<TPelResElem> TPelResTVQs::CreateFromElem(TPelSurvey* Survey,
                                                          const TPelResElem* Elem) {
-  const auto* S = As<TPelResTVQs>(ResolveRef(Elem));
+  const auto* S = SameKindElem<TPelResTVQs>(Elem);
   auto E = std::make_unique<TPelResTVQs>(Survey, S ? S->Qs : TPelQuarterSet{}, -1, nullptr);
   E->TakeIdentity(Elem);
   return E;
@@ -175,25 +149,15 @@ int TPelResTVQs::SlotCount() const {
 }
 
 bool TPelResTVQs::TableDataInfo_ComparePrivate(const TPelResElem* Other) const {
-  const auto* O = As<TPelResTVQs>(ResolveRef(Other));
-  return O && O->Qs == Qs;
+  return SameElemField(*this, Other, &TPelResTVQs::Qs);
 }
 
 bool TPelResTVQs::TableDataInfo_ReadDef(TRixScanner& Scanner) {
-  std::unique_ptr<TRixTextList> Items;
-  if (!Scanner.ReadIdentifierList("Qs", Items)) return RixKeyTaken(Scanner, false);
-  Qs.reset();
-  for (int I = 0; Items && I < Items->Count(); ++I)
-    if (const int Q = QuarterFromCode(Items->GetItem(I)->Text()); Q > 0)
-      Qs.set(static_cast<size_t>(Q));
-  return true;
+  return ReadQuartersKey(Scanner, "Qs", Qs);
 }
 
 void TPelResTVQs::TableDataInfo_WriteDef(TStream& Stream, int& Indent) const {
-  std::vector<std::string> Items;
-  for (int Q = 1; Q <= QuarterSlotCount; ++Q)
-    if (Qs.test(static_cast<size_t>(Q))) Items.push_back(QuarterCode(Q));
-  WriteKeyValue(Stream, Indent, "Qs", "", JoinList(Items));
+  WriteQuartersKey(Stream, Indent, "Qs", Qs);
 }
 
 // ---- Helpers
@@ -299,7 +263,7 @@ std::shared_ptr<TPelTVViewing> LoadViewing(TPelSurvey& Survey, const TMerTV& TV)
 // The cell's viewing data, or null when TV cells of it cannot be computed: the columns are
 // not all in one record set joined to the respondents, or the cell's mask does not count the
 // respondents.
-const TPelTVViewing* CellViewing(TPelRes& Cell, const TPelFlags& Mask,
+const TPelTVViewing* CellViewing(TPelRes& Cell, size_t Records,
                                  std::shared_ptr<TPelTVViewing>& Local) {
   TPelSurvey* S = Cell.Survey;
   const TMerTV* TV = TVOf(S);
@@ -307,8 +271,13 @@ const TPelTVViewing* CellViewing(TPelRes& Cell, const TPelFlags& Mask,
   std::shared_ptr<TPelTVViewing>& Slot = Cell.Manager ? Cell.Manager->TVViewing : Local;
   if (!Slot || Slot->TV != TV) Slot = LoadViewing(*S, *TV);
   const TPelTVViewing* V = Slot.get();
-  if (!V->Joinable || Mask.size() != static_cast<size_t>(V->Respondents)) return nullptr;
+  if (!V->Joinable || Records != static_cast<size_t>(V->Respondents)) return nullptr;
   return V;
+}
+
+const TPelTVViewing* CellViewing(TPelRes& Cell, const TPelFlags& Mask,
+                                 std::shared_ptr<TPelTVViewing>& Local) {
+  return CellViewing(Cell, Mask.size(), Local);
 }
 
 // The time filters of the cell's weekday and quarter-hour elements.
@@ -370,6 +339,45 @@ bool FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask,
   return Answer;
 }
 
+namespace {
+
+// The respondents of V with a viewing record of one of Stations' stations that passes the
+// cell's weekdays and quarter-hours, as the cell's result manager keeps them. Reads (when
+// given) gets the elements the selection reads, Ind the indicator element among them.
+std::shared_ptr<const std::vector<uint8_t>> TVStationsSelection(
+    TPelRes& Cell, const TPelTVViewing& V, const TPelResTVStations& Stations,
+    const TPelResElem* Ind, std::vector<const TPelResElem*>* Reads) {
+  const TTimeFilter Time = CellTimeFilter(Cell);
+  // Named by the stations and the time filters.
+  std::string Key = "tv:";
+  PelAddSelectionKey(Key, Stations.Stations.size());
+  for (const TMerTVStation* St : Stations.Stations) PelAddSelectionKey(Key, St);
+  PelAddSelectionKey(Key, Time.Days ? Time.Days->Days + 1U : 0U);
+  Key += Time.Qs ? Time.Qs->Qs.to_string() : "-";
+  if (Reads) {
+    Reads->insert(Reads->end(), {&Stations, Ind});
+    if (Time.Days) Reads->push_back(Time.Days);
+    if (Time.Qs) Reads->push_back(Time.Qs);
+  }
+  return PelMediaSelection(
+      Cell.Manager, Key, static_cast<size_t>(V.Respondents), [&](std::vector<uint8_t>& Sel) {
+        // The station codes the element matches, looked up by code.
+        std::array<bool, 256> Codes{};
+        for (size_t C = 0; C < Codes.size(); ++C)
+          Codes[C] = Stations.Matches(static_cast<uint8_t>(C));
+        for (int P = 0; P < V.Respondents; ++P) {
+          const auto [First, Last] = V.Range(P);
+          for (int R = First; R <= Last; ++R)
+            if (Codes[V.Station[static_cast<size_t>(R)]] && Time.Passes(V, R)) {
+              Sel[static_cast<size_t>(P)] = kPelMaskSelected;
+              break;
+            }
+        }
+      });
+}
+
+}  // namespace
+
 bool FilterTVStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
                            const TPelResTVStations* Stations, TPelFlags& Mask,
                            double& /*ExcludedCount*/, double& /*ExcludedWeighted*/) {
@@ -385,19 +393,15 @@ bool FilterTVStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
     Cell.SetNotComputable();
     return true;
   }
+  const std::shared_ptr<const std::vector<uint8_t>> Selection =
+      TVStationsSelection(Cell, *V, *Stations, nullptr, nullptr);
+  const uint8_t* S = Selection->data();
   Cell.Value = Cell.BaseA = Cell.BaseW = 0;
-  const TTimeFilter Time = CellTimeFilter(Cell);
   for (int P = 0; P < V->Respondents; ++P) {
     if (!Mask[static_cast<size_t>(P)]) continue;
-    Mask[static_cast<size_t>(P)] = 0;
     Cell.BaseA += 1;
     Cell.BaseW += WeightOf(Cell, P);
-    const auto [First, Last] = V->Range(P);
-    for (int R = First; R <= Last; ++R)
-      if (Time.Passes(*V, R) && Stations->Matches(V->Station[static_cast<size_t>(R)])) {
-        Mask[static_cast<size_t>(P)] = 1;
-        break;
-      }
+    Mask[static_cast<size_t>(P)] = S[P] & kPelMaskSelected;
   }
   return true;
 }
@@ -514,6 +518,9 @@ class TTVTableCells final : public TPelResMediaCells {
  public:
   explicit TTVTableCells(TPelResManager& AM) : M(AM) {}
   bool Take(TPelRes& Cell) override;
+  bool TakeSelecting(TPelRes& Cell) override;
+  bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                  std::vector<TPelMediaSelection>& Out) override;
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override;
 
@@ -530,6 +537,39 @@ bool TTVTableCells::Take(TPelRes& Cell) {
   const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
   return Ind && !Ind->ByResp() &&
          (Ind->Is<TMerTVIndAMR>() || Ind->Is<TMerTVIndATV>() || Ind->Is<TMerTVIndSHR>());
+}
+
+// A cell of the reach (or of no indicator) is counted once its stations have selected its
+// respondents.
+bool TTVTableCells::TakeSelecting(TPelRes& Cell) {
+  if (Cell.Manager != &M || !TVOf(Cell.Survey) ||
+      Cell.AllElems.CountByClass(TPelResTVInd::StaticClass()) > 1)
+    return false;
+  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  return !Ind || Ind->ByResp();
+}
+
+// The selection of each stations element of Elems, as FilterTVCases makes them; none when the
+// viewing data cannot be joined to the cell's respondents (the filter marks the cell not
+// computable).
+bool TTVTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                               std::vector<TPelMediaSelection>& Out) {
+  const TMerTVInd* Ind = IndicatorOf(Elems);
+  if (!TVOf(Cell.Survey) || !Ind || !Ind->ByResp()) return true;
+  std::shared_ptr<TPelTVViewing> Local;
+  const TPelTVViewing* V = nullptr;
+  for (int I = 0; I < Elems.Count(); ++I) {
+    const auto* Stations = As<TPelResTVStations>(Elems.GetElem(I));
+    if (!Stations) continue;
+    if (!V) V = CellViewing(Cell, static_cast<size_t>(std::max(M.Buf().N, 0)), Local);
+    if (!V) return false;
+    TPelMediaSelection Sel;
+    Sel.Mask = TVStationsSelection(Cell, *V, *Stations,
+                                   Elems.FindByClass(TPelResTVInd::StaticClass()), &Sel.Reads);
+    Sel.SetsBases = true;
+    Out.push_back(std::move(Sel));
+  }
+  return true;
 }
 
 // ComputeTVEvents from the sums of the cell's selection over its mask.
@@ -577,12 +617,8 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
   }
   // The distinct masks, and per respondent the masks it is in (64 a word).
   std::vector<const uint8_t*> Distinct;
-  std::vector<size_t> MaskOf(Cells.size());
-  for (size_t I = 0; I < Cells.size(); ++I) {
-    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
-    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
-    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
-  }
+  std::vector<size_t> MaskOf;
+  DistinctMasks(Masks, Distinct, MaskOf);
   const auto N = static_cast<size_t>(V->Respondents);
   const size_t Words = (Distinct.size() + 63) / 64;
   std::vector<uint64_t> In(N * Words, 0);

@@ -165,7 +165,9 @@ bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
 // The viewing-time cells of a table computed together: a cell of "amr", "atv" or "shr" with
 // one stations element and one indicator element is taken; the cells over the same stations,
 // weekdays and quarter-hours share one reading of the viewing records, and each cell's value,
-// bases and exclusions equal ComputeTVEvents over its mask.
+// bases and exclusions equal ComputeTVEvents over its mask. A cell of the reach is counted by
+// the table computation over the viewers of its stations, which the reach filter finds once
+// per table (the result manager keeps them).
 std::unique_ptr<TPelResMediaCells> NewTVTableCells(TPelResManager& Manager);
 
 }  // namespace quin

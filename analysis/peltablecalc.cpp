@@ -26,6 +26,11 @@
 // once, and the media computation sums every cell over its mask, reading the columns of each
 // stations selection once for all its cells.
 //
+// Cells of by-respondent media indicators (the listeners, viewers or readers of their stations
+// or titles) are planned as any other cell: each media selection is a mask the result manager
+// makes once per table, one more condition of the base or the cases it narrows, and the cases
+// it leaves out for missing data are one more base of the cell (its exclusions).
+//
 // Steps 1 and 2, with the cells' keys (interned once per header line: the cells along a line
 // share that axis's key) and the columns and masks they read, make the table's plan. A table
 // that keeps its plan (TPelResManager::KeptPlan) calculates again without planning when its
@@ -146,12 +151,28 @@ struct TPlan {
   bool HasEst = false;
   int Group = -1;  // the numeric values of a summary cell
   bool RowKind = false;
+  // A cell whose media selections narrow its cases: the cases each selection left out for
+  // missing data (the cell's exclusions), and the cases the last selection that sets the
+  // cell's bases narrowed (SetsBases).
+  std::vector<TTrip> Left;
+  bool SetsBases = false;
+  TTrip Narrowed;
 };
 
-// The conditions of one element: selected, and not missing.
+// Calls F for every base of P (the estimate's also when P has none).
+template <class TF>
+void PlanTrips(const TPlan& P, TF F) {
+  for (const TTrip* T : {&P.RowAll, &P.Row, &P.ColAll, &P.Col, &P.Cases, &P.Kept, &P.Est}) F(*T);
+  for (const TTrip& T : P.Left) F(T);
+  if (P.SetsBases) F(P.Narrowed);
+}
+
+// The conditions of one element: selected, and not missing; of a media selection, selected and
+// left out for missing data (Mis; AnyMis: some record is).
 struct TElemLits {
   bool Ok = false;
-  TPelLit Sel{}, NotMis{};
+  TPelLit Sel{}, NotMis{}, Mis{};
+  bool AnyMis = false;
 };
 
 // The values of a numeric response, one per record.
@@ -225,28 +246,37 @@ bool HasGridElem(const TPelRes& Cell) {
 }
 
 // An element of a cell's axis steps: it narrows base B (0 row, 1 column) from its side
-// (0 row, 1 column); InEst: it narrows the estimate's base too.
+// (0 row, 1 column); InEst: it narrows the estimate's base too. A media selection (Sel, no
+// element) narrows base B as the axis steps' selections do (Media 1), or the cell's cases as
+// its own selections do (Media 2; Order: its place among them; SetsBases: it sets the cell's
+// bases).
 struct TStep {
   TPelResElem* E = nullptr;
   int B = 0, Side = 0;
   bool InEst = false;
   const TElemLits* L = nullptr;  // its literals, once planned
+  int Media = 0, Order = 0;
+  bool SetsBases = false;
+  const std::vector<uint8_t>* Sel = nullptr;
 };
 
 // A cell with its axis steps (Steps[First..Last)); Planned: the table computation takes it.
-// Media: a media computation takes the cell's value from its case mask.
+// Media: a media computation takes the cell's value from its case mask. Selecting: the cell is
+// counted as one without media elements, its media selections among its steps.
 struct TCellSteps {
   TPelRes* Cell = nullptr;
-  bool Planned = false, Est = false, Excl = false, Media = false;
+  bool Planned = false, Est = false, Excl = false, Media = false, Selecting = false;
   size_t First = 0, Last = 0;
 };
 
-// The elements of the axis steps, recorded instead of applied.
+// The elements of the axis steps, recorded instead of applied; the media selections of a
+// selecting cell go to Select (with the base they narrow).
 class TSymOps : public TPelRes::TAxisOps {
  public:
   TPelRes* Cell = nullptr;
   std::vector<TStep>* Out = nullptr;
   bool WithEst = false;
+  std::function<void(int Base, const TPelResElemList& Elems)> Select;
   void Apply(int B, TPelResElem* E, const TPelResElemList& SoFar) override {
     TPelPar* P = E->GetPar();
     if (!P || !P->FiltersCases()) return;
@@ -258,7 +288,9 @@ class TSymOps : public TPelRes::TAxisOps {
     const int Side = Cell->RowElems.IndexOf(E) >= 0 ? 0 : 1;
     Out->push_back({E, B, Side, WithEst && E->RestrictsBase()});
   }
-  void MediaSelect(int, const TPelResElemList&) override {}
+  void MediaSelect(int Base, const TPelResElemList& Elems) override {
+    if (Select) Select(Base, Elems);
+  }
   bool ReadsSoFar() const override { return false; }
 };
 
@@ -315,6 +347,19 @@ class TTableCalc {
   // The keys of one base of a cell (Kind: which of the plan's bases, 0..6).
   TTrip Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C, TSel Which);
   bool Plan(const TCellSteps& C, TPlan& P);
+  // The media selections of the cells being described, held for the calculation, and their
+  // literals.
+  std::vector<std::shared_ptr<const std::vector<uint8_t>>> HeldSelections;
+  std::unordered_map<const std::vector<uint8_t>*, TElemLits> SelectionCache;
+  std::vector<TPelMediaSelection> SelScratch;
+  // The media selections of Cell from Elems as steps of base Base (-1: the cell's own
+  // selections of its cases, numbered on from Order); False when one cannot be read as a
+  // kept mask of the table's records.
+  bool AddSelections(TPelRes& Cell, const TPelResElemList& Elems, int Base, int& Order);
+  const TElemLits& SelectionLits(const std::vector<uint8_t>* Sel);
+  // The cell's cases as its own media selection Before sees them, and with Extra (a literal on
+  // side ExtraSide) also met.
+  TTrip SelectionTrip(const TCellSteps& C, int Before, const TPelLit* Extra, int ExtraSide);
   // The media cells, each from the mask of its cases (see MediaCells).
   void MediaCells(const std::vector<TPlan>& Plans);
   void TripMask(const TTrip& T, TPelFlags& Mask) const;
@@ -384,22 +429,45 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell) {
   }
   C.Est = Cell.UsesEstBase();
   C.Excl = Cell.ExcludesSysMis();
-  if ((C.Est && C.Excl) || (Involved && !Media->Take(Cell))) {
+  if (C.Est && C.Excl) {
     if (Describing) Layout.push_back(0);
     return C;
   }
   if (Involved) {
-    // A media cell's value is computed afresh each time: the plan is not kept. Its elements
-    // answer for it while its steps are described (a day element builds its group for the
-    // cell's indicator).
-    C.Media = true;
+    C.Media = Media->Take(Cell);
+    C.Selecting = !C.Media && Media->TakeSelecting(Cell);
+    if (!C.Media && !C.Selecting) {
+      if (Describing) Layout.push_back(0);
+      return C;
+    }
+    // A media cell's value, and a media selection, are computed afresh each time: the plan is
+    // not kept. Its elements answer for it while its steps are described (a day element builds
+    // its group for the cell's indicator).
     Keepable = false;
     for (int I = 0; I < Cell.AllElems.Count(); ++I) Cell.AllElems.GetItem(I)->SetRes(&Cell);
   }
   Ops.Cell = &Cell;
   Ops.Out = &Steps;
   Ops.WithEst = C.Est;
+  // The selections of a selecting cell: those of the axis steps narrow its bases, its own
+  // (made when it has a statistic) its cases.
+  bool Selected = true;
+  int Order = 0;
+  Ops.Select = nullptr;
+  if (C.Selecting)
+    Ops.Select = [&](int Base, const TPelResElemList& Elems) {
+      Selected = Selected && AddSelections(Cell, Elems, Base, Order);
+    };
   Cell.RunAxisSteps(Ops);
+  Ops.Select = nullptr;
+  if (C.Selecting && Selected && Cell.Stat)
+    Selected = AddSelections(Cell, Cell.AllElems, -1, Order);
+  if (!Selected) {
+    Steps.resize(C.First);
+    C.Selecting = false;
+    if (Describing) Layout.push_back(0);
+    return C;
+  }
   C.Last = Steps.size();
   C.Planned = true;
   if (!Describing) return C;
@@ -409,9 +477,69 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell) {
                  Values ? ResponseName(Values) : -1, Values && Cell.Stat->DependsOnAxis(0)});
   for (size_t I = C.First; I < C.Last; ++I) {
     const TStep& S = Steps[I];
-    Layout.insert(Layout.end(), {S.B, S.Side, S.InEst, ElemName(S.E)});
+    Layout.insert(Layout.end(), {S.B, S.Side, S.InEst, S.E ? ElemName(S.E) : -1 - S.Media});
   }
   return C;
+}
+
+namespace {
+
+// The side whose elements (with the layer's) hold every element of Reads: 0 the rows, 1 the
+// columns; 0 also for elements of both.
+int SideOfReads(const TPelRes& Cell, const std::vector<const TPelResElem*>& Reads) {
+  auto In = [](const TPelResElemList& L, const TPelResElem* E) {
+    for (int I = 0; I < L.Count(); ++I)
+      if (L.GetElem(I) == E) return true;
+    return false;
+  };
+  bool Row = true, Col = true;
+  for (const TPelResElem* E : Reads) {
+    if (!E || In(Cell.LayerElems, E)) continue;
+    Row = Row && In(Cell.RowElems, E);
+    Col = Col && In(Cell.ColElems, E);
+  }
+  return Row || !Col ? 0 : 1;
+}
+
+}  // namespace
+
+bool TTableCalc::AddSelections(TPelRes& Cell, const TPelResElemList& Elems, int Base, int& Order) {
+  SelScratch.clear();
+  if (!Media->Selections(Cell, Elems, SelScratch)) return false;
+  const auto N = static_cast<size_t>(std::max(M.Buf().N, 0));
+  for (TPelMediaSelection& Sel : SelScratch) {
+    // A selection the manager does not keep (beyond its budget) would be made again for each
+    // cell: such a cell is computed alone.
+    if (!Sel.Mask || Sel.Mask->size() != N || !M.KeepsMediaSelection(Sel.Mask.get())) return false;
+    TStep S;
+    S.B = std::max(Base, 0);
+    S.Side = SideOfReads(Cell, Sel.Reads);
+    S.Media = Base < 0 ? 2 : 1;
+    S.Order = Base < 0 ? Order++ : 0;
+    S.SetsBases = Base < 0 && Sel.SetsBases;
+    S.Sel = Sel.Mask.get();
+    Steps.push_back(S);
+    HeldSelections.push_back(std::move(Sel.Mask));
+  }
+  return true;
+}
+
+const TElemLits& TTableCalc::SelectionLits(const std::vector<uint8_t>* Sel) {
+  auto [It, New] = SelectionCache.try_emplace(Sel);
+  if (New) {
+    TPelLut Selected{}, Missing{};
+    for (size_t B = 0; B < 256; ++B) {
+      Selected[B] = (B & kPelMaskSelected) != 0;
+      Missing[B] = (B & kPelMaskMissing) != 0;
+    }
+    TElemLits& L = It->second;
+    L.Ok = true;
+    L.Sel = {Sel->data(), FPlan->Luts.Add(Selected)};
+    L.Mis = {Sel->data(), FPlan->Luts.Add(Missing)};
+    L.AnyMis =
+        std::any_of(Sel->begin(), Sel->end(), [](uint8_t B) { return (B & kPelMaskMissing) != 0; });
+  }
+  return It->second;
 }
 
 bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
@@ -557,9 +685,11 @@ void TTableCalc::FindSideKeys(const TCellSteps& C) {
     Sig.clear();
     for (size_t I = C.First; I < C.Last; ++I) {
       const TStep& S = Steps[I];
-      if (S.Side == Side)
-        Sig.push_back(reinterpret_cast<uintptr_t>(S.L) | static_cast<uintptr_t>(S.B != 0) << 1 |
-                      static_cast<uintptr_t>(S.InEst));
+      if (S.Side != Side) continue;
+      // A media selection is told apart by a mark (1 or 2) no literals' address can be.
+      if (S.Media) Sig.push_back(static_cast<uintptr_t>(S.Media));
+      Sig.push_back(reinterpret_cast<uintptr_t>(S.L) | static_cast<uintptr_t>(S.B != 0) << 1 |
+                    static_cast<uintptr_t>(S.InEst));
     }
     Sig.push_back(Excl);
     auto [It, New] = SideKeys[Side].try_emplace(Sig);
@@ -590,10 +720,13 @@ TTrip TTableCalc::Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSt
       for (size_t I = C.First; I < C.Last; ++I) {
         const TStep& S = Steps[I];
         if (S.Side != Side) continue;
-        const bool Takes = Which == TSel::Both || (Which == TSel::Row && S.B == 0) ||
-                           (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst);
+        // The cell's own media selections narrow its cases only.
+        const bool Takes =
+            Which == TSel::Both ||
+            (S.Media != 2 && ((Which == TSel::Row && S.B == 0) ||
+                              (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst)));
         if (Takes) Lits.push_back(S.L->Sel);
-        if (WithMissing && Excl) Lits.push_back(S.L->NotMis);
+        if (WithMissing && Excl && !S.Media) Lits.push_back(S.L->NotMis);
       }
       Key = FPlan->Keys[1 + Side].Intern(Lits);
     }
@@ -602,10 +735,29 @@ TTrip TTableCalc::Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSt
   return T;
 }
 
+TTrip TTableCalc::SelectionTrip(const TCellSteps& C, int Before, const TPelLit* Extra,
+                                int ExtraSide) {
+  TTrip T;
+  T.K[0] = LayerKeys[4];
+  for (int Side = 0; Side < 2; ++Side) {
+    std::vector<TPelLit>& Lits = Scratch[1 + Side];
+    Lits.clear();
+    for (size_t I = C.First; I < C.Last; ++I) {
+      const TStep& S = Steps[I];
+      if (S.Side != Side || (S.Media == 2 && S.Order >= Before)) continue;
+      Lits.push_back(S.L->Sel);
+      if (Excl && !S.Media) Lits.push_back(S.L->NotMis);
+    }
+    if (Extra && ExtraSide == Side) Lits.push_back(*Extra);
+    T.K[1 + Side] = FPlan->Keys[1 + Side].Intern(Lits);
+  }
+  return T;
+}
+
 bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
   if (!C.Planned) return false;
   for (size_t I = C.First; I < C.Last; ++I) {
-    Steps[I].L = &Lits(Steps[I].E);
+    Steps[I].L = Steps[I].Media ? &SelectionLits(Steps[I].Sel) : &Lits(Steps[I].E);
     if (!Steps[I].L->Ok) return false;
   }
   Excl = C.Excl;
@@ -628,6 +780,17 @@ bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
   if (TGimResponse* R = ValueResponse(*C.Cell)) {
     P.Group = GroupFor(R);
     P.RowKind = C.Cell->Stat->DependsOnAxis(0);
+  }
+  // The cell's own media selections, in their order: the cases each leaves out for missing
+  // data among those it narrows, and the cases narrowed by the last that sets the bases.
+  for (size_t I = C.First; I < C.Last; ++I) {
+    const TStep& S = Steps[I];
+    if (S.Media != 2) continue;
+    if (S.L->AnyMis) P.Left.push_back(SelectionTrip(C, S.Order, &S.L->Mis, S.Side));
+    if (S.SetsBases) {
+      P.SetsBases = true;
+      P.Narrowed = SelectionTrip(C, S.Order, nullptr, 0);
+    }
   }
   return true;
 }
@@ -660,6 +823,10 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     for (TPelRes* C : Live) C->Calculate(&M), ++M.CellsOneByOne;
     return;
   }
+  // The layer is made for the first cell: its elements answer for it again (each cell's
+  // calculation bound them to itself, the last cell's last; a day element of the layer builds
+  // its group for the answer of the cell it answers for).
+  for (int I = 0; I < First->AllElems.Count(); ++I) First->AllElems.GetItem(I)->SetRes(First);
   M.PrepareLayer(*First);
   Media = PelResMedia().TableCells(M);
   TPelResBuffers& B = M.Buf();
@@ -711,19 +878,19 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
       for (; End < P.Plans.size(); ++End) {
         const TPlan& Pl = P.Plans[End];
         size_t Add[3] = {0, 0, 0};
-        for (const TTrip* T :
-             {&Pl.RowAll, &Pl.Row, &Pl.ColAll, &Pl.Col, &Pl.Cases, &Pl.Kept, &Pl.Est})
-          for (int A = 0; A < 3; ++A) Add[A] += !Seen[A][static_cast<size_t>(T->K[A])];
+        PlanTrips(Pl, [&](const TTrip& T) {
+          for (int A = 0; A < 3; ++A) Add[A] += !Seen[A][static_cast<size_t>(T.K[A])];
+        });
         if (End > Begin &&
             (Used[0] + Add[0]) * (Used[1] + Add[1]) * (Used[2] + Add[2]) > M.MaxCombinations)
           break;
-        for (const TTrip* T :
-             {&Pl.RowAll, &Pl.Row, &Pl.ColAll, &Pl.Col, &Pl.Cases, &Pl.Kept, &Pl.Est})
+        PlanTrips(Pl, [&](const TTrip& T) {
           for (int A = 0; A < 3; ++A) {
-            char& S = Seen[A][static_cast<size_t>(T->K[A])];
+            char& S = Seen[A][static_cast<size_t>(T.K[A])];
             Used[A] += !S;
             S = 1;
           }
+        });
       }
       P.Passes.push_back(PreparePass(Begin, End));
       Begin = End;
@@ -848,6 +1015,8 @@ void TTableCalc::NumberKeys(size_t First, size_t Last, TPassKeys& K) const {
     const TPlan& P = Pl.Plans[I];
     for (const TTrip* T : {&P.RowAll, &P.Row, &P.ColAll, &P.Col, &P.Cases, &P.Kept}) Use(*T);
     if (P.HasEst) Use(P.Est);
+    for (const TTrip& T : P.Left) Use(T);
+    if (P.SetsBases) Use(P.Narrowed);
     if (P.Group < 0) continue;
     const auto G = static_cast<size_t>(P.Group);
     if (K.GLocal[0][G].empty()) {
@@ -1192,8 +1361,20 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
       S.Q = Own.Q;
       S.T = VAt(G, P.RowKind ? P.Col : P.Row).S;
     }
+    // The cases the cell's media selections left out for missing data; the TV reach sets the
+    // bases to the cases it narrowed (the formula sets them again for most statistics).
+    double Count = 0, Weight = 0;
+    for (const TTrip& T : P.Left) {
+      Count += static_cast<double>(At(T).A);
+      Weight += At(T).W;
+    }
     TPelRes& C = *P.Cell;
-    C.ComputeFromSums(S, 0, 0, P.Group >= 0, C.NotDefinedIfNoValue());
+    if (P.SetsBases) {
+      C.Value = 0;
+      C.BaseA = static_cast<double>(At(P.Narrowed).A);
+      C.BaseW = At(P.Narrowed).W;
+    }
+    C.ComputeFromSums(S, Count, Weight, P.Group >= 0, C.NotDefinedIfNoValue());
     C.FinalValue();
   }
 }

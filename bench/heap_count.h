@@ -1,5 +1,6 @@
-// The heap allocations of the benchmark program: its operator new counts each one, so that a
-// benchmark can show what a computation allocates (the counting is one relaxed increment).
+// The heap allocations of a benchmark program that links heap_count.cpp: its operator new counts
+// each one, so that a benchmark can show what a computation allocates (the counting is one
+// relaxed increment).
 #pragma once
 
 #include <cstdint>

@@ -9,12 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 
@@ -24,28 +21,11 @@
 #include "base/orvmessages.h"
 #include "base/orvstreams.h"
 #include "definitions.h"
+#include "heap_count.h"
 #include "reports/pelrep.h"
 #include "reports/pelrepanalysis.h"
 #include "reports/peltable.h"
 #include "reports/register.h"
-
-namespace {
-std::atomic<int64_t> GAllocations{0};
-}  // namespace
-
-// Every allocation of the process is counted; the counting is one relaxed increment.
-void* operator new(std::size_t Size) {
-  GAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* P = std::malloc(Size == 0 ? 1 : Size)) return P;
-  throw std::bad_alloc();
-}
-// The replaced new takes its memory from malloc, so free is its match (which the compiler
-// cannot see).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-#pragma GCC diagnostic pop
 
 namespace quin {
 namespace {
@@ -100,7 +80,7 @@ void LayerChange(benchmark::State& State, TLayerBench& B) {
   const int Items = B.Layer->GetItemCount();
   int Item = 0;
   size_t Bytes = 0;
-  const int64_t Before = GAllocations.load();
+  const int64_t Before = bench::HeapAllocations();
   for (auto _ : State) {
     Item = (Item + 1) % Items;
     T.ParSelections->SetSelected(B.Layer, Item);
@@ -116,7 +96,7 @@ void LayerChange(benchmark::State& State, TLayerBench& B) {
     Bytes = Html.size();
     benchmark::DoNotOptimize(Html.data());
   }
-  State.counters["allocations"] = static_cast<double>(GAllocations.load() - Before) /
+  State.counters["allocations"] = static_cast<double>(bench::HeapAllocations() - Before) /
                                   static_cast<double>(std::max<int64_t>(State.iterations(), 1));
   State.counters["cells"] = (T.ColCount - T.FirstDataCol) * (T.RowCount - T.FirstDataRow);
   State.counters["bytes"] = static_cast<double>(Bytes);

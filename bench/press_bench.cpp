@@ -38,10 +38,12 @@
 #include "base/orvdays.h"
 #include "deflang/rixcodes.h"
 #include "heap_count.h"
+#include "media_bench.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimresponses.h"
 #include "surveykit/gimstat.h"
+#include "tests/analysis/survey_head.h"
 #include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/pelcolwriter.h"
 #include "tools/surveywriter/zoswriter.h"
@@ -53,18 +55,9 @@ constexpr int kTitles = 10;
 constexpr int kSegments = 12;
 constexpr double kMissing = -1.7e308;
 
-uint32_t MurmurMix(uint32_t X) {
-  X ^= X >> 16;
-  X *= 0x7feb352dU;
-  X ^= X >> 15;
-  X *= 0x846ca68bU;
-  X ^= X >> 16;
-  return X;
-}
-
 // The reading probability of record R for title T: tenths from 0 to 1, 2 % missing.
 double Reading(int R, int T) {
-  const uint32_t H = MurmurMix(static_cast<uint32_t>(R) * 31U + static_cast<uint32_t>(T) + 1U);
+  const uint32_t H = MixHash(static_cast<uint32_t>(R) * 31U + static_cast<uint32_t>(T) + 1U);
   if (H % 50 == 0) return kMissing;
   return static_cast<double>((H >> 8) % 11) / 10;
 }
@@ -77,14 +70,11 @@ constexpr std::array<TOrvDaySet, kDayTitles> kDayTitleSets = {
 
 // The weight of record R: quarters from 0.5 to 2.
 double WeightOf(int R) {
-  return static_cast<double>(2 + MurmurMix(static_cast<uint32_t>(R) ^ 0x27d4eb2fU) % 7) / 4;
+  return static_cast<double>(2 + MixHash(static_cast<uint32_t>(R) ^ 0x27d4eb2fU) % 7) / 4;
 }
 
-struct TPressSurvey {
+struct TPressSurvey : TBenchSurvey {
   int N = 0;
-  std::string Bytes;
-  std::unique_ptr<TMemoryStream> Stream;
-  std::unique_ptr<TPelSurvey> Survey;
   std::vector<std::vector<double>> Read;  // [title][record], decoded for the plain loops
   // [weekday title][day][record]: the "airdw" columns of the titles with weekdays.
   std::vector<std::array<std::vector<double>, 7>> DayRead;
@@ -95,13 +85,9 @@ struct TPressSurvey {
 std::string TitleID(int T) { return "t" + std::to_string(T); }
 std::string DayTitleID(int T) { return "d" + std::to_string(T); }
 
-TPressSurvey& PressSurveyOfSize(int N) {
-  static std::map<int, TPressSurvey> Surveys;
-  auto It = Surveys.find(N);
-  if (It != Surveys.end()) return It->second;
-  RegisterAnalysisClasses();
-  TPressSurvey& S = Surveys[N];
-  S.N = N;
+// Makes the survey of S.N respondents.
+void MakePressSurvey(TPressSurvey& S) {
+  const int N = S.N;
   TSwRecset Resp{"resp", {{"resp_1", N, {}}}};
   S.Read.assign(kTitles, std::vector<double>(static_cast<size_t>(N)));
   for (int T = 0; T < kTitles; ++T) {
@@ -112,7 +98,7 @@ TPressSurvey& PressSurveyOfSize(int N) {
   S.Segment.resize(static_cast<size_t>(N));
   std::vector<double> Seg(static_cast<size_t>(N));
   for (int R = 0; R < N; ++R) {
-    S.Segment[R] = static_cast<uint8_t>(1 + MurmurMix(static_cast<uint32_t>(R) ^ 0x5bd1e995U) % 12);
+    S.Segment[R] = static_cast<uint8_t>(1 + MixHash(static_cast<uint32_t>(R) ^ 0x5bd1e995U) % 12);
     Seg[R] = S.Segment[R];
   }
   Resp.Files[0].Columns.push_back({"seg", EncodeColumnBlock(cdlfUInt1, cdcfNoCompression, Seg)});
@@ -137,23 +123,11 @@ TPressSurvey& PressSurveyOfSize(int N) {
   for (int R = 0; R < N; ++R) S.Weight[static_cast<size_t>(R)] = WeightOf(R);
   Resp.Files[0].Columns.push_back({"w", EncodeColumnBlock(cdlfFlt8, cdcfIDX_4, S.Weight)});
   TSwPressSection Press;
-  for (int T = 0; T < kTitles; ++T) {
-    TSwMediaObject O;
-    O.ID = TitleID(T);
-    O.Name = "Title " + TitleID(T);
-    O.HasCode = true;
-    O.Code = T + 1;
-    Press.Root.Objects.push_back(O);
-  }
-  for (int T = 0; T < kDayTitles; ++T) {
-    TSwMediaObject O;
-    O.ID = DayTitleID(T);
-    O.Name = "Title " + O.ID;
-    O.HasCode = true;
-    O.Code = kTitles + T + 1;
-    O.Days = kDayTitleDays[T];
-    Press.Root.Objects.push_back(O);
-  }
+  for (int T = 0; T < kTitles; ++T)
+    Press.Root.Objects.push_back(SwCodedObject(TitleID(T), "Title " + TitleID(T), T + 1));
+  for (int T = 0; T < kDayTitles; ++T)
+    Press.Root.Objects.push_back(
+        SwCodedObject(DayTitleID(T), "Title " + DayTitleID(T), kTitles + T + 1, kDayTitleDays[T]));
   Press.HasIndicators = true;
   for (const char* ID : {"ar", "grp", "reach", "af", "fd", "fdplus"}) {
     TSwIndicator I;
@@ -172,25 +146,14 @@ TPressSurvey& PressSurveyOfSize(int N) {
     Data += "      def response id = s" + std::to_string(G) + "; name = \"S" + std::to_string(G) +
             "\"; code = " + std::to_string(G) + "; end;\r\n";
   Data += "    end;\r\n  end;\r\nend;\r\n";
-  const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = press; name = \"Press\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights\r\n"
-      "  def weight id = wgt; name = \"Weight\"; population = 1000000; column = w; end;\r\n"
-      "end;\r\n"
-      "def waves def wave id = w1; name = \"W1\"; end; end;\r\n" +
-      Data + PressSectionText(Press);
-  TMemoryStream Out;
-  WriteSurveyFile(Out, Def, std::vector<TSwRecset>{Resp}, TSwSurveyOptions{});
-  S.Bytes.assign(reinterpret_cast<const char*>(Out.Memory()), static_cast<size_t>(Out.Size()));
-  S.Stream = std::make_unique<TMemoryStream>(std::string_view(S.Bytes));
-  S.Survey = New<TPelSurvey>("press.zos", 1);
-  S.Survey->ReadSurveyFile(*S.Stream);
-  return S;
+  // One wave of respondents weighted to a population of a million.
+  test::TSurveyHead Head;
+  Head.Population = 1000000;
+  Head.Waves = 1;
+  S.Open(test::SurveyHead(Head) + Data + PressSectionText(Press), {Resp}, "press.zos");
 }
+
+TPressSurvey& PressSurveyOfSize(int N) { return bench::SurveyOfSize(N, MakePressSurvey); }
 
 // One entry of an insertion plan: a title, its weekday (Monday for a title without
 // weekdays) and its insertions.
@@ -276,10 +239,6 @@ struct TPressElems {
     return C;
   }
 };
-
-double Seconds(std::chrono::steady_clock::time_point T0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-}
 
 // The probability of no contact in N insertions of probability X: the binomial's first term.
 double NoContact(double X, int N) {
@@ -397,15 +356,8 @@ void BM_PressTable(benchmark::State& State) {
         Cells.push_back(E.Cell({T, I}, {G}));
         Ptrs.push_back(Cells.back().get());
       }
-  double TableSeconds = 0;
   int64_t OneByOne = 0;
-  for (auto _ : State) {
-    const auto T0 = std::chrono::steady_clock::now();
-    TPelResManager M(&S, S.DataBasedOnList->GetItem(0));
-    M.CalculateTable(Ptrs);
-    TableSeconds += Seconds(T0);
-    OneByOne = M.CellsOneByOne;
-  }
+  const double TableSeconds = TimeTables(State, S, S.DataBasedOnList->GetItem(0), Ptrs, &OneByOne);
   std::vector<double> Plain;
   constexpr int kPlainRuns = 5;
   const auto T0 = std::chrono::steady_clock::now();
@@ -523,11 +475,6 @@ double PlainContactCell(const TPressSurvey& S, const std::vector<TPlainItem>& It
     Value += Share * W;
   }
   return Value / Base;
-}
-
-double Median(std::vector<double> V) {
-  std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-  return V[V.size() / 2];
 }
 
 // Arguments: the respondents, and the cell (an index of kContactCells). Each iteration

@@ -17,8 +17,10 @@
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"
+#include "media_bench.h"
 #include "surveykit/gimradio.h"
 #include "surveykit/gimstat.h"
+#include "tests/analysis/survey_head.h"
 #include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
 
@@ -35,11 +37,8 @@ bool Listens(int R, int St, int Slot) {
   return St == Favourite && Slot >= Start && Slot < Start + 4 + static_cast<int>((H >> 16) % 8);
 }
 
-struct TRadioSurvey {
+struct TRadioSurvey : TBenchSurvey {
   int N = 0;
-  std::string Bytes;
-  std::unique_ptr<TMemoryStream> Stream;
-  std::unique_ptr<TPelSurvey> Survey;
   // The listening data decoded for the plain loop: [station][slot][record], and RNN.
   std::vector<std::vector<std::vector<uint8_t>>> Listen;
   std::vector<std::vector<uint8_t>> Rnn;
@@ -47,13 +46,9 @@ struct TRadioSurvey {
 
 std::string Suffix(int St) { return St < 10 ? "0" + std::to_string(St) : std::to_string(St); }
 
-TRadioSurvey& SurveyOfSize(int N) {
-  static std::map<int, TRadioSurvey> Surveys;
-  auto It = Surveys.find(N);
-  if (It != Surveys.end()) return It->second;
-  RegisterAnalysisClasses();
-  TRadioSurvey& S = Surveys[N];
-  S.N = N;
+// Makes the survey of S.N respondents.
+void MakeRadioSurvey(TRadioSurvey& S) {
+  const int N = S.N;
   S.Listen.assign(kStations, std::vector<std::vector<uint8_t>>(QuarterSlotCount + 1));
   S.Rnn.assign(QuarterSlotCount + 1, std::vector<uint8_t>(static_cast<size_t>(N), 0));
   // Columns are encoded one at a time: only their blocks are kept.
@@ -73,29 +68,17 @@ TRadioSurvey& SurveyOfSize(int N) {
     Add(RadioQuarterColumn("RNN", Slot), S.Rnn[Slot]);
   }
   TSwRadioSection Radio;
-  for (int St = 0; St < kStations; ++St) {
-    TSwMediaObject O;
-    O.ID = "r" + Suffix(St);
-    O.Name = "Station " + Suffix(St);
-    Radio.Root.Objects.push_back(O);
-  }
-  const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = radio; name = \"Radio\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
-      "def data end;\r\n" +
-      RadioSectionText(Radio);
-  TMemoryStream Out;
-  WriteSurveyFile(Out, Def, std::vector<TSwRecset>{Resp}, TSwSurveyOptions{});
-  S.Bytes.assign(reinterpret_cast<const char*>(Out.Memory()), static_cast<size_t>(Out.Size()));
-  S.Stream = std::make_unique<TMemoryStream>(std::string_view(S.Bytes));
-  S.Survey = New<TPelSurvey>("radio.zos", 1);
-  S.Survey->ReadSurveyFile(*S.Stream);
-  return S;
+  for (int St = 0; St < kStations; ++St)
+    Radio.Root.Objects.push_back(SwObject("r" + Suffix(St), "Station " + Suffix(St)));
+  // Unweighted respondents in one wave.
+  test::TSurveyHead Head;
+  Head.Weighted = false;
+  Head.Waves = 1;
+  S.Open(test::SurveyHead(Head) + "def data end;\r\n" + RadioSectionText(Radio), {Resp},
+         "radio.zos");
 }
+
+TRadioSurvey& RadioSurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeRadioSurvey); }
 
 // The same values from the decoded bytes: per station its share and average quarter-hour.
 void PlainLoop(const TRadioSurvey& S, std::vector<double>& Out) {
@@ -125,7 +108,7 @@ void PlainLoop(const TRadioSurvey& S, std::vector<double>& Out) {
 void BM_RadioTable(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TRadioSurvey& RS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TRadioSurvey& RS = RadioSurveyOfSize(static_cast<int>(State.range(0)));
   TPelSurvey& S = *RS.Survey;
   TGimRadio& Def = *S.RadioDef();
   TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);
@@ -157,30 +140,15 @@ void BM_RadioTable(benchmark::State& State) {
       Ptrs.push_back(C.get());
       Cells.push_back(std::move(C));
     }
-  double TableSeconds = 0;
-  for (auto _ : State) {
-    const auto T0 = std::chrono::steady_clock::now();
-    TPelResManager M(&S, On);
-    M.CalculateTable(Ptrs);
-    TableSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-  }
+  const double TableSeconds = TimeTables(State, S, On, Ptrs);
   std::vector<double> Plain;
   const auto T0 = std::chrono::steady_clock::now();
   PlainLoop(RS, Plain);
-  const double PlainSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+  const double PlainSeconds = Seconds(T0);
   double MaxDiff = 0;
   for (size_t I = 0; I < Cells.size(); ++I)
     MaxDiff = std::max(MaxDiff, std::fabs(Cells[I]->Value - Plain[I]));
-  // The same cells one by one with one manager, as a table's media cells were computed
-  // before the table computation took them.
-  const auto T1 = std::chrono::steady_clock::now();
-  {
-    TPelResManager M(&S, On);
-    for (TPelRes* C : Ptrs) C->Calculate(&M);
-  }
-  const double PerCellSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - T1).count();
+  const double PerCellSeconds = TimeCellsOneByOne(S, On, Ptrs);
   State.SetItemsProcessed(State.iterations() * State.range(0));
   State.counters["ratio_to_plain"] =
       TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;

@@ -17,13 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "analysis/pelparradio.h"
@@ -35,29 +32,14 @@
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"
+#include "heap_count.h"
+#include "media_bench.h"
 #include "surveykit/gimradio.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/gimweights.h"
+#include "tests/analysis/survey_head.h"
 #include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
-
-namespace {
-std::atomic<int64_t> GAllocations{0};
-}  // namespace
-
-// Every allocation of the process is counted; the counting is one relaxed increment.
-void* operator new(std::size_t Size) {
-  GAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* P = std::malloc(Size == 0 ? 1 : Size)) return P;
-  throw std::bad_alloc();
-}
-// The replaced new takes its memory from malloc, so free is its match (which the compiler
-// cannot see).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-#pragma GCC diagnostic pop
 
 namespace quin::bench {
 namespace {
@@ -66,22 +48,10 @@ constexpr int kStations = 8;
 constexpr int kSlots = QuarterSlotCount;
 constexpr uint8_t kMissing = 255;
 
-uint32_t Hash(uint32_t X) {
-  X ^= X >> 16;
-  X *= 0x7feb352dU;
-  X ^= X >> 15;
-  X *= 0x846ca68bU;
-  X ^= X >> 16;
-  return X;
-}
-
 std::string Suffix(int St) { return "0" + std::to_string(St); }
 
-struct TRadioSurvey {
+struct TRadioSurvey : TBenchSurvey {
   int N = 0;
-  std::string Bytes;
-  std::unique_ptr<TMemoryStream> Stream;
-  std::unique_ptr<TPelSurvey> Survey;
   // The data decoded for the plain loop: Listen[slot][station][record] (0, 1 or 255),
   // Rnn[slot][record] (255 missing) and the weights.
   std::vector<std::vector<std::vector<uint8_t>>> Listen;
@@ -94,8 +64,8 @@ struct TRadioSurvey {
 // respondents listen to nothing, one in a hundred has no diary, and one station value in a
 // thousand is missing.
 void FillDiary(TRadioSurvey& S, int R) {
-  const uint32_t H = Hash(static_cast<uint32_t>(R) + 1U);
-  const uint32_t G = Hash(H ^ 0x9e3779b9U);
+  const uint32_t H = MixHash(static_cast<uint32_t>(R) + 1U);
+  const uint32_t G = MixHash(H ^ 0x9e3779b9U);
   const auto Rec = static_cast<size_t>(R);
   S.Weight[Rec] = 0.5 + static_cast<double>(H % 31) / 20;
   if (G % 100 == 0) {
@@ -125,13 +95,9 @@ void FillDiary(TRadioSurvey& S, int R) {
   if ((G >> 20) % 1000 == 0) S.Listen[Morning][Fav][Rec] = kMissing;
 }
 
-TRadioSurvey& SurveyOfSize(int N) {
-  static std::map<int, TRadioSurvey> Surveys;
-  auto It = Surveys.find(N);
-  if (It != Surveys.end()) return It->second;
-  RegisterAnalysisClasses();
-  TRadioSurvey& S = Surveys[N];
-  S.N = N;
+// Makes the survey of S.N respondents.
+void MakeSurvey(TRadioSurvey& S) {
+  const int N = S.N;
   const auto Records = static_cast<size_t>(N);
   S.Listen.assign(kSlots + 1, {});
   for (int Slot = 1; Slot <= kSlots; ++Slot)
@@ -168,35 +134,12 @@ TRadioSurvey& SurveyOfSize(int N) {
     Add(RadioQuarterColumn("RNN", Slot), Byte(S.Rnn[Slot]), cdlfUInt1, cdcfRLE_1_4);
   }
   TSwRadioSection Radio;
-  for (int St = 0; St < kStations; ++St) {
-    TSwMediaObject O;
-    O.ID = "r" + Suffix(St);
-    O.Name = "Station " + Suffix(St);
-    Radio.Root.Objects.push_back(O);
-  }
-  const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = radio; name = \"Radio\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights\r\n"
-      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-      "end;\r\n"
-      "def waves\r\n"
-      "  def wave id = w1; name = \"W1\"; end;\r\n"
-      "  def wave id = w2; name = \"W2\"; end;\r\n"
-      "end;\r\n"
-      "def data end;\r\n" +
-      RadioSectionText(Radio);
-  TMemoryStream Out;
-  WriteSurveyFile(Out, Def, std::vector<TSwRecset>{Resp}, TSwSurveyOptions{});
-  S.Bytes.assign(reinterpret_cast<const char*>(Out.Memory()), static_cast<size_t>(Out.Size()));
-  S.Stream = std::make_unique<TMemoryStream>(std::string_view(S.Bytes));
-  S.Survey = New<TPelSurvey>("radio.zos", 1);
-  S.Survey->ReadSurveyFile(*S.Stream);
-  return S;
+  for (int St = 0; St < kStations; ++St)
+    Radio.Root.Objects.push_back(SwObject("r" + Suffix(St), "Station " + Suffix(St)));
+  S.Open(test::SurveyHead() + "def data end;\r\n" + RadioSectionText(Radio), {Resp}, "radio.zos");
 }
+
+TRadioSurvey& SurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeSurvey); }
 
 // The broadcast day's slots in table order: 05:00 (slot 21) first, 04:45 (slot 20) last.
 int SlotOfColumn(int Q) { return (Q + 20) % kSlots + 1; }
@@ -254,15 +197,6 @@ void PlainTable(const TRadioSurvey& S, std::vector<double>& Out) {
       }
 }
 
-double Median(std::vector<double> V) {
-  std::nth_element(V.begin(), V.begin() + static_cast<ptrdiff_t>(V.size() / 2), V.end());
-  return V[V.size() / 2];
-}
-
-double Seconds(std::chrono::steady_clock::time_point T0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-}
-
 void BM_RadioQuarterTable(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
@@ -315,7 +249,7 @@ void BM_RadioQuarterTable(benchmark::State& State) {
   std::vector<double> TableTimes, PlainTimes, Plain;
   int64_t Allocations = 0, OneByOne = 0;
   for (auto _ : State) {
-    const int64_t Before = GAllocations.load(std::memory_order_relaxed);
+    const int64_t Before = HeapAllocations();
     auto T0 = std::chrono::steady_clock::now();
     {
       TPelResManager M(&S, On);
@@ -323,7 +257,7 @@ void BM_RadioQuarterTable(benchmark::State& State) {
       OneByOne = M.CellsOneByOne;
     }
     TableTimes.push_back(Seconds(T0));
-    Allocations = GAllocations.load(std::memory_order_relaxed) - Before;
+    Allocations = HeapAllocations() - Before;
     State.SetIterationTime(TableTimes.back());
     T0 = std::chrono::steady_clock::now();
     PlainTable(RS, Plain);

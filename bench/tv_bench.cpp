@@ -19,10 +19,12 @@
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"
+#include "media_bench.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimresponses.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/mertv.h"
+#include "tests/analysis/survey_head.h"
 #include "tools/surveywriter/zoswriter.h"
 
 namespace quin::bench {
@@ -33,11 +35,8 @@ constexpr int kGroups = 12;
 constexpr int kDays = 7;
 const uint8_t kCodes[kTVStations + 1] = {1, 2, 3, 4, 9};  // the last one is in no row
 
-struct TTVSurvey {
+struct TTVSurvey : TBenchSurvey {
   int N = 0;
-  std::string Bytes;
-  std::unique_ptr<TMemoryStream> Stream;
-  std::unique_ptr<TPelSurvey> Survey;
   // The data decoded for the plain loop: per respondent its group, weight and first viewing
   // record (First[N] ends the last); per viewing record its station code and minutes.
   std::vector<uint8_t> Group;
@@ -52,13 +51,9 @@ uint32_t Hash(uint32_t X) {
   return X ^ (X >> 15);
 }
 
-TTVSurvey& TVSurveyOfSize(int N) {
-  static std::map<int, TTVSurvey> Surveys;
-  auto It = Surveys.find(N);
-  if (It != Surveys.end()) return It->second;
-  RegisterAnalysisClasses();
-  TTVSurvey& S = Surveys[N];
-  S.N = N;
+// Makes the survey of S.N respondents.
+void MakeTVSurvey(TTVSurvey& S) {
+  const int N = S.N;
   std::vector<double> Id, Grp, Wt, VId, VSt, VMin, VDay, VQ;
   for (int P = 0; P < N; ++P) {
     const uint32_t H = Hash(static_cast<uint32_t>(P));
@@ -93,24 +88,10 @@ TTVSurvey& TVSurveyOfSize(int N) {
                            {"min", Plain(cdlfUInt1, VMin)},
                            {"day", Plain(cdlfUInt1, VDay)},
                            {"q", Plain(cdlfUInt1, VQ)}};
-  std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = tv; name = \"TV\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def recordset id = view; name = \"Viewing\"; join = id;\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights\r\n"
-      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-      "end;\r\n"
-      "def waves\r\n"
-      "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n"
-      "end;\r\n"
-      "def data\r\n"
-      "  def question id = grp; name = \"Group\";\r\n"
-      "    def responseList column = grp;\r\n";
+  std::string Def = test::SurveyHead(test::TSurveyHead::TV(1)) +
+                    "def data\r\n"
+                    "  def question id = grp; name = \"Group\";\r\n"
+                    "    def responseList column = grp;\r\n";
   for (int G = 1; G <= kGroups; ++G)
     Def += "      def response id = g" + std::to_string(G) + "; name = \"G" + std::to_string(G) +
            "\"; code = " + std::to_string(G) + "; end;\r\n";
@@ -124,14 +105,10 @@ TTVSurvey& TVSurveyOfSize(int N) {
     Def += "  def station id = tv" + std::to_string(St) + "; name = \"TV " + std::to_string(St) +
            "\"; code = " + std::to_string(kCodes[St]) + "; end;\r\n";
   Def += "end;\r\n";
-  TMemoryStream Out;
-  WriteSurveyFile(Out, Def, std::vector<TSwRecset>{Resp, View}, TSwSurveyOptions{});
-  S.Bytes.assign(reinterpret_cast<const char*>(Out.Memory()), static_cast<size_t>(Out.Size()));
-  S.Stream = std::make_unique<TMemoryStream>(std::string_view(S.Bytes));
-  S.Survey = New<TPelSurvey>("tv.zos", 1);
-  S.Survey->ReadSurveyFile(*S.Stream);
-  return S;
+  S.Open(Def, {Resp, View}, "tv.zos");
 }
+
+TTVSurvey& TVSurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeTVSurvey); }
 
 // The same values from the decoded data, row by row as the table's: per station "amr", "shr"
 // and "atv", each over the 12 groups.
@@ -201,32 +178,16 @@ void BM_TVTable(benchmark::State& State) {
         Ptrs.push_back(C.get());
         Cells.push_back(std::move(C));
       }
-  double TableSeconds = 0;
   int64_t OneByOne = 0;
-  for (auto _ : State) {
-    const auto T0 = std::chrono::steady_clock::now();
-    TPelResManager M(&S, On);
-    M.CalculateTable(Ptrs);
-    TableSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-    OneByOne = M.CellsOneByOne;
-  }
+  const double TableSeconds = TimeTables(State, S, On, Ptrs, &OneByOne);
   std::vector<double> Plain;
   const auto T0 = std::chrono::steady_clock::now();
   PlainLoop(TS, Plain);
-  const double PlainSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+  const double PlainSeconds = Seconds(T0);
   double MaxDiff = 0;
   for (size_t I = 0; I < Cells.size(); ++I)
     MaxDiff = std::max(MaxDiff, std::fabs(Cells[I]->Value - Plain[I]) / std::fabs(Plain[I]));
-  // The same cells one by one with one manager, as a table's media cells were computed
-  // before the table computation took them.
-  const auto T1 = std::chrono::steady_clock::now();
-  {
-    TPelResManager M(&S, On);
-    for (TPelRes* C : Ptrs) C->Calculate(&M);
-  }
-  const double PerCellSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - T1).count();
+  const double PerCellSeconds = TimeCellsOneByOne(S, On, Ptrs);
   State.SetItemsProcessed(State.iterations() * State.range(0));
   State.counters["ratio_to_plain"] =
       TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;

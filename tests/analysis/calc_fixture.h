@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -51,7 +52,9 @@
 namespace quin::test {
 
 inline std::string CalcDefinition() {
-  return WeightedSurveyHead(" nick = \"Resp\";") +
+  TSurveyHead Head;
+  Head.RespKeys = " nick = \"Resp\";";
+  return SurveyHead(Head) +
          "def data\r\n"
          "  def question id = sc; name = \"Scale\";\r\n"
          "    def responseList column = sc;\r\n"
@@ -263,6 +266,20 @@ struct TCalcTable {
     return Own(std::make_unique<TPelResStat>(&S, K, SPar->Stats.Count() - 1, SPar.get()));
   }
   TPelResElem* Margins() { return Own(std::make_unique<TPelResMargins>(&S)); }
+  // The table laid out from parameters as a pivot table lays them out: one row per item of
+  // RowPar, one column per item of ColPar, and every item of LayerPars in each cell's layer.
+  void LayOut(TPelPar& RowPar, TPelPar& ColPar, std::initializer_list<TPelPar*> LayerPars) {
+    auto Items = [&](TPelPar& Par) {
+      std::vector<TPelResElem*> Made;
+      for (TPelResElem* E : Par.CreateResElemList(true, false, true))
+        Made.push_back(Own(std::unique_ptr<TPelResElem>(E)));
+      return Made;
+    };
+    for (TPelResElem* E : Items(RowPar)) Rows.push_back({E});
+    for (TPelResElem* E : Items(ColPar)) Cols.push_back({E});
+    for (TPelPar* P : LayerPars)
+      for (TPelResElem* E : Items(*P)) Layer.push_back(E);
+  }
   TPelResElem* Base(int Kind) {
     return Own(std::make_unique<TPelResBase>(&S, Kind, Kind, nullptr));
   }
@@ -290,9 +307,11 @@ struct TCalcTable {
     for (auto& C : Cells) P.push_back(C.get());
     return P;
   }
-  // Every cell one by one with one manager.
-  void CalculateEach() {
+  // Every cell one by one with one manager; with Afresh, the manager keeps no media selection
+  // (every cell's filters read the media columns again).
+  void CalculateEach(bool Afresh = false) {
     TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(BasedOn));
+    if (Afresh) Mgr.MaxSelectionBytes = 0;
     for (auto& C : Cells) C->Calculate(&Mgr);
   }
   // A target group of Expr, as an element.
@@ -310,14 +329,28 @@ struct TCalcTable {
                                               QPar.get()));
   }
 
-  // The whole table at once (with at most MaxCombinations accumulators a pass); the number of
-  // cells computed one by one.
-  int64_t CalculateTable(size_t MaxCombinations = size_t(1) << 21) {
+  // The whole table at once (with at most MaxCombinations accumulators a pass, and media
+  // selections kept up to MaxSelectionBytes); the number of cells computed one by one.
+  // Selections: the media selections made (when given).
+  int64_t CalculateTable(size_t MaxCombinations = size_t(1) << 21,
+                         size_t MaxSelectionBytes = size_t(256) << 20,
+                         int64_t* Selections = nullptr) {
     TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(BasedOn));
     Mgr.MaxCombinations = MaxCombinations;
+    Mgr.MaxSelectionBytes = MaxSelectionBytes;
     std::vector<TPelRes*> P = CellPtrs();
     Mgr.CalculateTable(P);
+    if (Selections) *Selections = Mgr.SelectionsMade;
     return Mgr.CellsOneByOne;
+  }
+  // The cells built with the statistic StatID, then calculated one by one, or as a whole table
+  // with AsTable.
+  void Calculate(const char* StatID, bool AsTable) {
+    Build(Stat(StatID));
+    if (AsTable)
+      CalculateTable();
+    else
+      CalculateEach();
   }
   // The whole table at once with Kept as the plan kept from the last calculation (Mgr, when
   // given, computes it and is left alive); whether the kept plan served.
@@ -344,5 +377,14 @@ struct TCalcTable {
       for (int A = 0; A < ColCount(); ++A) At(B, A).TestSignificance(A, B, Neighbours());
   }
 };
+
+// Two computations of one table agree cell by cell (ExpectSameCell).
+inline void ExpectSameCells(const TCalcTable& X, const TCalcTable& Y) {
+  ASSERT_EQ(X.Cells.size(), Y.Cells.size());
+  for (size_t I = 0; I < X.Cells.size(); ++I) {
+    SCOPED_TRACE(I);
+    ExpectSameCell(*X.Cells[I], *Y.Cells[I]);
+  }
+}
 
 }  // namespace quin::test

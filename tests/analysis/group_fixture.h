@@ -20,30 +20,12 @@
 #include "deflang/rixscanner.h"
 #include "par_fixture.h"
 #include "survey_files.h"
+#include "survey_head.h"
 
 namespace quin::test {
 
-// The survey of two waves of weighted respondents (weighting "wgt", population 1000, column
-// w), up to its data section; RecsetKeys are further keys of the respondents' record set.
-inline std::string WeightedSurveyHead(const std::string& RecsetKeys = "") {
-  return "def environ languages = plk, enu; end;\r\n"
-         "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
-         "def recordset id = resp; name = \"Respondents\";" +
-         RecsetKeys +
-         "\r\n"
-         "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-         "end;\r\n"
-         "def weights\r\n"
-         "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-         "end;\r\n"
-         "def waves\r\n"
-         "  def wave id = w1; name = \"W1\"; end;\r\n"
-         "  def wave id = w2; name = \"W2\"; end;\r\n"
-         "end;\r\n";
-}
-
 inline std::string GroupDefinition() {
-  return WeightedSurveyHead() + "def data\r\n" + kSexQuestionDef +
+  return SurveyHead() + "def data\r\n" + kSexQuestionDef +
          "  def question id = edu; name = \"Education\";\r\n"
          "    def responseList column = edu;\r\n"
          "      def response id = low; name = \"Low\"; code = 1; end;\r\n"

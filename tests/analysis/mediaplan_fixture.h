@@ -8,41 +8,21 @@
 #include <vector>
 
 #include "analysis/pelparpress.h"
-#include "par_fixture.h"
+#include "press_fixture.h"
 #include "surveykit/gimpress.h"
 #include "tools/surveywriter/mediawriter.h"
 
 namespace quin::test {
 
-inline TSwMediaObject PressTitle(const std::string& ID, const std::string& Name, double Code,
-                                 const std::string& Days) {
-  TSwMediaObject T;
-  T.ID = ID;
-  T.Name = Name;
-  T.HasCode = true;
-  T.Code = Code;
-  T.Days = Days;
-  return T;
-}
-
-inline TSwIndicator PressIndicator(const std::string& ID) {
-  TSwIndicator I;
-  I.ID = ID;
-  I.Name = ID + " name";
-  I.Column = "sex";
-  I.IndependentColumns = 0;
-  return I;
-}
-
 inline TParSurveyOptions MediaPlanOptions(bool DistributionData) {
   TSwPressSection P;
   P.DistributionData = DistributionData;
   P.Regions = {{"north", "North"}, {"south", "South"}};
-  P.Root.Objects = {PressTitle("a", "Alpha", 1, "mon:fri"), PressTitle("b", "Beta", 2, "sat"),
-                    PressTitle("c", "Gamma", 3, "")};
+  P.Root.Objects = {SwCodedObject("a", "Alpha", 1, "mon:fri"), SwCodedObject("b", "Beta", 2, "sat"),
+                    SwCodedObject("c", "Gamma", 3)};
   P.HasIndicators = true;
   for (const char* ID : {"reach", "noi", "cpi", "coi", "grp", "cppg"})
-    P.Indicators.push_back(PressIndicator(ID));
+    P.Indicators.push_back(Ind(ID, ""));
   TParSurveyOptions O;
   O.Waves = 2;
   O.Sections = PressSectionText(P);

@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pelgroup.h"
 #include "analysis/pelpar.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelrwobjectfiles.h"
-#include "base/orvmessages.h"
 #include "base/orvstreams.h"
-#include "deflang/rixscanner.h"
 #include "survey_files.h"
 #include "surveykit/gimwaves.h"
 
@@ -149,17 +146,6 @@ inline std::unique_ptr<TPelRWObjectFile> ReadParFile(TPelSurvey& Survey, const s
   TMemoryStream M{std::string_view(Text)};
   F->ReadFromStream(M, OnlyClass);
   return F;
-}
-
-// The target group of the expression Expr over S, read without a message.
-inline std::unique_ptr<TPelSubPar> ParsedGroup(TPelSurvey& S, const std::string& Expr) {
-  TOrvMsgList Msgs{0, 0};
-  auto Sc = New<TRixScanner>(Expr, &Msgs);
-  Sc->NextToken();
-  auto G = New<TPelGroup>(&S, nullptr);
-  G->ParseExpr(*Sc, &S);
-  EXPECT_EQ(Msgs.Count(), 0) << Expr;
-  return G;
 }
 
 // The file head the writer puts before the blocks.

@@ -20,23 +20,8 @@ namespace {
 
 using namespace quin::test;
 
-class Inserts : public testing::Test {
+class Inserts : public TPressParTest {
  protected:
-  TPressSurvey P;
-
-  TGimPressTitle* T(const std::string& ID) { return FindPressTitle(&P.S, ID); }
-  static std::vector<std::string> Texts(const TOrvMsgList& Msgs) {
-    std::vector<std::string> R;
-    for (int I = 0; I < Msgs.Count(); ++I) R.push_back(Msgs.GetItem(I)->MessageText());
-    return R;
-  }
-  template <class C>
-  C* Only(const TPelRWObjectFile& F) {
-    EXPECT_EQ(F.Elems.Count(), 1);
-    C* Obj = F.Elems.Count() > 0 ? As<C>(F.Elems[0]->Obj.get()) : nullptr;
-    EXPECT_TRUE(Obj != nullptr);
-    return Obj;
-  }
   // The elements of a press plan as (title, day, insertions).
   static std::vector<std::tuple<std::string, int, int>> Elems(const TPelSubPar& Sub) {
     std::vector<std::tuple<std::string, int, int>> R;

@@ -17,12 +17,13 @@
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelprices.h"
+#include "analysis/pelresmedia.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelrestv.h"
 #include "analysis/pelzkdp.h"
-#include "calc_fixture.h"
 #include "deflang/rixcodes.h"
+#include "presscalc_fixture.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimpressinds.h"
 #include "surveykit/gimradio.h"
@@ -34,28 +35,61 @@ namespace {
 
 using namespace quin::test;
 
-// Both computations of the same table; the cells the table computation left to the per-cell
-// one must be exactly Apart.
+// Both computations of the same table (the per-cell one reading the media columns again for
+// every cell); the cells the table computation left to the per-cell one must be exactly Apart.
 void CompareTables(TCalcTable& Each, TCalcTable& Table, int64_t Apart) {
-  Each.CalculateEach();
+  Each.CalculateEach(/*Afresh=*/true);
   EXPECT_EQ(Table.CalculateTable(), Apart);
-  ASSERT_EQ(Each.Cells.size(), Table.Cells.size());
-  for (size_t I = 0; I < Each.Cells.size(); ++I) {
-    SCOPED_TRACE(I);
-    ExpectSameCell(*Each.Cells[I], *Table.Cells[I]);
-  }
+  ExpectSameCells(Each, Table);
+}
+
+// The cell's media indicator counts respondents, or it has none: its media elements only
+// select its cases.
+bool Selecting(TPelRes& C) {
+  const auto* I = dynamic_cast<const TGimMediaInd*>(PelResMedia().CellIndicator(C));
+  return !I || I->ByResp();
 }
 
 // The cells of a medium (elements of class Medium) that only the per-cell computation takes:
-// those without exactly one stations and one indicator element (stations on both edges, or a
-// total line without them).
+// those of a time indicator without exactly one stations and one indicator element (stations
+// on both edges, or a total line without them), and estimates that exclude missing answers.
+// Radio cells also when they have a day element, or are time cells, and their indicator
+// answers the day question otherwise than the first such cell (whose answer the layer and
+// the day elements were made for).
 int64_t OneByOne(TCalcTable& T, const ClassInfo& Medium, const ClassInfo& Stations,
                  const ClassInfo& Ind) {
   int64_t N = 0;
-  for (auto& C : T.Cells)
-    N += C->AllElems.FindByClass(Medium) &&
-         (C->AllElems.CountByClass(Stations) != 1 || C->AllElems.CountByClass(Ind) != 1);
+  int FirstDays = -2;
+  for (auto& C : T.Cells) {
+    if (!C->AllElems.FindByClass(Medium)) continue;
+    const bool Time = !Selecting(*C);
+    if ((C->UsesEstBase() && C->ExcludesSysMis()) ||
+        (Time && (C->AllElems.CountByClass(Stations) != 1 || C->AllElems.CountByClass(Ind) != 1))) {
+      ++N;
+      continue;
+    }
+    if (&Medium != &TPelResElemRadio::StaticClass() ||
+        !(Time || C->AllElems.FindByClass(TPelResRadioDays::StaticClass())))
+      continue;
+    const int Days = PelResMedia().RadioDaysAnswer(*C);
+    if (FirstDays == -2) FirstDays = Days;
+    N += Days != FirstDays;
+  }
   return N;
+}
+
+// Both computations of a radio or TV table (elements of class Medium, shaped alike in Each and
+// Table): the cells that only the per-cell computation takes are at least MinApart, and under a
+// third of the table. The number of the table's cells with a value other than 0.
+int CompareStationTables(TCalcTable& Each, TCalcTable& Table, const ClassInfo& Medium,
+                         const ClassInfo& Stations, const ClassInfo& Ind, int64_t MinApart) {
+  const int64_t Apart = OneByOne(Table, Medium, Stations, Ind);
+  EXPECT_GE(Apart, MinApart);
+  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
+  CompareTables(Each, Table, Apart);
+  int Values = 0;
+  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
+  return Values;
 }
 
 using TCol = std::vector<double>;
@@ -137,6 +171,21 @@ std::string RadioSurvey(unsigned Seed) {
     Cols.emplace_back(RadioQuarterColumn("RPL", S), Rpl);
     Cols.emplace_back(RadioQuarterColumn("RSO", S), Rso);
   }
+  // The answers per station: listened at all ("SPO", as the diary has it), aware ("AWA"), in
+  // the week ("WEE") and on the day ("DAY"); a few answers missing or outside 0 and 1, and the
+  // second station's absent from the second file.
+  TRandom A(Seed + 100);
+  for (int St = 0; St < 3; ++St)
+    for (const char* Kind : {"SPO", "AWA", "WEE", "DAY"}) {
+      TCol V(kMediaRecords, 0);
+      for (int I = 0; I < kMediaRecords; ++I) {
+        const bool Listens = Fav[I] == St || Other[I] == St;
+        V[I] = std::string(Kind) == "SPO" ? Listens : Listens || A.Chance(30);
+        if (A.Chance(3)) V[I] = A.Chance(50) ? M : 2;
+        if (St == 1 && I >= kMediaRecords / 2) V[I] = M;
+      }
+      Cols.emplace_back(RadioStationColumn(kSuffix[St], Kind), V);
+    }
   TSwSurveyRecset Resp{"resp", {}};
   for (int F = 0; F < 2; ++F) {
     TSwSurveyWave Wave;
@@ -164,9 +213,47 @@ std::string RadioSurvey(unsigned Seed) {
     Radio.Root.Objects.push_back(St);
   }
   return SurveyFileBytes(
-      WeightedSurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + RadioSectionText(Radio),
-      {Resp});
+      SurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + RadioSectionText(Radio), {Resp});
 }
+
+// The radio elements of a table's headers, owned by the table.
+struct TRadioElems {
+  TCalcTable& T;
+  TPelSurvey& S;
+  TGimRadio& Def;
+  TPelResElem* Stations(const std::vector<int>& Which) {
+    auto E = std::make_unique<TPelResRadioStations>(&S, 0, nullptr);
+    for (int W : Which)
+      E->Stations.push_back(As<TGimRadioStation>(Def.RootModule->FindObject(
+          TGimRadioStation::StaticClass(), std::string("r") + kSuffix[W])));
+    return T.Own(std::move(E));
+  }
+  TPelResElem* Ind(const char* ID) {
+    auto E = std::make_unique<TPelResRadioInd>(&S, 0, nullptr);
+    E->Indicator = As<TGimRadioInd>(Def.Indicators->FindByID(ID));
+    return T.Own(std::move(E));
+  }
+  TPelResElem* Days(uint8_t Mask) {
+    auto E = std::make_unique<TPelResRadioDays>(&S, 0, T.QPar.get());
+    E->Days = Mask;
+    return T.Own(std::move(E));
+  }
+  TPelResElem* Qs(int From, int To) {
+    auto E = std::make_unique<TPelResRadioQs>(&S, 0, nullptr);
+    for (int Q = From; Q <= To; ++Q) E->Quarters.set(static_cast<size_t>(Q));
+    return T.Own(std::move(E));
+  }
+  TPelResElem* Places(uint8_t Mask) {
+    auto E = std::make_unique<TPelResRadioPlaces>(&S, 0, nullptr);
+    E->Places = Mask;
+    return T.Own(std::move(E));
+  }
+  TPelResElem* Sources(uint8_t Mask) {
+    auto E = std::make_unique<TPelResRadioSources>(&S, 0, nullptr);
+    E->Sources = Mask;
+    return T.Own(std::move(E));
+  }
+};
 
 struct TRadioCase {
   const char* Name;
@@ -188,28 +275,11 @@ class RadioTable : public testing::TestWithParam<TRadioCase> {
   TGimRadio& Def = *S.RadioDef();
 
   void Shape(TCalcTable& T, const TRadioCase& C) {
-    auto Stations = [&](std::vector<int> Which) {
-      auto E = std::make_unique<TPelResRadioStations>(&S, 0, nullptr);
-      for (int W : Which)
-        E->Stations.push_back(As<TGimRadioStation>(Def.RootModule->FindObject(
-            TGimRadioStation::StaticClass(), std::string("r") + kSuffix[W])));
-      return T.Own(std::move(E));
-    };
-    auto Ind = [&](const char* ID) {
-      auto E = std::make_unique<TPelResRadioInd>(&S, 0, nullptr);
-      E->Indicator = As<TGimRadioInd>(Def.Indicators->FindByID(ID));
-      return T.Own(std::move(E));
-    };
-    auto Days = [&](uint8_t Mask) {
-      auto E = std::make_unique<TPelResRadioDays>(&S, 0, T.QPar.get());
-      E->Days = Mask;
-      return T.Own(std::move(E));
-    };
-    auto Qs = [&](int From, int To) {
-      auto E = std::make_unique<TPelResRadioQs>(&S, 0, nullptr);
-      for (int Q = From; Q <= To; ++Q) E->Quarters.set(static_cast<size_t>(Q));
-      return T.Own(std::move(E));
-    };
+    TRadioElems E{T, S, Def};
+    auto Stations = [&](const std::vector<int>& Which) { return E.Stations(Which); };
+    auto Ind = [&](const char* ID) { return E.Ind(ID); };
+    auto Days = [&](uint8_t Mask) { return E.Days(Mask); };
+    auto Qs = [&](int From, int To) { return E.Qs(From, To); };
     T.Rows = {{Stations({0})},
               {Stations({1})},
               {Stations({2})},
@@ -234,21 +304,13 @@ class RadioTable : public testing::TestWithParam<TRadioCase> {
       T.Cols.push_back({Days(0b0010101), Ind("share")});
     if (C.Cross) T.Cols.push_back({Ind("avgQ"), Stations({1})});
     if (C.Layer == 1) {
-      auto P = std::make_unique<TPelResRadioPlaces>(&S, 0, nullptr);
-      P->Places = 0b0101;
-      auto So = std::make_unique<TPelResRadioSources>(&S, 0, nullptr);
-      So->Sources = 0b0011;
-      T.Layer = {Qs(20, 70), T.Own(std::move(P)), T.Own(std::move(So))};
+      T.Layer = {Qs(20, 70), E.Places(0b0101), E.Sources(0b0011)};
     } else if (C.Layer == 2) {
       T.Layer = {T.Group("edu in [low, mid]"), Days(0b1111100)};
     } else if (C.Layer == 3) {
       T.Layer = {Days(0b0000011), Qs(30, 31)};
     } else if (C.Layer == 4) {
-      auto P = std::make_unique<TPelResRadioPlaces>(&S, 0, nullptr);
-      P->Places = 0b1011;
-      auto So = std::make_unique<TPelResRadioSources>(&S, 0, nullptr);
-      So->Sources = 0b0110;
-      T.Layer = {T.Own(std::move(P)), T.Own(std::move(So))};
+      T.Layer = {E.Places(0b1011), E.Sources(0b0110)};
     }
     if (C.Totals) {
       T.Rows.push_back({T.Margins()});
@@ -265,15 +327,10 @@ TEST_P(RadioTable, EqualsThePerCellComputation) {
   TCalcTable Each(S), Table(S);
   Shape(Each, C);
   Shape(Table, C);
-  const int64_t Apart =
-      OneByOne(Table, TPelResElemRadio::StaticClass(), TPelResRadioStations::StaticClass(),
-               TPelResRadioInd::StaticClass());
-  EXPECT_GE(Apart, C.Cross ? 5 : 0);
-  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
-  CompareTables(Each, Table, Apart);
+  const int Values = CompareStationTables(Each, Table, TPelResElemRadio::StaticClass(),
+                                          TPelResRadioStations::StaticClass(),
+                                          TPelResRadioInd::StaticClass(), C.Cross ? 5 : 0);
   // The table holds values, not only cells that cannot be computed.
-  int Values = 0;
-  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
   if (std::string(C.Stat) != "cntW" && std::string(C.Stat) != "index") {
     EXPECT_GT(Values, 4);
   }
@@ -295,10 +352,7 @@ TEST_F(RadioTable, KeepsNoPlanForMediaCells) {
         E->Indicator = AvgQ;
   EXPECT_FALSE(Table.CalculateKept(Kept));
   Each.CalculateEach();
-  for (size_t I = 0; I < Each.Cells.size(); ++I) {
-    SCOPED_TRACE(I);
-    ExpectSameCell(*Each.Cells[I], *Table.Cells[I]);
-  }
+  ExpectSameCells(Each, Table);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,9 +371,134 @@ INSTANTIATE_TEST_SUITE_P(
         TRadioCase{"quarterItemsEstGroupLayer", "est", false, false, 2, false, false, true}),
     [](const testing::TestParamInfo<TRadioCase>& I) { return std::string(I.param.Name); });
 
+// ---- By-respondent radio cells: the listeners of the stations ("spo", "awa", "week", "day"
+// and "qs"), counted by the table computation over each distinct selection made once.
+
+struct TRadioRespCase {
+  const char* Name;
+  const char* Stat;
+  bool Excl = false;
+  bool Unweighted = false;
+  int Layer = 0;  // 0 none, 1 quarters, places and sources, 2 a target group and days, 3 a
+                  // stations element, 4 "qs" with quarters and places (the columns target groups)
+  bool Totals = false;
+};
+
+class RadioRespTable : public testing::TestWithParam<TRadioRespCase> {
+ protected:
+  TEnglishSession English;
+  TOpened<> Opened{RadioSurvey(5)};
+  TPelSurvey& S = *Opened.Survey;
+  TGimRadio& Def = *S.RadioDef();
+
+  void Shape(TCalcTable& T, const TRadioRespCase& C) {
+    TRadioElems E{T, S, Def};
+    T.Rows = {{E.Stations({0})},
+              {E.Stations({1})},
+              {E.Stations({2})},
+              {E.Stations({0, 2})},
+              {T.Resp("sex", "male"), E.Stations({0, 1})}};
+    if (C.Layer == 4) {
+      T.Cols = {{T.Resp("edu", "low")}, {T.Resp("edu", "high")}, {T.Group("sex = female")}};
+      T.Layer = {E.Ind("qs"), E.Qs(30, 50), E.Places(0b0111)};
+    } else {
+      for (const char* I : {"spo", "awa", "week", "day", "qs"}) {
+        T.Cols.push_back({E.Ind(I)});
+        T.Cols.push_back({E.Ind(I), T.Resp("edu", "low")});
+        T.Cols.push_back({T.Group("sex = female or edu = high"), E.Ind(I)});
+      }
+      // Quarter-hours, weekdays, places and sources on the columns, and stations on both edges.
+      T.Cols.push_back({E.Ind("qs"), E.Qs(20, 40)});
+      T.Cols.push_back({E.Ind("qs"), E.Qs(61, 61)});
+      T.Cols.push_back({E.Days(0b0010101), E.Ind("qs")});
+      T.Cols.push_back({E.Days(0b0000110), E.Ind("day")});
+      T.Cols.push_back({E.Ind("qs"), E.Places(0b0101), E.Sources(0b0011)});
+      T.Cols.push_back({E.Ind("spo"), E.Stations({1})});
+      T.Cols.push_back({E.Ind("qs"), E.Qs(20, 70), E.Stations({2})});
+    }
+    if (C.Layer == 1)
+      T.Layer = {E.Qs(20, 70), E.Places(0b1011), E.Sources(0b0110)};
+    else if (C.Layer == 2)
+      T.Layer = {T.Group("edu in [low, mid]"), E.Days(0b1111100)};
+    else if (C.Layer == 3)
+      T.Layer = {E.Stations({2})};
+    if (C.Totals) {
+      T.Rows.push_back({T.Margins()});
+      T.Cols.push_back({T.Margins()});
+    }
+    T.SPar->ExcludeSysMis = C.Excl;
+    if (C.Unweighted) T.Weight = nullptr;
+    T.Build(T.Stat(C.Stat));
+  }
+};
+
+TEST_P(RadioRespTable, EqualsThePerCellComputation) {
+  const TRadioRespCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  Shape(Each, C);
+  Shape(Table, C);
+  const int64_t Apart =
+      OneByOne(Table, TPelResElemRadio::StaticClass(), TPelResRadioStations::StaticClass(),
+               TPelResRadioInd::StaticClass());
+  // With days in the layer, the cells of indicators that follow the weekday ("day", "qs") are
+  // computed alone: the layer was made for "spo".
+  EXPECT_LT(Apart * (C.Layer == 2 ? 1 : 3), static_cast<int64_t>(Table.Cells.size()));
+  CompareTables(Each, Table, Apart);
+  // Values in the cells, and cases left out for missing data (but where the row bases, narrowed
+  // to the listeners, hold none).
+  int Values = 0, Diffs = 0;
+  for (auto& Cell : Table.Cells) {
+    Values += Cell->IsComputable() && Cell->Value != 0;
+    Diffs += Cell->BaseDiff;
+  }
+  EXPECT_GT(Values, 10);
+  if (std::string(C.Stat) != "cntW" && std::string(C.Stat) != "indRow") {
+    EXPECT_GT(Diffs, 5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RadioRespTable,
+    testing::Values(TRadioRespCase{"pctColTotals", "pctCol", false, false, 0, true},
+                    TRadioRespCase{"indColExclSelections", "indCol", true, false, 1},
+                    TRadioRespCase{"estGroupDays", "est", false, false, 2},
+                    TRadioRespCase{"indColExclGroupDaysTotals", "indCol", true, false, 2, true},
+                    TRadioRespCase{"indexUnweightedStationsLayer", "index", true, true, 3, true},
+                    TRadioRespCase{"cntWStationsLayer", "cntW", false, false, 3},
+                    TRadioRespCase{"indRowIndicatorLayer", "indRow", false, false, 4, true},
+                    TRadioRespCase{"pctRowExclIndicatorLayer", "pctRow", true, false, 4},
+                    TRadioRespCase{"indLayer", "indLayer", false, false, 1, true}),
+    [](const testing::TestParamInfo<TRadioRespCase>& I) { return std::string(I.param.Name); });
+
+// Each distinct selection is made once per table: a table of three stations by target groups
+// makes three. Selections beyond the manager's budget are not kept: the cells that need them
+// are computed one by one, with the same values.
+TEST_F(RadioTable, ASelectionIsMadeOncePerTableWithinItsBudget) {
+  auto Shape = [&](TCalcTable& T) {
+    TRadioElems E{T, S, Def};
+    T.Rows = {{E.Stations({0})}, {E.Stations({1})}, {E.Stations({0, 2})}};
+    T.Cols = {{T.Resp("edu", "low")}, {T.Resp("edu", "mid")}, {T.Group("sex = female")}};
+    T.Layer = {E.Ind("qs"), E.Qs(25, 60)};
+    T.Build(T.Stat("pctCol"));
+  };
+  TCalcTable Each(S), Table(S);
+  Shape(Each);
+  Shape(Table);
+  Each.CalculateEach(/*Afresh=*/true);
+  int64_t Made = 0;
+  EXPECT_EQ(Table.CalculateTable(size_t(1) << 21, size_t(256) << 20, &Made), 0);
+  EXPECT_EQ(Made, 3);
+  ExpectSameCells(Each, Table);
+  // Room for one selection: the first row's; the cells of the others make theirs each.
+  EXPECT_EQ(Table.CalculateTable(size_t(1) << 21, kMediaRecords, &Made), 6);
+  EXPECT_GE(Made, 1 + 6);
+  ExpectSameCells(Each, Table);
+}
+
 // ---- TV: a random panel of respondents and their viewing records.
 
-std::string TVSurvey(unsigned Seed, int N) {
+// WeightScale multiplies every weight.
+std::string TVSurvey(unsigned Seed, int N, double WeightScale = 1) {
   TRandom R(Seed);
   std::string Resp = "wave,id,w,sex,edu\n", View = "wave,id,st,min,day,q\n";
   auto Csv = [](double V) {
@@ -328,8 +507,9 @@ std::string TVSurvey(unsigned Seed, int N) {
   const double Codes[4] = {1, 2, 7, 255};
   for (int P = 0; P < N; ++P) {
     const int Wave = P < N / 2 ? 1 : 2;
-    Resp += std::to_string(Wave) + "," + std::to_string(P + 1) + "," + Csv(R.Weight()) + "," +
-            Csv(R.Pick(1, 2, 5)) + "," + Csv(R.Pick(1, 3, 8)) + "\n";
+    Resp += std::to_string(Wave) + "," + std::to_string(P + 1) + "," +
+            Csv(R.Weight() * WeightScale) + "," + Csv(R.Pick(1, 2, 5)) + "," +
+            Csv(R.Pick(1, 3, 8)) + "\n";
     const int Views = static_cast<int>(R.Pick(0, 5, 0));
     for (int V = 0; V < Views; ++V) {
       const double St = Codes[static_cast<size_t>(R.Pick(0, 3, 0))];
@@ -339,23 +519,7 @@ std::string TVSurvey(unsigned Seed, int N) {
     }
   }
   const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def recordset id = view; name = \"Viewing\"; join = id;\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights\r\n"
-      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-      "end;\r\n"
-      "def waves\r\n"
-      "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n"
-      "  def wave id = w2; name = \"W2\"; dateStart = 2005/03/14; dateEnd = 2005/03/20; end;\r\n"
-      "end;\r\n"
-      "def data\r\n" +
-      std::string(kQuestions) +
+      SurveyHead(TSurveyHead::TV()) + "def data\r\n" + std::string(kQuestions) +
       "end;\r\n"
       "def tv\r\n"
       "  stationsCol = st.view; minutesCol = min.view; daysCol = day.view; qsCol = q.view;\r\n"
@@ -434,13 +598,9 @@ TEST_P(TVTable, EqualsThePerCellComputation) {
   TCalcTable Each(S), Table(S);
   Shape(Each, C);
   Shape(Table, C);
-  const int64_t Apart = OneByOne(Table, TPelResElemTV::StaticClass(),
-                                 TPelResTVStations::StaticClass(), TPelResTVInd::StaticClass());
-  EXPECT_GE(Apart, C.Cross ? 4 : 0);
-  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
-  CompareTables(Each, Table, Apart);
-  int Values = 0;
-  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
+  const int Values = CompareStationTables(Each, Table, TPelResElemTV::StaticClass(),
+                                          TPelResTVStations::StaticClass(),
+                                          TPelResTVInd::StaticClass(), C.Cross ? 4 : 0);
   if (C.Layer != 3 && std::string(C.Stat) != "cntW") {
     EXPECT_GT(Values, 4);
   }
@@ -456,6 +616,104 @@ INSTANTIATE_TEST_SUITE_P(
                     TTVCase{"noSlots", "indCol", false, false, 3},
                     TTVCase{"cntWNotComputable", "cntW", false, false, 0, false, true},
                     TTVCase{"indColCrossed", "indCol", false, false, 2, true, true}),
+    [](const testing::TestParamInfo<TTVCase>& I) { return std::string(I.param.Name); });
+
+// A table of the reach of TV stations ("rch"): each stations element's viewers, the bases set
+// to the cases the last one narrowed (which the formula of most statistics sets again).
+void ShapeTVReach(TCalcTable& T, TPelSurvey& S, const TTVCase& C) {
+  TMerTV& TV = *S.TVDef();
+  auto Stations = [&](std::vector<const char*> IDs) {
+    std::vector<TMerTVStation*> L;
+    for (const char* ID : IDs)
+      L.push_back(As<TMerTVStation>(TV.RootModule->FindObject(TMerTVStation::StaticClass(), ID)));
+    return T.Own(std::make_unique<TPelResTVStations>(&S, L, 0, nullptr));
+  };
+  auto Reach = [&] {
+    return T.Own(std::make_unique<TPelResTVInd>(&S, As<TMerTVInd>(TV.Indicators->FindByText("rch")),
+                                                0, nullptr));
+  };
+  auto Qs = [&](int From, int To) {
+    TPelQuarterSet Q;
+    for (int X = From; X <= To; ++X) Q.set(static_cast<size_t>(X));
+    return T.Own(std::make_unique<TPelResTVQs>(&S, Q, 0, nullptr));
+  };
+  auto Days = [&](uint8_t Mask) {
+    return T.Own(std::make_unique<TPelResTVDays>(&S, Mask, 0, nullptr));
+  };
+  T.Rows = {{Stations({"tv1"})},
+            {Stations({"tv2"})},
+            {Stations({"tv1", "tv3"})},
+            {T.Resp("sex", "male"), Stations({"tv3"})}};
+  T.Cols = {{Reach()},
+            {Reach(), T.Resp("edu", "mid")},
+            {T.Group("sex = female or edu = high"), Reach()},
+            {Days(0b1000001), Reach()},
+            {Qs(10, 50), Reach()}};
+  if (C.Cross) T.Cols.push_back({Reach(), Stations({"tv2"})});
+  if (C.Layer == 1)
+    T.Layer = {Days(0b0011110), Qs(1, 60)};
+  else if (C.Layer == 2)
+    T.Layer = {T.Group("edu in [low, mid]")};
+  else if (C.Layer == 3)
+    T.Layer = {Qs(0, 0)};  // no slot: nobody is selected
+  if (C.Totals) {
+    T.Rows.push_back({T.Margins()});
+    T.Cols.push_back({T.Margins()});
+  }
+  T.SPar->ExcludeSysMis = C.Excl;
+  if (C.Unweighted) T.Weight = nullptr;
+  T.Build(T.Stat(C.Stat));
+}
+
+class TVRespTable : public testing::TestWithParam<TTVCase> {
+ protected:
+  TEnglishSession English;
+  TOpened<> Opened{TVSurvey(11, 120)};
+  TPelSurvey& S = *Opened.Survey;
+};
+
+TEST_P(TVRespTable, EqualsThePerCellComputation) {
+  const TTVCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  ShapeTVReach(Each, S, C);
+  ShapeTVReach(Table, S, C);
+  const int64_t Apart = OneByOne(Table, TPelResElemTV::StaticClass(),
+                                 TPelResTVStations::StaticClass(), TPelResTVInd::StaticClass());
+  EXPECT_LT(Apart * 3, static_cast<int64_t>(Table.Cells.size()));
+  CompareTables(Each, Table, Apart);
+  int Values = 0;
+  for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
+  if (C.Layer != 3) {
+    EXPECT_GT(Values, 4);
+  }
+}
+
+// Weights so small that an index's bases multiply to less than its threshold: the cells have
+// no value, and keep the bases the reach set, the viewers' cases of their row and column.
+TEST(TVReachTinyWeights, AnIndexWithoutValueKeepsTheBasesOfTheReach) {
+  TEnglishSession English;
+  TOpened<> Opened{TVSurvey(11, 120, 1e-7)};
+  TPelSurvey& S = *Opened.Survey;
+  TCalcTable Each(S), Table(S);
+  const TTVCase C{"index", "index"};
+  ShapeTVReach(Each, S, C);
+  ShapeTVReach(Table, S, C);
+  CompareTables(Each, Table, 0);
+  int Kept = 0;
+  for (auto& Cell : Table.Cells) Kept += Cell->NoData && Cell->BaseA > 0;
+  EXPECT_GT(Kept, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TVRespTable,
+    testing::Values(TTVCase{"pctColTotals", "pctCol", false, false, 0, true},
+                    TTVCase{"indColCrossedTimes", "indCol", false, false, 1, false, true},
+                    TTVCase{"indexExclTotals", "index", true, false, 2, true, true},
+                    TTVCase{"indLayerUnweightedGroupLayer", "indLayer", false, true, 2},
+                    TTVCase{"pctRowExclCrossed", "pctRow", true, false, 0, true, true},
+                    TTVCase{"cntANoSlots", "cntA", false, false, 3, true},
+                    TTVCase{"meanRowTotals", "meanRow", false, false, 0, true},
+                    TTVCase{"sumColTotalsCrossed", "sumCol", false, false, 2, true, true}),
     [](const testing::TestParamInfo<TTVCase>& I) { return std::string(I.param.Name); });
 
 // ---- Press: random reading probabilities of four titles in two data files (waves): "a"
@@ -512,36 +770,19 @@ std::string PressSurvey(unsigned Seed, bool Fine) {
   }
   TSwPressSection P;
   P.DistributionData = true;
-  auto Title = [](const char* ID, double Code, const char* Days) {
-    TSwMediaObject T;
-    T.ID = ID;
-    T.Name = std::string("Title ") + ID;
-    T.HasCode = true;
-    T.Code = Code;
-    T.Days = Days;
-    return T;
-  };
-  P.Root.Objects = {Title("a", 1, "mon:fri"), Title("b", 2, "sat"), Title("c", 3, ""),
-                    Title("d", 4, "")};
+  P.Root.Objects = {SwCodedObject("a", "Title a", 1, "mon:fri"),
+                    SwCodedObject("b", "Title b", 2, "sat"), SwCodedObject("c", "Title c", 3),
+                    SwCodedObject("d", "Title d", 4)};
   P.HasIndicators = true;
-  auto Ind = [](const char* ID, const char* Mask, const char* Numeric) {
-    TSwIndicator I;
-    I.ID = ID;
-    I.Name = std::string(ID) + " name";
-    I.ColumnMask = Mask;
-    I.Numeric = Numeric;
-    return I;
-  };
-  TSwIndicator Er = Ind("er", "er_*", "");
+  TSwIndicator Er = PressCalcInd("er", "er_*");
   Er.IndependentColumns = 1;
-  P.Indicators = {Er, Ind("air", "ar_*", "")};
+  P.Indicators = {Er, PressCalcInd("air", "ar_*")};
   for (const char* ID : {"ar", "grp", "gi", "cppg", "cpmg", "ar2circ", "ar2sales"})
-    P.Indicators.push_back(Ind(ID, "ar_*", "0:1"));
+    P.Indicators.push_back(PressCalcInd(ID, "ar_*", "0:1"));
   for (const char* ID : {"reach", "af", "fd", "fdplus", "cppr", "cpmr", "cpper", "cpmer"})
-    P.Indicators.push_back(Ind(ID, "", ""));
+    P.Indicators.push_back(PressCalcInd(ID));
   return SurveyFileBytes(
-      WeightedSurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + PressSectionText(P),
-      {Resp});
+      SurveyHead() + "def data\r\n" + kQuestions + "end;\r\n" + PressSectionText(P), {Resp});
 }
 
 struct TPressCase {
@@ -565,18 +806,10 @@ class PressTable : public testing::TestWithParam<TPressCase> {
 
   // Circulation and sales: "a" on Monday and Tuesday, "b" on Saturday, "c" without weekday.
   PressTable() {
-    if (!S.ZKDP) S.ZKDP = std::make_unique<TPelZKDP>(&S);
-    const std::tuple<const char*, int, int32_t, int32_t> Figures[] = {
-        {"a", dMon, 1200, 900}, {"a", dTue, 800, 700}, {"b", dSat, 2000, 1500}, {"c", -1, 500, 0}};
-    for (const auto& [ID, Day, Circ, Sales] : Figures) {
-      auto E = std::make_unique<TPelZKDPElem>();
-      E->Title = Title(ID);
-      E->Wave = S.Waves->GetItem(0);
-      if (Day >= 0) E->Day = Title(ID)->GetDayList().FindDay(static_cast<TOrvDay>(Day));
-      E->Circulation = Circ;
-      E->Sales = Sales;
-      S.ZKDP->Entries->Add(std::move(E));
-    }
+    AddCirculation(S, "a", dMon, 1200, 900);
+    AddCirculation(S, "a", dTue, 800, 700);
+    AddCirculation(S, "b", dSat, 2000, 1500);
+    AddCirculation(S, "c", -1, 500, 0);
   }
 
   TGimPressTitle* Title(const char* ID) {
@@ -668,17 +901,29 @@ class PressTable : public testing::TestWithParam<TPressCase> {
   }
 };
 
-// The press cells the table computation leaves to the per-cell one: those of a by-respondent
-// indicator, of two titles elements, total lines (no titles or indicator element), and gross
-// impressions (based like estimates) when missing answers are excluded.
+// The press cells the table computation leaves to the per-cell one: those of two titles
+// elements, total lines (no titles or indicator element) and gross impressions (based like
+// estimates) when missing answers are excluded; of a by-respondent indicator (which the table
+// computation counts over the titles' selections), those whose titles have weekdays the
+// indicator does not follow (no data).
 int64_t PressOneByOne(TCalcTable& T, bool Excl) {
   int64_t N = 0;
   for (auto& C : T.Cells) {
     if (!C->AllElems.FindByClass(TPelResElemPress::StaticClass())) continue;
     const auto* I = As<TPelResPressInd>(C->AllElems.FindByClass(TPelResPressInd::StaticClass()));
-    N += !I || I->Sub->Ind->ByResp() || (Excl && C->UsesEstBase()) ||
-         C->AllElems.CountByClass(TPelResPressTitles::StaticClass()) != 1 || C->InTotalRow() ||
-         C->InTotalCol();
+    if (Excl && C->UsesEstBase()) {
+      ++N;
+    } else if (!I || I->Sub->Ind->ByResp()) {
+      bool Weekdays = false;
+      for (int E = 0; E < C->AllElems.Count(); ++E)
+        if (const auto* Ts = As<TPelResPressTitles>(C->AllElems.GetElem(E)))
+          for (const TPelTitleDayRec& R : Ts->Titles)
+            Weekdays = Weekdays || (!R.Title->Days.Empty() && !R.Mask.Empty());
+      N += I && Weekdays && !I->Sub->Ind->UsesDays();
+    } else {
+      N += C->AllElems.CountByClass(TPelResPressTitles::StaticClass()) != 1 || C->InTotalRow() ||
+           C->InTotalCol();
+    }
   }
   return N;
 }
@@ -689,9 +934,10 @@ TEST_P(PressTable, EqualsThePerCellComputation) {
   Shape(Each, C);
   Shape(Table, C);
   const int64_t Apart = PressOneByOne(Table, C.Excl);
-  // The "er" columns and the row of two titles elements at least.
+  // The row of two titles elements but in the "er" columns, and the "er" cells of a title on
+  // weekdays, at least.
   const auto Inds = static_cast<int64_t>(std::size(kInds));
-  EXPECT_GE(Apart, 3 * 8 + Inds * 3 - 3);
+  EXPECT_GE(Apart, (Inds - 1) * 3 + 3);
   EXPECT_LT(Apart * 2, static_cast<int64_t>(Table.Cells.size()));
   CompareTables(Each, Table, Apart);
   if (C.Fine) {

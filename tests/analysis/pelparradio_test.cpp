@@ -493,16 +493,7 @@ TEST_F(RadioPars, StationsByIndicatorsTableIsThePlainFormulas) {
   auto Qs = ReadSub<TPelParRadioQs>("list = Q21, Q22; grouped = 1;");
   auto Days = ReadSub<TPelParRadioDays>("list = mon, tue; grouped = 1;");
   TCalcTable T(S);
-  auto Take = [&](TPelPar& Par) {
-    std::vector<TPelResElem*> Own;
-    for (TPelResElem* E : Par.CreateResElemList(true, false, true))
-      Own.push_back(T.Own(std::unique_ptr<TPelResElem>(E)));
-    return Own;
-  };
-  for (TPelResElem* E : Take(*Stations)) T.Rows.push_back({E});
-  for (TPelResElem* E : Take(*Inds)) T.Cols.push_back({E});
-  T.Layer = Take(*Qs);
-  for (TPelResElem* E : Take(*Days)) T.Layer.push_back(E);
+  T.LayOut(*Stations, *Inds, {Qs.get(), Days.get()});
   ASSERT_EQ(T.RowCount(), 3);
   ASSERT_EQ(T.ColCount(), 2);
   ASSERT_EQ(T.Layer.size(), 2u);
@@ -598,16 +589,7 @@ TEST_F(TVPars, StationsByIndicatorsTableIsThePlainFormulas) {
   auto Qs = Read<TPelParTVQs>("def subpar list = Q1, Q9; segSize = 4; grouped = 1; end;");
   auto Days = Read<TPelParTVDays>("def subpar list = mon, tue, wed, thu, fri; grouped = 1; end;");
   TCalcTable T(S);
-  auto Take = [&](TPelPar& Par) {
-    std::vector<TPelResElem*> Own;
-    for (TPelResElem* E : Par.CreateResElemList(true, false, true))
-      Own.push_back(T.Own(std::unique_ptr<TPelResElem>(E)));
-    return Own;
-  };
-  for (TPelResElem* E : Take(*Stations)) T.Rows.push_back({E});
-  for (TPelResElem* E : Take(*Inds)) T.Cols.push_back({E});
-  T.Layer = Take(*Qs);
-  for (TPelResElem* E : Take(*Days)) T.Layer.push_back(E);
+  T.LayOut(*Stations, *Inds, {Qs.get(), Days.get()});
   ASSERT_EQ(T.RowCount(), 3);
   ASSERT_EQ(T.ColCount(), 2);
   T.Build(T.Stat("indCol"));

@@ -23,23 +23,8 @@ namespace {
 
 using namespace quin::test;
 
-class Prices : public testing::Test {
+class Prices : public TPressParTest {
  protected:
-  TPressSurvey P;
-
-  TGimPressTitle* T(const std::string& ID) { return FindPressTitle(&P.S, ID); }
-  static std::vector<std::string> Texts(const TOrvMsgList& Msgs) {
-    std::vector<std::string> R;
-    for (int I = 0; I < Msgs.Count(); ++I) R.push_back(Msgs.GetItem(I)->MessageText());
-    return R;
-  }
-  template <class C>
-  C* Only(const TPelRWObjectFile& F) {
-    EXPECT_EQ(F.Elems.Count(), 1);
-    C* Obj = F.Elems.Count() > 0 ? As<C>(F.Elems[0]->Obj.get()) : nullptr;
-    EXPECT_TRUE(Obj != nullptr);
-    return Obj;
-  }
   // The elements of a price sub-parameter as (title, day, price).
   static std::vector<std::tuple<std::string, int, double>> Elems(const TPelSubPar& Sub) {
     std::vector<std::tuple<std::string, int, double>> R;

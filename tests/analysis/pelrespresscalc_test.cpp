@@ -366,20 +366,11 @@ TEST_F(PressCalc, InsertionIndicatorsAreTheirPlanSums) {
 // ---- Circulation
 
 TEST_F(PressCalc, CirculationIsTheMeanOverTheTitlesWeekdaysSummedOverTitles) {
-  auto Add = [&](const char* ID, int Day, int32_t Circ, int32_t Sales) {
-    auto E = std::make_unique<TPelZKDPElem>();
-    E->Title = Title(ID);
-    E->Wave = S.Waves->GetItem(0);
-    if (Day >= 0) E->Day = Title(ID)->GetDayList().FindDay(static_cast<TOrvDay>(Day));
-    E->Circulation = Circ;
-    E->Sales = Sales;
-    S.ZKDP->Entries->Add(std::move(E));
-  };
   TPelRes& None = Cell(Titles({{"a", kNone}}), IndElem("circ"), "indCol");
   EXPECT_TRUE(None.NoData);
-  Add("a", dMon, 100, 10);
-  Add("a", dTue, 200, 30);
-  Add("b", dSat, 80, 8);
+  AddCirculation(S, "a", dMon, 100, 10);
+  AddCirculation(S, "a", dTue, 200, 30);
+  AddCirculation(S, "b", dSat, 80, 8);
   const TOrvDaySet MonTue{dMon, dTue};
   EXPECT_NEAR(Cell(Titles({{"a", MonTue}}), IndElem("circ"), "indCol").Value, 150, 1e-12);
   EXPECT_NEAR(Cell(Titles({{"a", MonTue}}), IndElem("sales"), "indCol").Value, 20, 1e-12);
@@ -404,13 +395,7 @@ TEST_F(PressCalc, ReadersPerCopyWithoutFiguresReadersOrPopulationHaveNoData) {
     SCOPED_TRACE(ID);
     EXPECT_TRUE(Cell(Titles({{"a", MonTue}}), IndElem(ID), "indCol").NoData);
   }
-  auto E = std::make_unique<TPelZKDPElem>();
-  E->Title = Title("a");
-  E->Wave = S.Waves->GetItem(0);
-  E->Day = Title("a")->GetDayList().FindDay(dMon);
-  E->Circulation = 100;
-  E->Sales = 10;
-  S.ZKDP->Entries->Add(std::move(E));
+  AddCirculation(S, "a", dMon, 100, 10);
   ASSERT_TRUE(Cell(Titles({{"a", MonTue}}), IndElem("ar2circ"), "indCol").IsComputable());
   // No readers among the cell's cases: record 3 reads none of the days of "a".
   ASSERT_EQ(D.Air[0][3] + D.Air[1][3], 0);
@@ -691,7 +676,7 @@ TEST_F(PressCalc, ByRespondentIndicatorsKeepTheReadersOfTheTitles) {
 
 // The table computation takes the mean and reach cells and leaves the cells of a
 // by-respondent indicator to the cell computation; the values are the same.
-TEST_F(PressCalc, TablesLeaveByRespondentCellsToTheCellComputation) {
+TEST_F(PressCalc, TablesCountByRespondentCellsOverTheirTitlesSelections) {
   T.Rows = {{Titles({{"a", kNone}, {"b", kNone}})}, {Titles({{"a", kMon}, {"b", kNone}})}};
   T.Cols = {{IndElem("ar")}, {IndElem("grp")}, {IndElem("reach")}, {IndElem("er")}};
   T.Layer = {};
@@ -702,7 +687,9 @@ TEST_F(PressCalc, TablesLeaveByRespondentCellsToTheCellComputation) {
   TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
   const std::vector<TPelRes*> Cells = T.CellPtrs();
   Mgr.CalculateTable(Cells);
-  EXPECT_EQ(Mgr.CellsOneByOne, 2);  // the "er" column
+  // The "er" cell of a title on Monday has no data ("er" does not follow the weekday): it is
+  // computed alone.
+  EXPECT_EQ(Mgr.CellsOneByOne, 1);
   for (size_t I = 0; I < Cells.size(); ++I) EXPECT_EQ(Cells[I]->Value, Each[I]) << I;
 }
 
@@ -711,12 +698,7 @@ TEST_F(PressCalc, TablesLeaveByRespondentCellsToTheCellComputation) {
 TEST(PressCalcRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
   TEnglishSession English;
   TSwPressSection P;
-  TSwMediaObject A;
-  A.ID = "a";
-  A.Name = "Title a";
-  A.HasCode = true;
-  A.Code = 1;
-  P.Root.Objects = {A};
+  P.Root.Objects = {SwCodedObject("a", "Title a", 1)};
   P.HasIndicators = true;
   TSwIndicator Er = PressCalcInd("er", "er_*");
   Er.IndependentColumns = 1;
@@ -751,27 +733,20 @@ TEST(PressCalcRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
             TPelSubElemPressInd::CreateFromInd(As<TGimPressInd>(Press.Indicators->FindByID(ID))));
         return T.Own(std::make_unique<TPelResPressInd>(&S, Subs.back().get(), 0, nullptr));
       };
-      auto Calculate = [&](const char* Stat) {
-        T.Build(T.Stat(Stat));
-        if (AsTable)
-          T.CalculateTable();
-        else
-          T.CalculateEach();
-      };
       // The readers selected by the cell, then by the layer.
       T.Rows = {{Titles()}};
       T.Cols = {{Ind("er")}};
-      Calculate("cntW");
+      T.Calculate("cntW", AsTable);
       EXPECT_EQ(T.At(0, 0).Value, Readers[On]);
       T.Rows = {{}};
       T.Cols = {{}};
       T.Layer = {Titles(), Ind("er")};
-      Calculate("cntW");
+      T.Calculate("cntW", AsTable);
       EXPECT_EQ(T.At(0, 0).Value, Readers[On]);
       T.Rows = {{Titles()}};
       T.Cols = {{Ind("ar")}, {Ind("reach")}};
       T.Layer = {};
-      Calculate("indCol");
+      T.Calculate("indCol", AsTable);
       EXPECT_NEAR(T.At(0, 0).Value, Mean[On], 1e-12);
       EXPECT_NEAR(T.At(0, 1).Value, Mean[On], 1e-7);
     }

@@ -89,16 +89,8 @@ TEST(Binomial, EdgesAndShortArrays) {
 // average readership "ar" in the columns ar_<title>.
 std::string PressDataBytes() {
   TSwPressSection P;
-  auto Title = [](const char* ID, double Code, const char* Days) {
-    TSwMediaObject T;
-    T.ID = ID;
-    T.Name = std::string("Title ") + ID;
-    T.HasCode = true;
-    T.Code = Code;
-    T.Days = Days;
-    return T;
-  };
-  P.Root.Objects = {Title("a", 1, "mon, sat"), Title("b", 2, "tue"), Title("c", 3, "")};
+  P.Root.Objects = {SwCodedObject("a", "Title a", 1, "mon, sat"),
+                    SwCodedObject("b", "Title b", 2, "tue"), SwCodedObject("c", "Title c", 3)};
   P.HasIndicators = true;
   TSwIndicator Ar;
   Ar.ID = "ar";

@@ -96,7 +96,7 @@ std::string RadioDefinition() {
     St.Name = std::string("Station ") + ID;
     R.Root.Objects.push_back(St);
   }
-  return WeightedSurveyHead() + "def data end;\r\n" + RadioSectionText(R);
+  return SurveyHead() + "def data end;\r\n" + RadioSectionText(R);
 }
 
 // The survey: every column of the listening data, all 96 slots; a column whose values in a
@@ -631,7 +631,10 @@ TEST_F(Radio, ALayerOfDaysIsMadeAgainWhenTheIndicatorsDayAnswerChanges) {
     EXPECT_NEAR(T.At(0, 0).Value, Weighted(RefFlags(D, 0, {0}).Keep), 1e-12);
     EXPECT_NEAR(T.At(1, 0).Value, Weighted(Day), 1e-12);
     EXPECT_NEAR(T.At(2, 0).Value, T.At(0, 0).Value, 1e-12);
-    EXPECT_EQ(Mgr.RadioDays, 0);
+    // The table computation counts the "spo" cells over the layer made for the first cell and
+    // computes the "day" cell alone, last.
+    EXPECT_EQ(Mgr.RadioDays, Table ? 1 : 0);
+    EXPECT_EQ(Mgr.CellsOneByOne, Table ? 1 : 0);
   }
 }
 
@@ -828,12 +831,18 @@ TEST_F(Radio, TheInstalledHandOverTakesTimeCellsFromTheirMasks) {
   EXPECT_EQ(Mgr.CellsOneByOne, 0);
   EXPECT_EQ(T.At(0, 0).Value, Each);
   EXPECT_NEAR(Each, RefShare(D, {{0}}, false).Value, 1e-12);
-  // A by-respondent indicator narrows the cell's cases: the cell is computed one by one.
+  // A by-respondent indicator narrows the cell's cases: the table computation counts the cell
+  // over its stations' selection.
   T.Layer = {Ind("spo")};
   T.Build(T.Stat("cntW"));
+  T.CalculateEach();
+  const double Listeners = T.At(0, 0).Value;
+  EXPECT_NEAR(Listeners, Weighted(RefFlags(D, 0, {0}).Keep), 1e-12);
   TPelResManager Mgr2(&S, S.DataBasedOnList->GetItem(0));
   Mgr2.CalculateTable(T.CellPtrs());
-  EXPECT_EQ(Mgr2.CellsOneByOne, 1);
+  EXPECT_EQ(Mgr2.CellsOneByOne, 0);
+  EXPECT_EQ(Mgr2.SelectionsMade, 1);
+  EXPECT_NEAR(T.At(0, 0).Value, Listeners, 1e-12);
   // A cell without radio elements is left to the table computation.
   T.Rows = {{T.Margins()}};
   T.Layer = {};
@@ -898,27 +907,20 @@ TEST(RadioRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
         E->Indicator = As<TGimRadioInd>(Def.Indicators->FindByID(ID));
         return T.Own(std::move(E));
       };
-      auto Calculate = [&](const char* Stat) {
-        T.Build(T.Stat(Stat));
-        if (AsTable)
-          T.CalculateTable();
-        else
-          T.CalculateEach();
-      };
       // The listeners selected by the cell, then by the layer.
       T.Rows = {{Stations()}};
       T.Cols = {{Ind("spo")}};
-      Calculate("cntW");
+      T.Calculate("cntW", AsTable);
       EXPECT_EQ(T.At(0, 0).Value, Listeners[On]);
       T.Rows = {{}};
       T.Cols = {{}};
       T.Layer = {Stations(), Ind("spo")};
-      Calculate("cntW");
+      T.Calculate("cntW", AsTable);
       EXPECT_EQ(T.At(0, 0).Value, Listeners[On]);
       T.Rows = {{Stations()}};
       T.Cols = {{Ind("avgQ")}};
       T.Layer = {};
-      Calculate("indCol");
+      T.Calculate("indCol", AsTable);
       ASSERT_TRUE(T.At(0, 0).IsComputable());
       EXPECT_NEAR(T.At(0, 0).Value, AvgQ[On], 1e-12);
     }

@@ -63,21 +63,7 @@ std::string CsvValue(double V) {
 // The TV section's column keys, each "key = name<suffix>;"; empty: the four columns of the
 // viewing record set.
 std::string TVDefinition(const std::string& ColSuffix, const std::string& ColumnKeys = "") {
-  return "def environ languages = plk, enu; end;\r\n"
-         "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = table1d; end;\r\n"
-         "def recordset id = resp; name = \"Respondents\";\r\n"
-         "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-         "end;\r\n"
-         "def recordset id = view; name = \"Viewing\"; join = id;\r\n"
-         "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-         "end;\r\n"
-         "def weights\r\n"
-         "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-         "end;\r\n"
-         "def waves\r\n"
-         "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n"
-         "  def wave id = w2; name = \"W2\"; dateStart = 2005/03/14; dateEnd = 2005/03/20; end;\r\n"
-         "end;\r\n"
+  return SurveyHead(TSurveyHead::TV()) +
          "def data end;\r\n"
          "def tv\r\n"
          "  " +

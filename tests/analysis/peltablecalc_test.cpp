@@ -231,10 +231,7 @@ TEST(TableCalcMasks, MasksMadeBeforeServeASurveyClosedAndOpenedAgain) {
     Shape(Table, C);
     Each.CalculateEach();
     EXPECT_EQ(Table.CalculateTable(), 0);
-    for (size_t I = 0; I < Each.Cells.size(); ++I) {
-      SCOPED_TRACE(I);
-      ExpectSameCell(*Each.Cells[I], *Table.Cells[I]);
-    }
+    ExpectSameCells(Each, Table);
     EXPECT_EQ(S->ColumnStore, Keep->ColumnStore);
   };
   Again();
@@ -340,11 +337,8 @@ TEST(TableCalcKeptPlan, ServesTheSameLayoutOnlyWithEqualResults) {
     EXPECT_EQ(Fresh.CalculateTable(), 0);
     Each.CalculateEach();
     for (TCalcTable* T : {&After, &Fresh, &Each}) T->TestSignificance();
-    for (size_t I = 0; I < Each.Cells.size(); ++I) {
-      SCOPED_TRACE(I);
-      ExpectSameCell(*Each.Cells[I], *After.Cells[I]);
-      ExpectSameCell(*Fresh.Cells[I], *After.Cells[I]);
-    }
+    ExpectSameCells(Each, After);
+    ExpectSameCells(Fresh, After);
     // The plan now kept serves the layout calculated last.
     TCalcTable Again(S);
     Shape(Again, P.After);

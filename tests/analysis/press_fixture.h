@@ -1,29 +1,19 @@
 // A small press survey for the press parameter and result-element tests, written with the
 // survey-file writer: titles A "Alpha" (Monday to Friday), B "Beta" (Saturday) and C "Gamma"
 // (no days); the indicators "reach", "ar", "nir" (parameter codes 1:5) and "rdw" (a response
-// list); and the radio stations "r1" and "r2".
+// list); and the radio stations "r1" and "r2". The fixture of the press plan parameter tests.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/pelparpress.h"
 #include "par_fixture.h"
 #include "surveykit/gimpress.h"
 #include "tools/surveywriter/mediawriter.h"
 
 namespace quin::test {
-
-inline TSwMediaObject Title(const std::string& ID, const std::string& Name, double Code,
-                            const std::string& Days) {
-  TSwMediaObject T;
-  T.ID = ID;
-  T.Name = Name;
-  T.HasCode = true;
-  T.Code = Code;
-  T.Days = Days;
-  return T;
-}
 
 inline TSwIndicator Ind(const std::string& ID, const std::string& Nick,
                         const std::string& Numeric = "") {
@@ -42,8 +32,8 @@ inline TSwIndicator Ind(const std::string& ID, const std::string& Nick,
 // R2.
 inline TParSurveyOptions PressOptions() {
   TSwPressSection P;
-  P.Root.Objects = {Title("a", "Alpha", 1, "mon:fri"), Title("b", "Beta", 2, "sat"),
-                    Title("c", "Gamma", 3, "")};
+  P.Root.Objects = {SwCodedObject("a", "Alpha", 1, "mon:fri"), SwCodedObject("b", "Beta", 2, "sat"),
+                    SwCodedObject("c", "Gamma", 3)};
   P.HasIndicators = true;
   TSwIndicator Rdw = Ind("rdw", "RDW");
   Rdw.Column.clear();
@@ -56,12 +46,7 @@ inline TParSurveyOptions PressOptions() {
   TParSurveyOptions O;
   TSwRadioSection R;
   R.DayColumn = "sex";
-  TSwMediaObject R1, R2;
-  R1.ID = "r1";
-  R1.Name = "Radio One";
-  R2.ID = "r2";
-  R2.Name = "Radio Two";
-  R.Root.Objects = {R1, R2};
+  R.Root.Objects = {SwObject("r1", "Radio One"), SwObject("r2", "Radio Two")};
   O.Sections = PressSectionText(P) + RadioSectionText(R);
   return O;
 }
@@ -83,6 +68,28 @@ struct TPressSurvey {
     return SurveyFileBytes(ParDefinition(PressOptions()), {Resp});
   }
   TPressSurvey() : Opened(Bytes()), S(*Opened.Survey) {}
+};
+
+// The tests of the press plan parameters (insertions, prices): the survey, its titles by
+// identifier, and what a parameter file read from a text holds.
+class TPressParTest : public testing::Test {
+ protected:
+  TPressSurvey P;
+
+  TGimPressTitle* T(const std::string& ID) { return FindPressTitle(&P.S, ID); }
+  static std::vector<std::string> Texts(const TOrvMsgList& Msgs) {
+    std::vector<std::string> R;
+    for (int I = 0; I < Msgs.Count(); ++I) R.push_back(Msgs.GetItem(I)->MessageText());
+    return R;
+  }
+  // The file's one object, as C.
+  template <class C>
+  C* Only(const TPelRWObjectFile& F) {
+    EXPECT_EQ(F.Elems.Count(), 1);
+    C* Obj = F.Elems.Count() > 0 ? As<C>(F.Elems[0]->Obj.get()) : nullptr;
+    EXPECT_TRUE(Obj != nullptr);
+    return Obj;
+  }
 };
 
 }  // namespace quin::test

@@ -23,7 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/pelparpress.h"
+#include "analysis/pelzkdp.h"
 #include "calc_fixture.h"
+#include "surveykit/gimpress.h"
 #include "tools/surveywriter/mediawriter.h"
 
 namespace quin::test {
@@ -53,6 +56,21 @@ struct TPressCalcData {
   TCol RdmA{1, 0, 1, 0, 0, 1}, RdsA{0, 1, 0, 0, 0, 0}, RdsB{0, 0, 0, 1, 0, 0};
 };
 
+// Circulation figures of the survey's first wave: title ID's Circ copies printed and Sales sold
+// on weekday Day (-1: a title without weekdays).
+inline void AddCirculation(TPelSurvey& S, const std::string& ID, int Day, int32_t Circ,
+                           int32_t Sales) {
+  if (!S.ZKDP) S.ZKDP = std::make_unique<TPelZKDP>(&S);
+  TGimPressTitle* Title = FindPressTitle(&S, ID);
+  auto E = std::make_unique<TPelZKDPElem>();
+  E->Title = Title;
+  E->Wave = S.Waves->GetItem(0);
+  if (Day >= 0) E->Day = Title->GetDayList().FindDay(static_cast<TOrvDay>(Day));
+  E->Circulation = Circ;
+  E->Sales = Sales;
+  S.ZKDP->Entries->Add(std::move(E));
+}
+
 inline TSwIndicator PressCalcInd(const std::string& ID, const std::string& Mask = "",
                                  const std::string& Numeric = "") {
   TSwIndicator I;
@@ -69,16 +87,8 @@ inline std::string PressCalcDefinition(bool DistributionData,
                                        const std::string& Wizards = "table1d") {
   TSwPressSection P;
   P.DistributionData = DistributionData;
-  auto Title = [](const char* ID, double Code, const char* Days) {
-    TSwMediaObject T;
-    T.ID = ID;
-    T.Name = std::string("Title ") + ID;
-    T.HasCode = true;
-    T.Code = Code;
-    T.Days = Days;
-    return T;
-  };
-  P.Root.Objects = {Title("a", 1, "mon:fri"), Title("b", 2, "sat"), Title("c", 3, "")};
+  P.Root.Objects = {SwCodedObject("a", "Title a", 1, "mon:fri"),
+                    SwCodedObject("b", "Title b", 2, "sat"), SwCodedObject("c", "Title c", 3)};
   P.HasIndicators = true;
   TSwIndicator Tom = PressCalcInd("tom");
   Tom.Column = "tomcol";
@@ -101,10 +111,9 @@ inline std::string PressCalcDefinition(bool DistributionData,
   for (const char* ID : {"circ", "sales", "noi", "cpi", "coi", "fd", "fdplus", "reach", "af",
                          "cppr", "cpmr", "cpper", "cpmer"})
     P.Indicators.push_back(PressCalcInd(ID));
-  std::string Head = WeightedSurveyHead();
-  const std::string Key = "wizards = table1d;";
-  Head.replace(Head.find(Key), Key.size(), "wizards = " + Wizards + ";");
-  return Head + "def data\r\n" + kSexQuestionDef + "end;\r\n" + PressSectionText(P);
+  TSurveyHead Head;
+  Head.Wizards = Wizards;
+  return SurveyHead(Head) + "def data\r\n" + kSexQuestionDef + "end;\r\n" + PressSectionText(P);
 }
 
 inline std::string PressCalcBytes(const TPressCalcData& D, bool DistributionData,

@@ -139,13 +139,6 @@ struct TRadioListening {
   }
 };
 
-inline TSwMediaObject RadioParObj(const std::string& ID, const std::string& Name) {
-  TSwMediaObject O;
-  O.ID = ID;
-  O.Name = Name;
-  return O;
-}
-
 // The surveys enable the template kinds of the info key "wizards" = Wizards, and their data
 // tree holds the question definitions Questions.
 inline std::string RadioParDefinition(const std::string& Wizards = "table1d",
@@ -162,18 +155,17 @@ inline std::string RadioParDefinition(const std::string& Wizards = "table1d",
   TSwMediaModule Pub;
   Pub.ID = "pub";
   Pub.Name = "Public";
-  Pub.Objects = {RadioParObj("r01", "One"), RadioParObj("r02", "Two")};
+  Pub.Objects = {SwObject("r01", "One"), SwObject("r02", "Two")};
   R.Root.Modules = {Pub};
-  R.Root.Objects = {RadioParObj("r03", "Three")};
+  R.Root.Objects = {SwObject("r03", "Three")};
   R.HasIndicators = true;
   R.Indicators = {Ind("spo", "Yesterday", "Y"), Ind("share", "Share of time", "Share"),
                   Ind("avgQ", "Average quarter-hour", ""), Ind("noi", "Insertions", "NOI")};
   R.Places = {{"home", "<PLK>W domu<ENU>At home"}, {"car", "In the car"}};
   R.Sources = {{"web", "Online"}, {"cab", "Cable"}};
-  std::string Head = WeightedSurveyHead();
-  const std::string Key = "wizards = table1d;";
-  Head.replace(Head.find(Key), Key.size(), "wizards = " + Wizards + ";");
-  return Head + "def data\r\n" + Questions + "end;\r\n" + RadioSectionText(R);
+  TSurveyHead Head;
+  Head.Wizards = Wizards;
+  return SurveyHead(Head) + "def data\r\n" + Questions + "end;\r\n" + RadioSectionText(R);
 }
 
 inline std::string RadioParSurveyBytes(const TRadioListening& L = {},
@@ -283,40 +275,16 @@ inline std::string TVParSurveyBytes(const TTVViewing& D = {},
   TV.MinutesCol = "min.view";
   TV.DaysCol = "day.view";
   TV.QsCol = "q.view";
-  auto Station = [](const std::string& ID, const std::string& Name, int Code) {
-    TSwMediaObject O = RadioParObj(ID, Name);
-    O.HasCode = true;
-    O.Code = Code;
-    return O;
-  };
   TSwMediaModule Pub;
   Pub.ID = "pub";
   Pub.Name = "Public";
-  Pub.Objects = {Station("tv1", "One", 1), Station("tv2", "Two", 2)};
+  Pub.Objects = {SwCodedObject("tv1", "One", 1), SwCodedObject("tv2", "Two", 2)};
   TV.Root.Modules = {Pub};
-  TV.Root.Objects = {Station("tv3", "Three", 7)};
+  TV.Root.Objects = {SwCodedObject("tv3", "Three", 7)};
+  TSurveyHead Head = TSurveyHead::TV(D.Waves());
+  Head.Wizards = Wizards;
   const std::string Def =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = s1; name = \"Survey\"; wizards = " +
-      Wizards +
-      "; end;\r\n"
-      "def recordset id = resp; name = \"Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def recordset id = view; name = \"Viewing\"; join = id;\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights\r\n"
-      "  def weight id = wgt; name = \"Weight\"; population = 1000; column = w; end;\r\n"
-      "end;\r\n"
-      "def waves\r\n"
-      "  def wave id = w1; name = \"W1\"; dateStart = 2005/03/07; dateEnd = 2005/03/13; end;\r\n" +
-      (D.Waves() > 1 ? "  def wave id = w2; name = \"W2\"; dateStart = 2005/03/14; "
-                       "dateEnd = 2005/03/20; end;\r\n"
-                     : "") +
-      "end;\r\n"
-      "def data\r\n" +
-      Questions + "end;\r\n" + Sections + TVSectionText(TV);
+      SurveyHead(Head) + "def data\r\n" + Questions + "end;\r\n" + Sections + TVSectionText(TV);
   std::string R = "wave,id,w\n", V = "wave,id,st,min,day,q\n";
   for (int Wave = 1; Wave <= D.Waves(); ++Wave) {
     for (const TTVViewing::TPanelist& P : D.Panel)

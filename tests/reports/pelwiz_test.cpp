@@ -88,8 +88,7 @@ struct TWizSurvey {
 };
 
 TPelParDefQuestions* Questions(const TPelParList& L, int N = 0) {
-  return static_cast<TPelParDefQuestions*>(
-      L.FindByClass(TPelParDefQuestions::StaticClass(), true, N));
+  return FindPar<TPelParDefQuestions>(L, N);
 }
 
 // Installs a class for a kind while the guard lives.

@@ -36,50 +36,18 @@
 namespace quin::test {
 namespace {
 
-struct TPressTemplates {
+struct TPressTemplatesSurvey {
   TPressCalcData D;
   TEnglishSession English;
   TOpened<> Opened{PressCalcBytes(D, true, "press")};
   TPelSurvey& S = *Opened.Survey;
   TPelWizList L{&S, S.Info->WizEnabled};
-  TPelRep Rep{&S};
-  TPelRepElemAnalysis* A = nullptr;
+};
+
+struct TPressTemplates : TPressTemplatesSurvey, TTemplateAnalysis {
+  TPressTemplates() : TTemplateAnalysis(S, L) {}
 
   TGimPressTitle* Title(const std::string& ID) const { return FindPressTitle(&S, ID); }
-  TPelWiz& Wiz(int Kind) {
-    TPelWiz* W = L.FindKind(Kind);
-    if (!W) throw std::runtime_error("kind not offered");
-    W->BasedOn = S.DataBasedOnList->GetItem(0);
-    W->Weight = S.Weights->GetItem(0);
-    return *W;
-  }
-  template <class T>
-  void Choose(TPelWiz& W, const std::string& Body) {
-    TOrvMsgList Msgs{0, 0};
-    auto Sc = New<TRixScanner>(Body, &Msgs);
-    Sc->NextToken();
-    T* P = FindPar<T>(*W.ParList);
-    ASSERT_NE(P, nullptr) << T::StaticClass().Name;
-    P->ReadBody(*Sc, &S);
-    EXPECT_EQ(Msgs.Count(), 0) << Body;
-  }
-  void AddGroup(TPelWiz& W, int N, const std::string& Expr) {
-    TOrvMsgList Msgs{0, 0};
-    auto Sc = New<TRixScanner>(Expr, &Msgs);
-    Sc->NextToken();
-    auto G = New<TPelGroup>(&S, nullptr);
-    G->ParseExpr(*Sc, &S);
-    EXPECT_EQ(Msgs.Count(), 0) << Expr;
-    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(std::move(G));
-  }
-  TPelRepElemAnalysis& Build(TPelWiz& W) {
-    W.ParList->SyncAll();
-    A = static_cast<TPelRepElemAnalysis*>(
-        Rep.Root()->AddChild(New<TPelRepElemAnalysis>(Rep.Root(), &S)));
-    A->FillFromWiz(W);
-    return *A;
-  }
-  TPelRepElemTable& Table(int Index = 0) { return *As<TPelRepElemTable>(A->Child(Index)); }
 };
 
 // ---- Plain references

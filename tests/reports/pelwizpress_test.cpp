@@ -29,33 +29,13 @@
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/merenviron.h"
-#include "tests/analysis/par_fixture.h"
+#include "tests/analysis/press_fixture.h"
 #include "tests/reports/table_layers.h"
 #include "tests/reports/wiz_fixture.h"
 #include "tools/surveywriter/mediawriter.h"
 
 namespace quin::test {
 namespace {
-
-TSwMediaObject WizTitle(const std::string& ID, const std::string& Name, double Code,
-                        const std::string& Days) {
-  TSwMediaObject T;
-  T.ID = ID;
-  T.Name = Name;
-  T.HasCode = true;
-  T.Code = Code;
-  T.Days = Days;
-  return T;
-}
-
-TSwIndicator WizInd(const std::string& ID) {
-  TSwIndicator I;
-  I.ID = ID;
-  I.Name = ID + " name";
-  I.Column = "sex";
-  I.IndependentColumns = 0;
-  return I;
-}
 
 struct TPressWizOptions {
   int Waves = 2;
@@ -71,12 +51,12 @@ std::string PressWizBytes(const TPressWizOptions& O) {
   P.Waves = O.Waves;
   if (O.Press) {
     TSwPressSection S;
-    S.Root.Objects = {WizTitle("a", "Alpha", 1, "mon:fri"), WizTitle("b", "Beta", 2, "sat"),
-                      WizTitle("c", "Gamma", 3, "")};
+    S.Root.Objects = {SwCodedObject("a", "Alpha", 1, "mon:fri"),
+                      SwCodedObject("b", "Beta", 2, "sat"), SwCodedObject("c", "Gamma", 3)};
     S.HasIndicators = true;
     for (const char* ID :
          {"tom", "reach", "ar", "af", "noi", "cpi", "coi", "grp", "cppg", "cppr", "cpmg"})
-      S.Indicators.push_back(WizInd(ID));
+      S.Indicators.push_back(Ind(ID, ""));
     P.Sections = PressSectionText(S);
   }
   std::string D = ParDefinition(P);
@@ -275,9 +255,9 @@ TEST(WizPress, ParametersStatisticsAndIconOfEachKind) {
 TEST(WizPress, AMediaPlanWithoutAnyOfItsIndicatorsKeepsAnEmptySelection) {
   TParSurveyOptions P;
   TSwPressSection S;
-  S.Root.Objects = {WizTitle("a", "Alpha", 1, "")};
+  S.Root.Objects = {SwCodedObject("a", "Alpha", 1)};
   S.HasIndicators = true;
-  S.Indicators = {WizInd("tom")};
+  S.Indicators = {Ind("tom", "")};
   P.Sections = PressSectionText(S);
   std::string D = ParDefinition(P);
   D.replace(D.find("wizards = table1d;"), 18, "wizards = pressPrices;");
@@ -382,21 +362,18 @@ TEST(WizPress, NamesCaptionsAndDescriptionsInBothLanguages) {
 
 // ---- New analyses
 
+struct TPressAnalysisSurvey {
+  TPressWizSurvey F;
+  TPelWizList L{F.List()};
+};
+
 // A new analysis built from a press template whose titles (in this order), indicators,
 // target groups, waves and questions were chosen.
-struct TPressAnalysis {
-  TPressWizSurvey F;
-  TPelWizList L;
-  TPelRep Rep{&F.S};
-  TPelRepElemAnalysis* A = nullptr;
-
-  TPressAnalysis() : L(F.List()) {}
+struct TPressAnalysis : TPressAnalysisSurvey, TTemplateAnalysis {
+  TPressAnalysis() : TTemplateAnalysis(F.S, L) {}
 
   TPelWiz& Wiz(int Kind, const std::vector<std::string>& Titles = {"c", "a", "b"}) {
-    TPelWiz* W = L.FindKind(Kind);
-    if (!W) throw std::runtime_error("kind not offered");
-    W->BasedOn = F.S.DataBasedOnList->GetItem(0);
-    W->Weight = F.S.Weights->GetItem(0);
+    TPelWiz* W = &TTemplateAnalysis::Wiz(Kind);
     auto* T = FindPar<TPelParPressTitles>(*W->ParList);
     T->SubPars->Clear();
     TPelSubPar* Sub = T->AddSubPar(T->NewSubPar(nullptr));
@@ -412,24 +389,9 @@ struct TPressAnalysis {
       Q->Questions = {F.S.Data->FindQuestion("sex", false)};
     return *W;
   }
-  void AddGroup(TPelWiz& W, int N, const std::string& Expr) {
-    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(ParsedGroup(F.S, Expr));
-  }
   void AddWaves(TPelWiz& W) {
-    TOrvMsgList Msgs{0, 0};
-    auto Sc = New<TRixScanner>("def subpar list = w1; end; def subpar list = w2; end; end;", &Msgs);
-    Sc->NextToken();
-    FindPar<TPelParWaves>(*W.ParList)->ReadBody(*Sc, &F.S);
-    EXPECT_EQ(Msgs.Count(), 0);
+    Choose<TPelParWaves>(W, "def subpar list = w1; end; def subpar list = w2; end; end;");
   }
-  TPelRepElemAnalysis& Build(TPelWiz& W) {
-    W.ParList->SyncAll();
-    A = static_cast<TPelRepElemAnalysis*>(
-        Rep.Root()->AddChild(New<TPelRepElemAnalysis>(Rep.Root(), &F.S)));
-    A->FillFromWiz(W);
-    return *A;
-  }
-  TPelRepElemTable& Table(int Index = 0) { return *As<TPelRepElemTable>(A->Child(Index)); }
 };
 
 // The classes of an axis's parameters, in order.

@@ -373,45 +373,17 @@ TEST(WizRadioTV, NamesCaptionsAndDescriptionsInBothLanguages) {
 
 // ---- New analyses
 
-// A new analysis built from a radio or TV template whose parameters were chosen.
-struct TRtvAnalysis {
+struct TRtvAnalysisSurvey {
   TRtvSurvey F;
   TPelWizList L;
-  TPelRep Rep{&F.S};
-  TPelRepElemAnalysis* A = nullptr;
-
-  explicit TRtvAnalysis(bool Radio, const TTVViewing& TV = {})
+  TRtvAnalysisSurvey(bool Radio, const TTVViewing& TV)
       : F(Radio, Radio ? "radio" : "tv", 0, TV), L(F.List()) {}
+};
 
-  TPelWiz& Wiz(int Kind) {
-    TPelWiz* W = L.FindKind(Kind);
-    if (!W) throw std::runtime_error("kind not offered");
-    W->BasedOn = F.S.DataBasedOnList->GetItem(0);
-    W->Weight = F.S.Weights->GetItem(0);
-    return *W;
-  }
-  // Par's body read from Body ("def subpar ... end; end;").
-  template <class T>
-  void Choose(TPelWiz& W, const std::string& Body) {
-    TOrvMsgList Msgs{0, 0};
-    auto Sc = New<TRixScanner>(Body, &Msgs);
-    Sc->NextToken();
-    T* P = FindPar<T>(*W.ParList);
-    ASSERT_NE(P, nullptr) << T::StaticClass().Name;
-    P->ReadBody(*Sc, &F.S);
-    EXPECT_EQ(Msgs.Count(), 0) << Body;
-  }
-  void AddGroup(TPelWiz& W, int N, const std::string& Expr) {
-    FindPar<TPelParGroups>(*W.ParList, N)->AddSubPar(ParsedGroup(F.S, Expr));
-  }
-  TPelRepElemAnalysis& Build(TPelWiz& W) {
-    W.ParList->SyncAll();
-    A = static_cast<TPelRepElemAnalysis*>(
-        Rep.Root()->AddChild(New<TPelRepElemAnalysis>(Rep.Root(), &F.S)));
-    A->FillFromWiz(W);
-    return *A;
-  }
-  TPelRepElemTable& Table() { return *As<TPelRepElemTable>(A->Child(0)); }
+// A new analysis built from a radio or TV template whose parameters were chosen.
+struct TRtvAnalysis : TRtvAnalysisSurvey, TTemplateAnalysis {
+  explicit TRtvAnalysis(bool Radio, const TTVViewing& TV = {})
+      : TRtvAnalysisSurvey(Radio, TV), TTemplateAnalysis(F.S, L) {}
 };
 
 TEST(WizRadioTVAnalysis, EachKindLaysOutItsParameters) {
@@ -946,7 +918,7 @@ TEST(WizRadioTVAnalysis, TVWavesAndDaysByQuartersCalculateOverTheViewing) {
 TEST(WizRadioTVAnalysis, ATVTableAfterARadioTableComputesEveryCell) {
   TSwRadioSection Radio;
   Radio.DayColumn = "id";
-  Radio.Root.Objects = {RadioParObj("r01", "One")};
+  Radio.Root.Objects = {SwObject("r01", "One")};
   const TTVViewing D;
   TEnglishSession English;
   TOpened<> Opened(TVParSurveyBytes(D, "radio, tv", "", RadioSectionText(Radio)));

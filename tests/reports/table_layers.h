@@ -1,5 +1,5 @@
-// Helpers over calculated pivot tables: every combination of the items of a table's layer, and
-// the result element of a class that a cell carries.
+// Helpers over calculated pivot tables: every combination of the items of a table's layer, the
+// result element of a class that a cell carries, and the rows and cells by their labels.
 #pragma once
 
 #include <algorithm>
@@ -50,18 +50,7 @@ inline bool RowWithoutCells(const TPelRepElemTable& T, int R) {
   return true;
 }
 
-// The data cell of T's row labelled Row and column labelled Col (the last header line); null
-// when there is none.
-inline const TPelRes* CellAt(const TPelRepElemTable& T, const std::string& Row,
-                             const std::string& Col) {
-  for (int R = T.FirstDataRow; R < T.RowCount; ++R)
-    if (T.TextAt(T.FirstDataCol - 1, R) == Row)
-      for (int C = T.FirstDataCol; C < T.ColCount; ++C)
-        if (T.TextAt(C, T.FirstDataRow - 1) == Col) return T.CellAt(C, R);
-  return nullptr;
-}
-
-// The texts in column C of T's visible data rows, empty ones left out.
+// The data rows' labels in header column C, in the order shown.
 inline std::vector<std::string> RowLabels(const TPelRepElemTable& T, int C = 1) {
   std::vector<std::string> Labels;
   for (int B = T.FirstDataRow; B < T.VisibleRowCount(); ++B) {
@@ -69,6 +58,17 @@ inline std::vector<std::string> RowLabels(const TPelRepElemTable& T, int C = 1) 
     if (!T.TextAt(C, R).empty()) Labels.push_back(T.TextAt(C, R));
   }
   return Labels;
+}
+
+// The data cell of the table's row labelled Row and column labelled Col (the last header
+// line); null when there is none.
+inline const TPelRes* CellAt(const TPelRepElemTable& T, const std::string& Row,
+                             const std::string& Col) {
+  for (int R = T.FirstDataRow; R < T.RowCount; ++R)
+    if (T.TextAt(T.FirstDataCol - 1, R) == Row)
+      for (int C = T.FirstDataCol; C < T.ColCount; ++C)
+        if (T.TextAt(C, T.FirstDataRow - 1) == Col) return T.CellAt(C, R);
+  return nullptr;
 }
 
 }  // namespace quin::test

@@ -68,12 +68,4 @@ struct TMediaSurvey {
   }
 };
 
-// A media object with an identifier and a name.
-inline TSwMediaObject SwObject(const std::string& ID, const std::string& Name) {
-  TSwMediaObject O;
-  O.ID = ID;
-  O.Name = Name;
-  return O;
-}
-
 }  // namespace quin::test

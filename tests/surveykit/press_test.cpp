@@ -10,18 +10,8 @@
 namespace quin {
 namespace {
 
-using test::SwObject;
 using test::TMediaSurvey;
 using TMsgs = std::vector<std::string>;
-
-TSwMediaObject Title(const std::string& ID, const std::string& Name, double Code,
-                     const std::string& Days = "") {
-  TSwMediaObject T = SwObject(ID, Name);
-  T.HasCode = true;
-  T.Code = Code;
-  T.Days = Days;
-  return T;
-}
 
 // Two regions, one group list, a module "daily" with two titles, a module "weekly" holding a
 // nested module with one title, and one title at the top.
@@ -31,16 +21,18 @@ TSwPressSection SampleSection() {
   P.Regions = {{"north", "North"}, {"south", "South"}};
   P.GroupLists = {{"Types", {{"quality", "Quality"}, {"tabloid", "Tabloid"}}}};
   TSwMediaModule Daily{"daily", "Dailies", {}, {}};
-  TSwMediaObject A = Title("a", "Alpha", 1, "mon:fri");
+  TSwMediaObject A = SwCodedObject("a", "Alpha", 1, "mon:fri");
   A.Regions = {"north"};
   A.Groups = {"quality"};
-  TSwMediaObject B = Title("b", "Beta", 2, "sat, mon");
+  TSwMediaObject B = SwCodedObject("b", "Beta", 2, "sat, mon");
   B.Regions = {"all"};
   Daily.Objects = {A, B};
-  TSwMediaModule Weekly{
-      "weekly", "Weeklies", {{"mags", "Magazines", {}, {Title("c", "Gamma", 3, "thu")}}}, {}};
+  TSwMediaModule Weekly{"weekly",
+                        "Weeklies",
+                        {{"mags", "Magazines", {}, {SwCodedObject("c", "Gamma", 3, "thu")}}},
+                        {}};
   P.Root.Modules = {Daily, Weekly};
-  P.Root.Objects = {Title("d", "Delta", 4)};
+  P.Root.Objects = {SwCodedObject("d", "Delta", 4)};
   return P;
 }
 
@@ -423,7 +415,8 @@ TEST(PressIndicators, DistributionDataIsAskedOnlyUnderThoroughChecks) {
 TSwPressSection TwoTitles(std::vector<TSwIndicator> Inds) {
   TSwPressSection P;
   P.Hook = "media";
-  P.Root.Objects = {Title("a", "Alpha", 1, "mon:fri"), Title("b", "Beta", 2, "sun")};
+  P.Root.Objects = {SwCodedObject("a", "Alpha", 1, "mon:fri"),
+                    SwCodedObject("b", "Beta", 2, "sun")};
   P.HasIndicators = true;
   P.Indicators = std::move(Inds);
   return P;
@@ -529,8 +522,8 @@ TEST(PressQuestions, ResponseListsMirrorThePressTreeAndDropEmptyModules) {
   TMediaSurvey S(2, {"rdw_mon_a", "rdw_sat_a", "rdw_mon_b", "rdw_sat_b"});
   TSwPressSection P;
   P.Hook = "media";
-  P.Root.Modules = {{"weekend", "Weekend", {}, {Title("b", "Beta", 2, "sun")}}};
-  P.Root.Objects = {Title("a", "Alpha", 1, "mon:fri")};
+  P.Root.Modules = {{"weekend", "Weekend", {}, {SwCodedObject("b", "Beta", 2, "sun")}}};
+  P.Root.Objects = {SwCodedObject("a", "Alpha", 1, "mon:fri")};
   TSwIndicator Rdw = test::SwIndicator("rdw", "Reading by weekday");
   Rdw.ResponseList =
       "code = 1;\r\n"

@@ -11,7 +11,6 @@
 namespace quin {
 namespace {
 
-using test::SwObject;
 using test::TMediaSurvey;
 using TMsgs = std::vector<std::string>;
 

@@ -8,16 +8,8 @@
 namespace quin {
 namespace {
 
-using test::SwObject;
 using test::TMediaSurvey;
 using TMsgs = std::vector<std::string>;
-
-TSwMediaObject Station(const std::string& ID, const std::string& Name, double Code) {
-  TSwMediaObject O = SwObject(ID, Name);
-  O.HasCode = true;
-  O.Code = Code;
-  return O;
-}
 
 TEST(TV, SectionReadsColumnsModulesStationsAndIndicators) {
   TMediaSurvey S;
@@ -26,7 +18,8 @@ TEST(TV, SectionReadsColumnsModulesStationsAndIndicators) {
   T.MinutesCol = "mins";
   T.DaysCol = "dd";
   T.QsCol = "qq";
-  T.Root.Modules = {{"pub", "Public", {}, {Station("tv1", "One", 1), Station("tv2", "Two", 254)}}};
+  T.Root.Modules = {
+      {"pub", "Public", {}, {SwCodedObject("tv1", "One", 1), SwCodedObject("tv2", "Two", 254)}}};
   T.Root.Objects = {SwObject("tv3", "Three")};
   T.HasIndicators = true;
   TSwIndicator Rch;

@@ -115,6 +115,22 @@ void WriteIndicators(TLines& L, bool Has, const std::vector<TSwIndicator>& Inds)
 
 }  // namespace
 
+TSwMediaObject SwObject(const std::string& ID, const std::string& Name) {
+  TSwMediaObject O;
+  O.ID = ID;
+  O.Name = Name;
+  return O;
+}
+
+TSwMediaObject SwCodedObject(const std::string& ID, const std::string& Name, double Code,
+                             const std::string& Days) {
+  TSwMediaObject O = SwObject(ID, Name);
+  O.HasCode = true;
+  O.Code = Code;
+  O.Days = Days;
+  return O;
+}
+
 std::string SwQuote(const std::string& Text) {
   std::string R = "\"";
   for (char C : Text) {

@@ -88,6 +88,12 @@ struct TSwTVSection {
   std::vector<TSwIndicator> Indicators;
 };
 
+// A radio station (or any object) of an identifier and a name, its other keys not written.
+TSwMediaObject SwObject(const std::string& ID, const std::string& Name);
+// A press title or TV station with its code; Days, a title's publication days as written.
+TSwMediaObject SwCodedObject(const std::string& ID, const std::string& Name, double Code,
+                             const std::string& Days = "");
+
 // A quoted string of the definition language.
 std::string SwQuote(const std::string& Text);
 // The whole blocks, "def press" ... "end;", each line ended by CR LF.
