@@ -54,23 +54,46 @@ bool TPelRes::UsesEstBase() const {
 namespace {
 
 // Narrows the masks by an element's selected (Sel) and undefined (Mis) records, read through
-// accessors of record I.
+// accessors of record I; one walk over the records whatever the element narrows.
+template <bool Excl, bool Base, bool RestrictsBase, class TSel, class TMis>
+bool NarrowRecords(uint8_t* Cases, uint8_t* Missing, uint8_t* BaseCases, size_t N, TSel Sel,
+                   TMis Mis) {
+  uint8_t Excluded = 0;
+  for (size_t I = 0; I < N; ++I) {
+    const uint8_t S = Sel(I);
+    Cases[I] &= S;
+    if constexpr (Excl) Missing[I] |= Mis(I);
+    if constexpr (Base) {
+      uint8_t B = BaseCases[I];
+      if constexpr (RestrictsBase) B &= S;
+      if constexpr (Excl) {
+        Excluded |= B & Missing[I];
+        B &= Missing[I] ^ 1;
+      }
+      BaseCases[I] = B;
+    }
+  }
+  return Excluded != 0;
+}
+
 template <class TSel, class TMis>
 void NarrowByElem(TPelFlags& Cases, TPelFlags& Missing, TPelFlags* BaseCases, bool RestrictsBase,
                   bool Excl, bool& BaseExcluded, TSel Sel, TMis Mis) {
   const size_t N = Cases.size();
-  for (size_t I = 0; I < N; ++I) Cases[I] &= Sel(I);
-  if (Excl)
-    for (size_t I = 0; I < N; ++I) Missing[I] |= Mis(I);
-  if (BaseCases) {
-    if (RestrictsBase)
-      for (size_t I = 0; I < N; ++I) (*BaseCases)[I] &= Sel(I);
-    if (Excl)
-      for (size_t I = 0; I < N; ++I) {
-        if ((*BaseCases)[I] & Missing[I]) BaseExcluded = true;
-        (*BaseCases)[I] &= Missing[I] ^ 1;
-      }
-  }
+  uint8_t* C = Cases.data();
+  uint8_t* M = Missing.data();
+  uint8_t* B = BaseCases ? BaseCases->data() : nullptr;
+  bool Excluded = false;
+  if (!BaseCases)
+    Excluded = Excl ? NarrowRecords<true, false, false>(C, M, B, N, Sel, Mis)
+                    : NarrowRecords<false, false, false>(C, M, B, N, Sel, Mis);
+  else if (RestrictsBase)
+    Excluded = Excl ? NarrowRecords<true, true, true>(C, M, B, N, Sel, Mis)
+                    : NarrowRecords<false, true, true>(C, M, B, N, Sel, Mis);
+  else
+    Excluded = Excl ? NarrowRecords<true, true, false>(C, M, B, N, Sel, Mis)
+                    : NarrowRecords<false, true, false>(C, M, B, N, Sel, Mis);
+  if (Excluded) BaseExcluded = true;
 }
 
 }  // namespace

@@ -217,16 +217,23 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
     Sum = AllWeightsSum(N);
   } else {
     // Without a branch per record (the layer's records lie at random): an unselected record
-    // adds a weight whose bits are cleared, +0.0.
-    for (int I = 0; I < N; ++I) {
-      Count += L[I];
+    // adds a weight whose bits are cleared, +0.0. Eight running sums, each of every eighth
+    // record, so that an addition need not wait for the one before; always added in this order.
+    auto Selected = [&](int I) {
       uint64_t Bits;
       std::memcpy(&Bits, &FWeights[I], sizeof Bits);
       Bits &= uint64_t(0) - static_cast<uint64_t>(L[I] != 0);
       double X;
       std::memcpy(&X, &Bits, sizeof X);
-      Sum += X;
-    }
+      return X;
+    };
+    for (int I = 0; I < N; ++I) Count += L[I];
+    double S[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int I = 0;
+    for (; I + 8 <= N; I += 8)
+      for (int K = 0; K < 8; ++K) S[K] += Selected(I + K);
+    for (; I < N; ++I) S[0] += Selected(I);
+    Sum = ((S[0] + S[1]) + (S[2] + S[3])) + ((S[4] + S[5]) + (S[6] + S[7]));
   }
   LayerCount[R] = Count;
   LayerSum[R] = Sum;

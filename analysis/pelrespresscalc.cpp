@@ -523,13 +523,16 @@ inline void AddMeanValue(double& Sum, double& Weights, uint8_t& Excluded, int In
 }
 
 // A cell's sums over its cases: its bases and value (starting from the 0 the checks set) and
-// the cases left out; kept apart from the cell while the cases are summed.
+// the cases left out; kept apart from the cell while the cases are summed. The counts are
+// whole numbers, counted as such (a double adding ones counts exactly as far), so that no sum
+// waits for another.
 struct TCellSums {
-  double BaseA = 0, BaseW = 0, Value = 0, ExclCount = 0, ExclWeight = 0;
+  int64_t BaseA = 0, ExclCount = 0;
+  double BaseW = 0, Value = 0, ExclWeight = 0;
   // The average frequency's reach and contacts.
   double Reach = 0, Contacts = 0;
   void ToCell(TPelRes& Cell) const {
-    Cell.BaseA = BaseA;
+    Cell.BaseA = static_cast<double>(BaseA);
     Cell.BaseW = BaseW;
     Cell.Value = Value;
   }
@@ -539,14 +542,14 @@ struct TCellSums {
 inline void AddMeanCase(TCellSums& U, bool GRP, bool Excluded, double Sum, double Weights,
                         double Wr) {
   if (Excluded) {
-    U.ExclCount += 1;
+    ++U.ExclCount;
     U.ExclWeight += Wr;
   } else if (GRP) {
-    U.BaseA += 1;
+    ++U.BaseA;
     U.BaseW += Wr;
     U.Value += Sum * Wr;
   } else if (Weights > 0) {
-    U.BaseA += 1;
+    ++U.BaseA;
     U.BaseW += Wr;
     U.Value += Sum / Weights * Wr;
   }
@@ -558,7 +561,7 @@ void FinishMean(TPelRes& Cell, const TMeanSource& S, const TCellSums& U, double&
                 double& Weight) {
   const TGimPressInd& Ind = *S.Ind;
   U.ToCell(Cell);
-  Count += U.ExclCount;
+  Count += static_cast<double>(U.ExclCount);
   Weight += U.ExclWeight;
   if (Cell.BaseW < kMinBase) {
     Cell.NoData = true;
@@ -937,11 +940,11 @@ void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) 
 inline void AddDistCase(TCellSums& U, const TDistSource& S, bool Excluded, double First,
                         double Second, double Wr) {
   if (Excluded) {
-    U.ExclCount += 1;
+    ++U.ExclCount;
     U.ExclWeight += Wr;
     return;
   }
-  U.BaseA += 1;
+  ++U.BaseA;
   U.BaseW += Wr;
   if (S.AF) {
     U.Reach += First;
@@ -955,7 +958,7 @@ inline void AddDistCase(TCellSums& U, const TDistSource& S, bool Excluded, doubl
 void FinishDistribution(TPelRes& Cell, const TDistSource& S, const TCellSums& U, double& Count,
                         double& Weight) {
   U.ToCell(Cell);
-  Count += U.ExclCount;
+  Count += static_cast<double>(U.ExclCount);
   Weight += U.ExclWeight;
   // The cell's own indicator: cells of different cost indicators share a source.
   const TGimPressInd& Ind = *Indicator(Cell.AllElems);
@@ -1155,23 +1158,33 @@ struct TTermPass {
 // The pass for NV value and NF frequency users, their sums held in registers.
 template <size_t NV, size_t NF>
 void SumTerms(const TTermPass& P) {
-  double BaseA = 0, BaseW = 0, ExclCount = 0, ExclWeight = 0;
+  int64_t BaseA = 0, ExclCount = 0;
+  double BaseW = 0, ExclWeight = 0;
   std::array<double, NV> Value{};
   std::array<double, NF> Reach{}, Contacts{};
-  for (size_t I = 0; I < P.List.size(); ++I) {
-    const uint8_t C = P.Codes[P.List[I]];
-    const double Wr = P.ListW[I];
-    const uint8_t K = P.Kinds[C];
+  std::array<const TCodeTerm*, NV> ValueTab{};
+  std::array<const TCodeTerm*, NF> FrequencyTab{};
+  for (size_t U = 0; U < NV; ++U) ValueTab[U] = P.ValueTab[U];
+  for (size_t U = 0; U < NF; ++U) FrequencyTab[U] = P.FrequencyTab[U];
+  const uint8_t* const Codes = P.Codes;
+  const uint8_t* const Kinds = P.Kinds;
+  const int32_t* const List = P.List.data();
+  const double* const ListW = P.ListW;
+  const size_t L = P.List.size();
+  for (size_t I = 0; I < L; ++I) {
+    const uint8_t C = Codes[List[I]];
+    const double Wr = ListW[I];
+    const uint8_t K = Kinds[C];
     if (K == 2) {
-      BaseA += 1;
+      ++BaseA;
       BaseW += Wr;
-      for (size_t U = 0; U < NV; ++U) Value[U] += P.ValueTab[U][C].First * Wr;
+      for (size_t U = 0; U < NV; ++U) Value[U] += ValueTab[U][C].First * Wr;
       for (size_t U = 0; U < NF; ++U) {
-        Reach[U] += P.FrequencyTab[U][C].First;
-        Contacts[U] += P.FrequencyTab[U][C].Second;
+        Reach[U] += FrequencyTab[U][C].First;
+        Contacts[U] += FrequencyTab[U][C].Second;
       }
     } else if (K == 1) {
-      ExclCount += 1;
+      ++ExclCount;
       ExclWeight += Wr;
     }
   }
@@ -1617,19 +1630,57 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
               BlockKept[X + J] = Kept[J];
             }
           }
+        // Record X's distribution in Wk.D and its contacts; False when it is left out.
+        auto CaseOf = [&](size_t X, double& Contacts) {
+          if (Coded.empty()) return CaseDistribution(S, Rs[X], Wk, Contacts);
+          Contacts = BlockContacts[X];
+          OneClassOrNone(S, BlockNone[X], Wk.D.data());
+          return BlockKept[X] != 0;
+        };
+        if (Pt.U1 - Pt.U0 == 1 && std::has_single_bit(DistUsers[Pt.U0].Bits)) {
+          // The part of one cell: its sums held apart over the block, each in a register, and
+          // added to record after record as AddDistCase adds them.
+          TUser& U = DistUsers[Pt.U0];
+          const TDistSource& Su = *DistSources[U.Source];
+          TCellSums& Into = U.Sums[static_cast<size_t>(std::countr_zero(U.Bits))];
+          int64_t BaseA = 0, ExclCount = 0;
+          double BaseW = Into.BaseW, Value = Into.Value, ExclWeight = Into.ExclWeight;
+          double Reach = Into.Reach, Contacts = Into.Contacts;
+          for (size_t X = 0; X < Count; ++X) {
+            const size_t R = Rs[X];
+            if (!(In[R] & U.Bits)) continue;
+            const double Wr = W[R];
+            double CaseContacts = 0, First = 0, Second = 0;
+            if (!CaseOf(X, CaseContacts)) {
+              ++ExclCount;
+              ExclWeight += Wr;
+              continue;
+            }
+            CaseTerms(Su, Wk.D.data(), CaseContacts, First, Second);
+            ++BaseA;
+            BaseW += Wr;
+            if (Su.AF) {
+              Reach += First;
+              Contacts += Second;
+            } else {
+              Value += First * Wr;
+            }
+          }
+          Into.BaseA += BaseA;
+          Into.ExclCount += ExclCount;
+          Into.BaseW = BaseW;
+          Into.Value = Value;
+          Into.ExclWeight = ExclWeight;
+          Into.Reach = Reach;
+          Into.Contacts = Contacts;
+          continue;
+        }
         for (size_t X = 0; X < Count; ++X) {
           const size_t R = Rs[X];
           const uint32_t InR = In[R];
           if (!(InR & Pt.All)) continue;
           double Contacts = 0;
-          bool Kept = false;
-          if (!Coded.empty()) {
-            Kept = BlockKept[X] != 0;
-            Contacts = BlockContacts[X];
-            OneClassOrNone(S, BlockNone[X], Wk.D.data());
-          } else {
-            Kept = CaseDistribution(S, R, Wk, Contacts);
-          }
+          const bool Kept = CaseOf(X, Contacts);
           for (size_t J = Pt.U0; J < Pt.U1; ++J) {
             TUser& U = DistUsers[J];
             const TDistSource& Su = *DistSources[U.Source];

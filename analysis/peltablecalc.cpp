@@ -921,10 +921,14 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
 void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
   const auto N = static_cast<size_t>(M.Buf().N);
   Mask.assign(N, 1);
+  // The bytes through plain pointers: a byte written may alias anything, and the mask's own
+  // pointer would be read again for every record.
+  uint8_t* const Out = Mask.data();
   for (int A = 0; A < 3; ++A)
     for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
-      const TPelLut& Lut = FPlan->Luts[L.Lut];
-      for (size_t I = 0; I < N; ++I) Mask[I] &= static_cast<uint8_t>(Lut[L.Arr[I]] != 0);
+      const uint8_t* const Lut = FPlan->Luts[L.Lut].data();
+      const uint8_t* const Arr = L.Arr;
+      for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Lut[Arr[I]] != 0);
     }
 }
 

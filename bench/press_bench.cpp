@@ -5,8 +5,12 @@
 //   distributions prepared again), against a plain loop over the decoded probabilities that
 //   evaluates each respondent's binomial per title;
 // - BM_PressTable: 10 titles by average readership, reach, gross rating points and average
-//   frequency (2 insertions each) across 12 segments, against one plain pass that fills all of
-//   them;
+//   frequency (2 insertions each) across 12 segments, after a first cell of the reach of all 10
+//   titles (whose titles the result manager reads), against one plain pass that fills all of
+//   them; each iteration computes the table with a new result manager and then runs the loop,
+//   in turns, and the medians of their times are compared (table_ms and plain_ms; first_table_ms
+//   is the first table's time, which also decodes the columns the survey's column store keeps
+//   for the later ones);
 // - BM_PressContacts: a frequency distribution (1, 3 or 6 contacts) and a "4 or more contacts"
 //   cell of a weighted plan of 20 insertions over three titles without weekdays and two titles
 //   on five weekdays, which folds every class of each respondent's distribution, against a
@@ -302,28 +306,43 @@ BENCHMARK(BM_PressReach)->Arg(1000000)->Unit(benchmark::kMillisecond);
 constexpr int kTableInsertions = 2;
 const char* const kTableInds[4] = {"ar", "reach", "grp", "af"};
 
-// Every value of the table in one pass: per title and segment, the sums of each indicator.
+// Every value of the table in one pass: first the reach of all titles together over every
+// respondent (a respondent with any reading probability missing left out, a reach below
+// 0.00001 taken as none), then per title and segment the sums of each indicator.
 void PlainTable(const TPressSurvey& S, std::vector<double>& Out) {
   struct TSums {
     double ArBase = 0, Ar = 0, Base = 0, Reach = 0, Grp = 0, Contacts = 0;
   };
   std::vector<TSums> Sums(static_cast<size_t>(kTitles * kSegments));
+  double AllBase = 0, AllReach = 0;
   for (int R = 0; R < S.N; ++R) {
     const int G = S.Segment[R] - 1;
+    double None = 1;
+    bool Kept = true;
     for (int T = 0; T < kTitles; ++T) {
       const double X = S.Read[T][R];
-      if (!(X >= 0 && X <= 1)) continue;
+      if (!(X >= 0 && X <= 1)) {
+        Kept = false;
+        continue;
+      }
       TSums& U = Sums[static_cast<size_t>(T * kSegments + G)];
+      const double TitleNone = NoContact(X, kTableInsertions);
+      None *= TitleNone;
       U.ArBase += 1;
       U.Ar += X;
       U.Base += 1;
       U.Grp += kTableInsertions * X;
-      U.Reach += 1 - NoContact(X, kTableInsertions);
+      U.Reach += 1 - TitleNone;
       U.Contacts += kTableInsertions * X;
     }
+    if (!Kept) continue;
+    AllBase += 1;
+    AllReach += 1 - None < 0.00001 ? 0 : 1 - None;
   }
-  // Rows: title by indicator, in the order of kTableInds; columns: segments.
+  // The first cell, then the rows: title by indicator, in the order of kTableInds; columns:
+  // segments.
   Out.clear();
+  Out.push_back(AllReach / AllBase);
   for (int T = 0; T < kTitles; ++T)
     for (int I = 0; I < 4; ++I)
       for (int G = 0; G < kSegments; ++G) {
@@ -356,24 +375,43 @@ void BM_PressTable(benchmark::State& State) {
         Cells.push_back(E.Cell({T, I}, {G}));
         Ptrs.push_back(Cells.back().get());
       }
+  // Each iteration computes the table with a new result manager, then, in turn, the plain
+  // loop, so that both see the same load of the machine; the medians of their times are
+  // compared.
+  TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);
+  std::vector<double> TableTimes, PlainTimes, Plain;
   int64_t OneByOne = 0;
-  const double TableSeconds = TimeTables(State, S, S.DataBasedOnList->GetItem(0), Ptrs, &OneByOne);
-  std::vector<double> Plain;
-  constexpr int kPlainRuns = 5;
-  const auto T0 = std::chrono::steady_clock::now();
-  for (int I = 0; I < kPlainRuns; ++I) PlainTable(PS, Plain);
-  const double PlainSeconds = Seconds(T0) / kPlainRuns;
+  for (auto _ : State) {
+    auto T0 = std::chrono::steady_clock::now();
+    {
+      TPelResManager M(&S, On);
+      M.CalculateTable(Ptrs);
+      OneByOne = M.CellsOneByOne;
+    }
+    TableTimes.push_back(Seconds(T0));
+    State.SetIterationTime(TableTimes.back());
+    T0 = std::chrono::steady_clock::now();
+    PlainTable(PS, Plain);
+    PlainTimes.push_back(Seconds(T0));
+  }
   double MaxDiff = 0;
-  for (size_t I = 0; I < Cells.size(); ++I)
-    MaxDiff = std::max(MaxDiff, std::fabs(Cells[I]->Value - Plain[I]));
+  for (size_t I = 0; I < Ptrs.size(); ++I)
+    MaxDiff = std::max(MaxDiff, std::fabs(Ptrs[I]->Value - Plain[I]));
   State.SetItemsProcessed(State.iterations() * State.range(0));
-  State.counters["ratio_to_plain"] =
-      TableSeconds / static_cast<double>(State.iterations()) / PlainSeconds;
+  State.counters["ratio_to_plain"] = Median(TableTimes) / Median(PlainTimes);
+  State.counters["table_ms"] = Median(TableTimes) * 1e3;
+  State.counters["first_table_ms"] = TableTimes.front() * 1e3;
+  State.counters["plain_ms"] = Median(PlainTimes) * 1e3;
   State.counters["max_diff"] = MaxDiff;
   State.counters["cells"] = static_cast<double>(Ptrs.size());
   State.counters["one_by_one"] = static_cast<double>(OneByOne);
 }
-BENCHMARK(BM_PressTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PressTable)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 // ---- A contact distribution of a plan over titles and weekdays
 

@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Compares the 40 x 12 weighted column-percentage table of quin_bench with pandas' weighted
-crosstab on integer codes and numpy's bincount over the same byte codes, and prints the ratios.
+crosstab on integer codes and numpy's bincount over the same byte codes, and prints the ratios;
+then the engine benchmark's three shapes (means of a scale coded -2..2, rows of answers over two
+columns each, a column-percent table under a five-condition layer) with pandas computing the
+same cells over columns drawn alike (the same sizes, codes and shares of missing answers).
 
 Usage: bench/table_compare.py BUILD_DIR   (a Release build with quin_bench)
 Needs python3-pandas and python3-numpy (Debian packages); says so and stops without them.
@@ -70,6 +73,57 @@ def main():
               "numpy bincount %.2f ms (quin / bincount %.2f)" % (n, qp, p, p / qp, b, qp / b))
         print("%8d respondents: quin means and marks %.2f ms, pandas groupby means %.2f ms "
               "(%.1fx)" % (n, qm, m, m / qm))
+
+    engine(build)
+
+
+def engine(build):
+    out = subprocess.run([os.path.join(build, "bench", "quin_bench"),
+                          "--benchmark_filter=BM_Engine.*/(100000|1000000)$",
+                          "--benchmark_format=json"],
+                         capture_output=True, text=True, check=True).stdout
+    quin = {b["name"]: b for b in json.loads(out)["benchmarks"]}
+    rng = np.random.default_rng(11)
+    for n in (100000, 1000000):
+        # As the engine benchmark draws them: rq 1..12 (a twentieth missing), cq 1..6, the scale
+        # -2..2 (a tenth missing), weights 0.25..2.125, six 0/1 columns (a third ones).
+        rq = rng.integers(1, 13, n)
+        rq_missing = rng.integers(0, 20, n) == 0
+        cq = rng.integers(1, 7, n)
+        sc = rng.integers(-2, 3, n).astype(np.float64)
+        sc[rng.integers(0, 10, n) == 0] = np.nan
+        w = 0.25 + rng.integers(0, 16, n) * 0.125
+        m = [(rng.integers(0, 3, n) == 0).astype(np.int8) for _ in range(6)]
+        frame = pd.DataFrame({"rq": rq, "cq": cq, "sc": sc, "w": w,
+                              **{"m%d" % (k + 1): m[k] for k in range(6)}})
+        answered = frame[~rq_missing & ~np.isnan(sc)]
+
+        def means():
+            f = answered.assign(wx=answered["w"] * answered["sc"],
+                                wxx=answered["w"] * answered["sc"] ** 2)
+            return f.groupby(["rq", "cq"])[["w", "wx", "wxx"]].agg(["sum", "count"])
+
+        def multi():
+            total = frame.groupby("cq")["w"].sum()
+            rows = [frame.loc[(frame["m%d" % (2 * r + 1)] | frame["m%d" % (2 * r + 2)]) == 1]
+                    .groupby("cq")["w"].sum() for r in range(3)]
+            return [r / total for r in rows]
+
+        def layer():
+            f = frame
+            mask = ((f["rq"].between(1, 8) & ~rq_missing & (f["cq"] != 6) & (f["sc"] >= 1)) |
+                    ((f["m1"] | f["m2"]) & (f["m3"] | f["m4"])).astype(bool))
+            g = f[mask]
+            return pd.crosstab(g["rq"], g["cq"], values=g["w"], aggfunc="sum",
+                               normalize="columns")
+
+        for name, fn in (("NegativeCodedMeans", means), ("MultiColumnRows", multi),
+                         ("FiveConditionLayer", layer)):
+            b = quin["BM_Engine%s/%d" % (name, n)]
+            p = best(fn)
+            print("%8d respondents, %-18s: quin %.2f ms (%.2fx its bincount), pandas %.2f ms "
+                  "(%.1fx quin)" % (n, name, b["engine_ms"], b["ratio_to_bincount"], p,
+                                    p / b["engine_ms"]))
 
 
 if __name__ == "__main__":

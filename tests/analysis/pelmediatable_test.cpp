@@ -822,7 +822,10 @@ class PressTable : public testing::TestWithParam<TPressCase> {
                                           "ar2sales", "air",  "reach", "af",    "fd",   "fdplus",
                                           "cppr",     "cpmr", "cpper", "cpmer", "er"};
 
-  void Shape(TCalcTable& T, const TPressCase& C) {
+  // With Lone, a table whose every contact-distribution cell is the only one of its
+  // distributions: the average frequency, 2 or more contacts among the low educated and the
+  // classes 0 and 2 in a group, of all four titles and of "a" on two weekdays with "c".
+  void Shape(TCalcTable& T, const TPressCase& C, bool Lone = false) {
     using TRecs = std::vector<std::pair<const char*, uint8_t>>;
     auto Titles = [&](const TRecs& Recs) {
       auto E = std::make_unique<TPelResPressTitles>(&S, 0, nullptr);
@@ -843,25 +846,33 @@ class PressTable : public testing::TestWithParam<TPressCase> {
       }
       return T.Own(std::make_unique<TPelResPressInd>(&S, Chosen.back().get(), 0, nullptr));
     };
-    T.Rows = {{Titles({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}})},
-              {Titles({{"a", 0}})},
-              {Titles({{"a", 0b0000101}})},  // Monday and Wednesday
-              {Titles({{"b", 0}})},
-              {Titles({{"c", 0}})},
-              {T.Resp("sex", "male"), Titles({{"d", 0}})},
-              {Titles({{"c", 0}, {"d", 0}})},
-              // Two titles elements: computed alone.
-              {Titles({{"c", 0}}), T.Resp("edu", "mid"), Titles({{"d", 0}})}};
-    for (const char* I : kInds) {
-      const std::string Id = I;
-      const std::vector<double> Codes = Id == "fd" ? std::vector<double>{0, 2}
-                                        : Id == "fdplus" || Id == "cpper" || Id == "cpmer"
-                                            ? std::vector<double>{2}
-                                        : Id == "er" ? std::vector<double>{1}
-                                                     : std::vector<double>{};
-      T.Cols.push_back({Ind(Id, Codes)});
-      T.Cols.push_back({Ind(Id, Codes), T.Resp("edu", "low")});
-      T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(Id, Codes)});
+    if (Lone) {
+      T.Rows = {{Titles({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}})},
+                {Titles({{"a", 0b0000101}, {"c", 0}})}};
+      T.Cols = {{Ind("af", {})},
+                {Ind("fdplus", {2}), T.Resp("edu", "low")},
+                {T.Group("sex = female or edu = high"), Ind("fd", {0, 2})}};
+    } else {
+      T.Rows = {{Titles({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}})},
+                {Titles({{"a", 0}})},
+                {Titles({{"a", 0b0000101}})},  // Monday and Wednesday
+                {Titles({{"b", 0}})},
+                {Titles({{"c", 0}})},
+                {T.Resp("sex", "male"), Titles({{"d", 0}})},
+                {Titles({{"c", 0}, {"d", 0}})},
+                // Two titles elements: computed alone.
+                {Titles({{"c", 0}}), T.Resp("edu", "mid"), Titles({{"d", 0}})}};
+      for (const char* I : kInds) {
+        const std::string Id = I;
+        const std::vector<double> Codes = Id == "fd" ? std::vector<double>{0, 2}
+                                          : Id == "fdplus" || Id == "cpper" || Id == "cpmer"
+                                              ? std::vector<double>{2}
+                                          : Id == "er" ? std::vector<double>{1}
+                                                       : std::vector<double>{};
+        T.Cols.push_back({Ind(Id, Codes)});
+        T.Cols.push_back({Ind(Id, Codes), T.Resp("edu", "low")});
+        T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(Id, Codes)});
+      }
     }
     // Prices for the costs: 10 a weekday of "a", 60 "b", 70 "c", 80 "d".
     auto Prices = std::make_unique<TPelSubParPrices>(&S, nullptr);
@@ -971,6 +982,22 @@ TEST_P(PressTable, EqualsThePerCellComputation) {
   if (std::string(C.Stat) != "index") {
     EXPECT_GT(Values, 40);
     EXPECT_GT(Diffs, 10);
+  }
+}
+
+// Contact-distribution cells that no other cell of the table shares their distributions with:
+// the table computation sums each alone.
+TEST_P(PressTable, LoneDistributionCellsEqualThePerCellComputation) {
+  const TPressCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  Shape(Each, C, true);
+  Shape(Table, C, true);
+  CompareTables(Each, Table, PressOneByOne(Table, C.Excl));
+  // Under a media statistic every cell of both titles has a value.
+  if (std::string(C.Stat) == "indCol") {
+    int Values = 0;
+    for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
+    EXPECT_EQ(Values, 6);
   }
 }
 
