@@ -33,8 +33,6 @@ QUIN_IMPLEMENT_CLASS(TPelParInsertsRadio, TPelParInserts)
 
 namespace {
 
-std::string Tr(std::string_view Utf8) { return CurrentLangManager().Translate(Cp1250(Utf8)); }
-
 TGimRadioStation* FindRadioStation(const TPelSurvey* Survey, std::string_view ID) {
   TGimRadio* Radio = Survey ? Survey->RadioDef() : nullptr;
   if (!Radio || !Radio->RootModule) return nullptr;
@@ -168,7 +166,9 @@ void TPelSubElemInsertsRadio::ReadBlock(TRixScanner& Scanner, TPelSurvey* Survey
 
 // ---- Sub-parameters
 
-std::string TPelSubParInserts::GetDefaultName() const { return Tr("<PLK>Wejścia<ENU>Insertions"); }
+std::string TPelSubParInserts::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Wejścia<ENU>Insertions");
+}
 
 TPelSubElemInsertsPress* TPelSubParInsertsPress::Elem(int Index) const {
   return Index >= 0 && Index < ElemCount() ? As<TPelSubElemInsertsPress>(Elems->GetItem(Index))
@@ -230,7 +230,9 @@ std::string TPelSubParInsertsRadio::GetItemLabel(int Index, bool Detail) const {
 
 // ---- Parameters
 
-std::string TPelParInserts::GetDefaultName() const { return Tr("<PLK>Wejścia<ENU>Insertions"); }
+std::string TPelParInserts::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Wejścia<ENU>Insertions");
+}
 
 bool TPelParInsertsPress::IsApplicable(const TPelParList* ParList) const {
   return ParList && ParList->FindByClass(TPelParPressTitles::StaticClass(), false) != nullptr;

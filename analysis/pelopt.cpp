@@ -45,8 +45,6 @@ const TPelMPOptExprOperatorMax& TPelMPOptExprOperatorMax::Instance() {
 
 namespace {
 
-std::string Tr(std::string_view Utf8) { return CurrentLangManager().Translate(Cp1250(Utf8)); }
-
 const std::string& InvalidLimitTemplate() {
   static const std::string T =
       Cp1250("<PLK>Nieprawidłowa definicja limitu.<ENU>Invalid limit specification.");
@@ -67,7 +65,7 @@ bool HasElemOf(const TPelResElemList& Elems, bool (*Test)(const TPelResElem*)) {
   return false;
 }
 
-const TGimPressInd* IndicatorOf(const TPelResElemList& Elems) {
+const TGimPressInd* PressIndicatorOf(const TPelResElemList& Elems) {
   const auto* E = As<TPelResPressInd>(Elems.FindByClass(TPelResPressInd::StaticClass()));
   return E && E->Sub ? E->Sub->Ind : nullptr;
 }
@@ -120,7 +118,7 @@ void PelOptAddressElems(const TPelResElemList& List1, const TPelResElemList& Lis
       if (E && Out.IndexOf(E) < 0) Out.Add(E);
     }
   if (!Out.FindByClass(TPelResPressInd::StaticClass())) return;
-  const TGimPressInd* Ind = IndicatorOf(Out);
+  const TGimPressInd* Ind = PressIndicatorOf(Out);
   const bool DropsCoordinates = IsNOICPIOrCOI(Ind);
   const bool KeepsPrices = IsCostIndicator(Ind);
   for (int I = Out.Count() - 1; I >= 0; --I) {
@@ -299,11 +297,11 @@ bool TPelParDefOpt::AddLimitFromText(std::string& Text, const TPelRes& Cell, std
   try {
     std::string Typed = Text;
     L = TPelOptElem::CreateFromText(Survey, &Cell, Typed);
-    const TGimPressInd* Ind = IndicatorOf(Cell.AllElems);
+    const TGimPressInd* Ind = PressIndicatorOf(Cell.AllElems);
     if (L->IsDiscrete() && Ind && Ind->IsContinuous()) {
-      Message =
-          Tr("<PLK>Dokładne limity nie są dopuszczalne dla ciągłych wskaźników.<ENU>Discrete "
-             "limits are invalid for continuous indicators.");
+      Message = TranslateLiteral(
+          "<PLK>Dokładne limity nie są dopuszczalne dla ciągłych wskaźników.<ENU>Discrete "
+          "limits are invalid for continuous indicators.");
       return false;
     }
     Text = std::move(Typed);
@@ -316,7 +314,7 @@ bool TPelParDefOpt::AddLimitFromText(std::string& Text, const TPelRes& Cell, std
 }
 
 std::string TPelParDefOpt::GetDefaultName() const {
-  return Tr("<PLK>Optymalizacja<ENU>Optimization");
+  return TranslateLiteral("<PLK>Optymalizacja<ENU>Optimization");
 }
 
 bool TPelParDefOpt::IsApplicable(const TPelParList* ParList) const {
@@ -358,8 +356,8 @@ TPelResElem* TPelParDefOpt::CreateResElemAt(TPelPos Pos, bool, bool, bool) {
 }
 
 std::string TPelParDefOpt::GetLabelAt(TPelPos Pos, bool, bool, bool, bool, bool) {
-  if (Pos.X == 0) return Tr("<PLK>Wartość<ENU>Value");
-  if (Pos.X == 1) return Tr("<PLK>Limit<ENU>Limit");
+  if (Pos.X == 0) return TranslateLiteral("<PLK>Wartość<ENU>Value");
+  if (Pos.X == 1) return TranslateLiteral("<PLK>Limit<ENU>Limit");
   return {};
 }
 
@@ -407,7 +405,7 @@ bool PelOptAcceptsLimit(const TPelRes& Cell) {
   if (!Cell.Stat || Cell.BaseKind != 0) return false;
   if (Elems.CountByClass(TPelResPressTitles::StaticClass()) != 1) return false;
   const auto* Titles = As<TPelResPressTitles>(Elems.FindByClass(TPelResPressTitles::StaticClass()));
-  const TGimPressInd* Ind = IndicatorOf(Elems);
+  const TGimPressInd* Ind = PressIndicatorOf(Elems);
   if (!Titles || !Ind) return false;
   const int Item = PelOptLimitItem(Cell);
   if (Item == 1 && !Cell.Stat->Is<TGimStatMediaIndLayer>() &&
@@ -434,9 +432,7 @@ bool PelOptAcceptsLimit(const TPelRes& Cell) {
   TOrvDaySet Days;
   for (const TPelTitleDayRec& Rec : Titles->Titles) {
     if (!Rec.Title) continue;
-    const TOrvDaySet D = Rec.Mask.Empty()
-                             ? Rec.Title->Days
-                             : TOrvDaySet::FromBits(Rec.Mask.Bits() & Rec.Title->Days.Bits());
+    const TOrvDaySet D = Rec.Mask.Empty() ? Rec.Title->Days : Intersect(Rec.Mask, Rec.Title->Days);
     Days = TOrvDaySet::FromBits(Days.Bits() | D.Bits());
   }
   const int TitleCount = static_cast<int>(Titles->Titles.size());

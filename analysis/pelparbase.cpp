@@ -34,14 +34,14 @@ const TBaseOptText kBaseOpts[kPelBaseOptCount] = {
 };
 
 bool ValidKind(int Kind) { return Kind >= 0 && Kind < kPelBaseOptCount; }
-std::string Tr(const char* Utf8) { return CurrentLangManager().Translate(Cp1250(Utf8)); }
-
 }  // namespace
 
-std::string BaseOptLabel(int Kind) { return ValidKind(Kind) ? Tr(kBaseOpts[Kind].Label) : ""; }
+std::string BaseOptLabel(int Kind) {
+  return ValidKind(Kind) ? TranslateLiteral(kBaseOpts[Kind].Label) : "";
+}
 
 std::string BaseOptShortLabel(int Kind) {
-  return ValidKind(Kind) ? Tr(kBaseOpts[Kind].ShortLabel) : "";
+  return ValidKind(Kind) ? TranslateLiteral(kBaseOpts[Kind].ShortLabel) : "";
 }
 
 std::string BaseOptKey(int Kind) { return ValidKind(Kind) ? kBaseOpts[Kind].Key : ""; }
@@ -69,7 +69,9 @@ TPelParDefBase::TPelParDefBase(TPelSurvey* ASurvey) : TPelPar(ASurvey) {
   for (int K = 0; K < kPelBaseOptCount; ++K) Options.push_back({TPelBaseOpt(K), 1});
 }
 
-std::string TPelParDefBase::GetDefaultName() const { return Tr("<PLK>Podstawa<ENU>Base"); }
+std::string TPelParDefBase::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Podstawa<ENU>Base");
+}
 
 bool TPelParDefBase::ShowsBaseOnlyForMissing() const {
   return BaseDiff == 2 ? PelGlobalSettings().BaseOnlyForMissing : BaseDiff == 1;
@@ -154,8 +156,9 @@ std::string TPelParDefBase::GetItemInfoText(int Option, int Index) const {
   if (!ShowsBaseOnlyForMissing()) return {};
   const bool Applies =
       Index < 0 || (Index < static_cast<int>(Options.size()) && Options[Index].Kind != boResult);
-  return Applies ? Tr("<PLK>Podstawa jest wyświetlana tylko wtedy, gdy znaleziono braki "
-                      "danych<ENU>Base is shown only if missing values were found in the data")
+  return Applies ? TranslateLiteral(
+                       "<PLK>Podstawa jest wyświetlana tylko wtedy, gdy znaleziono braki "
+                       "danych<ENU>Base is shown only if missing values were found in the data")
                  : std::string();
 }
 

@@ -27,14 +27,6 @@ QUIN_IMPLEMENT_CLASS(TPelParPressInds, TPelParDefMediaInds)
 
 namespace {
 
-std::string Tr(std::string_view Utf8) { return CurrentLangManager().Translate(Cp1250(Utf8)); }
-
-TGimPress* PressOf(const TPelSurvey* Survey) { return Survey ? Survey->PressDef() : nullptr; }
-
-TOrvDaySet Intersect(TOrvDaySet A, TOrvDaySet B) {
-  return TOrvDaySet::FromBits(A.Bits() & B.Bits());
-}
-
 void CollectTitles(TGimDataObject& Node, std::vector<TGimPressTitle*>& Titles) {
   for (int I = 0; I < Node.ChildCount(); ++I) {
     TGimSimpleDataObject* C = Node.Child(I);
@@ -205,7 +197,8 @@ std::string TPelSubParPressTitles::GetDefaultName() const {
   if (ElemCount() == 1 && Title(0))
     S = Title(0)->GetName();
   else
-    S = Format("%s [%d]", {Tr("<PLK>Wybrane tytuły<ENU>Selected titles"), ElemCount()},
+    S = Format("%s [%d]",
+               {TranslateLiteral("<PLK>Wybrane tytuły<ENU>Selected titles"), ElemCount()},
                CurrentLangManager().FormatSettings);
   if (!Days.Empty()) S += " (" + DaySetToText(Days, ":") + ")";
   return S;
@@ -297,10 +290,12 @@ void TPelSubParPressTitles::Randomize(TOrvRandGen& Gen) {
 
 // ---- TPelParPressTitles
 
-std::string TPelParPressTitles::GetDefaultName() const { return Tr("<PLK>Tytuły<ENU>Titles"); }
+std::string TPelParPressTitles::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Tytuły<ENU>Titles");
+}
 
 std::string TPelParPressTitles::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrane tytuły<ENU>Selected titles");
+  return TranslateLiteral("<PLK>Wybrane tytuły<ENU>Selected titles");
 }
 
 TGimMedia* TPelParPressTitles::Media() const { return PressOf(Survey); }
@@ -352,7 +347,7 @@ bool TPelSubParPressInds::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
 }
 
 std::string TPelSubParPressInds::GetDefaultName() const {
-  return Tr("<PLK>Wybrane wskaźniki<ENU>Selected indicators");
+  return TranslateLiteral("<PLK>Wybrane wskaźniki<ENU>Selected indicators");
 }
 
 TPelResElem* TPelSubParPressInds::CreateItemElem(int Index, bool Detail) {
@@ -415,10 +410,12 @@ void TPelSubParPressInds::Randomize(TOrvRandGen& Gen) {
 
 // ---- TPelParPressInds
 
-std::string TPelParPressInds::GetDefaultName() const { return Tr("<PLK>Wskaźniki<ENU>Indicators"); }
+std::string TPelParPressInds::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Wskaźniki<ENU>Indicators");
+}
 
 std::string TPelParPressInds::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrany wskaźnik<ENU>Selected indicator");
+  return TranslateLiteral("<PLK>Wybrany wskaźnik<ENU>Selected indicator");
 }
 
 TGimMedia* TPelParPressInds::Media() const { return PressOf(Survey); }

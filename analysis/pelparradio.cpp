@@ -67,12 +67,7 @@ QUIN_IMPLEMENT_CLASS(TPelParTVInds, TPelParMediaInds)
 
 namespace {
 
-std::string Tr(std::string_view Utf8) { return CurrentLangManager().Translate(Cp1250(Utf8)); }
-
 const TFormatSettings& FS() { return CurrentLangManager().FormatSettings; }
-
-TGimRadio* RadioOf(const TPelSurvey* Survey) { return Survey ? Survey->RadioDef() : nullptr; }
-TMerTV* TVOf(const TPelSurvey* Survey) { return Survey ? Survey->TVDef() : nullptr; }
 
 // The media objects of Class below Node, depth first.
 void CollectObjects(const TGimDataObject& Node, const ClassInfo& Class,
@@ -124,7 +119,8 @@ std::unique_ptr<TPelSubElem> TPelSubParStations::CreateElemFromCode(const std::s
 
 std::string TPelSubParStations::GetDefaultName() const {
   if (ElemCount() == 1) return GetItemLabelDefault(0);
-  return Format("%s [%d]", {Tr("<PLK>Wybrane stacje<ENU>Selected stations"), ElemCount()}, FS());
+  return Format("%s [%d]",
+                {TranslateLiteral("<PLK>Wybrane stacje<ENU>Selected stations"), ElemCount()}, FS());
 }
 
 std::string TPelSubParStations::GetItemLabel(int Index, bool Detail) const {
@@ -183,10 +179,12 @@ TPelResElem* TPelSubParTVStations::CreateItemElem(int Index, bool Detail) {
   return St ? new TPelResTVStations(Survey, {St}, Index, Owner) : nullptr;
 }
 
-std::string TPelParStations::GetDefaultName() const { return Tr("<PLK>Stacje<ENU>Stations"); }
+std::string TPelParStations::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Stacje<ENU>Stations");
+}
 
 std::string TPelParStations::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrane stacje<ENU>Selected stations");
+  return TranslateLiteral("<PLK>Wybrane stacje<ENU>Selected stations");
 }
 
 std::vector<TGimMediaObject*> TPelParStations::AllStations() const {
@@ -323,10 +321,12 @@ std::string TPelSubParQuarters::GetDefaultName() const {
   int N = 0;
   for (int S = 1; S <= QuarterSlotCount; ++S) N += Set.test(static_cast<size_t>(S)) ? 1 : 0;
   if (N == QuarterSlotCount)
-    return Format(Tr("<PLK>Wszystkie kwadranse (przedział = %s)<ENU>All quarters (segment = %s)"),
+    return Format(TranslateLiteral(
+                      "<PLK>Wszystkie kwadranse (przedział = %s)<ENU>All quarters (segment = %s)"),
                   {Width}, FS());
-  return Format(Tr("<PLK>Wybrane kwadranse (%d, przedział = %s)<ENU>Selected quarters (%d, "
-                   "segment = %s)"),
+  return Format(TranslateLiteral(
+                    "<PLK>Wybrane kwadranse (%d, przedział = %s)<ENU>Selected quarters (%d, "
+                    "segment = %s)"),
                 {N, Width}, FS()) +
          ": " + GetListText(true);
 }
@@ -411,10 +411,12 @@ std::string TPelSubParTVQs::GetItemLabel(int Index, bool Detail) const {
   return QuarterRangeText(QuarterSlot(Start(Index)), SegmentLast(Index));
 }
 
-std::string TPelParQuarters::GetDefaultName() const { return Tr("<PLK>Kwadranse<ENU>Quarters"); }
+std::string TPelParQuarters::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Kwadranse<ENU>Quarters");
+}
 
 std::string TPelParQuarters::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrane kwadranse<ENU>Selected quarters");
+  return TranslateLiteral("<PLK>Wybrane kwadranse<ENU>Selected quarters");
 }
 
 bool TPelParRadioQs::IsApplicable(const TPelParList* ParList) const {
@@ -470,13 +472,14 @@ std::unique_ptr<TPelSubElem> TPelSubParDays::CreateElemFromCode(const std::strin
 std::string TPelSubParDays::GetDefaultName() const {
   switch (Mask()) {
     case 127:
-      return Tr("<PLK>Wszystkie dni<ENU>All days");
+      return TranslateLiteral("<PLK>Wszystkie dni<ENU>All days");
     case 31:
-      return Tr("<PLK>Dni powszednie<ENU>Weekdays");
+      return TranslateLiteral("<PLK>Dni powszednie<ENU>Weekdays");
     case 96:
-      return Tr("<PLK>Weekend<ENU>Weekends");
+      return TranslateLiteral("<PLK>Weekend<ENU>Weekends");
     default:
-      return Format(Tr("<PLK>Wybrane dni (%d)<ENU>Selected days (%d)"), {ElemCount()}, FS()) +
+      return Format(TranslateLiteral("<PLK>Wybrane dni (%d)<ENU>Selected days (%d)"), {ElemCount()},
+                    FS()) +
              ": " + GetListText(true);
   }
 }
@@ -529,10 +532,12 @@ TPelResElem* TPelSubParTVDays::CreateItemElem(int Index, bool Detail) {
   return D ? new TPelResTVDays(Survey, static_cast<uint8_t>(1u << (D - 1)), Index, Owner) : nullptr;
 }
 
-std::string TPelParDays::GetDefaultName() const { return Tr("<PLK>Dni tygodnia<ENU>Days of week"); }
+std::string TPelParDays::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Dni tygodnia<ENU>Days of week");
+}
 
 std::string TPelParDays::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrane dni<ENU>Selected days");
+  return TranslateLiteral("<PLK>Wybrane dni<ENU>Selected days");
 }
 
 std::unique_ptr<TPelSubPar> TPelParRadioDays::NewSubPar(TOrvRandGen* Random) {
@@ -636,8 +641,9 @@ TPelResElem* TPelSubParRadioPlaces::CreateItemElem(int Index, bool Detail) {
 }
 
 std::string TPelSubParRadioPlaces::GetDefaultName() const {
-  if (Mask() == 15) return Tr("<PLK>Wszystkie miejsca<ENU>All places");
-  return Format(Tr("<PLK>Wybrane miejsca (%d)<ENU>Selected places (%d)"), {ElemCount()}, FS()) +
+  if (Mask() == 15) return TranslateLiteral("<PLK>Wszystkie miejsca<ENU>All places");
+  return Format(TranslateLiteral("<PLK>Wybrane miejsca (%d)<ENU>Selected places (%d)"),
+                {ElemCount()}, FS()) +
          ": " + GetListText(false);
 }
 
@@ -673,8 +679,9 @@ TPelResElem* TPelSubParRadioSources::CreateItemElem(int Index, bool Detail) {
 }
 
 std::string TPelSubParRadioSources::GetDefaultName() const {
-  if (Mask() == 15) return Tr("<PLK>Wszystkie źródła<ENU>All sources");
-  return Format(Tr("<PLK>Wybrane źródła (%d)<ENU>Selected sources (%d)"), {ElemCount()}, FS()) +
+  if (Mask() == 15) return TranslateLiteral("<PLK>Wszystkie źródła<ENU>All sources");
+  return Format(TranslateLiteral("<PLK>Wybrane źródła (%d)<ENU>Selected sources (%d)"),
+                {ElemCount()}, FS()) +
          ": " + GetListText(false);
 }
 
@@ -684,11 +691,11 @@ std::string TPelSubParRadioSources::GetItemLabel(int Index, bool Detail) const {
 }
 
 std::string TPelParRadioPlaces::GetDefaultName() const {
-  return Tr("<PLK>Miejsca słuchania<ENU>Places of listening");
+  return TranslateLiteral("<PLK>Miejsca słuchania<ENU>Places of listening");
 }
 
 std::string TPelParRadioPlaces::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrane miejsca<ENU>Selected places");
+  return TranslateLiteral("<PLK>Wybrane miejsca<ENU>Selected places");
 }
 
 bool TPelParRadioPlaces::IsApplicable(const TPelParList* ParList) const {
@@ -702,11 +709,11 @@ std::unique_ptr<TPelSubPar> TPelParRadioPlaces::NewSubPar(TOrvRandGen* Random) {
 }
 
 std::string TPelParRadioSources::GetDefaultName() const {
-  return Tr("<PLK>Źródła sygnału<ENU>Signal sources");
+  return TranslateLiteral("<PLK>Źródła sygnału<ENU>Signal sources");
 }
 
 std::string TPelParRadioSources::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrane źródła<ENU>Selected sources");
+  return TranslateLiteral("<PLK>Wybrane źródła<ENU>Selected sources");
 }
 
 bool TPelParRadioSources::IsApplicable(const TPelParList* ParList) const {
@@ -743,7 +750,7 @@ std::unique_ptr<TPelSubElem> TPelSubParMediaInds::CreateElemFromCode(const std::
 }
 
 std::string TPelSubParMediaInds::GetDefaultName() const {
-  return Tr("<PLK>Wybrane wskaźniki<ENU>Selected indicators");
+  return TranslateLiteral("<PLK>Wybrane wskaźniki<ENU>Selected indicators");
 }
 
 std::string TPelSubParMediaInds::GetItemLabel(int Index, bool Detail) const {
@@ -804,10 +811,12 @@ TPelResElem* TPelSubParTVInds::CreateItemElem(int Index, bool Detail) {
   return T ? new TPelResTVInd(Survey, T, Index, Owner) : nullptr;
 }
 
-std::string TPelParMediaInds::GetDefaultName() const { return Tr("<PLK>Wskaźniki<ENU>Indicators"); }
+std::string TPelParMediaInds::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Wskaźniki<ENU>Indicators");
+}
 
 std::string TPelParMediaInds::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrany wskaźnik<ENU>Selected indicator");
+  return TranslateLiteral("<PLK>Wybrany wskaźnik<ENU>Selected indicator");
 }
 
 TGimMedia* TPelParRadioInds::Media() const { return RadioOf(Survey); }

@@ -21,8 +21,6 @@ QUIN_IMPLEMENT_CLASS(TPelParStats, TPelPar)
 
 namespace {
 
-std::string Tr(std::string_view Utf8) { return CurrentLangManager().Translate(Cp1250(Utf8)); }
-
 // Survey files of version 6 and later carry the hiding of rows and columns.
 bool CarriesHideSetting(const TPelSurvey* Survey) { return Survey && Survey->IsVersion6File; }
 
@@ -55,7 +53,9 @@ TPelParStats::TPelParStats(const TPelParStats& Source) : TPelPar(Source) {
   if (!CarriesHideSetting(Survey)) HideRowsCols = 0;
 }
 
-std::string TPelParStats::GetDefaultName() const { return Tr("<PLK>Statystyki<ENU>Statistics"); }
+std::string TPelParStats::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Statystyki<ENU>Statistics");
+}
 
 void TPelParStats::AddStats(const std::vector<const ClassInfo*>& StatClasses) {
   TGimStatList* All = Catalogue(Survey);
@@ -173,18 +173,20 @@ std::string TPelParStats::SigText(int Mode, const char* Plk, const char* Enu) co
                                      Enu + Down + " and " + Up));
   T += "\r\n";
   T += SigMeansDim == 1
-           ? Tr("<PLK>Różnice obliczane w kolumnach<ENU>Differences calculated in columns")
-           : Tr("<PLK>Różnice obliczane w wierszach<ENU>Differences calculated in rows");
+           ? TranslateLiteral(
+                 "<PLK>Różnice obliczane w kolumnach<ENU>Differences calculated in columns")
+           : TranslateLiteral(
+                 "<PLK>Różnice obliczane w wierszach<ENU>Differences calculated in rows");
   T += " ";
   if (SigMeansNOn)
-    T += Format(Tr("<PLK>do elementu o numerze %d<ENU>to the element numbered %d"), {SigMeansNPos},
-                L.FormatSettings);
+    T += Format(TranslateLiteral("<PLK>do elementu o numerze %d<ENU>to the element numbered %d"),
+                {SigMeansNPos}, L.FormatSettings);
   else if (SigMeansDir)
-    T += Tr("<PLK>do następnego elementu<ENU>to the next element");
+    T += TranslateLiteral("<PLK>do następnego elementu<ENU>to the next element");
   else
-    T += Tr("<PLK>do poprzedniego elementu<ENU>to the previous element");
+    T += TranslateLiteral("<PLK>do poprzedniego elementu<ENU>to the previous element");
   T += "\r\n";
-  T += Format(Tr("<PLK>Poziom istotności: %g<ENU>Significance level: %g"), {SigLevel},
+  T += Format(TranslateLiteral("<PLK>Poziom istotności: %g<ENU>Significance level: %g"), {SigLevel},
               L.FormatSettings);
   return T;
 }
@@ -194,7 +196,7 @@ std::string TPelParStats::GetItemInfoText(int Mode, int Index) const {
   auto Text = [Mode](const std::string& S) { return InfoTextFor(Mode, S); };
   std::vector<std::string> Lines;
   if (const TGimStat* S = Stat(Index))
-    Lines.push_back(Tr("<PLK>Wybrana statystyka<ENU>Selected statistic") + ": " +
+    Lines.push_back(TranslateLiteral("<PLK>Wybrana statystyka<ENU>Selected statistic") + ": " +
                     Text(S->DisplayShortName()) + " - " + Text(S->Name()));
   TMerRecset* Basis = Owner && Owner->BasedOn ? Owner->BasedOn->Recset : nullptr;
   if (RecsetDiff && Mode != 1 && Survey && Survey->RecsetCount() > 1 && Basis) {
@@ -212,8 +214,10 @@ std::string TPelParStats::GetItemInfoText(int Mode, int Index) const {
   }
   Lines.push_back(
       ExcludeSysMis
-          ? Tr("<PLK>Braki danych wyłączone z analizy<ENU>Missing data excluded from analysis")
-          : Tr("<PLK>Braki danych włączone do analizy<ENU>Missing data included in analysis"));
+          ? TranslateLiteral(
+                "<PLK>Braki danych wyłączone z analizy<ENU>Missing data excluded from analysis")
+          : TranslateLiteral(
+                "<PLK>Braki danych włączone do analizy<ENU>Missing data included in analysis"));
   if (SigMeans)
     Lines.push_back(SigText(Mode, "Istotne różnice między średnimi zaznaczone są za pomocą ",
                             "Significant differences between means are marked with "));

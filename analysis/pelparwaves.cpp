@@ -18,11 +18,7 @@ QUIN_IMPLEMENT_CLASS(TPelSubElemWave, TPelSubElem)
 QUIN_IMPLEMENT_CLASS(TPelSubParWaves, TPelSubPar)
 QUIN_IMPLEMENT_CLASS(TPelParWaves, TPelParMulti)
 
-namespace {
-
-std::string Tr(std::string_view Utf8) { return CurrentLangManager().Translate(Cp1250(Utf8)); }
-
-}  // namespace
+namespace {}  // namespace
 
 std::string TPelSubElemWave::GetCode() const { return Wave ? Wave->GetID() : std::string(); }
 
@@ -164,14 +160,15 @@ std::string TPelSubParWaves::GetDefaultName() const {
   const TOrvLangManager& L = CurrentLangManager();
   std::string S;
   if (Mode == wmAll)
-    S = Tr("<PLK>Wszystkie fale<ENU>All waves");
+    S = TranslateLiteral("<PLK>Wszystkie fale<ENU>All waves");
   else if (Mode == wmLast)
-    S = Format(Tr("<PLK>Ostatnie fale (%d)<ENU>Last waves (%d)"), {LastCount}, L.FormatSettings);
+    S = Format(TranslateLiteral("<PLK>Ostatnie fale (%d)<ENU>Last waves (%d)"), {LastCount},
+               L.FormatSettings);
   else
-    S = Tr("<PLK>Wybrane fale<ENU>Selected waves") + ": " + GetListText(true);
+    S = TranslateLiteral("<PLK>Wybrane fale<ENU>Selected waves") + ": " + GetListText(true);
   if (Rolled > 1)
     S += " (" +
-         Format(Tr("<PLK>średnia ruchoma po %d<ENU>moving average by %d"), {Rolled},
+         Format(TranslateLiteral("<PLK>średnia ruchoma po %d<ENU>moving average by %d"), {Rolled},
                 L.FormatSettings) +
          ")";
   return S;
@@ -179,10 +176,10 @@ std::string TPelSubParWaves::GetDefaultName() const {
 
 // ---- TPelParWaves
 
-std::string TPelParWaves::GetDefaultName() const { return Tr("<PLK>Fale<ENU>Waves"); }
+std::string TPelParWaves::GetDefaultName() const { return TranslateLiteral("<PLK>Fale<ENU>Waves"); }
 
 std::string TPelParWaves::GetSelectionCaption() const {
-  return Tr("<PLK>Wybrane fale<ENU>Selected waves");
+  return TranslateLiteral("<PLK>Wybrane fale<ENU>Selected waves");
 }
 
 std::unique_ptr<TPelSubPar> TPelParWaves::NewSubPar(TOrvRandGen* Random) {

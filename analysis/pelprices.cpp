@@ -28,8 +28,6 @@ QUIN_IMPLEMENT_CLASS(TPelParPrices, TPelParMulti)
 
 namespace {
 
-std::string Tr(std::string_view Utf8) { return CurrentLangManager().Translate(Cp1250(Utf8)); }
-
 // Prices are never negative; what is no finite number counts as none.
 double ValidPrice(double Value) { return std::isfinite(Value) && Value > 0 ? Value : 0; }
 
@@ -132,7 +130,9 @@ TPelPrices& TPelPrices::operator=(const TPelPrices& Source) {
   return *this;
 }
 
-std::string TPelPrices::GetDefaultName() const { return Tr("<PLK>Cenniki<ENU>Price list"); }
+std::string TPelPrices::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Cenniki<ENU>Price list");
+}
 
 TPelPriceList* TPelPrices::FindList(const TGimPressTitle* Title) const {
   for (int I = 0; I < Lists->Count(); ++I)
@@ -243,7 +243,9 @@ TPelResElem* TPelSubParPrices::CreateResElem() {
   return new TPelResPressPrices(Survey, this, -1, Owner);
 }
 
-std::string TPelSubParPrices::GetDefaultName() const { return Tr("<PLK>Ceny<ENU>Prices"); }
+std::string TPelSubParPrices::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Ceny<ENU>Prices");
+}
 
 std::string TPelSubParPrices::GetItemLabel(int Index, bool Detail) const {
   const TPelSubElemPrice* E = Elem(Index);
@@ -265,7 +267,9 @@ void TPelSubParPrices::Randomize(TOrvRandGen& Gen) {
 
 // ---- TPelParPrices
 
-std::string TPelParPrices::GetDefaultName() const { return Tr("<PLK>Ceny<ENU>Prices"); }
+std::string TPelParPrices::GetDefaultName() const {
+  return TranslateLiteral("<PLK>Ceny<ENU>Prices");
+}
 
 bool TPelParPrices::IsApplicable(const TPelParList* ParList) const {
   return ParList && ParList->FindByClass(TPelParPressTitles::StaticClass(), false) != nullptr;

@@ -24,8 +24,6 @@ QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelRes, TPelResCell)
 
 namespace {
 
-constexpr double kMinBase = 1e-08;
-
 bool IsKind(const TGimStat* S, const ClassInfo& C) { return S && S->ClassType().InheritsFrom(C); }
 
 }  // namespace

@@ -26,6 +26,9 @@ class TPelResVarVal;
 class TPelSurvey;
 class TMerRecset;
 
+// The smallest weight taken as a base: a base below it counts as none.
+inline constexpr double kMinBase = 1e-08;
+
 // The sums one cell's formula needs, gathered from the masks (one cell) or from the table's
 // accumulators (all cells at once). Counts are exact.
 struct TPelCellSums {

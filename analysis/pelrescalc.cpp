@@ -17,8 +17,6 @@ namespace quin {
 
 namespace {
 
-constexpr double kMinBase = 1e-08;
-
 void And(TPelFlags& A, const TPelFlags& B) {
   const size_t N = A.size();
   for (size_t I = 0; I < N; ++I) A[I] &= B[I];

@@ -271,6 +271,12 @@ class TPelResElemList : public TOrvTypedList<TPelResElem> {
   int CountByClass(const ClassInfo& Class) const;
 };
 
+// The first element of class T among Elems (resolved); null when none.
+template <class T>
+T* FindElem(const TPelResElemList& Elems) {
+  return As<T>(Elems.FindByClass(T::StaticClass()));
+}
+
 // ---- The registry of element classes, filled at start-up and read afterwards.
 
 // Appends Class unless it is registered already.

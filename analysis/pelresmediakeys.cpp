@@ -5,6 +5,7 @@
 
 #include "analysis/pelrwobject.h"
 #include "base/orvdays.h"
+#include "base/orvstrings.h"
 #include "deflang/rixscanner.h"
 #include "deflang/rixwriter.h"
 #include "surveykit/gimmedia.h"
@@ -23,9 +24,7 @@ bool ReadMediaListKey(TRixScanner& Scanner, std::string_view Key, std::vector<st
 
 void WriteMediaListKey(TStream& Stream, int& Indent, std::string_view Key,
                        const std::vector<std::string>& Items) {
-  std::string Text;
-  for (const std::string& I : Items) Text += (Text.empty() ? "" : ", ") + I;
-  WriteKeyValue(Stream, Indent, Key, "", Text);
+  WriteKeyValue(Stream, Indent, Key, "", JoinList(Items));
 }
 
 bool ReadMediaObjectsKey(TRixScanner& Scanner, std::string_view Key, const TGimMedia* Media,

@@ -28,10 +28,6 @@ void RegisterPressResClasses() {
 
 namespace {
 
-TOrvDaySet Intersect(TOrvDaySet A, TOrvDaySet B) {
-  return TOrvDaySet::FromBits(A.Bits() & B.Bits());
-}
-
 std::string TitleID(const TGimPressTitle* T) { return T ? T->GetID() : std::string(); }
 
 TGimPressTitle* FindTitle(const TPelSurvey* Survey, std::string_view ID) {

@@ -32,16 +32,10 @@ namespace quin {
 
 namespace {
 
-constexpr double kMinBase = 1e-08;
 // A contact distribution's last entry below this is taken as 0.
 constexpr double kMinLastContacts = 0.00001;
 // The bases of a cell whose value needs no respondents: their texts show "--".
 constexpr double kNoBase = -1.7e308;
-
-template <class T>
-T* FindElem(const TPelResElemList& Elems) {
-  return As<T>(Elems.FindByClass(T::StaticClass()));
-}
 
 const TPelSubElemPressInd* IndElem(const TPelResElemList& Elems) {
   const auto* E = FindElem<TPelResPressInd>(Elems);
@@ -115,8 +109,7 @@ std::vector<TPelTitleDayRec> TitleRecords(const TPelResElemList& Elems) {
 // mask).
 TOrvDaySet RecordDays(const TPelTitleDayRec& Rec) {
   if (Rec.Title->Days.Empty()) return {};
-  return Rec.Mask.Empty() ? Rec.Title->Days
-                          : TOrvDaySet::FromBits(Rec.Mask.Bits() & Rec.Title->Days.Bits());
+  return Rec.Mask.Empty() ? Rec.Title->Days : Intersect(Rec.Mask, Rec.Title->Days);
 }
 
 // Calls F(Day, Weekday) once per weekday of the record, Monday first; Weekday counts from 1

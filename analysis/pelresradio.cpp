@@ -47,8 +47,6 @@ void RegisterRadioResClasses() {
 
 namespace {
 
-TGimRadio* RadioOf(const TPelSurvey* Survey) { return Survey ? Survey->RadioDef() : nullptr; }
-
 // Key as a mask of four codes read from identifiers through Index (an unknown one gives 0).
 bool ReadCodeMaskKey(TRixScanner& Scanner, std::string_view Key, int (*Index)(std::string_view),
                      uint8_t& Mask) {
@@ -373,11 +371,6 @@ int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Nam
 
 namespace {
 
-template <class T>
-T* FindElem(const TPelResElemList& Elems) {
-  return As<T>(Elems.FindByClass(T::StaticClass()));
-}
-
 // The first radio indicator element's indicator among Elems; null when none.
 TGimRadioInd* RadioIndicator(const TPelResElemList& Elems) {
   auto* E = FindElem<TPelResRadioInd>(Elems);
@@ -576,7 +569,6 @@ std::shared_ptr<const std::vector<uint8_t>> RadioStationsSelection(
 
 namespace {
 
-constexpr double kMinBase = 1e-08;
 constexpr int32_t kCountMissing = 2147483647;
 
 // Per record, the share of listening to the stations over the selected slots (1/RNN for

@@ -42,12 +42,6 @@ void RegisterTVResClasses() {
   RegisterResClass(ResElemClassOf<TPelResTVStations>());
 }
 
-namespace {
-
-TMerTV* TVOf(const TPelSurvey* Survey) { return Survey ? Survey->TVDef() : nullptr; }
-
-}  // namespace
-
 // ---- TPelResTVStations
 
 TPelResTVStations::TPelResTVStations(TPelSurvey* ASurvey, std::vector<TMerTVStation*> AStations,

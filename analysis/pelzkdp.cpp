@@ -139,9 +139,8 @@ double TPelZKDP::SumFigures(const std::vector<TPelTitleDayRec>& Titles, bool Sal
   double Result = 0;
   for (const TPelTitleDayRec& Rec : Titles) {
     if (!Rec.Title) continue;
-    const TOrvDaySet Days = Rec.Mask.Empty()
-                                ? Rec.Title->Days
-                                : TOrvDaySet::FromBits(Rec.Title->Days.Bits() & Rec.Mask.Bits());
+    const TOrvDaySet Days =
+        Rec.Mask.Empty() ? Rec.Title->Days : Intersect(Rec.Title->Days, Rec.Mask);
     // Figures of many waves and regions exceed 32 bits together.
     int64_t Total = 0;
     for (int I = 0; I < Entries->Count(); ++I) {

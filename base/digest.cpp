@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/exception.h"
+#include "base/text.h"
 
 #ifndef QUIN_PASSWORD_SALT_HEX
 #error "QUIN_PASSWORD_SALT_HEX must be defined by the build (88 hexadecimal digits)"
@@ -18,17 +19,10 @@ namespace {
 
 constexpr std::size_t SaltLength = 44;
 
-constexpr int HexValue(char C) {
-  return (C >= '0' && C <= '9')   ? C - '0'
-         : (C >= 'A' && C <= 'F') ? C - 'A' + 10
-         : (C >= 'a' && C <= 'f') ? C - 'a' + 10
-                                  : -1;
-}
-
 constexpr bool ValidSaltHex(std::string_view Hex) {
   if (Hex.size() != SaltLength * 2) return false;
   for (char C : Hex)
-    if (HexValue(C) < 0) return false;
+    if (HexDigitValue(C) < 0) return false;
   return true;
 }
 
@@ -38,7 +32,7 @@ static_assert(ValidSaltHex(SaltHex), "the password salt must be 44 bytes as 88 h
 constexpr std::array<char, SaltLength> DecodeSalt() {
   std::array<char, SaltLength> Bytes{};
   for (std::size_t I = 0; I < SaltLength; ++I)
-    Bytes[I] = char(HexValue(SaltHex[2 * I]) * 16 + HexValue(SaltHex[2 * I + 1]));
+    Bytes[I] = char(HexDigitValue(SaltHex[2 * I]) * 16 + HexDigitValue(SaltHex[2 * I + 1]));
   return Bytes;
 }
 

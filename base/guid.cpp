@@ -38,18 +38,11 @@ void AppendHex(std::string& S, uint64_t Value, int Digits) {
   for (int I = Digits - 1; I >= 0; --I) S += kHexDigits[(Value >> (4 * I)) & 0xF];
 }
 
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  return -1;
-}
-
 // Reads Digits hex digits at S[Pos]; false on any other character.
 bool ParseHex(std::string_view S, size_t Pos, int Digits, uint64_t& Value) {
   Value = 0;
   for (int I = 0; I < Digits; ++I) {
-    int D = HexValue(S[Pos + I]);
+    int D = HexDigitValue(S[Pos + I]);
     if (D < 0) return false;
     Value = (Value << 4) | static_cast<uint64_t>(D);
   }

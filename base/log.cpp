@@ -43,7 +43,7 @@ const char* LevelName(TLogLevel Level) {
   return "?";
 }
 
-std::string Now() {
+std::string UtcTimeText() {
   timespec T{};
   clock_gettime(CLOCK_REALTIME, &T);
   tm U{};
@@ -102,7 +102,7 @@ TLogSink SetLogSink(TLogSink Sink) {
 
 void Log(TLogLevel Level, std::string_view Text) noexcept try {
   TLogState& S = State();
-  std::string Line = Now();
+  std::string Line = UtcTimeText();
   Line += ' ';
   Line += LevelName(Level);
   if (!GContext.Session.empty()) {

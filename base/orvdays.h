@@ -35,6 +35,11 @@ class TOrvDaySet {
   uint8_t FBits = 0;
 };
 
+// The days in both sets.
+constexpr TOrvDaySet Intersect(TOrvDaySet A, TOrvDaySet B) {
+  return TOrvDaySet::FromBits(A.Bits() & B.Bits());
+}
+
 const char* DayKey(TOrvDay Day);
 // Data columns, day masks and day keys of the media number the days from 1 (Monday) to 7
 // (Sunday); inside, TOrvDay counts from 0. These convert at that boundary.

@@ -7,6 +7,7 @@
 
 #include "base/exception.h"
 #include "base/langmanager.h"
+#include "base/orvfiles.h"
 #include "base/scopeguard.h"
 #include "base/settingsstore.h"
 #include "base/text.h"
@@ -21,8 +22,6 @@ std::mutex GDialogMutex;
 std::shared_ptr<TDialogHandler> GHandler;  // null: the headless one
 std::string GLastDialogDir;
 
-bool IsSep(char C) { return C == '\\' || C == '/'; }
-
 bool IsFolder(std::string_view Path) {
   if (Path.empty()) return false;
   std::error_code Ec;
@@ -33,7 +32,7 @@ bool IsFolder(std::string_view Path) {
 // ("/", "C:\").
 std::string FolderPart(std::string_view Path) {
   size_t I = Path.size();
-  while (I > 0 && !IsSep(Path[I - 1])) --I;
+  while (I > 0 && !IsPathSeparator(Path[I - 1])) --I;
   if (I == 0) return {};
   const bool Root = I == 1 || (I == 3 && Path[1] == ':');
   return std::string(Path.substr(0, Root ? I : I - 1));
@@ -42,7 +41,7 @@ std::string FolderPart(std::string_view Path) {
 bool HasExtension(std::string_view FileName) {
   for (size_t I = FileName.size(); I > 0; --I) {
     if (FileName[I - 1] == '.') return true;
-    if (IsSep(FileName[I - 1])) break;
+    if (IsPathSeparator(FileName[I - 1])) break;
   }
   return false;
 }

@@ -15,29 +15,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSep(char C) { return C == '\\' || C == '/'; }
-
 // Length of the root of Path: "X:\" (or "X:/"), or a leading run of separators; 0 for a
 // relative path.
 size_t RootLength(std::string_view Path) {
   if (Path.size() >= 3 &&
       ((Path[0] >= 'A' && Path[0] <= 'Z') || (Path[0] >= 'a' && Path[0] <= 'z')) &&
-      Path[1] == ':' && IsSep(Path[2]))
+      Path[1] == ':' && IsPathSeparator(Path[2]))
     return 3;
   size_t N = 0;
-  while (N < Path.size() && IsSep(Path[N])) ++N;
+  while (N < Path.size() && IsPathSeparator(Path[N])) ++N;
   return N;
 }
 
 size_t FindSep(std::string_view S, size_t From) {
   for (size_t I = From; I < S.size(); ++I)
-    if (IsSep(S[I])) return I;
+    if (IsPathSeparator(S[I])) return I;
   return std::string_view::npos;
 }
 
 size_t CountSeps(std::string_view S) {
   size_t N = 0;
-  for (char C : S) N += IsSep(C) ? 1 : 0;
+  for (char C : S) N += IsPathSeparator(C) ? 1 : 0;
   return N;
 }
 
@@ -46,7 +44,7 @@ size_t ExtDotPos(std::string_view FileName) {
   for (size_t I = FileName.size(); I > 0; --I) {
     const char C = FileName[I - 1];
     if (C == '.') return I - 1;
-    if (IsSep(C)) break;
+    if (IsPathSeparator(C)) break;
   }
   return std::string_view::npos;
 }
@@ -159,16 +157,17 @@ void BackupFile(const std::string& FileName, bool Copy) {
 
 std::string MakeRelativePath(std::string_view Path, std::string_view Base) {
   if (Base.empty()) return std::string(Path);
-  const size_t Len = Base.size() + (IsSep(Base.back()) ? 0 : 1);
+  const size_t Len = Base.size() + (IsPathSeparator(Base.back()) ? 0 : 1);
   if (Path.size() < Len) return std::string(Path);
   for (size_t I = 0; I < Len; ++I) {
     const char P = Path[I];
     if (I == Base.size()) {  // the added separator
-      if (!IsSep(P)) return std::string(Path);
+      if (!IsPathSeparator(P)) return std::string(Path);
       continue;
     }
     const char B = Base[I];
-    if (IsSep(B) ? !IsSep(P) : LowerChar(B) != LowerChar(P)) return std::string(Path);
+    if (IsPathSeparator(B) ? !IsPathSeparator(P) : LowerChar(B) != LowerChar(P))
+      return std::string(Path);
   }
   return std::string(Path.substr(Len));
 }

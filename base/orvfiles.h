@@ -18,6 +18,9 @@
 
 namespace quin {
 
+// True for either separator of a path, "\" or "/".
+inline bool IsPathSeparator(char C) { return C == '\\' || C == '/'; }
+
 // "*" + Ext when Ext starts with "."; otherwise "*." + Ext ("zop" and ".zop" give "*.zop").
 std::string ExtToMask(std::string_view Ext);
 

@@ -55,13 +55,6 @@ const TFormatSettings& PointSettings() {
   return FS;
 }
 
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 // ---- Tokens
@@ -84,8 +77,8 @@ bool TOrvTokenBinData::TryDecode(std::string_view Hex, TDynByteArr& Bytes,
   }
   Bytes.resize(Hex.size() / 2);
   for (size_t I = 0; I < Bytes.size(); ++I) {
-    const int Hi = HexValue(Hex[2 * I]);
-    const int Lo = HexValue(Hex[2 * I + 1]);
+    const int Hi = HexDigitValue(Hex[2 * I]);
+    const int Lo = HexDigitValue(Hex[2 * I + 1]);
     if (Hi < 0 || Lo < 0) {
       Reason = EOrvInvalidBinData::kInvalidChars;
       return false;

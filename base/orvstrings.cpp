@@ -340,6 +340,12 @@ char LastChar(std::string_view S) { return S.empty() ? '\0' : S.back(); }
 
 std::string Spaces(int N) { return N <= 0 ? std::string() : std::string(size_t(N), ' '); }
 
+std::string JoinList(const std::vector<std::string>& Items) {
+  std::string S;
+  for (const std::string& I : Items) S += (S.empty() ? "" : ", ") + I;
+  return S;
+}
+
 void RemoveDuplicateLines(std::vector<std::string>& List) {
   std::unordered_set<std::string> Seen;
   size_t Kept = 0;

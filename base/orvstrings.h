@@ -87,6 +87,8 @@ std::string UndoubleText(std::string_view S, std::string_view Q);
 char LastChar(std::string_view S);
 // N blanks ("" when N <= 0).
 std::string Spaces(int N);
+// The items joined by ", " ("a, b, c").
+std::string JoinList(const std::vector<std::string>& Items);
 
 // Removes every line equal, without regard to ASCII case, to an earlier line; the kept lines
 // keep their order.

@@ -34,6 +34,10 @@ const char* const FileHeader = "QUINVIEW SETTINGS 1";
 const std::array<const char*, 3> RootNames = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                               "HKEY_LOCAL_MACHINE"};
 
+}  // namespace
+
+// The store's state (TOrvRegistry::TImpl) holds these, so they stay outside the anonymous
+// namespace: g++ warns of a member whose type is in it once the file is part of a unity source.
 struct TRegValue {
   std::string Name;
   bool IsInteger = false;
@@ -75,6 +79,20 @@ struct TRegNode {
     for (const auto& [K, Sub] : Src.Keys) AddKey(Sub->Name)->MergeFrom(*Sub);
   }
 };
+
+struct TRegFileStamp {
+  bool Exists = false;
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  off_t Size = 0;
+  timespec MTime{};
+  bool operator==(const TRegFileStamp& O) const {
+    return Exists == O.Exists && Dev == O.Dev && Ino == O.Ino && Size == O.Size &&
+           MTime.tv_sec == O.MTime.tv_sec && MTime.tv_nsec == O.MTime.tv_nsec;
+  }
+};
+
+namespace {
 
 using TPath = std::vector<std::string>;
 
@@ -119,13 +137,6 @@ void AppendEscaped(std::string& Out, std::string_view S) {
   }
 }
 
-int HexDigit(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  return -1;
-}
-
 std::optional<std::string> Unescape(std::string_view S) {
   std::string Out;
   Out.reserve(S.size());
@@ -137,7 +148,7 @@ std::optional<std::string> Unescape(std::string_view S) {
       continue;
     }
     if (I + 2 >= S.size()) return std::nullopt;
-    const int H = HexDigit(S[I + 1]), L = HexDigit(S[I + 2]);
+    const int H = HexDigitValue(S[I + 1]), L = HexDigitValue(S[I + 2]);
     if (H < 0 || L < 0) return std::nullopt;
     Out += char(H * 16 + L);
     I += 2;
@@ -159,20 +170,8 @@ std::vector<std::string_view> SplitFields(std::string_view Line) {
   }
 }
 
-struct TFileStamp {
-  bool Exists = false;
-  dev_t Dev = 0;
-  ino_t Ino = 0;
-  off_t Size = 0;
-  timespec MTime{};
-  bool operator==(const TFileStamp& O) const {
-    return Exists == O.Exists && Dev == O.Dev && Ino == O.Ino && Size == O.Size &&
-           MTime.tv_sec == O.MTime.tv_sec && MTime.tv_nsec == O.MTime.tv_nsec;
-  }
-};
-
-TFileStamp StampOf(const struct stat& St) {
-  TFileStamp S;
+TRegFileStamp StampOf(const struct stat& St) {
+  TRegFileStamp S;
   S.Exists = true;
   S.Dev = St.st_dev;
   S.Ino = St.st_ino;
@@ -205,7 +204,7 @@ struct TOrvRegistry::TImpl {
   std::array<TRegNode, 3> Roots;
   std::array<bool, 3> ReadOnly{};
   bool Loaded = false;
-  TFileStamp Stamp;
+  TRegFileStamp Stamp;
 
   bool IsOpen = false;
   TRegRoot OpenRoot = TRegRoot::CurrentUser;
@@ -301,7 +300,7 @@ struct TOrvRegistry::TImpl {
   void Refresh() {
     std::lock_guard<std::mutex> L(FileMutex);
     const std::string Name = FileName();
-    TFileStamp Now;
+    TRegFileStamp Now;
     struct stat St;
     if (!Name.empty() && ::stat(Name.c_str(), &St) == 0) Now = StampOf(St);
     if (Loaded && Now == Stamp) return;

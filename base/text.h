@@ -19,6 +19,15 @@ std::string Cp1250ToUtf8(std::string_view Text);
 // ASCII case mapping and comparison of keys, identifiers and tags (bytes >= 128 unchanged).
 inline char LowerChar(char C) { return (C >= 'A' && C <= 'Z') ? char(C + 32) : C; }
 inline char UpperChar(char C) { return (C >= 'a' && C <= 'z') ? char(C - 32) : C; }
+// True for the ASCII digits '0' to '9'.
+inline bool IsDigitChar(char C) { return C >= '0' && C <= '9'; }
+// The value of a hexadecimal digit (either case); -1 for any other character.
+constexpr int HexDigitValue(char C) {
+  return (C >= '0' && C <= '9')   ? C - '0'
+         : (C >= 'A' && C <= 'F') ? C - 'A' + 10
+         : (C >= 'a' && C <= 'f') ? C - 'a' + 10
+                                  : -1;
+}
 std::string LowerCase(std::string_view S);
 std::string UpperCase(std::string_view S);
 // <0, 0 or >0, ordinal on the ASCII-lower-cased bytes.

@@ -25,7 +25,7 @@
 namespace quin {
 namespace {
 
-constexpr int kRespondents = 100000;
+constexpr int kPivotRespondents = 100000;
 constexpr int kRows = 40;
 constexpr int kCols = 12;
 
@@ -56,7 +56,7 @@ std::string SurveyBytes() {
   TSwSurveyRecset R{"resp", {}};
   for (int W = 0; W < 2; ++W) {
     TSwSurveyWave Wave;
-    Wave.Records = kRespondents / 2;
+    Wave.Records = kPivotRespondents / 2;
     TSwSurveyColumn Rows{"rowq", {}, {}}, Cols{"colq", {}, {}}, Wgt{"w", {}, {}};
     for (int I = 0; I < Wave.Records; ++I) {
       Rows.Values.push_back(RowCode(G));
@@ -131,7 +131,7 @@ void BM_PivotCells(benchmark::State& State) {
     benchmark::DoNotOptimize(Cells.data());
   }
   State.counters["positions"] = T.DataColCount * T.DataRowCount;
-  State.counters["records"] = kRespondents;
+  State.counters["records"] = kPivotRespondents;
 }
 BENCHMARK(BM_PivotCells)->Unit(benchmark::kMillisecond);
 

@@ -90,7 +90,7 @@ std::string TitleID(int T) { return "t" + std::to_string(T); }
 std::string DayTitleID(int T) { return "d" + std::to_string(T); }
 
 // Makes the survey of S.N respondents.
-void MakeSurvey(TPressSurvey& S) {
+void MakePressSurvey(TPressSurvey& S) {
   const int N = S.N;
   TSwRecset Resp{"resp", {{"resp_1", N, {}}}};
   S.Read.assign(kTitles, std::vector<double>(static_cast<size_t>(N)));
@@ -157,7 +157,7 @@ void MakeSurvey(TPressSurvey& S) {
   S.Open(test::SurveyHead(Head) + Data + PressSectionText(Press), {Resp}, "press.zos");
 }
 
-TPressSurvey& SurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeSurvey); }
+TPressSurvey& PressSurveyOfSize(int N) { return bench::SurveyOfSize(N, MakePressSurvey); }
 
 // One entry of an insertion plan: a title, its weekday (Monday for a title without
 // weekdays) and its insertions.
@@ -279,7 +279,7 @@ double PlainReach(const TPressSurvey& S) {
 void BM_PressReach(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPressSurvey& PS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPressSurvey& PS = PressSurveyOfSize(static_cast<int>(State.range(0)));
   TPelSurvey& S = *PS.Survey;
   TPressElems E(S, kReachTitles, kReachInsertions);
   std::unique_ptr<TPelRes> Cell = E.Cell({E.Titles(0, kReachTitles)}, {E.Ind("reach")});
@@ -356,7 +356,7 @@ void PlainTable(const TPressSurvey& S, std::vector<double>& Out) {
 void BM_PressTable(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPressSurvey& PS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPressSurvey& PS = PressSurveyOfSize(static_cast<int>(State.range(0)));
   TPelSurvey& S = *PS.Survey;
   TPressElems E(S, kTitles, kTableInsertions);
   std::vector<TPelResElem*> Titles, Inds, Segments;
@@ -523,7 +523,7 @@ double PlainContactCell(const TPressSurvey& S, const std::vector<TPlainItem>& It
 void BM_PressContacts(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPressSurvey& PS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPressSurvey& PS = PressSurveyOfSize(static_cast<int>(State.range(0)));
   const TContactCellKind& Kind = kContactCells[State.range(1)];
   TPelSurvey& S = *PS.Survey;
   TPressElems E(S, ContactPlan(), S.Weights->FindByID("wgt"));

@@ -47,7 +47,7 @@ struct TRadioSurvey : TBenchSurvey {
 std::string Suffix(int St) { return St < 10 ? "0" + std::to_string(St) : std::to_string(St); }
 
 // Makes the survey of S.N respondents.
-void MakeSurvey(TRadioSurvey& S) {
+void MakeRadioSurvey(TRadioSurvey& S) {
   const int N = S.N;
   S.Listen.assign(kStations, std::vector<std::vector<uint8_t>>(QuarterSlotCount + 1));
   S.Rnn.assign(QuarterSlotCount + 1, std::vector<uint8_t>(static_cast<size_t>(N), 0));
@@ -78,7 +78,7 @@ void MakeSurvey(TRadioSurvey& S) {
          "radio.zos");
 }
 
-TRadioSurvey& SurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeSurvey); }
+TRadioSurvey& RadioSurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeRadioSurvey); }
 
 // The same values from the decoded bytes: per station its share and average quarter-hour.
 void PlainLoop(const TRadioSurvey& S, std::vector<double>& Out) {
@@ -108,7 +108,7 @@ void PlainLoop(const TRadioSurvey& S, std::vector<double>& Out) {
 void BM_RadioTable(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TRadioSurvey& RS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TRadioSurvey& RS = RadioSurveyOfSize(static_cast<int>(State.range(0)));
   TPelSurvey& S = *RS.Survey;
   TGimRadio& Def = *S.RadioDef();
   TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);

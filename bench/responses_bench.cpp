@@ -12,12 +12,12 @@ namespace {
 
 using namespace quin;
 
-constexpr int kRecords = 1000000;
+constexpr int kResponseRecords = 1000000;
 
 // One column of answers held in memory; every tenth record has none.
 class TMemRecset : public TMerRecset {
  public:
-  int RecCount() const override { return kRecords; }
+  int RecCount() const override { return kResponseRecords; }
   void LoadColumn(const std::string&, std::vector<double>& Values) override {
     for (size_t I = 0; I < Values.size(); ++I)
       Values[I] = I % 10 == 9 ? GimValueNoData : static_cast<double>((I * 7919) % 100);
@@ -42,14 +42,14 @@ void BM_EvaluateResponseCodesAndRange(benchmark::State& State) {
   TMerRecsetColList Cols(Survey.get());
   R->RegisterColumns(Resp, Cols);
   Cols.LoadValues();
-  std::vector<uint8_t> Selected(kRecords), Missing(kRecords);
+  std::vector<uint8_t> Selected(kResponseRecords), Missing(kResponseRecords);
   for (auto _ : State) {
     R->Evaluate(Selected, Missing, true, Cols, Resp);
     benchmark::DoNotOptimize(Selected.data());
     benchmark::ClobberMemory();
   }
-  State.SetItemsProcessed(State.iterations() * kRecords);
-  State.counters["records/s"] = benchmark::Counter(static_cast<double>(kRecords),
+  State.SetItemsProcessed(State.iterations() * kResponseRecords);
+  State.counters["records/s"] = benchmark::Counter(static_cast<double>(kResponseRecords),
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_EvaluateResponseCodesAndRange)->Unit(benchmark::kMillisecond);

@@ -44,7 +44,7 @@ void Dump(const TTableColumns& C, int N) {
   }
 }
 
-TPelSurvey& SurveyOfSize(int N) {
+TPelSurvey& TableSurveyOfSize(int N) {
   static std::map<int, TSurveyOfSize> Surveys;
   auto It = Surveys.find(N);
   if (It != Surveys.end()) return *It->second.Survey;
@@ -78,7 +78,7 @@ double NewPlanMs(TBenchTable& T, bool Marks) {
 void BM_TableColumnPercent(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPelSurvey& S = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPelSurvey& S = TableSurveyOfSize(static_cast<int>(State.range(0)));
   TBenchTable T(S, "pctCol", false);
   T.Calculate(false);  // the columns decoded once, the plan kept
   int64_t Apart = 0;
@@ -93,7 +93,7 @@ BENCHMARK(BM_TableColumnPercent)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 void BM_TableColumnMeansWithMarks(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPelSurvey& S = SurveyOfSize(static_cast<int>(State.range(0)));
+  TPelSurvey& S = TableSurveyOfSize(static_cast<int>(State.range(0)));
   TBenchTable T(S, "meanCol", true);
   T.Calculate(true);
   int64_t Apart = 0;

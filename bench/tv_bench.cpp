@@ -30,10 +30,10 @@
 namespace quin::bench {
 namespace {
 
-constexpr int kStations = 4;
+constexpr int kTVStations = 4;
 constexpr int kGroups = 12;
 constexpr int kDays = 7;
-const uint8_t kCodes[kStations + 1] = {1, 2, 3, 4, 9};  // the last one is in no row
+const uint8_t kCodes[kTVStations + 1] = {1, 2, 3, 4, 9};  // the last one is in no row
 
 struct TTVSurvey : TBenchSurvey {
   int N = 0;
@@ -52,7 +52,7 @@ uint32_t Hash(uint32_t X) {
 }
 
 // Makes the survey of S.N respondents.
-void MakeSurvey(TTVSurvey& S) {
+void MakeTVSurvey(TTVSurvey& S) {
   const int N = S.N;
   std::vector<double> Id, Grp, Wt, VId, VSt, VMin, VDay, VQ;
   for (int P = 0; P < N; ++P) {
@@ -67,7 +67,7 @@ void MakeSurvey(TTVSurvey& S) {
     for (int V = 0; V < Views; ++V) {
       const uint32_t G = Hash(H + static_cast<uint32_t>(V) * 7919u);
       VId.push_back(P + 1);
-      S.Station.push_back(kCodes[G % (kStations + 1)]);
+      S.Station.push_back(kCodes[G % (kTVStations + 1)]);
       VSt.push_back(S.Station.back());
       S.Minutes.push_back(static_cast<double>(5 + (G >> 8) % 200));
       VMin.push_back(S.Minutes.back());
@@ -101,20 +101,20 @@ void MakeSurvey(TTVSurvey& S) {
       "end;\r\n"
       "def tv\r\n"
       "  stationsCol = st.view; minutesCol = min.view; daysCol = day.view; qsCol = q.view;\r\n";
-  for (int St = 0; St <= kStations; ++St)
+  for (int St = 0; St <= kTVStations; ++St)
     Def += "  def station id = tv" + std::to_string(St) + "; name = \"TV " + std::to_string(St) +
            "\"; code = " + std::to_string(kCodes[St]) + "; end;\r\n";
   Def += "end;\r\n";
   S.Open(Def, {Resp, View}, "tv.zos");
 }
 
-TTVSurvey& SurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeSurvey); }
+TTVSurvey& TVSurveyOfSize(int N) { return bench::SurveyOfSize(N, MakeTVSurvey); }
 
 // The same values from the decoded data, row by row as the table's: per station "amr", "shr"
 // and "atv", each over the 12 groups.
 void PlainLoop(const TTVSurvey& S, std::vector<double>& Out) {
   double BaseW[kGroups + 1] = {}, AnyW[kGroups + 1] = {}, All[kGroups + 1] = {};
-  double Matched[kStations][kGroups + 1] = {};
+  double Matched[kTVStations][kGroups + 1] = {};
   for (int P = 0; P < S.N; ++P) {
     const int G = S.Group[static_cast<size_t>(P)];
     const double W = S.W[static_cast<size_t>(P)];
@@ -125,12 +125,12 @@ void PlainLoop(const TTVSurvey& S, std::vector<double>& Out) {
       const double Min = S.Minutes[static_cast<size_t>(R)];
       All[G] += Min;
       const uint8_t Code = S.Station[static_cast<size_t>(R)];
-      for (int St = 0; St < kStations; ++St)
+      for (int St = 0; St < kTVStations; ++St)
         if (Code == kCodes[St]) Matched[St][G] += Min;
     }
   }
   Out.clear();
-  for (int St = 0; St < kStations; ++St) {
+  for (int St = 0; St < kTVStations; ++St) {
     for (int G = 1; G <= kGroups; ++G) Out.push_back(Matched[St][G] / 15 / 96 / kDays / BaseW[G]);
     for (int G = 1; G <= kGroups; ++G) Out.push_back(Matched[St][G] / All[G]);
     for (int G = 1; G <= kGroups; ++G) Out.push_back(Matched[St][G] / kDays / 24 / BaseW[G]);
@@ -140,7 +140,7 @@ void PlainLoop(const TTVSurvey& S, std::vector<double>& Out) {
 void BM_TVTable(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TTVSurvey& TS = SurveyOfSize(static_cast<int>(State.range(0)));
+  TTVSurvey& TS = TVSurveyOfSize(static_cast<int>(State.range(0)));
   TPelSurvey& S = *TS.Survey;
   TMerTV& TV = *S.TVDef();
   TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);
@@ -152,7 +152,7 @@ void BM_TVTable(benchmark::State& State) {
   TPelResStat Stat(&S, Kind, 0, SPar.get());
   TPelResElemList Heads(true);
   std::vector<TPelResElem*> Stations, Inds, Groups;
-  for (int St = 0; St < kStations; ++St) {
+  for (int St = 0; St < kTVStations; ++St) {
     auto* Station = As<TMerTVStation>(
         TV.RootModule->FindObject(TMerTVStation::StaticClass(), "tv" + std::to_string(St)));
     Stations.push_back(Heads.Add(std::make_unique<TPelResTVStations>(

@@ -20,7 +20,7 @@ class TBenchRecset : public TMerRecset {
   }
 };
 
-class TBenchSurvey : public TMerSurvey {
+class TWeightsBenchSurvey : public TMerSurvey {
  public:
   using TMerSurvey::TMerSurvey;
   std::unique_ptr<TGimWeightList> CreateWeightList() override {
@@ -31,7 +31,7 @@ class TBenchSurvey : public TMerSurvey {
 // 1,000,000 respondents, each with two or three panel records; a respondent weighting with a
 // population, prepared for the panel (across the join) and for the respondents themselves.
 struct TBenchData {
-  std::unique_ptr<TBenchSurvey> Survey = New<TBenchSurvey>("bench.zos");
+  std::unique_ptr<TWeightsBenchSurvey> Survey = New<TWeightsBenchSurvey>("bench.zos");
   TBenchRecset* Resp;
   TBenchRecset* Panel;
   TGimWeight* Weight;

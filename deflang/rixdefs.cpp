@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "base/orvdates.h"
+#include "base/orvstrings.h"
 #include "base/properties.h"
 #include "base/text.h"
 
@@ -72,10 +73,6 @@ QUIN_RIX_TEXT(ValueAlreadySet,
 }  // namespace RixParserText
 
 namespace {
-
-std::string Blanks(int Indent) {
-  return std::string(static_cast<size_t>(Indent > 0 ? Indent : 0) * 2, ' ');
-}
 
 // A property setter refused the value read.
 class ERixInvalidValue : public EOrvException {
@@ -328,7 +325,7 @@ std::string TRixDefSimple::GrammarValue(const std::string& Word) const {
 
 void TRixDefSimple::WriteGrammar(TRixLines& Lines, int Indent) const {
   const std::string K = LowerCase(Key);
-  Lines.push_back(Blanks(Indent) + K + " ::= \"" + K + "\" \"=\" " +
+  Lines.push_back(Spaces(2 * Indent) + K + " ::= \"" + K + "\" \"=\" " +
                   GrammarValue(GetGrammarType()) + " \";\" .");
 }
 
@@ -503,9 +500,9 @@ void TRixDefSimpleEnum::ParseValueParam(TObject* Target, TRixNodeSimple* Node) {
 void TRixDefSimpleEnum::WriteGrammar(TRixLines& Lines, int Indent) const {
   const std::string K = LowerCase(Key);
   const std::string Elem = K + (HasParams() ? "_elem" : "_identifier");
-  Lines.push_back(Blanks(Indent) + K + " ::= \"" + K + "\" \"=\" " + GrammarValue(Elem) +
+  Lines.push_back(Spaces(2 * Indent) + K + " ::= \"" + K + "\" \"=\" " + GrammarValue(Elem) +
                   " \";\" .");
-  std::string Rule = Blanks(Indent) + Elem + " ::= ";
+  std::string Rule = Spaces(2 * Indent) + Elem + " ::= ";
   for (size_t I = 0; I < FNames.size(); ++I) {
     if (I > 0) Rule += " | ";
     const ClassInfo* C = FParamClasses[I];
@@ -590,7 +587,7 @@ void TRixDefList::WriteGrammarLines(TRixLines& Lines, int Indent) const {
     if (!D->Has(rdfMandatory)) S.insert(0, "[ ").append(" ]");
     if (Ordered && !D->Has(rdfOnce)) S.insert(0, "{ ").append(" }");
     if (!Ordered && I < Count() - 1) S += " |";
-    Lines.push_back(Blanks(Indent) + S);
+    Lines.push_back(Spaces(2 * Indent) + S);
   }
 }
 
@@ -807,12 +804,12 @@ void TRixDefComplex::WriteGrammar(TRixLines& Lines, int Indent) const {
         L.find_first_not_of(' ') == L.size() - Rule.size())
       return;  // printed already
   if (!Lines.empty() && !Lines.back().empty()) Lines.emplace_back();
-  Lines.push_back(Blanks(Indent) + Rule);
-  Lines.push_back(Blanks(Indent) + K + "_fields ::=");
-  if (!FDefs->Ordered) Lines.push_back(Blanks(Indent) + "{");
+  Lines.push_back(Spaces(2 * Indent) + Rule);
+  Lines.push_back(Spaces(2 * Indent) + K + "_fields ::=");
+  if (!FDefs->Ordered) Lines.push_back(Spaces(2 * Indent) + "{");
   FDefs->WriteGrammarLines(Lines, Indent + 1);
-  if (Has(rdfSelfNesting)) Lines.push_back(Blanks(Indent + 1) + "[ " + K + " ]");
-  if (!FDefs->Ordered) Lines.push_back(Blanks(Indent) + "}");
+  if (Has(rdfSelfNesting)) Lines.push_back(Spaces(2 * (Indent + 1)) + "[ " + K + " ]");
+  if (!FDefs->Ordered) Lines.push_back(Spaces(2 * Indent) + "}");
   Lines.back() += " .";
   Lines.emplace_back();
   for (int I = 0; I < FDefs->Count(); ++I) FDefs->GetItem(I)->WriteGrammar(Lines, Indent);
@@ -821,7 +818,7 @@ void TRixDefComplex::WriteGrammar(TRixLines& Lines, int Indent) const {
 // ---- TRixDefRoot
 
 void TRixDefRoot::WriteGrammar(TRixLines& Lines, int Indent) const {
-  Lines.push_back(Blanks(Indent) + "documentation ::=");
+  Lines.push_back(Spaces(2 * Indent) + "documentation ::=");
   Defs().WriteGrammarLines(Lines, Indent + 1);
   Lines.back() += " .";
   Lines.emplace_back();

@@ -1,5 +1,6 @@
 #include "deflang/rixnodes.h"
 
+#include "base/orvstrings.h"
 #include "base/text.h"
 
 namespace quin {
@@ -8,12 +9,6 @@ QUIN_IMPLEMENT_CLASS(TRixNodeList, TOrvObjectList)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TRixNode, TObject)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TRixNodeSimple, TRixNode)
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TRixNodeComplex, TRixNode)
-
-namespace {
-std::string Blanks(int Indent) {
-  return std::string(static_cast<size_t>(Indent > 0 ? Indent : 0) * 2, ' ');
-}
-}  // namespace
 
 TRixNode::TRixNode(TRixNodeComplex* AParent, TRixDef* ADef, const TOrvToken* AKeyToken)
     : FParent(AParent),
@@ -34,7 +29,7 @@ TRixNodeSimple* TRixNodeSimple::Create(TRixNodeComplex* AParent, TRixDef* ADef,
 }
 
 void TRixNodeSimple::WriteText(std::vector<std::string>& Lines, int Indent) const {
-  std::string Line = Blanks(Indent);
+  std::string Line = Spaces(2 * Indent);
   if (KeyToken()) Line += KeyToken()->GetText();
   Line += '=';
   for (int I = 0; I < FValues.Count(); ++I) {
@@ -68,12 +63,12 @@ void TRixNodeComplex::WriteText(std::vector<std::string>& Lines, int Indent) con
   // The root has no "def" line of its own: its children stand at Indent.
   const bool Block = FDefToken != nullptr;
   if (Block)
-    Lines.push_back(Blanks(Indent) + FDefToken->GetText() + " " +
+    Lines.push_back(Spaces(2 * Indent) + FDefToken->GetText() + " " +
                     (KeyToken() ? KeyToken()->GetText() : std::string()));
   for (int I = 0; I < FChildren.Count(); ++I)
     FChildren[I]->WriteText(Lines, Block ? Indent + 1 : Indent);
   if (Block && (FEndToken || SepToken()))
-    Lines.push_back(Blanks(Indent) + (FEndToken ? FEndToken->GetText() : std::string()) +
+    Lines.push_back(Spaces(2 * Indent) + (FEndToken ? FEndToken->GetText() : std::string()) +
                     (SepToken() ? SepToken()->GetText() : std::string()));
 }
 

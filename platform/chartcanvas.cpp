@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <utility>
 
 #include "base/text.h"
@@ -11,8 +12,6 @@
 namespace quin {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The installed families that stand in for the names stored with charts: a sans face for
 // everything but serif and fixed-pitch names.
@@ -172,7 +171,7 @@ void TCanvas::Text(double X, double Y, std::string_view Text, THAlign H, TVAlign
                                            : FAscent - FLineHeight;
   cairo_save(FCr);
   cairo_translate(FCr, X, Y);
-  cairo_rotate(FCr, -Angle * kPi / 180);
+  cairo_rotate(FCr, -Angle * std::numbers::pi / 180);
   cairo_move_to(FCr, DX, DY);
   const std::string S(Text);
   cairo_show_text(FCr, S.c_str());
@@ -184,7 +183,7 @@ void TCanvas::TextLines(double X, double Y, const std::vector<std::string>& Line
   const double Total = FLineHeight * double(Lines.size());
   // The block's top edge (in the text's own direction) from the requested alignment.
   double Off = V == TVAlign::Top ? 0 : V == TVAlign::Middle ? -Total / 2 : -Total;
-  const double Rad = Angle * kPi / 180;
+  const double Rad = Angle * std::numbers::pi / 180;
   for (const std::string& L : Lines) {
     // Moving "down" in the text's frame is (sin, cos) of the angle on the page.
     Text(X + std::sin(Rad) * Off, Y + std::cos(Rad) * Off, L, H, TVAlign::Top, Angle);

@@ -2,6 +2,7 @@
 // beside the pie with leader lines, spread so they never overlap.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "base/text.h"
 #include "platform/chartpaint.h"
@@ -10,7 +11,6 @@ namespace quin {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kLeader = 16;  // from the rim to the label column
 
 struct TSlice {
@@ -63,7 +63,7 @@ void DrawPie(TCanvas& C, const TChart& Chart, int S, const TRectD& Cell, const T
   if (Slices.empty() || !(Total > 0) || !std::isfinite(Total)) {
     C.SetColor(clSilver);
     cairo_set_line_width(C.Cr(), 1);
-    cairo_arc(C.Cr(), CX, CY, std::max(Fit * 0.6, 1.0), 0, 2 * kPi);
+    cairo_arc(C.Cr(), CX, CY, std::max(Fit * 0.6, 1.0), 0, 2 * std::numbers::pi);
     cairo_stroke(C.Cr());
     return;
   }
@@ -114,9 +114,9 @@ void DrawPie(TCanvas& C, const TChart& Chart, int S, const TRectD& Cell, const T
   double Acc = 0;
   for (size_t I = 0; I < Slices.size(); ++I) {
     TSlice& Sl = Slices[I];
-    Sl.A0 = -kPi / 2 + Acc / Total * 2 * kPi;
+    Sl.A0 = -std::numbers::pi / 2 + Acc / Total * 2 * std::numbers::pi;
     Acc += Sl.Value;
-    Sl.A1 = -kPi / 2 + Acc / Total * 2 * kPi;
+    Sl.A1 = -std::numbers::pi / 2 + Acc / Total * 2 * std::numbers::pi;
     const double Mid = (Sl.A0 + Sl.A1) / 2;
     const double Off = I == Biggest ? Explode : 0;
     const double X = CX + Off * std::cos(Mid), Y = CY + Off * std::sin(Mid);

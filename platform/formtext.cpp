@@ -155,14 +155,6 @@ namespace {
 
 bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
 bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-int HexDigit(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  return -1;
-}
-
 class TFormReader {
  public:
   explicit TFormReader(std::string_view AText) : FText(AText) {}
@@ -290,7 +282,7 @@ class TFormReader {
     const char C = Peek();
     if (AtEnd()) Fail(EFormTextError::kEndOfText);
     if (C == '\'' || C == '#') return TFormValue::String(ReadString());
-    if (C == '-' || C == '+' || C == '$' || IsDigit(C)) return ReadNumber(true);
+    if (C == '-' || C == '+' || C == '$' || IsDigitChar(C)) return ReadNumber(true);
     if (IsIdentStart(C)) return TFormValue::Ident(ReadDottedIdent());
     if (C == '[') return ReadSet();
     if (C == '(') return ReadList(Depth);
@@ -335,9 +327,9 @@ class TFormReader {
         }
       } else if (C == '#') {
         ++FPos;
-        if (!IsDigit(Peek())) Fail(EFormTextError::kBadValue);
+        if (!IsDigitChar(Peek())) Fail(EFormTextError::kBadValue);
         std::uint32_t Code = 0;
-        while (IsDigit(Peek())) {
+        while (IsDigitChar(Peek())) {
           Code = Code * 10 + std::uint32_t(FText[FPos++] - '0');
           if (Code > 0x10FFFF) Fail(EFormTextError::kBadValue);
         }
@@ -358,7 +350,7 @@ class TFormReader {
       ++FPos;
       std::uint64_t V = 0;
       int Digits = 0;
-      for (int D; (D = HexDigit(Peek())) >= 0; ++FPos, ++Digits) {
+      for (int D; (D = HexDigitValue(Peek())) >= 0; ++FPos, ++Digits) {
         if (Digits >= 16) Fail(EFormTextError::kBadValue);
         V = V * 16 + std::uint64_t(D);
       }
@@ -366,17 +358,17 @@ class TFormReader {
       return TFormValue::Integer(std::int64_t(FText[Start] == '-' ? 0 - V : V));
     }
     bool IsFloat = false;
-    while (IsDigit(Peek())) ++FPos;
+    while (IsDigitChar(Peek())) ++FPos;
     if (Peek() == '.' && AllowFloat) {
       IsFloat = true;
       ++FPos;
-      while (IsDigit(Peek())) ++FPos;
+      while (IsDigitChar(Peek())) ++FPos;
     }
     if ((Peek() == 'E' || Peek() == 'e') && AllowFloat) {
       IsFloat = true;
       ++FPos;
       if (Peek() == '-' || Peek() == '+') ++FPos;
-      while (IsDigit(Peek())) ++FPos;
+      while (IsDigitChar(Peek())) ++FPos;
     }
     const std::string_view Digits = FText.substr(Start, FPos - Start);
     if (Digits.empty()) Fail(EFormTextError::kBadValue);
@@ -473,7 +465,7 @@ class TFormReader {
         if (High >= 0) Fail(EFormTextError::kBadValue);
         return R;
       }
-      const int D = HexDigit(C);
+      const int D = HexDigitValue(C);
       if (D < 0) Fail(EFormTextError::kBadValue);
       if (High < 0) {
         High = D;

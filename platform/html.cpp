@@ -1,6 +1,7 @@
 #include "platform/html.h"
 
 #include "base/format.h"
+#include "base/text.h"
 #include "platform/charset.h"
 
 namespace quin {
@@ -8,12 +9,6 @@ namespace quin {
 namespace {
 const char Hex[] = "0123456789ABCDEF";
 
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return -1;
-}
 }  // namespace
 
 std::string JsEscape(std::string_view Text) {
@@ -78,7 +73,7 @@ std::string UrlDecode(std::string_view Text, bool PlusIsBlank) {
   for (size_t I = 0; I < Text.size(); ++I) {
     char C = Text[I];
     if (C == '%' && I + 2 < Text.size()) {
-      int H = HexValue(Text[I + 1]), L = HexValue(Text[I + 2]);
+      int H = HexDigitValue(Text[I + 1]), L = HexDigitValue(Text[I + 2]);
       if (H >= 0 && L >= 0) {
         R += static_cast<char>(H * 16 + L);
         I += 2;

@@ -42,7 +42,6 @@ std::string ColumnLetters(int Col) {
 }
 
 bool IsAsciiLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 // "B12", "xfd1048576": letters then digits, as a cell reference reads.
 bool LooksLikeA1(std::string_view S) {
@@ -50,7 +49,7 @@ bool LooksLikeA1(std::string_view S) {
   while (I < S.size() && IsAsciiLetter(S[I])) ++I;
   if (I == 0 || I > 3 || I == S.size()) return false;
   for (size_t J = I; J < S.size(); ++J)
-    if (!IsDigit(S[J])) return false;
+    if (!IsDigitChar(S[J])) return false;
   return true;
 }
 
@@ -58,7 +57,7 @@ bool LooksLikeA1(std::string_view S) {
 bool LooksLikeR1C1(std::string_view S) {
   size_t I = 0;
   auto Digits = [&] {
-    while (I < S.size() && IsDigit(S[I])) ++I;
+    while (I < S.size() && IsDigitChar(S[I])) ++I;
   };
   if (I < S.size() && LowerChar(S[I]) == 'r') {
     ++I;
@@ -86,7 +85,7 @@ bool IsValidDefinedName(std::string_view N) {
   if (N.empty() || N.size() > 255) return false;
   if (!IsNameLetter(N[0]) && N[0] != '_' && N[0] != '\\') return false;
   for (char C : N)
-    if (!IsNameLetter(C) && !IsDigit(C) && C != '_' && C != '.' && C != '\\') return false;
+    if (!IsNameLetter(C) && !IsDigitChar(C) && C != '_' && C != '.' && C != '\\') return false;
   return !LooksLikeA1(N) && !LooksLikeR1C1(N);
 }
 

@@ -15,13 +15,7 @@ namespace quin {
 
 QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelRepElemChart, TPelRepElem)
 
-namespace {
-
-std::string Translated(std::string_view Utf8) {
-  return CurrentLangManager().Translate(Cp1250(Utf8));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TPelRepElemChart::TPelRepElemChart(TPelRepElem* ATable, TPelSurvey* ASurvey)
     : TPelRepElem(ATable, ASurvey),
@@ -30,10 +24,12 @@ TPelRepElemChart::TPelRepElemChart(TPelRepElem* ATable, TPelSurvey* ASurvey)
 
 TPelRepElemTable* TPelRepElemChart::GetTable() const { return As<TPelRepElemTable>(ParentElem()); }
 
-std::string TPelRepElemChart::GetKindCaption() const { return Translated("<PLK>Wykres<ENU>Chart"); }
+std::string TPelRepElemChart::GetKindCaption() const {
+  return TranslateLiteral("<PLK>Wykres<ENU>Chart");
+}
 
 std::string TPelRepElemChart::GetKindName(bool Short) const {
-  return Short ? Translated("<PLK>W<ENU>C") : Translated("<PLK>Wykres<ENU>Chart");
+  return Short ? TranslateLiteral("<PLK>W<ENU>C") : TranslateLiteral("<PLK>Wykres<ENU>Chart");
 }
 
 std::string TPelRepElemChart::GetFullCaption() const {

@@ -15,7 +15,7 @@ namespace quin {
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& Lines) {
+std::string JoinedLines(const std::vector<std::string>& Lines) {
   std::string Text;
   for (const std::string& L : Lines) Text += L;
   return Text;
@@ -42,7 +42,7 @@ TXlSheet* TPelRepElemAnalysis::ExportToExcel(TOrvExcel& Excel, TXlWorksheet* Int
                                              int Options, int Index) {
   std::vector<std::string> Lines;
   AppendText(Lines, Options);
-  TXlWorksheet& Sheet = TextSheet(Excel, GetIdentPath(false), Joined(Lines));
+  TXlWorksheet& Sheet = TextSheet(Excel, GetIdentPath(false), JoinedLines(Lines));
   NameFirstCell(Excel, Sheet);
   ListSheetInContents(Excel, IntroSheet, Index, Sheet.Name(), GetFullCaption(), true);
   return &Sheet;
@@ -54,7 +54,7 @@ TXlSheet* TPelRepElemTable::ExportToExcel(TOrvExcel& Excel, TXlWorksheet* IntroS
   // the sheet column of visible column A is A.
   std::vector<std::string> Lines;
   AppendTextLines(Lines, false, 1);
-  TXlWorksheet& Sheet = TextSheet(Excel, GetIdentPath(false), Joined(Lines));
+  TXlWorksheet& Sheet = TextSheet(Excel, GetIdentPath(false), JoinedLines(Lines));
   const TOrvExcelRange Caption = Excel.GetCell(Sheet, 1, 1);
   Excel.SetBold(Caption, true);
   Excel.SetFontSize(Caption, 12);

@@ -16,18 +16,10 @@ QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelRepElemAnalysis, TPelRepElem)
 
 namespace {
 
-std::string Translated(std::string_view Utf8) {
-  return CurrentLangManager().Translate(Cp1250(Utf8));
-}
-
 // The report-output information messages in the scanner's list: parameters report with them
 // what they could not restore.
 int RepOutInfoCount(const TRixScanner& Scanner) {
   return Scanner.MsgList ? Scanner.MsgList->CountKinds({&TMerMsgKind_RepOutInfo()}) : 0;
-}
-
-std::string WithoutTrailingLineBreaks(std::string_view Text) {
-  return RemoveTrailingText(Text, "\r\n");
 }
 
 }  // namespace
@@ -36,11 +28,11 @@ TPelRepElemAnalysis::TPelRepElemAnalysis(TPelRepElem* ARoot, TPelSurvey* ASurvey
     : TPelRepElem(ARoot, ASurvey), Parameters(std::make_unique<TPelParList>(ASurvey)) {}
 
 std::string TPelRepElemAnalysis::GetKindCaption() const {
-  return Translated("<PLK>Analiza<ENU>Analysis");
+  return TranslateLiteral("<PLK>Analiza<ENU>Analysis");
 }
 
 std::string TPelRepElemAnalysis::GetKindName(bool Short) const {
-  return Short ? Translated("<PLK>A<ENU>A") : Translated("<PLK>Analiza<ENU>Analysis");
+  return Short ? TranslateLiteral("<PLK>A<ENU>A") : TranslateLiteral("<PLK>Analiza<ENU>Analysis");
 }
 
 // ---- Data basis and weighting
@@ -120,11 +112,11 @@ std::string TPelRepElemAnalysis::GetOwnDescription(int Options) {
   std::string Text;
   if (L.BasedOn && Survey && Survey->RecsetCount() > 1) {
     const TOrvLangManager* SL = SurveyLangManager(Survey);
-    Text += Translated("<PLK>Zbiór danych<ENU>Recordset") + ": " +
+    Text += TranslateLiteral("<PLK>Zbiór danych<ENU>Recordset") + ": " +
             InfoTextFor(Options, SL ? SL->Translate(L.BasedOn->Name) : L.BasedOn->Name) + "\r\n";
   }
   if (L.Weight)
-    Text += Translated("<PLK>Ważenie danych<ENU>Data weighting") + ": " +
+    Text += TranslateLiteral("<PLK>Ważenie danych<ENU>Data weighting") + ": " +
             InfoTextFor(Options, L.Weight->GetFullName());
   return Text;
 }
@@ -132,13 +124,13 @@ std::string TPelRepElemAnalysis::GetOwnDescription(int Options) {
 void TPelRepElemAnalysis::AppendText(std::vector<std::string>& Lines, int Options) {
   Lines.push_back(GetFullCaption() + "\r\n");
   if (!Notes.empty())
-    Lines.push_back(Translated("<PLK>Notatki<ENU>Notes") + "\r\n" +
-                    WithoutTrailingLineBreaks(Notes) + "\r\n");
+    Lines.push_back(TranslateLiteral("<PLK>Notatki<ENU>Notes") + "\r\n" +
+                    RemoveTrailingText(Notes, "\r\n") + "\r\n");
   // A text form: its comments in plain text (Options only chooses the markers).
   const std::string Description = GetOwnDescription(0);
   if (!Description.empty())
-    Lines.push_back(Translated("<PLK>Uwagi<ENU>Comments") + "\r\n" +
-                    WithoutTrailingLineBreaks(Description) + "\r\n");
+    Lines.push_back(TranslateLiteral("<PLK>Uwagi<ENU>Comments") + "\r\n" +
+                    RemoveTrailingText(Description, "\r\n") + "\r\n");
 }
 
 // ---- Writing and reading

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Translated(std::string_view Utf8) {
+std::string TranslatedText(std::string_view Utf8) {
   return CurrentLangManager().TranslateText(Cp1250(Utf8));
 }
 
@@ -67,7 +67,7 @@ void ExportReportToExcel(const std::string& FileName, TPelRep& Report,
   TOrvExcel Excel(xlWorksheet);
   TXlWorksheet& Intro = *Excel.GetWorksheet(1);
   Excel.SetSheetName(Intro, "Intro");
-  Excel.SetValue(Excel.GetCell(Intro, 1, 1), Translated("<PLK>Wstęp<ENU>Introduction"));
+  Excel.SetValue(Excel.GetCell(Intro, 1, 1), TranslatedText("<PLK>Wstęp<ENU>Introduction"));
   std::vector<std::string> Lines;
   if (Report.Survey) Report.Survey->GetReportHeaderLines(Lines);
   int R = 2;
@@ -82,7 +82,7 @@ void ExportReportToExcel(const std::string& FileName, TPelRep& Report,
   if (TOC) {
     Contents = &Excel.AddWorksheet("TOC");
     Excel.SetValue(Excel.GetCell(*Contents, 1, 1),
-                   Translated("<PLK>Spis treści<ENU>Table of contents"));
+                   TranslatedText("<PLK>Spis treści<ENU>Table of contents"));
     Excel.Select(Excel.GetCell(*Contents, 1, 3));
     Excel.FreezePanes(*Contents);
   }

@@ -19,10 +19,6 @@ namespace {
 
 const std::string kNoText;
 
-std::string Translated(std::string_view Utf8) {
-  return CurrentLangManager().Translate(Cp1250(Utf8));
-}
-
 }  // namespace
 
 TPelRepElemTable::TPelRepElemTable(TPelRepElem* AAnalysis, TPelSurvey* ASurvey)
@@ -339,10 +335,12 @@ bool TPelRepElemTable::IsLimitCell(int A, int B) const {
 
 // ---- Element texts
 
-std::string TPelRepElemTable::GetKindCaption() const { return Translated("<PLK>Tabela<ENU>Table"); }
+std::string TPelRepElemTable::GetKindCaption() const {
+  return TranslateLiteral("<PLK>Tabela<ENU>Table");
+}
 
 std::string TPelRepElemTable::GetKindName(bool Short) const {
-  return Short ? Translated("<PLK>T<ENU>T") : Translated("<PLK>Tabela<ENU>Table");
+  return Short ? TranslateLiteral("<PLK>T<ENU>T") : TranslateLiteral("<PLK>Tabela<ENU>Table");
 }
 
 std::string TPelRepElemTable::GetFullCaption() const {

@@ -27,14 +27,6 @@ std::string ColumnLetters(int N) {
 
 std::string Trimmed(const std::string& S) { return TrimChar(S, ' '); }
 
-std::string WithoutTrailingLineBreaks(const std::string& S) {
-  return RemoveTrailingText(S, "\r\n");
-}
-
-std::string Translated(std::string_view Utf8) {
-  return CurrentLangManager().Translate(Cp1250(Utf8));
-}
-
 }  // namespace
 
 std::string PelColumnLetters(int N) { return ColumnLetters(N); }
@@ -229,15 +221,15 @@ void TPelRepElemTable::CopyTableAsText(std::vector<std::string>& Lines,
     Text += "\r\n";
   }
   if (Flags & (kPelTextComments | kPelTextNotes))
-    Text = WithoutTrailingLineBreaks(Text) + "\r\n\r\n";
+    Text = RemoveTrailingText(Text, "\r\n") + "\r\n\r\n";
   if ((Flags & kPelTextNotes) && !Notes.empty())
-    Text += Translated("<PLK>Notatki<ENU>Notes") + "\r\n" + WithoutTrailingLineBreaks(Notes) +
-            "\r\n\r\n";
+    Text += TranslateLiteral("<PLK>Notatki<ENU>Notes") + "\r\n" +
+            RemoveTrailingText(Notes, "\r\n") + "\r\n\r\n";
   if (Flags & kPelTextComments) {
     // The text form is plain text: its comments too, whatever Options asks of the values.
     const std::string D = AllDescriptions ? GetDescription(0) : GetOwnDescription(0);
     if (!D.empty())
-      Text += Translated("<PLK>Uwagi<ENU>Comments") + "\r\n" + WithoutTrailingLineBreaks(D) +
+      Text += TranslateLiteral("<PLK>Uwagi<ENU>Comments") + "\r\n" + RemoveTrailingText(D, "\r\n") +
               "\r\n\r\n";
   }
   Lines.push_back(std::move(Text));

@@ -73,10 +73,6 @@ std::array<const TPelWizClass*, WizKindCount>& WizClasses() {
   return A;
 }
 
-std::string Translated(std::string_view Utf8) {
-  return CurrentLangManager().Translate(Cp1250(Utf8));
-}
-
 }  // namespace
 
 void RegisterWizClass(const TPelWizClass& Class) { SetWizClass(Class.Kind, &Class); }
@@ -216,7 +212,7 @@ void TPelWiz::SortRows(TPelRepElemAnalysis& Analysis, int Col, int Order) {
 // ---- Families
 
 std::string TPelWizGen::GetFamilyCaption() const {
-  return Translated("<PLK>Analizy ogólne<ENU>General analyses");
+  return TranslateLiteral("<PLK>Analizy ogólne<ENU>General analyses");
 }
 
 // ---- TPelWizList

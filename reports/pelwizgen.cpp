@@ -27,7 +27,7 @@ const char* const kInColumns = "<PLK>w kolumnach<ENU>in columns";
 const char* const kInRows = "<PLK>w wierszach<ENU>in rows";
 
 // The statistic kinds of the compare kinds, in order.
-std::vector<const ClassInfo*> CompareStats() {
+std::vector<const ClassInfo*> GeneralCompareStats() {
   return {&TGimStatPctCol::StaticClass(), &TGimStatCntW::StaticClass(), &TGimStatEst::StaticClass(),
           &TGimStatIndex::StaticClass(), &TGimStatMeanCol::StaticClass()};
 }
@@ -83,7 +83,7 @@ std::string TPelWizGenTable1D::GetDescription() const {
 
 void TPelWizGenCmpGroupsAbs::AddOwnParameters() {
   AddQuestionsParameter();
-  AddStatsParameter(CompareStats(), true, true);
+  AddStatsParameter(GeneralCompareStats(), true, true);
 }
 
 void TPelWizGenCmpGroupsAbs::BuildTables(TPelRepElemAnalysis& Analysis) {
@@ -151,7 +151,7 @@ std::string TPelWizGenTable2D::GetDescription() const {
 
 void TPelWizGenCmpWaves::AddOwnParameters() {
   AddQuestionsParameter();
-  AddStatsParameter(CompareStats(), true, true);
+  AddStatsParameter(GeneralCompareStats(), true, true);
 }
 
 void TPelWizGenCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {

@@ -11,7 +11,11 @@ again (build/.tidy-passed keeps what passed). --fix applies clang-tidy's fixes; 
 tree with no finding moves the baseline to HEAD (commit scripts/tidy-baseline afterwards).
 
 Needs the compile_commands.json of a configured build (build-debug by default); with a built
-tree, header dependencies come from ninja, else a changed header means every unit.
+tree, header dependencies come from ninja, else a changed header means every unit. A unity build
+(CMAKE_UNITY_BUILD) compiles batches of units, so its compile commands name the batches: the
+units' own commands then come from a configure-only copy of its configuration without unity
+sources (BUILD/tidy-commands, configured again whenever the build is), and each unit takes the
+headers of the batch that holds it.
 """
 import argparse
 import concurrent.futures
@@ -49,38 +53,103 @@ def own(relpath, build):
 SKIPPED = ("tests/", "bench/")
 
 
-def load_units(build):
-    with open(os.path.join(build, "compile_commands.json")) as f:
+def cache_value(build, name):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            m = re.search(r"^" + re.escape(name) + r":\w+=(.*)$", f.read(), re.M)
+    except OSError:
+        return None
+    return m.group(1) if m else None
+
+
+def commands_folder(build):
+    """The folder whose compile_commands.json has each of our units with its own command."""
+    if (cache_value(build, "CMAKE_UNITY_BUILD") or "").upper() not in ("ON", "1", "TRUE", "YES"):
+        return build
+    shadow = os.path.join(build, "tidy-commands")
+    stamp = os.path.join(shadow, ".configured")
+    cache = os.path.join(build, "CMakeCache.txt")
+    if os.path.exists(stamp) and os.path.getmtime(stamp) >= os.path.getmtime(cache):
+        return shadow
+    # The build's own settings (type, compiler, flags, the project's options), without unity
+    # sources; configured only: nothing is built there.
+    with open(cache) as f:
+        entries = re.findall(r"^((?:QUIN_\w+|CMAKE_BUILD_TYPE|CMAKE_CXX_COMPILER|CMAKE_CXX_FLAGS"
+                             r"|CMAKE_UNITY_BUILD_BATCH_SIZE):\w+)=(.*)$", f.read(), re.M)
+    args = ["cmake", "-S", ROOT, "-B", shadow, "-G", cache_value(build, "CMAKE_GENERATOR") or
+            "Ninja", "-DCMAKE_UNITY_BUILD=OFF", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"]
+    args += ["-D" + k + "=" + v for k, v in entries if not k.startswith("QUIN_SANITIZER_ENV")]
+    out = run(args)
+    if out.returncode != 0:
+        sys.exit("configuring " + shadow + " failed:\n" + out.stdout + out.stderr)
+    with open(stamp, "w") as f:
+        f.write("")
+    return shadow
+
+
+def load_units(commands):
+    with open(os.path.join(commands, "compile_commands.json")) as f:
         entries = json.load(f)
     units = {}
     for e in entries:
         r = rel(e["file"], e["directory"])
-        if own(r, build) and not r.startswith(SKIPPED):
-            args = shlex.split(e["command"])
-            obj = args[args.index("-o") + 1] if "-o" in args else None
-            units[r] = {"command": e["command"], "object": obj, "deps": None}
+        if own(r, commands) and not r.startswith(SKIPPED):
+            units[r] = {"command": e["command"], "deps": None}
     return units
 
 
+def object_units(build):
+    """The units each object of the build compiles: its own source, or a unity batch's."""
+    try:
+        with open(os.path.join(build, "compile_commands.json")) as f:
+            entries = json.load(f)
+    except OSError:
+        return {}
+    objects = {}
+    for e in entries:
+        args = shlex.split(e["command"])
+        if "-o" not in args:
+            continue
+        source = os.path.join(e["directory"], e["file"])
+        r = rel(source, e["directory"])
+        if own(r, build):
+            members = [r]
+        else:
+            # A unity source: one #include line per unit of the batch.
+            try:
+                with open(source) as f:
+                    included = re.findall(r'^#include "(.*)"', f.read(), re.M)
+            except OSError:
+                continue
+            members = [m for m in (rel(i, e["directory"]) for i in included) if own(m, build)]
+        objects[args[args.index("-o") + 1]] = members
+    return objects
+
+
 def load_deps(build, units):
-    """Fills each unit's project headers from ninja's dependency log, when there is one."""
+    """Fills each unit's project headers from ninja's dependency log, when there is one; the
+    unit of a unity batch takes the headers of the whole batch."""
     if not shutil.which("ninja"):
         return
     out = run(["ninja", "-C", build, "-t", "deps"])
     if out.returncode != 0:
         return
-    by_object = {u["object"]: u for u in units.values() if u["object"]}
-    current = None
+    objects = object_units(build)
+    current = []
     for line in out.stdout.splitlines():
         if not line.startswith(" "):
             m = re.match(r"^(.*): #deps \d+", line)
-            current = by_object.get(m.group(1)) if m else None
-            if current is not None:
-                current["deps"] = []
-        elif current is not None:
+            members = objects.get(m.group(1), []) if m else []
+            current = [(n, units[n]) for n in members if n in units]
+            for n, u in current:
+                if u["deps"] is None:
+                    u["deps"] = []
+        elif current:
             r = rel(line.strip(), build)
-            if own(r, build):
-                current["deps"].append(r)
+            # The other units of a batch are its text, not headers of this unit.
+            if own(r, build) and not r.endswith(".cpp"):
+                for n, u in current:
+                    u["deps"].append(r)
 
 
 def file_hash(path, cache={}):
@@ -149,7 +218,8 @@ def main():
     if not os.path.exists(os.path.join(build, "compile_commands.json")):
         sys.exit(f"{build}/compile_commands.json is missing: configure the build first")
     start = time.time()
-    units = load_units(build)
+    commands = commands_folder(build)
+    units = load_units(commands)
     load_deps(build, units)
     with open(os.path.join(ROOT, ".clang-tidy"), "rb") as f:
         config = f.read()
@@ -176,7 +246,7 @@ def main():
         todo = [n for n in todo if keys[n] not in passed]
 
     def check(name):
-        args = [tidy, "-p", build, "--quiet", "--use-color=false", os.path.join(ROOT, name)]
+        args = [tidy, "-p", commands, "--quiet", "--use-color=false", os.path.join(ROOT, name)]
         if opt.fix:
             args[1:1] = ["--fix", "--format-style=file"]
         out = run(args)

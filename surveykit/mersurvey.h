@@ -110,6 +110,15 @@ class TMerSurvey : public TOrvPersistent {
   int RecsetCount() const { return RecsetList->Count(); }
 };
 
+// The media definitions of Survey; null when there is no survey or it lacks them.
+inline TGimPress* PressOf(const TMerSurvey* Survey) {
+  return Survey ? Survey->PressDef() : nullptr;
+}
+inline TGimRadio* RadioOf(const TMerSurvey* Survey) {
+  return Survey ? Survey->RadioDef() : nullptr;
+}
+inline TMerTV* TVOf(const TMerSurvey* Survey) { return Survey ? Survey->TVDef() : nullptr; }
+
 // The language manager that translates the texts of Survey's objects; null without a survey.
 const TOrvLangManager* SurveyLangManager(const TMerSurvey* Survey);
 

@@ -458,13 +458,20 @@ void ByteIndexValues(const uint8_t* C, const T* Dict, T* Out, int64_t N) {
   for (; I < N; ++I) Out[I] = Dict[C[I]];
 }
 
+// Apart from DecodeRleValues, whose instances are the library's: g++ warns of a closure of
+// them that holds a writer of this namespace once the file is part of a unity source.
+template <class T>
+void RleValuesInto(int Compression, std::span<const uint8_t> Codes, TValueWriter<T>& W) {
+  WithRle(Compression, [&](auto C) { RleValues<T, decltype(C)::value>(Codes, W); });
+}
+
 }  // namespace
 
 template <class T>
 void DecodeRleValues(int Compression, std::span<const uint8_t> Codes, const TDictionary<T>& Dict,
                      std::span<T> Out) {
   TValueWriter<T> W{Dict, Out.data(), static_cast<int64_t>(Out.size())};
-  WithRle(Compression, [&](auto C) { RleValues<T, decltype(C)::value>(Codes, W); });
+  RleValuesInto(Compression, Codes, W);
   if (W.Bad) IndexPastDictionary();
 }
 

@@ -34,10 +34,6 @@ TPelWebChoiceHooks& PelWebChoiceHooks() {
 
 namespace {
 
-THobSessionModule* ModuleOf(const TWebForm& F) {
-  return F.Session() ? As<THobSessionModule>(F.Session()->Data()) : nullptr;
-}
-
 // The session's open analysis survey; null when none.
 TPelSurvey* OpenSurveyOf(THobSessionModule& M) { return As<TPelSurvey>(M.Survey.get()); }
 
@@ -103,7 +99,8 @@ void TPelWebOpenSurveyForm::CreateControls() {
   InfoButton->OnClick = [this](TWebControl&) { InfoButtonClick(); };
   CancelButton = ButtonRegion->Add<TWebButton>("CancelButton");
   CancelButton->OnClick = [this](TWebControl&) { CancelButtonClick(); };
-  if (THobSessionModule* M = ModuleOf(*this)) FillFileList(*AvailableSurveysList, M->SurveyFiles);
+  if (THobSessionModule* M = SessionModuleOf(*this))
+    FillFileList(*AvailableSurveysList, M->SurveyFiles);
 }
 
 void TPelWebOpenSurveyForm::ApplyTexts() {
@@ -111,7 +108,7 @@ void TPelWebOpenSurveyForm::ApplyTexts() {
   AvailableSurveysLabel->Caption = Tr("<PLK>Dostępne badania:<ENU>Available surveys:");
   OpenButton->Caption = Tr("<PLK>Otwórz<ENU>Open");
   InfoButton->Caption = "Info";
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   SetCancelCaption(*CancelButton, M && M->ReportWindow);
 }
 
@@ -120,7 +117,7 @@ std::string TPelWebOpenSurveyForm::GetSubtitle() const {
 }
 
 void TPelWebOpenSurveyForm::OpenButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
   std::string Name = ChosenFile(*AvailableSurveysList, M->SurveyFiles);
   if (Name.empty()) {
@@ -131,7 +128,7 @@ void TPelWebOpenSurveyForm::OpenButtonClick() {
 }
 
 void TPelWebOpenSurveyForm::CancelButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (M && M->ReportWindow)
     Release();
   else if (M)
@@ -139,7 +136,7 @@ void TPelWebOpenSurveyForm::CancelButtonClick() {
 }
 
 void TPelWebOpenSurveyForm::InfoButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
   std::string Name = ChosenFile(*AvailableSurveysList, M->SurveyFiles);
   if (Name.empty()) return;
@@ -176,7 +173,7 @@ void TPelWebOpenReportForm::CreateControls() {
   ButtonRegion->Css = "buttonrow choicebuttons";
   CancelButton = ButtonRegion->Add<TWebButton>("CancelButton");
   CancelButton->OnClick = [this](TWebControl&) { CancelButtonClick(); };
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (M) FillFileList(*AvailableReportsList, M->ReportFiles);
   NewAnalysisRegion->Visible = M && M->AllowsNewAnalyses();
 }
@@ -185,7 +182,7 @@ void TPelWebOpenReportForm::ApplyTexts() {
   TPelWebIWForm::ApplyTexts();
   AvailableReportsLabel->Caption = Tr("<PLK>Dostępne raporty:<ENU>Available reports:");
   OpenButton->Caption = Tr("<PLK>Otwórz<ENU>Open");
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   SetCancelCaption(*CancelButton, M && (M->ReportWindow || M->HasSeveralSurveys()));
   NewAnalysisLabel->Caption =
       Tr("<PLK>W tym badaniu można definiować nowe analizy:<ENU>You can define new analyses for "
@@ -198,7 +195,7 @@ std::string TPelWebOpenReportForm::GetSubtitle() const {
 }
 
 void TPelWebOpenReportForm::OpenButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
   std::string Name = ChosenFile(*AvailableReportsList, M->ReportFiles);
   if (Name.empty()) return;
@@ -212,7 +209,7 @@ void TPelWebOpenReportForm::NewAnalysisButtonClick() {
 }
 
 void TPelWebOpenReportForm::CancelButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
   if (M->ReportWindow)
     Release();
@@ -260,7 +257,7 @@ void TPelWebWizForm::CreateControls() {
 }
 
 void TPelWebWizForm::BuildTemplateList() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
   if (auto* Web = As<TPelWebSurvey>(OpenSurveyOf(*M))) FSurveyLife = Web->LifeToken();
   TPelWizList* L = TemplatesOf(*M);
@@ -305,13 +302,13 @@ void TPelWebWizForm::BuildTemplateList() {
 }
 
 bool TPelWebWizForm::IsCurrent() const {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   return !IsReleased() && M && M->Survey && !FSurveyLife.expired();
 }
 
 void TPelWebWizForm::ApplyTexts() {
   TPelWebIWForm::ApplyTexts();
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   const bool Back = M && (M->ReportWindow || M->HasReports() || M->HasSeveralSurveys());
   SetCancelCaption(*CancelButton, Back);
   HeaderText->Text =
@@ -338,7 +335,7 @@ void TPelWebWizForm::RefreshTexts() {
 }
 
 void TPelWebWizForm::ChooseTemplate(TWebControl& Image) {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M || !IsCurrent()) return Release();
   TPelWizList* L = TemplatesOf(*M);
   const int Index = static_cast<int>(Image.Tag);
@@ -364,7 +361,7 @@ void TPelWebWizForm::ChooseTemplate(TWebControl& Image) {
 }
 
 void TPelWebWizForm::CancelButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
   if (M->ReportWindow) {
     Release();

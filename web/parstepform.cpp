@@ -94,12 +94,6 @@ TPelWebRWObjectForm_Form::TPelWebRWObjectForm_Form(std::string ATitle, bool ASin
                                                    TPelRWObject* AObj, TPelRWObject* AEdited)
     : Obj(AObj), Edited(AEdited), SingleEdit(ASingleEdit), Title(std::move(ATitle)) {}
 
-namespace {
-THobSessionModule* ModuleOf(const TWebForm& F) {
-  return F.Session() ? As<THobSessionModule>(F.Session()->Data()) : nullptr;
-}
-}  // namespace
-
 void TPelWebRWObjectForm_Form::CreateControls() {
   TPelWebIWForm::CreateControls();
   ParRegion = Add<TWebRegion>("ParRegion");
@@ -113,7 +107,7 @@ void TPelWebRWObjectForm_Form::CreateControls() {
   CancelButton = ButtonRegion->Add<TWebButton>("CancelButton");
   CancelButton->OnClick = [this](TWebControl&) { CancelButtonClick(); };
 
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   auto* Survey = M ? As<TPelSurvey>(M->Survey.get()) : nullptr;
   if (auto* Web = As<TPelWebSurvey>(Survey)) SurveyLife = Web->LifeToken();
   auto* Par = As<TPelPar>(Obj);
@@ -131,7 +125,7 @@ void TPelWebRWObjectForm_Form::CreateControls() {
 
 void TPelWebRWObjectForm_Form::ApplyTexts() {
   TPelWebIWForm::ApplyTexts();
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (SingleEdit)
     NextButton->Caption = Tr("OK");
   else if (M && M->IsLastStep())
@@ -159,7 +153,7 @@ std::string TPelWebRWObjectForm_Form::GetSubtitle() const {
 }
 
 bool TPelWebRWObjectForm_Form::IsCurrent() const {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   return !IsReleased() && Obj && M && M->WorkingCopy.get() == Obj && !SurveyLife.expired();
 }
 
@@ -192,7 +186,7 @@ void TPelWebRWObjectForm_Form::Leave(THobSessionModule& M) {
 }
 
 void TPelWebRWObjectForm_Form::NextButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M || !IsCurrent()) return Release();
   std::string Message;
   if (Pane && !Pane->Validate(Message)) {
@@ -228,7 +222,7 @@ void TPelWebRWObjectForm_Form::NextButtonClick() {
 }
 
 void TPelWebRWObjectForm_Form::PrevButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M || !IsCurrent()) return Release();
   if (M->FirstStep < M->CurrentStep) {
     TPelParList& L = WizardPars(*M);
@@ -244,7 +238,7 @@ void TPelWebRWObjectForm_Form::PrevButtonClick() {
 }
 
 void TPelWebRWObjectForm_Form::CancelButtonClick() {
-  THobSessionModule* M = ModuleOf(*this);
+  THobSessionModule* M = SessionModuleOf(*this);
   if (!M || !IsCurrent()) return Release();
   if (SingleEdit || M->ReportWindow) {
     Leave(*M);

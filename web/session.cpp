@@ -156,6 +156,10 @@ void THobSessionModule::BeforeClose() {
 
 THobSessionModule* GetSessionModule() { return As<THobSessionModule>(GetSessionModuleBase()); }
 
+THobSessionModule* SessionModuleOf(const TWebForm& Form) {
+  return Form.Session() ? As<THobSessionModule>(Form.Session()->Data()) : nullptr;
+}
+
 std::string StartParam(const std::vector<std::string>& Params, std::string_view Name) {
   std::string Value;
   for (const std::string& P : Params) {

@@ -139,6 +139,8 @@ class THobSessionModule : public TZepSessionModule {
 };
 
 THobSessionModule* GetSessionModule();
+// The session module of Form's session; null when the form has no session.
+THobSessionModule* SessionModuleOf(const TWebForm& Form);
 
 // The value of the last start parameter named exactly Name; empty when none.
 std::string StartParam(const std::vector<std::string>& Params, std::string_view Name);

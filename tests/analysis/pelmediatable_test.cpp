@@ -121,17 +121,17 @@ struct TRandom {
   bool Chance(int Pct) { return std::uniform_int_distribution<int>(0, 99)(G) < Pct; }
 };
 
-// ---- Radio: a random diary of kN records in two data files; the second station's columns
-// are absent from the second file, the counts of stations are sometimes missing.
+// ---- Radio: a random diary of kMediaRecords records in two data files; the second station's
+// columns are absent from the second file, the counts of stations are sometimes missing.
 
-constexpr int kN = 160;
+constexpr int kMediaRecords = 160;
 const char* const kSuffix[3] = {"01", "02", "3"};
 
 std::string RadioSurvey(unsigned Seed) {
   TRandom R(Seed);
   std::vector<std::pair<std::string, TCol>> Cols;
   TCol W, Day, Sex, Edu;
-  for (int I = 0; I < kN; ++I) {
+  for (int I = 0; I < kMediaRecords; ++I) {
     W.push_back(R.Weight());
     Day.push_back(R.Pick(1, 7, 5));
     Sex.push_back(R.Pick(1, 2, 5));
@@ -140,28 +140,29 @@ std::string RadioSurvey(unsigned Seed) {
   Cols = {{"w", W}, {"day", Day}, {"sex", Sex}, {"edu", Edu}};
   // Each record listens to a favourite station in a block of slots, sometimes to a second
   // one in part of it; a few values are missing.
-  std::vector<int> Fav(kN), Other(kN), Start(kN), Len(kN);
-  for (int I = 0; I < kN; ++I) {
+  std::vector<int> Fav(kMediaRecords), Other(kMediaRecords), Start(kMediaRecords),
+      Len(kMediaRecords);
+  for (int I = 0; I < kMediaRecords; ++I) {
     Fav[I] = static_cast<int>(R.Pick(0, 3, 0));  // 3: listens to none
     Other[I] = static_cast<int>(R.Pick(0, 2, 0));
     Start[I] = static_cast<int>(R.Pick(1, 90, 0));
     Len[I] = static_cast<int>(R.Pick(1, 12, 0));
   }
   for (int S = 1; S <= QuarterSlotCount; ++S) {
-    TCol Rnn(kN, 0);
+    TCol Rnn(kMediaRecords, 0);
     for (int St = 0; St < 3; ++St) {
-      TCol V(kN, 0);
-      for (int I = 0; I < kN; ++I) {
+      TCol V(kMediaRecords, 0);
+      for (int I = 0; I < kMediaRecords; ++I) {
         const bool In = S >= Start[I] && S < Start[I] + Len[I];
         if (In && (Fav[I] == St || (Other[I] == St && S < Start[I] + 2))) V[I] = 1;
         if (R.Chance(1)) V[I] = R.Chance(50) ? M : 7;
-        if (St == 1 && I >= kN / 2) V[I] = M;
+        if (St == 1 && I >= kMediaRecords / 2) V[I] = M;
         Rnn[I] += V[I] == 1;
       }
       Cols.emplace_back(RadioStationQuarterColumn(kSuffix[St], S), V);
     }
-    TCol Rpl(kN), Rso(kN);
-    for (int I = 0; I < kN; ++I) {
+    TCol Rpl(kMediaRecords), Rso(kMediaRecords);
+    for (int I = 0; I < kMediaRecords; ++I) {
       if (R.Chance(2)) Rnn[I] = M;
       Rpl[I] = R.Pick(1, 4, 3);
       Rso[I] = R.Pick(1, 4, 3);
@@ -176,12 +177,12 @@ std::string RadioSurvey(unsigned Seed) {
   TRandom A(Seed + 100);
   for (int St = 0; St < 3; ++St)
     for (const char* Kind : {"SPO", "AWA", "WEE", "DAY"}) {
-      TCol V(kN, 0);
-      for (int I = 0; I < kN; ++I) {
+      TCol V(kMediaRecords, 0);
+      for (int I = 0; I < kMediaRecords; ++I) {
         const bool Listens = Fav[I] == St || Other[I] == St;
         V[I] = std::string(Kind) == "SPO" ? Listens : Listens || A.Chance(30);
         if (A.Chance(3)) V[I] = A.Chance(50) ? M : 2;
-        if (St == 1 && I >= kN / 2) V[I] = M;
+        if (St == 1 && I >= kMediaRecords / 2) V[I] = M;
       }
       Cols.emplace_back(RadioStationColumn(kSuffix[St], Kind), V);
     }
@@ -189,7 +190,7 @@ std::string RadioSurvey(unsigned Seed) {
   for (int F = 0; F < 2; ++F) {
     TSwSurveyWave Wave;
     for (const auto& [Name, V] : Cols) {
-      TCol Part(V.begin() + F * kN / 2, V.begin() + (F + 1) * kN / 2);
+      TCol Part(V.begin() + F * kMediaRecords / 2, V.begin() + (F + 1) * kMediaRecords / 2);
       bool AllMissing = true;
       for (double X : Part) AllMissing = AllMissing && X == M;
       if (AllMissing) continue;
@@ -200,7 +201,7 @@ std::string RadioSurvey(unsigned Seed) {
       }
       Wave.Columns.push_back({Name, Part, Spec});
     }
-    Wave.Records = kN / 2;
+    Wave.Records = kMediaRecords / 2;
     Resp.Waves.push_back(Wave);
   }
   TSwRadioSection Radio;
@@ -489,7 +490,7 @@ TEST_F(RadioTable, ASelectionIsMadeOncePerTableWithinItsBudget) {
   EXPECT_EQ(Made, 3);
   ExpectSameCells(Each, Table);
   // Room for one selection: the first row's; the cells of the others make theirs each.
-  EXPECT_EQ(Table.CalculateTable(size_t(1) << 21, kN, &Made), 6);
+  EXPECT_EQ(Table.CalculateTable(size_t(1) << 21, kMediaRecords, &Made), 6);
   EXPECT_GE(Made, 1 + 6);
   ExpectSameCells(Each, Table);
 }

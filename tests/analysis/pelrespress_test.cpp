@@ -59,7 +59,7 @@ class ResPress : public testing::Test {
   }
 };
 
-constexpr TOrvDaySet MonFri{dMon, dTue, dWed, dThu, dFri};
+constexpr TOrvDaySet kMonToFri{dMon, dTue, dWed, dThu, dFri};
 
 TEST_F(ResPress, TheFourKindsAreFoundByTheirBlockNamesAfterTheGeneralOnes) {
   EXPECT_EQ(FindResClassByBlockName("dataInfoPressTitles"), &ResElemClassOf<TPelResPressTitles>());
@@ -88,7 +88,7 @@ TEST_F(ResPress, TitlesCompareInAnyOrderAndEndSortedByIdentifier) {
   EXPECT_TRUE(
       Titles({{"a", {dMon, dSun}}})->TableDataInfo_ComparePrivate(Titles({{"a", {dMon}}}).get()));
   // An empty mask stands for all days but is not the same as the days written out.
-  EXPECT_FALSE(Titles({{"a", MonFri}})->TableDataInfo_ComparePrivate(Titles({{"a", {}}}).get()));
+  EXPECT_FALSE(Titles({{"a", kMonToFri}})->TableDataInfo_ComparePrivate(Titles({{"a", {}}}).get()));
   EXPECT_FALSE(
       Titles({{"a", {dMon}}})->TableDataInfo_ComparePrivate(Titles({{"a", {dTue}}}).get()));
   EXPECT_FALSE(Titles({{"a", {}}})->TableDataInfo_ComparePrivate(Titles({{"b", {}}}).get()));

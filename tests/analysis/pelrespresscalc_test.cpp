@@ -29,7 +29,7 @@ namespace {
 using namespace quin::test;
 using TCol = std::vector<double>;
 
-constexpr int kN = TPressCalcData::N;
+constexpr int kPressRecords = TPressCalcData::N;
 constexpr double kPop = 1000;  // the population of the fixture's weight
 
 // ---- Plain references
@@ -159,7 +159,7 @@ class PressCalc : public testing::Test {
   // weight of those records.
   double WeightedMean(const TCol& V, double* Base = nullptr) const {
     double S = 0, B = 0;
-    for (int R = 0; R < kN; ++R)
+    for (int R = 0; R < kPressRecords; ++R)
       if (Present(V[R])) S += V[R] * D.W[R], B += D.W[R];
     if (Base) *Base = B;
     return S / B;
@@ -173,8 +173,8 @@ class PressCalc : public testing::Test {
   // in 0..1), else M.
   TCol PerRecord(const std::vector<const TCol*>& Items,
                  const std::function<double(const std::vector<double>&)>& Value) const {
-    TCol Out(kN);
-    for (int R = 0; R < kN; ++R) {
+    TCol Out(kPressRecords);
+    for (int R = 0; R < kPressRecords; ++R) {
       std::vector<double> X;
       bool Ok = true;
       for (const TCol* C : Items) {
@@ -207,7 +207,7 @@ TEST_F(PressCalc, AverageReadershipIsTheWeightedMeanOfEachRespondentsWeekdayMean
   ASSERT_TRUE(C.IsComputable());
   EXPECT_NEAR(C.Value, Want, 1e-12);
   EXPECT_NEAR(C.BaseW, Base, 1e-12);
-  EXPECT_EQ(C.BaseA, kN - 1);
+  EXPECT_EQ(C.BaseA, kPressRecords - 1);
   EXPECT_TRUE(C.BaseDiff);
   // The estimate: readers in the population.
   TPelRes& E = Cell(Titles({{"a", kNone}}), IndElem("ar"), "est");
@@ -255,7 +255,7 @@ TEST_F(PressCalc, PlanIndicatorsWeighReadingByInsertions) {
   TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
   TPelRes& C = T.At(0, 0);
   C.Calculate(&Mgr);
-  TPelFlags Mask(kN, 1);
+  TPelFlags Mask(kPressRecords, 1);
   double Count = 0, Weight = 0;
   ASSERT_TRUE(PressMeanValue(C, Mask, Count, Weight));
   EXPECT_EQ(Count, 1);
@@ -405,7 +405,7 @@ TEST_F(PressCalc, ReadersPerCopyWithoutFiguresReadersOrPopulationHaveNoData) {
     TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
     C.Calculate(&Mgr);
     C.NoData = false;
-    TPelFlags Mask(kN, 0);
+    TPelFlags Mask(kPressRecords, 0);
     Mask[3] = 1;
     double Count = 0, Weight = 0;
     ASSERT_TRUE(PressMeanValue(C, Mask, Count, Weight));
@@ -452,15 +452,15 @@ TEST(PressCalcNoDistributionData, CirculationCellsAreNotComputable) {
 
 TEST_F(PressCalc, ContactDistributionsAreTheConvolutionOfTheTitlesBinomials) {
   // The plan: a on Monday 3 times, b on Saturday twice; record 5 (b missing) is excluded.
-  std::vector<std::vector<double>> Dist(kN);
-  std::vector<bool> Kept(kN);
-  for (int R = 0; R < kN; ++R) {
+  std::vector<std::vector<double>> Dist(kPressRecords);
+  std::vector<bool> Kept(kPressRecords);
+  for (int R = 0; R < kPressRecords; ++R) {
     Kept[R] = Present(D.SatB[R]);
     if (Kept[R]) Dist[R] = PlainContacts({{D.Air[0][R], 3}, {D.SatB[R], 2}});
   }
   auto Weighted = [&](const std::function<double(const std::vector<double>&)>& F) {
     double S = 0, B = 0;
-    for (int R = 0; R < kN; ++R)
+    for (int R = 0; R < kPressRecords; ++R)
       if (Kept[R]) S += F(Dist[R]) * D.W[R], B += D.W[R];
     return S / B;
   };
@@ -471,7 +471,7 @@ TEST_F(PressCalc, ContactDistributionsAreTheConvolutionOfTheTitlesBinomials) {
   const double Cost = 3 * 10 + 2 * 60;
   // The average frequency: contacts over reach, both counted without weights.
   double Contacts = 0, Reached = 0;
-  for (int R = 0; R < kN; ++R)
+  for (int R = 0; R < kPressRecords; ++R)
     if (Kept[R]) {
       Contacts += 3 * D.Air[0][R] + 2 * D.SatB[R];
       Reached += 1 - At(Dist[R], 0);
@@ -582,7 +582,7 @@ TEST_F(PressCalc, ReachWithoutPlanIsOneInsertionPerTitleWeekday) {
   TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
   TPelRes& One = T.At(0, 0);
   One.Calculate(&Mgr);
-  TPelFlags Mask(kN, 0);
+  TPelFlags Mask(kPressRecords, 0);
   Mask[0] = 1;
   ASSERT_EQ(D.ArC[0], 0.5);
   double Count = 0, Weight = 0;
@@ -620,7 +620,7 @@ TEST_F(PressCalc, ContactClassesStopAtTheContactsThatCanBeCounted) {
   Sub.Codes->Add(std::make_unique<TRixCodeRange>(2, 1e300));
   TPelRes& C = Cell(Titles({{"b", kNone}}), IndE, "indCol", {Inserts({{"b", dSat, 2}})});
   double S = 0, B = 0;
-  for (int R = 0; R < kN; ++R)
+  for (int R = 0; R < kPressRecords; ++R)
     if (Present(D.SatB[R])) S += D.SatB[R] * D.SatB[R] * D.W[R], B += D.W[R];
   EXPECT_NEAR(C.Value, S / B, 1e-7);
   TPelRes& FD =

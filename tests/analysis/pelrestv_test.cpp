@@ -247,7 +247,7 @@ class TVCells : public testing::Test {
   }
 };
 
-constexpr uint8_t kMon = 1, kTue = 2, kWed = 4, kSat = 32, kSun = 64;
+constexpr uint8_t kMonBit = 1, kTueBit = 2, kWedBit = 4, kSatBit = 32, kSunBit = 64;
 constexpr double kTol = 1e-12;
 
 TEST_F(TVCells, ViewingTimeIndicatorsMatchThePlainComputation) {
@@ -269,14 +269,14 @@ TEST_F(TVCells, ViewingTimeIndicatorsMatchThePlainComputation) {
       {"amr on Monday, Tuesday and Sunday",
        "amr",
        {"tv1", "tv3"},
-       kMon | kTue | kSun,
+       kMonBit | kTueBit | kSunBit,
        {},
        {},
        6,
        96},
       // 300 minutes are counted whole.
       {"atv of a long viewing", "atv", {"tv3"}, {}, {}, {}, 14, 96},
-      {"atv on Tuesdays in the second week", "atv", {"tv1", "tv3"}, kTue, {}, 1, 1, 96},
+      {"atv on Tuesdays in the second week", "atv", {"tv1", "tv3"}, kTueBit, {}, 1, 1, 96},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -303,7 +303,7 @@ TEST_F(TVCells, ShareCountsTheRespondentsWithViewingInTheSelectedTime) {
   };
   const std::vector<TCase> Cases = {
       {"all time", {"tv1"}, {}, {}},
-      {"two stations on Saturday to Monday", {"tv1", "tv2"}, kSat | kSun | kMon, {}},
+      {"two stations on Saturday to Monday", {"tv1", "tv2"}, kSatBit | kSunBit | kMonBit, {}},
       {"slots 3, 4, 20 and 80", {"tv2"}, {}, std::vector<int>{3, 4, 20, 80}},
   };
   for (const TCase& C : Cases) {
@@ -337,7 +337,7 @@ TEST_F(TVCells, ReachAndCoviewingNarrowTheRespondents) {
   const std::vector<TCase> Cases = {
       {"one station", {"tv1"}, {}, {}},
       {"never viewed", {"tv4"}, {}, {}},
-      {"Wednesday", {"tv1", "tv2"}, kWed, {}},
+      {"Wednesday", {"tv1", "tv2"}, kWedBit, {}},
       {"slot 2 and 96", {"tv1"}, {}, std::vector<int>{2, 96}},
   };
   for (const TCase& C : Cases) {
@@ -431,7 +431,7 @@ TEST_F(TVCells, DaysOfNoDateLeaveTheTimesNotComputableAndTheShareToTheRecords) {
     SCOPED_TRACE("a weekend in a first week of Monday and Tuesday");
     W.GetItem(0)->EndDate = W.GetItem(0)->StartDate + 1;
     W.GetItem(1)->EndDate = End1;
-    Check({"tv2"}, {Days(kSat | kSun), T.Waves(0)}, {kSat | kSun, {}, 1});
+    Check({"tv2"}, {Days(kSatBit | kSunBit), T.Waves(0)}, {kSatBit | kSunBit, {}, 1});
   }
   W.GetItem(0)->EndDate = End0;
 }
@@ -575,7 +575,7 @@ TEST_F(TVCells, ElementsWriteAndReadTheirKeys) {
   ASSERT_TRUE(St);
   EXPECT_EQ(St->Stations, (std::vector<TMerTVStation*>{Station("tv2"), Station("tv1")}));
   EXPECT_EQ(As<TPelResTVInd>(D.Elems.GetItem(1))->Indicator, TV.Indicators->FindByID("shr"));
-  EXPECT_EQ(As<TPelResTVDays>(D.Elems.GetItem(2))->Days, kMon | kWed | kSun);
+  EXPECT_EQ(As<TPelResTVDays>(D.Elems.GetItem(2))->Days, kMonBit | kWedBit | kSunBit);
   EXPECT_TRUE(D.Elems.GetItem(2)->RestrictsBase());
   EXPECT_EQ(As<TPelResTVQs>(D.Elems.GetItem(3))->SlotCount(), 3);
   // Copies compare equal; other selections do not.
@@ -584,7 +584,7 @@ TEST_F(TVCells, ElementsWriteAndReadTheirKeys) {
     EXPECT_TRUE(C.Elems.GetItem(I)->TableDataInfo_ComparePrivate(D.Elems.GetItem(I))) << I;
   EXPECT_FALSE(Stations({"tv1", "tv2"})->TableDataInfo_ComparePrivate(D.Elems.GetItem(0)));
   EXPECT_FALSE(Ind("amr")->TableDataInfo_ComparePrivate(D.Elems.GetItem(1)));
-  EXPECT_FALSE(Days(kMon)->TableDataInfo_ComparePrivate(D.Elems.GetItem(2)));
+  EXPECT_FALSE(Days(kMonBit)->TableDataInfo_ComparePrivate(D.Elems.GetItem(2)));
   EXPECT_FALSE(Qs({1, 21})->TableDataInfo_ComparePrivate(D.Elems.GetItem(3)));
 }
 
@@ -606,7 +606,7 @@ TEST_F(TVCells, UnknownValuesAreLeftOutOrReadAsTheFirst) {
             std::vector<TMerTVStation*>{Station("tv3")});
   EXPECT_EQ(As<TPelResTVInd>(D.Elems.GetItem(1))->Indicator, TV.Indicators->FindByID("amr"));
   EXPECT_EQ(As<TPelResTVInd>(D.Elems.GetItem(2))->Indicator, nullptr);
-  EXPECT_EQ(As<TPelResTVDays>(D.Elems.GetItem(3))->Days, kSun | kMon);
+  EXPECT_EQ(As<TPelResTVDays>(D.Elems.GetItem(3))->Days, kSunBit | kMonBit);
   const TPelQuarterSet Q = As<TPelResTVQs>(D.Elems.GetItem(4))->Qs;
   EXPECT_EQ(Q.count(), 2u);
   EXPECT_TRUE(Q.test(5) && Q.test(96));
@@ -650,8 +650,8 @@ TEST(TVHelpers, DaysCountTheWavesCalendarDates) {
   // 2005-03-07 was a Monday; ten days from there hold two Mondays, one Saturday and no Sunday
   // beyond the one of the first week.
   W.GetItem(0)->EndDate = W.GetItem(0)->StartDate + 9;  // to 2005-03-16
-  TPelResTVDays MonSat(O.Survey.get(), kMon | kSat, 0, nullptr);
-  TPelResTVDays Sun(O.Survey.get(), kSun, 0, nullptr);
+  TPelResTVDays MonSat(O.Survey.get(), kMonBit | kSatBit, 0, nullptr);
+  TPelResTVDays Sun(O.Survey.get(), kSunBit, 0, nullptr);
   TPelResTVDays None(O.Survey.get(), 0, 0, nullptr);
   EXPECT_EQ(TVDayCount(W, &MonSat), 3 + 2);
   EXPECT_EQ(TVDayCount(W, &Sun), 1 + 1);

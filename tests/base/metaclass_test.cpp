@@ -63,25 +63,25 @@ TEST(Metaclass, RegistryFindsClassesWithoutRegardToCase) {
 }
 
 // Counts its objects alive, to show who deleted them.
-class TCounted : public TAnimal {
-  QUIN_CLASS(TCounted, TAnimal)
+class TCountedAnimal : public TAnimal {
+  QUIN_CLASS(TCountedAnimal, TAnimal)
  public:
   static inline int Alive = 0;
-  TCounted() { ++Alive; }
-  ~TCounted() override { --Alive; }
+  TCountedAnimal() { ++Alive; }
+  ~TCountedAnimal() override { --Alive; }
 };
-QUIN_IMPLEMENT_CLASS(TCounted, TAnimal)
+QUIN_IMPLEMENT_CLASS(TCountedAnimal, TAnimal)
 
 TEST(Metaclass, OwnedAsKeepsTheObjectOfTheClassAndDeletesAnother) {
-  std::unique_ptr<TObject> Obj = TCounted::StaticClass().Create();
+  std::unique_ptr<TObject> Obj = TCountedAnimal::StaticClass().Create();
   TObject* Raw = Obj.get();
   std::unique_ptr<TAnimal> Animal = OwnedAs<TAnimal>(std::move(Obj));
   EXPECT_EQ(Animal.get(), Raw);
   EXPECT_EQ(Obj, nullptr);
-  EXPECT_EQ(TCounted::Alive, 1);
+  EXPECT_EQ(TCountedAnimal::Alive, 1);
 
-  EXPECT_EQ(OwnedAs<TDog>(std::move(Animal)), nullptr);  // a TCounted is no TDog
-  EXPECT_EQ(TCounted::Alive, 0);
+  EXPECT_EQ(OwnedAs<TDog>(std::move(Animal)), nullptr);  // a TCountedAnimal is no TDog
+  EXPECT_EQ(TCountedAnimal::Alive, 0);
   EXPECT_EQ(OwnedAs<TDog>(std::unique_ptr<TObject>()), nullptr);
 }
 

@@ -33,7 +33,7 @@ class TThrowingServer : public TWebServer {
   }
 };
 
-class TPlainForm : public TWebForm {
+class TLabelForm : public TWebForm {
  public:
   void AfterConstruction() override { Add<TWebLabel>("Label")->Caption = "page"; }
 };
@@ -45,7 +45,7 @@ class ServerFailuresTest : public testing::Test, public test::TTempAppFolder {
     TWebServerSettings S = Settings();
     S.ThreadPoolSize = 2;
     Server = std::make_unique<TThrowingServer>(S);
-    Server->OnNewSession = [](TWebSession& Ses) { Ses.CreateForm<TPlainForm>()->Show(); };
+    Server->OnNewSession = [](TWebSession& Ses) { Ses.CreateForm<TLabelForm>()->Show(); };
     Server->Start();
     Port = Server->Port();
   }

@@ -20,10 +20,10 @@ namespace {
 
 constexpr TXlColor Yellow = TXlColor::FromRgb(0xFFFF00);
 
-std::string EduByRegion(const std::string& Axes =
-                            "rowParams = 0; colParams = 1; "
-                            "layerParams = 2, 3;",
-                        const std::string& StatOptions = "") {
+std::string EduByRegionWithAxes(const std::string& Axes =
+                                    "rowParams = 0; colParams = 1; "
+                                    "layerParams = 2, 3;",
+                                const std::string& StatOptions = "") {
   return TableReport("      " + Axes + "\r\n", "cntW, pctCol", StatOptions);
 }
 
@@ -51,7 +51,7 @@ std::string TextAt(const TXlWorksheet& S, int Row, int Col) {
 
 TEST(TableSheet, TheTextBecomesCellsShapedAsThePivotTable) {
   TTableSurvey F;
-  TPelRepElemTable& T = F.Read(EduByRegion());
+  TPelRepElemTable& T = F.Read(EduByRegionWithAxes());
   T.Calculate();
   TOrvExcel Excel;
   TXlWorksheet& Contents = *Excel.GetWorksheet(1);
@@ -112,8 +112,8 @@ TEST(TableSheet, FormatsFollowTheStatisticsAxisAndMarkersFollowTheNumbers) {
   Polish->SetSeparatorsByLanguage(true);
   TLangManagerBinding Bound(Polish.get());
   ASSERT_EQ(Polish->FormatSettings.DecimalSeparator, ',');
-  TPelRepElemTable& T =
-      F.Read(EduByRegion("rowParams = 0, 2; colParams = 1; layerParams = 3;", " sigPct = 1;"));
+  TPelRepElemTable& T = F.Read(
+      EduByRegionWithAxes("rowParams = 0, 2; colParams = 1; layerParams = 3;", " sigPct = 1;"));
   T.Calculate();
   // A significance mark on the first percentage cell and on the first count.
   const int A = T.FirstDataCol;
@@ -215,7 +215,7 @@ TEST(TableSheet, FiguresFromAnotherRecordSetKeepTheirMarker) {
 
 TEST(AnalysisSheet, HoldsTheTextFormAndIsLinkedFromTheContents) {
   TTableSurvey F;
-  F.Read(EduByRegion());
+  F.Read(EduByRegionWithAxes());
   TPelRepElemAnalysis& An = F.Analysis();
   An.Notes = "Checked twice\r\n";
   TOrvExcel Excel;
@@ -239,7 +239,8 @@ TEST(AnalysisSheet, HoldsTheTextFormAndIsLinkedFromTheContents) {
 TEST(TableSheetInLibreOffice, EveryCellShowsWhatTheTableShows) {
   if (!test::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   TTableSurvey F;
-  TPelRepElemTable& T = F.Read(EduByRegion("rowParams = 0, 2; colParams = 1; layerParams = 3;"));
+  TPelRepElemTable& T =
+      F.Read(EduByRegionWithAxes("rowParams = 0, 2; colParams = 1; layerParams = 3;"));
   T.Calculate();
   test::TTempFolder Dir;
   TOrvExcel Excel;

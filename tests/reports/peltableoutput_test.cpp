@@ -15,8 +15,8 @@ int CountOf(const std::string& Text, const std::string& Part) {
   return N;
 }
 
-std::string EduByRegion(const std::string& StatOptions = "",
-                        const std::string& Stats = "cntW, pctCol") {
+std::string EduByRegionWithStats(const std::string& StatOptions = "",
+                                 const std::string& Stats = "cntW, pctCol") {
   return TableReport("      rowParams = 0; colParams = 1; layerParams = 2, 3;\r\n", Stats,
                      StatOptions);
 }
@@ -28,7 +28,7 @@ TEST(TableOutput, EmptyLinesAreHiddenAndTheRestStays) {
   for (const auto& [Mode, Stat] :
        {std::pair{" hideRowsCols = 1;", "pctRow"}, std::pair{" hideRowsCols = 2;", "cntW"}}) {
     SCOPED_TRACE(Mode);
-    TPelRepElemTable& T = F.Read(EduByRegion(Mode, Stat));
+    TPelRepElemTable& T = F.Read(EduByRegionWithStats(Mode, Stat));
     T.Calculate();
     T.FillCoordinates();
     // Nobody has no education: that row goes, the title row stays.
@@ -44,7 +44,7 @@ TEST(TableOutput, EmptyLinesAreHiddenAndTheRestStays) {
     EXPECT_EQ(T.GetCellText(1, 0), "A");
   }
   // Without the switch nothing is hidden; when every line would go, none does.
-  TPelRepElemTable& T = F.Read(EduByRegion(" hideRowsCols = 2;"));
+  TPelRepElemTable& T = F.Read(EduByRegionWithStats(" hideRowsCols = 2;"));
   T.Calculate();
   for (int C = 1; C < T.ColCount; ++C)
     for (int R = 1; R < T.RowCount; ++R)
@@ -54,7 +54,7 @@ TEST(TableOutput, EmptyLinesAreHiddenAndTheRestStays) {
   T.HideEmptyLines();
   EXPECT_EQ(T.VisibleRowCount(), T.RowCount);
   EXPECT_EQ(T.VisibleColCount(), T.ColCount);
-  TPelRepElemTable& U = F.Read(EduByRegion());
+  TPelRepElemTable& U = F.Read(EduByRegionWithStats());
   U.Calculate();
   EXPECT_EQ(U.VisibleRowCount(), U.RowCount);
 }
@@ -100,7 +100,7 @@ TEST(TableOutput, TheRowAboveIsNoNeighbourAcrossAnOuterGroup) {
 
 TEST(TableOutput, HtmlCarriesEscapedTextsAndOneImagePerResultWithTests) {
   TTableSurvey F;
-  TPelRepElemTable& T = F.Read(EduByRegion(" sigPct = 1;"));
+  TPelRepElemTable& T = F.Read(EduByRegionWithStats(" sigPct = 1;"));
   T.Calculate();
   T.FillCoordinates();
   std::vector<std::string> Lines;
@@ -127,7 +127,7 @@ TEST(TableOutput, HtmlCarriesEscapedTextsAndOneImagePerResultWithTests) {
       if (TPelRes* Cell = T.CellAt(C, R)) Cell->SigMark = 1;
   EXPECT_EQ(CountOf(T.RenderHtmlText(), "UpGreen.gif"), 8);
   // Without tests no image at all.
-  TPelRepElemTable& U = F.Read(EduByRegion());
+  TPelRepElemTable& U = F.Read(EduByRegionWithStats());
   U.Calculate();
   EXPECT_EQ(CountOf(U.RenderHtmlText(), "<img"), 0);
 }

@@ -15,7 +15,7 @@
 namespace quin::test {
 namespace {
 
-const char* const kEdu[] = {"Low", "Middle", "High & <b>", "None"};
+const char* const kEduLabels[] = {"Low", "Middle", "High & <b>", "None"};
 
 // The row labels of the education column, in visible order, from the first data row.
 std::vector<std::string> EduLabels(const TPelRepElemTable& T, int Col) {
@@ -45,7 +45,7 @@ TEST(TableSort, RowsSortByADataColumnWithinTheirOuterItem) {
           [&](const TTableRecord& R) { return R.Wave == 1 && R.Reg == Reg && R.Edu == E + 1; });
     };
     std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) { return W(A) > W(B); });
-    for (int E : Order) Expected.emplace_back(kEdu[E]);
+    for (int E : Order) Expected.emplace_back(kEduLabels[E]);
   }
   std::vector<std::string> Got = EduLabels(T, 2);
   Got[0] = T.GetCellText(1, T.FirstDataRow);
@@ -84,7 +84,7 @@ TEST(TableSort, ACellThatCannotBeComputedSortsBehindTheNumbersInBothDirections) 
       return Order == 1 ? Wave1(1, A) < Wave1(1, B) : Wave1(1, A) > Wave1(1, B);
     });
     std::vector<std::string> Expected;
-    for (int E : Others) Expected.emplace_back(kEdu[E - 1]);
+    for (int E : Others) Expected.emplace_back(kEduLabels[E - 1]);
     Expected.emplace_back("None");
     const std::vector<std::string> Got = EduLabels(T, 2);
     EXPECT_EQ(std::vector<std::string>(Got.begin() + 2, Got.begin() + 6), Expected);
@@ -108,14 +108,14 @@ TEST(TableSort, OfTwoKeysTheFirstDecidesAndTheSecondBreaksItsTies) {
     return std::pair(Wave1(1, A), Wave1(2, A)) < std::pair(Wave1(1, B), Wave1(2, B));
   });
   std::vector<std::string> Expected, Got;
-  for (int E : Order) Expected.emplace_back(kEdu[E - 1]);
+  for (int E : Order) Expected.emplace_back(kEduLabels[E - 1]);
   for (int C = T.FirstDataCol; C < T.VisibleColCount(); ++C) Got.push_back(T.GetCellText(C, 2));
   EXPECT_EQ(Got, Expected);
   // The values moved with their labels.
   for (int C = T.FirstDataCol; C < T.VisibleColCount(); ++C) {
     const int E = Order[static_cast<size_t>(C - T.FirstDataCol)];
-    EXPECT_EQ(T.GetCellValue(C, North), Wave1(1, E)) << kEdu[E - 1];
-    EXPECT_EQ(T.GetCellValue(C, South), Wave1(2, E)) << kEdu[E - 1];
+    EXPECT_EQ(T.GetCellValue(C, North), Wave1(1, E)) << kEduLabels[E - 1];
+    EXPECT_EQ(T.GetCellValue(C, South), Wave1(2, E)) << kEduLabels[E - 1];
   }
 }
 
@@ -134,8 +134,8 @@ TEST(TableSort, SortingByTheOuterHeaderMovesItsBlocksWhole) {
     EXPECT_EQ(T.GetCellText(1, Row), Reg == 1 ? "North" : "South");
     EXPECT_EQ(T.GetCellText(2, Row), "Education");
     for (int E = 1; E <= 4; ++E) {
-      EXPECT_EQ(T.GetCellText(2, Row + E), kEdu[E - 1]);
-      EXPECT_EQ(T.GetCellValue(Col, Row + E), Wave1(Reg, E)) << kEdu[E - 1];
+      EXPECT_EQ(T.GetCellText(2, Row + E), kEduLabels[E - 1]);
+      EXPECT_EQ(T.GetCellValue(Col, Row + E), Wave1(Reg, E)) << kEduLabels[E - 1];
     }
     Row += 5;
   }

@@ -15,6 +15,14 @@
 
 namespace quin::test {
 
+// An indicator of the media sections' "indicators" block, of an identifier and a name.
+inline TSwIndicator SwIndicator(const std::string& ID, const std::string& Name) {
+  TSwIndicator I;
+  I.ID = ID;
+  I.Name = Name;
+  return I;
+}
+
 struct TMediaSurvey {
   TEnglishSession English;
   std::unique_ptr<TTestSurvey> Survey = New<TTestSurvey>("dir/s.zos");

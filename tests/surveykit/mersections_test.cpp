@@ -14,29 +14,14 @@ using test::Lines;
 using test::MsgSummary;
 using test::TTestSurvey;
 
-struct TRead {
-  test::TEnglishSession English;
-  std::unique_ptr<TTestSurvey> Survey = New<TTestSurvey>("dir/s.zos");
-  TOrvMsgList Msgs{100, 100};
-  bool Fatal = false;
-  explicit TRead(const std::string& Text) {
-    auto Scanner = TRixScanner::CreateFromText(Text, &Msgs);
-    Scanner->NextToken();
-    try {
-      Survey->ReadSections(*Scanner);
-    } catch (const EMsgList_FatalError&) {
-      Fatal = true;
-    }
-  }
-};
-
 TEST(MerSections, WavesDataAndTheMediaSectionsRead) {
-  TRead R(Lines({"def weights noWeight = 1; end;",  // 1
-                 "def waves",                       // 2
-                 "  def wave id = w1; name = \"W1\"; end;", "end;",
-                 "def data end;",  // 5
-                 "def press def title id = t; name = \"T\"; end; end;", "def radio end;",
-                 "def tv end;"}));
+  test::TSectionsRead R(Lines({"def weights noWeight = 1; end;",  // 1
+                               "def waves",                       // 2
+                               "  def wave id = w1; name = \"W1\"; end;", "end;",
+                               "def data end;",  // 5
+                               "def press def title id = t; name = \"T\"; end; end;",
+                               "def radio end;", "def tv end;"}),
+                        100, "dir/s.zos");
   EXPECT_FALSE(R.Fatal);
   EXPECT_EQ(MsgSummary(R.Msgs), std::vector<std::string>{});
   EXPECT_EQ(R.Msgs.ErrorCount(), 0);
@@ -54,7 +39,8 @@ TEST(MerSections, WavesDataAndTheMediaSectionsRead) {
 }
 
 TEST(MerSections, WeightsAfterWavesStandsWhereDataIsExpected) {
-  TRead R(Lines({"def waves end;", "def weights end;", "def data end;"}));
+  test::TSectionsRead R(Lines({"def waves end;", "def weights end;", "def data end;"}), 100,
+                        "dir/s.zos");
   EXPECT_TRUE(R.Fatal);
   const TOrvMsg& Last = *R.Msgs.GetItem(R.Msgs.Count() - 1);
   EXPECT_TRUE(Last.IsClass(TGimFatal_Data_NotDefined));
@@ -65,14 +51,16 @@ TEST(MerSections, WeightsAfterWavesStandsWhereDataIsExpected) {
 
 TEST(MerSections, MissingWavesIsFatalAtTheCurrentToken) {
   test::TEnglishSession English;
-  TRead R(Lines({"def data end;"}));
+  test::TSectionsRead R(Lines({"def data end;"}), 100, "dir/s.zos");
   EXPECT_TRUE(R.Fatal);
   EXPECT_EQ(MsgSummary(R.Msgs), (std::vector<std::string>{"TGimFatal_Waves_NotDefined@1:1"}));
   EXPECT_EQ(R.Msgs.GetItem(R.Msgs.Count() - 1)->MessageText(), "\"waves\" definition missing.");
 }
 
 TEST(MerSections, LeftoverReportedOnceAndErrorsKeepOffAway) {
-  TRead R(Lines({"def waves end;", "def data end;", "def tv end;", "def press end;", "x = 1;"}));
+  test::TSectionsRead R(
+      Lines({"def waves end;", "def data end;", "def tv end;", "def press end;", "x = 1;"}), 100,
+      "dir/s.zos");
   EXPECT_FALSE(R.Fatal);
   // press after tv is out of its place: not recognised, reported once.
   const std::vector<std::string> S = MsgSummary(R.Msgs);

@@ -43,12 +43,12 @@ std::string Definition(std::initializer_list<const char*> Body) {
 }
 constexpr int kBodyLine = 6;  // the first line of Body in Definition
 
-struct TRead {
+struct TDefinitionRead {
   test::TEnglishSession English;
   std::unique_ptr<TTestSurvey> Survey;
   TOrvMsgList Msgs{100, 100};
   bool Fatal = false;
-  explicit TRead(const std::string& Text, const std::string& FileName = "s.zos") {
+  explicit TDefinitionRead(const std::string& Text, const std::string& FileName = "s.zos") {
     Survey = New<TTestSurvey>(FileName);
     auto Scanner = TRixScanner::CreateFromText(Text, &Msgs);
     try {
@@ -83,7 +83,7 @@ TEST(MerSurvey, TwoPhaseCreationGivesWeightsAndAnEmptyLanguageManager) {
 }
 
 TEST(MerSurvey, MinimalDefinitionReadsWithoutErrors) {
-  TRead R(Definition({}), "dir/s.zos");
+  TDefinitionRead R(Definition({}), "dir/s.zos");
   EXPECT_FALSE(R.Fatal);
   EXPECT_EQ(R.Summary(), TMsgs{});
   const TMerSurvey& S = *R.Survey;
@@ -106,7 +106,7 @@ TEST(MerSurvey, MinimalDefinitionReadsWithoutErrors) {
 
 TEST(MerSurvey, LanguagesUnknownAndRepeated) {
   {
-    TRead R(Lines({"def environ languages = plk, ENU, plk; end;"}));
+    TDefinitionRead R(Lines({"def environ languages = plk, ENU, plk; end;"}));
     // The repetition is the list's own error; the survey keeps plk and ENU.
     EXPECT_EQ(R.Survey->Environ->LanguagesList, (std::vector<std::string>{"plk", "ENU"}));
     EXPECT_EQ(R.Survey->Environ->LangManager->Languages(),
@@ -114,7 +114,7 @@ TEST(MerSurvey, LanguagesUnknownAndRepeated) {
     EXPECT_TRUE(R.Msgs.GetItem(0)->IsClass(TRixMsgError_UniqueKeyRepeated));
   }
   {
-    TRead R(Lines({"def environ languages = xyz, enu; end;"}));
+    TDefinitionRead R(Lines({"def environ languages = xyz, enu; end;"}));
     EXPECT_EQ(R.Summary().front(), R.At(1, 25, "TMerError_UnknownLanguage"));
     EXPECT_EQ(R.Msgs.GetItem(0)->MessageText(), "Unknown language identifier.");
     EXPECT_EQ(R.Survey->Environ->LanguagesList, (std::vector<std::string>{"enu"}));
@@ -122,10 +122,11 @@ TEST(MerSurvey, LanguagesUnknownAndRepeated) {
 }
 
 TEST(MerSurvey, InfoKeysTemplatesAndStatistics) {
-  TRead R(Definition({"  owner = \"Me\"; demo = 1; excludeSysMis = 1; fixedRecordsets = 1;",
-                      "  hideRowsCols = values; logo = \"l.png\";",
-                      "  wizards = press, pressRanking, table1d, general;",
-                      "  advStats = cntW; stdStats = pct, cnt;", "  version = v2;"}));
+  TDefinitionRead R(
+      Definition({"  owner = \"Me\"; demo = 1; excludeSysMis = 1; fixedRecordsets = 1;",
+                  "  hideRowsCols = values; logo = \"l.png\";",
+                  "  wizards = press, pressRanking, table1d, general;",
+                  "  advStats = cntW; stdStats = pct, cnt;", "  version = v2;"}));
   const TMerInfo& I = *R.Survey->Info;
   EXPECT_EQ(I.DataOwner, "Me");
   EXPECT_TRUE(I.Demo && I.ExcludeSysMis && I.FixedRecordsets);
@@ -144,11 +145,11 @@ TEST(MerSurvey, InfoKeysTemplatesAndStatistics) {
 
 TEST(MerSurvey, InfoChecksAtTheEndOfTheBlock) {
   SetURLProbing(false);
-  TRead R(Definition({"  logoPlacement = statusbar;",
-                      "  def infopage name = \"A\"; text = \"t\"; addr = \"http://x\"; end;",
-                      "  def infopage name = \"Group\";",
-                      "    def infopage name = \"A\"; text = \"t\"; end;", "  end;",
-                      "  def infopage name = \"Empty\"; end;"}));
+  TDefinitionRead R(Definition(
+      {"  logoPlacement = statusbar;",
+       "  def infopage name = \"A\"; text = \"t\"; addr = \"http://x\"; end;",
+       "  def infopage name = \"Group\";", "    def infopage name = \"A\"; text = \"t\"; end;",
+       "  end;", "  def infopage name = \"Empty\"; end;"}));
   SetURLProbing(true);
   const int L = kBodyLine;
   EXPECT_EQ(R.Summary(), (TMsgs{R.At(L, 19, "TRixWarning_Ignored"),
@@ -176,12 +177,13 @@ TEST(MerSurvey, InfoPageAddressProbedAndFilesConfinedToTheSurveyFolder) {
   std::ofstream(Dir / "icon.ico", std::ios::binary) << std::string("\0\0\1\0\1\0", 6);
   std::ofstream(Dir / "fake.ico") << "not an icon";
   const std::string File = (Dir / "s.zos").string();
-  TRead R(Definition({"  icon = \"fake.ico\";",
-                      "  def infopage name = \"P1\"; addr = \"http://127.0.0.1:1/\"; end;",
-                      "  def infopage name = \"P2\"; file = \"info.htm\"; end;",
-                      "  def infopage name = \"P3\"; file = \"missing.htm\"; end;",
-                      "  def infopage name = \"P4\"; file = \"..\\\\..\\\\Quin.pwd\"; end;"}),
-          File);
+  TDefinitionRead R(
+      Definition({"  icon = \"fake.ico\";",
+                  "  def infopage name = \"P1\"; addr = \"http://127.0.0.1:1/\"; end;",
+                  "  def infopage name = \"P2\"; file = \"info.htm\"; end;",
+                  "  def infopage name = \"P3\"; file = \"missing.htm\"; end;",
+                  "  def infopage name = \"P4\"; file = \"..\\\\..\\\\Quin.pwd\"; end;"}),
+      File);
   const int L = kBodyLine;
   EXPECT_EQ(R.Summary(), (TMsgs{R.At(L, 10, "TMerWarning_FileNotFound"),
                                 R.At(L + 1, 36, "TMerWarning_AddrNotFound"),
@@ -192,7 +194,7 @@ TEST(MerSurvey, InfoPageAddressProbedAndFilesConfinedToTheSurveyFolder) {
   EXPECT_TRUE(P2.IsFile);
   EXPECT_EQ(P2.Addr, "info.htm");
 
-  TRead Good(Definition({"  icon = \"ICON.ico\";"}), File);
+  TDefinitionRead Good(Definition({"  icon = \"ICON.ico\";"}), File);
   EXPECT_EQ(Good.Summary(), TMsgs{});
   EXPECT_EQ(Good.Survey->Info->IconImage.size(), 6u);
 }
@@ -206,7 +208,7 @@ TEST(MerSurvey, RecordSetsJoinsStatsAndFiles) {
              "dataFile = \"d\"; end;",
              "end;", "def recordset id = bad; name = \"Bad\"; end;"});
   Text.insert(Text.find("def waves"), Diary);
-  TRead R(Text);
+  TDefinitionRead R(Text);
   ASSERT_EQ(R.Survey->RecsetCount(), 3);
   const TMerRecset& D = *R.Survey->Recset(1);
   EXPECT_EQ(D.Join, "RespId");
@@ -232,7 +234,8 @@ TEST(MerSurvey, RecordSetsJoinsStatsAndFiles) {
 
 TEST(MerSurvey, MissingHeaderBlocksAndSections) {
   {
-    TRead R(Lines({"def environ languages = enu; end;", "def waves end;", "def data end;"}));
+    TDefinitionRead R(
+        Lines({"def environ languages = enu; end;", "def waves end;", "def data end;"}));
     EXPECT_FALSE(R.Fatal);
     TMsgs S = R.Summary();
     ASSERT_EQ(S.size(), 1u);  // the first mandatory block omitted: "survey"
@@ -242,15 +245,15 @@ TEST(MerSurvey, MissingHeaderBlocksAndSections) {
   {
     std::string Text = Definition({});
     Text.erase(Text.find("def data"));
-    TRead R(Text);
+    TDefinitionRead R(Text);
     EXPECT_TRUE(R.Fatal);
     EXPECT_TRUE(R.Msgs.GetItem(R.Msgs.Count() - 1)->IsClass(TGimFatal_Data_NotDefined));
   }
 }
 
 TEST(MerSurvey, MediaSectionsAreReadWithTheDefinition) {
-  TRead R(Definition({}) +
-          Lines({"def press", "  def title id = t1; name = \"T1\"; end;", "end;"}));
+  TDefinitionRead R(Definition({}) +
+                    Lines({"def press", "  def title id = t1; name = \"T1\"; end;", "end;"}));
   EXPECT_FALSE(R.Fatal);
   EXPECT_EQ(MsgSummary(R.Msgs), TMsgs{});
   ASSERT_TRUE(R.Survey->PressDef());

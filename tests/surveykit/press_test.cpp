@@ -358,18 +358,12 @@ TEST(MediaInd, BaseAnswers) {
 
 // ---- The "indicators" block, columns and derived questions
 
-TSwIndicator Ind(const std::string& ID, const std::string& Name) {
-  TSwIndicator I;
-  I.ID = ID;
-  I.Name = Name;
-  return I;
-}
-
 TEST(PressIndicators, TheBlockKeepsTheIndicatorsItNamesInCatalogueOrder) {
   TMediaSurvey S;
   TSwPressSection P;
   P.HasIndicators = true;
-  P.Indicators = {Ind("noi", "Insertions"), Ind("AR", "Average readership"), Ind("zzz", "")};
+  P.Indicators = {test::SwIndicator("noi", "Insertions"),
+                  test::SwIndicator("AR", "Average readership"), test::SwIndicator("zzz", "")};
   S.Read(PressSectionText(P) + "");
   EXPECT_EQ(S.Messages(), TMsgs{"TMerMsgError_UnknownIndID@16:7"});
   TGimPressIndList& L = S.Survey->PressDef()->PressIndicators();
@@ -403,7 +397,7 @@ TEST(PressIndicators, DistributionDataIsAskedOnlyUnderThoroughChecks) {
       TSwPressSection P;
       P.DistributionData = Flag;
       P.HasIndicators = true;
-      P.Indicators = {Ind("circ", "Circulation"), Ind("tom", "TOM")};
+      P.Indicators = {test::SwIndicator("circ", "Circulation"), test::SwIndicator("tom", "TOM")};
       S.Read(PressSectionText(P));
       const bool Refused = Thorough && !Flag;
       EXPECT_EQ(S.Survey->PressDef()->PressIndicators().Count(), Refused ? 1 : 2);
@@ -430,9 +424,9 @@ TSwPressSection TwoTitles(std::vector<TSwIndicator> Inds) {
 
 TEST(PressIndicators, SharedColumnsComeFromTheMaskInSortedOrder) {
   TMediaSurvey S(3, {"tom_2", "tom_1", "other"});
-  TSwIndicator Tom = Ind("tom", "Top of mind");
+  TSwIndicator Tom = test::SwIndicator("tom", "Top of mind");
   Tom.ColumnMask = "tom_*";
-  TSwIndicator Spo = Ind("spo", "Spontaneous");
+  TSwIndicator Spo = test::SwIndicator("spo", "Spontaneous");
   Spo.ColumnMask = "spo_*";
   S.Read(PressSectionText(TwoTitles({Tom, Spo})));
   EXPECT_EQ(S.Messages(), TMsgs{"TMerError_ColNotFoundInAll@31:5"});
@@ -448,11 +442,11 @@ TEST(PressIndicators, SharedColumnsComeFromTheMaskInSortedOrder) {
 
 TEST(PressIndicators, ColumnKeysAndMissingColumns) {
   TMediaSurvey S(3, {"x1", "x2"});
-  TSwIndicator Tom = Ind("tom", "TOM");
+  TSwIndicator Tom = test::SwIndicator("tom", "TOM");
   Tom.Column = "x1";
-  TSwIndicator Spo = Ind("spo", "SPO");
+  TSwIndicator Spo = test::SwIndicator("spo", "SPO");
   Spo.ColumnList = {"x2", "gone", "x1"};
-  TSwIndicator Awa = Ind("awa", "AWA");
+  TSwIndicator Awa = test::SwIndicator("awa", "AWA");
   Awa.ColumnPrefix = "awa_";
   Awa.IndependentColumns = 1;
   S.Read(PressSectionText(TwoTitles({Tom, Spo, Awa})));
@@ -471,9 +465,9 @@ TEST(PressIndicators, ColumnKeysAndMissingColumns) {
 
 TEST(PressIndicators, NumericCodesGiveParameterCodes) {
   TMediaSurvey S;
-  TSwIndicator Fd = Ind("fd", "FD");
+  TSwIndicator Fd = test::SwIndicator("fd", "FD");
   Fd.Numeric = "0:20";
-  TSwIndicator Nir = Ind("nir", "NIR");
+  TSwIndicator Nir = test::SwIndicator("nir", "NIR");
   Nir.Numeric = "1, 3:5";
   S.Read(PressSectionText(TwoTitles({Fd, Nir})));
   TGimPressIndList& L = S.Survey->PressDef()->PressIndicators();
@@ -485,7 +479,7 @@ TEST(PressQuestions, OneQuestionPerIndicatorWithOneResponsePerTitle) {
   // Respondents' "tom" answers: the code of the title they named first.
   TMediaSurvey S(5, {});
   S.Resp->Columns["tom"] = {1, 2, 2, 0, 1};
-  TSwIndicator Tom = Ind("tom", "Top of mind");
+  TSwIndicator Tom = test::SwIndicator("tom", "Top of mind");
   Tom.Column = "tom";
   S.Read(PressSectionText(TwoTitles({Tom})));
   EXPECT_EQ(S.Messages(), TMsgs{});
@@ -506,7 +500,7 @@ TEST(PressQuestions, OneQuestionPerIndicatorWithOneResponsePerTitle) {
 TEST(PressQuestions, IndependentColumnsGiveEachTitleItsColumn) {
   TMediaSurvey S(4, {});
   S.Resp->Columns["rr_a"] = {1, 0, 1, 1};
-  TSwIndicator Rr = Ind("rr", "Regular readers");
+  TSwIndicator Rr = test::SwIndicator("rr", "Regular readers");
   Rr.ColumnPrefix = "rr_";
   Rr.IndependentColumns = 1;
   S.Read(PressSectionText(TwoTitles({Rr})));
@@ -530,7 +524,7 @@ TEST(PressQuestions, ResponseListsMirrorThePressTreeAndDropEmptyModules) {
   P.Hook = "media";
   P.Root.Modules = {{"weekend", "Weekend", {}, {SwCodedObject("b", "Beta", 2, "sun")}}};
   P.Root.Objects = {SwCodedObject("a", "Alpha", 1, "mon:fri")};
-  TSwIndicator Rdw = Ind("rdw", "Reading by weekday");
+  TSwIndicator Rdw = test::SwIndicator("rdw", "Reading by weekday");
   Rdw.ResponseList =
       "code = 1;\r\n"
       "def response id = mon; name = \"Monday\"; columnMask = \"rdw_mon_*\"; end;\r\n"
@@ -560,7 +554,7 @@ TEST(PressQuestions, ResponseListsMirrorThePressTreeAndDropEmptyModules) {
 // the title's column, and the survey does not load.
 TEST(PressQuestions, PlainResponsesWithSharedColumnsFailTheSurvey) {
   TMediaSurvey S(2, {"tom_a", "tom_b"});
-  TSwIndicator Tom = Ind("tom", "TOM");
+  TSwIndicator Tom = test::SwIndicator("tom", "TOM");
   Tom.ColumnPrefix = "tom_";
   Tom.IndependentColumns = 0;
   Tom.ResponseList = "def response id = y; name = \"Yes\"; code = 1; end;";

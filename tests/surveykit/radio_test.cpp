@@ -14,13 +14,6 @@ namespace {
 using test::TMediaSurvey;
 using TMsgs = std::vector<std::string>;
 
-TSwIndicator Ind(const std::string& ID, const std::string& Name) {
-  TSwIndicator I;
-  I.ID = ID;
-  I.Name = Name;
-  return I;
-}
-
 // Stations R01 (north) and R02 in the module "pub", R03 at the top.
 TSwRadioSection SampleRadio() {
   TSwRadioSection R;
@@ -187,7 +180,7 @@ TEST(RadioQuestions, DerivedModulesFollowTheIndicatorsKept) {
   TMediaSurvey Some;
   TSwRadioSection R = SampleRadio();
   R.HasIndicators = true;
-  R.Indicators = {Ind("share", "Share"), Ind("spo", "Spontaneous")};
+  R.Indicators = {test::SwIndicator("share", "Share"), test::SwIndicator("spo", "Spontaneous")};
   Some.Read(RadioSectionText(R));
   TGimMediaIndList& L = *Some.Survey->RadioDef()->Indicators;
   ASSERT_EQ(L.Count(), 2);
@@ -238,7 +231,8 @@ TEST(RadioQuestions, StationMirrorsFollowTheStationTree) {
   S.Resp->Columns["r02__min"] = {0, 30, 2000};
   TSwRadioSection R = SampleRadio();
   R.HasIndicators = true;
-  R.Indicators = {Ind("spo", "Spontaneous"), Ind("avgQ", "Average"), Ind("qs", "Quarters")};
+  R.Indicators = {test::SwIndicator("spo", "Spontaneous"), test::SwIndicator("avgQ", "Average"),
+                  test::SwIndicator("qs", "Quarters")};
   S.Read(RadioSectionText(R));
   auto* Spo = S.Find<TGimModule>("radio.spo");
   EXPECT_EQ(ChildIDs(*Spo), (TMsgs{"radio.spopub", "R03__SPO"}));

@@ -35,6 +35,26 @@ struct TEnglishSession {
   TLangManagerBinding Binding{Manager.get()};
 };
 
+// The sections after a survey's header read from Text in an English session: the messages
+// (at most MaxErrors errors), and whether a fatal error stopped the reading.
+struct TSectionsRead {
+  TEnglishSession English;
+  std::unique_ptr<TTestSurvey> Survey;
+  TOrvMsgList Msgs;
+  bool Fatal = false;
+  explicit TSectionsRead(const std::string& Text, int MaxErrors = 100,
+                         const std::string& FileName = "s.zos")
+      : Survey(New<TTestSurvey>(FileName)), Msgs(100, MaxErrors) {
+    auto Scanner = TRixScanner::CreateFromText(Text, &Msgs);
+    Scanner->NextToken();
+    try {
+      Survey->ReadSections(*Scanner);
+    } catch (const EMsgList_FatalError&) {
+      Fatal = true;
+    }
+  }
+};
+
 // Lines joined with CR LF.
 inline std::string Lines(std::initializer_list<const char*> L) {
   std::string S;

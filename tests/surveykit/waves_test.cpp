@@ -15,23 +15,6 @@ using test::MsgSummary;
 using test::TTestSurvey;
 using TMsgs = std::vector<std::string>;
 
-struct TRead {
-  test::TEnglishSession English;
-  std::unique_ptr<TTestSurvey> Survey = New<TTestSurvey>("s.zos");
-  TOrvMsgList Msgs;
-  bool Fatal = false;
-  explicit TRead(const std::string& Text, int MaxErrors = 100) : Msgs(100, MaxErrors) {
-    auto Scanner = TRixScanner::CreateFromText(Text, &Msgs);
-    Scanner->NextToken();
-    try {
-      Survey->ReadSections(*Scanner);
-    } catch (const EMsgList_FatalError&) {
-      Fatal = true;
-    }
-  }
-  const TGimWaveList& Waves() const { return *Survey->Waves; }
-};
-
 // The waves block Body, then an empty data block.
 std::string WavesText(const std::vector<const char*>& Body) {
   std::string S = "def waves\r\n";
@@ -52,13 +35,14 @@ TFormatSettings English() {
 }
 
 TEST(GimWaves, TwoWavesWithDatesIdentityAndPeriodText) {
-  TRead R(WavesText({"  id = fale; name = \"<PLK>Fale<ENU>Waves\"; minSelCount = 2;",  // 2
-                     "  def wave id = Jan; name = \"<PLK>Zima<ENU>Winter\";",          // 3
-                     "    dateStart = 2005/1/3; dateEnd = 2005/1/30; end;",
-                     "  def wave dateStart = 2005/3; end;"}));  // 5
+  test::TSectionsRead R(
+      WavesText({"  id = fale; name = \"<PLK>Fale<ENU>Waves\"; minSelCount = 2;",  // 2
+                 "  def wave id = Jan; name = \"<PLK>Zima<ENU>Winter\";",          // 3
+                 "    dateStart = 2005/1/3; dateEnd = 2005/1/30; end;",
+                 "  def wave dateStart = 2005/3; end;"}));  // 5
   EXPECT_FALSE(R.Fatal);
   EXPECT_EQ(MsgSummary(R.Msgs), TMsgs{});
-  const TGimWaveList& W = R.Waves();
+  const TGimWaveList& W = *R.Survey->Waves;
   EXPECT_EQ(W.GetID(), "fale");
   EXPECT_EQ(W.MinSelCount, 2);
   ASSERT_EQ(W.Count(), 2);
@@ -131,23 +115,24 @@ TEST(GimWaves, ReaderMessages) {
        D2005},
   };
   for (const TCase& C : Cases) {
-    TRead R(WavesText(C.Body));
+    test::TSectionsRead R(WavesText(C.Body));
     SCOPED_TRACE(C.Body[0]);
     EXPECT_EQ(MsgSummary(R.Msgs), C.Want);
-    ASSERT_EQ(R.Waves().Count(), 1);
-    EXPECT_EQ(R.Waves().GetItem(0)->StartDate, C.Start);
-    EXPECT_EQ(R.Waves().GetItem(0)->EndDate, C.End);
+    ASSERT_EQ(R.Survey->Waves->Count(), 1);
+    EXPECT_EQ(R.Survey->Waves->GetItem(0)->StartDate, C.Start);
+    EXPECT_EQ(R.Survey->Waves->GetItem(0)->EndDate, C.End);
   }
 }
 
 TEST(GimWaves, ListMessagesAndOrderOfWaves) {
-  TRead R(WavesText({"  minSelCount = 0;",                           // 2
-                     "  minSelCount = 1;",                           // 3
-                     "  def wave id = a; dateStart = 2005/5; end;",  // 4
-                     "  def wave id = b; dateStart = 2005/4; end;",  // 5: earlier start
-                     "  def wave id = A; dateStart = 2005/6; end;",  // 6: repeated ID
-                     "  def other end;",                             // 7
-                     "  other = 1;"}));                              // 8
+  test::TSectionsRead R(
+      WavesText({"  minSelCount = 0;",                           // 2
+                 "  minSelCount = 1;",                           // 3
+                 "  def wave id = a; dateStart = 2005/5; end;",  // 4
+                 "  def wave id = b; dateStart = 2005/4; end;",  // 5: earlier start
+                 "  def wave id = A; dateStart = 2005/6; end;",  // 6: repeated ID
+                 "  def other end;",                             // 7
+                 "  other = 1;"}));                              // 8
   EXPECT_EQ(MsgSummary(R.Msgs),
             (TMsgs{"TGimError_MinSelCountInvalid@2:3", "TGimHint_MinSelCountDefault@3:3",
                    "TGimWarning_DateOrder@5:7", "TMerError_IDNotUnique@6:7",
@@ -155,8 +140,8 @@ TEST(GimWaves, ListMessagesAndOrderOfWaves) {
   EXPECT_EQ(R.Msgs.GetItem(0)->MessageText(), "minSelCount must be greater than or equal to 1.");
   EXPECT_EQ(R.Msgs.GetItem(1)->MessageText(), "minSelCount is 1 by default.");
   EXPECT_EQ(R.Msgs.GetItem(2)->MessageText(), "Waves are not ordered by \"dateStart\".");
-  EXPECT_EQ(R.Waves().MinSelCount, 1);  // stored in any case
-  EXPECT_EQ(R.Waves().Count(), 3);      // the repeated ID is kept
+  EXPECT_EQ(R.Survey->Waves->MinSelCount, 1);  // stored in any case
+  EXPECT_EQ(R.Survey->Waves->Count(), 3);      // the repeated ID is kept
 }
 
 TEST(GimWaves, EnglishOnlyTemplatesReadTheSameInPolish) {
@@ -204,8 +189,8 @@ TEST(GimWaves, AfterReadRunsAlsoWhenTheEndOfTextRaises) {
 }
 
 TEST(GimWaves, SubsetsShareTheSurveysWavesAndCopiesKeepThemShared) {
-  TRead R(WavesText({"  def wave id = a; end;", "  def wave id = b; end;"}));
-  const TGimWaveList& All = R.Waves();
+  test::TSectionsRead R(WavesText({"  def wave id = a; end;", "  def wave id = b; end;"}));
+  const TGimWaveList& All = *R.Survey->Waves;
   auto Sub = TGimWaveList::CreateSubset(R.Survey.get(), /*OwnsWaves=*/false, /*AddAll=*/true);
   ASSERT_EQ(Sub->Count(), 2);
   EXPECT_EQ(Sub->GetItem(1), All.GetItem(1));

@@ -18,13 +18,6 @@
 namespace quin {
 namespace {
 
-std::string ReadAll(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  std::stringstream Buf;
-  Buf << In.rdbuf();
-  return Buf.str();
-}
-
 // The media reports shipped with the demonstration survey.
 const char* const kPressReport = "Press readership.zor";
 const char* const kRadioReport = "Radio stations by time of day.zor";
@@ -51,8 +44,8 @@ class DemoMediaReport : public testing::Test {
     const int Status = std::system(Cmd.c_str());
     TRun R;
     R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    R.Out = ReadAll(Dir.File("out"));
-    R.Err = ReadAll(Dir.File("err"));
+    R.Out = test::ReadDemoFile(Dir.File("out"));
+    R.Err = test::ReadDemoFile(Dir.File("err"));
     return R;
   }
 
@@ -84,7 +77,7 @@ class DemoMediaReport : public testing::Test {
     const TRun R = Run("--charts '" + Dir.File("") + "' -lang:enu", Report);
     EXPECT_EQ(R.Code, 0) << R.Err;
     TBitmap B;
-    ASSERT_TRUE(jpegtest::Decode(ReadAll(Dir.File("A1T1_Chart1.jpg")), B)) << Report;
+    ASSERT_TRUE(jpegtest::Decode(test::ReadDemoFile(Dir.File("A1T1_Chart1.jpg")), B)) << Report;
     EXPECT_EQ(B.Width, 686);
     EXPECT_EQ(B.Height, 387);
     std::set<TColor> Colours;

@@ -96,6 +96,13 @@ inline std::string TinySurveyBytes() {
   return SurveyFileBytes(TinySurveyDefinition(), {{"resp", {W}}});
 }
 
+// The captions of a tree's items in order.
+inline std::vector<std::string> Captions(TWebTreeView& T) {
+  std::vector<std::string> R;
+  for (int I = 0; I < T.Count(); ++I) R.push_back(T.Item(I).Caption);
+  return R;
+}
+
 class TAnalysisPageTest : public TWebAppTest {
  protected:
   THobSessionModule& Module() { return TWebAppTest::Module(Sid); }

@@ -35,12 +35,6 @@ int CountTiny(const std::function<bool(int)>& Keep) {
   return N;
 }
 
-std::vector<std::string> Captions(TWebTreeView& T) {
-  std::vector<std::string> R;
-  for (int I = 0; I < T.Count(); ++I) R.push_back(T.Item(I).Caption);
-  return R;
-}
-
 class GroupPaneTest : public test::TAnalysisPageTest {
  protected:
   void Start() {

@@ -12,11 +12,7 @@
 namespace quin {
 namespace {
 
-std::vector<std::string> Captions(TWebTreeView& T) {
-  std::vector<std::string> R;
-  for (int I = 0; I < T.Count(); ++I) R.push_back(T.Item(I).Caption);
-  return R;
-}
+using test::Captions;
 
 class QuestionsPaneTest : public test::TAnalysisPageTest {
  protected:

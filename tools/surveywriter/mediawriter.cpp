@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/formatsettings.h"
+#include "base/orvstrings.h"
 
 namespace quin {
 
@@ -43,12 +44,6 @@ class TLines {
   int FDepth = 0;
 };
 
-std::string Join(const std::vector<std::string>& Items) {
-  std::string R;
-  for (const std::string& S : Items) R += (R.empty() ? "" : ", ") + S;
-  return R;
-}
-
 std::string Number(double V) {
   TFormatSettings FS;
   FS.DecimalSeparator = '.';
@@ -76,8 +71,8 @@ void WriteObject(TLines& L, const std::string& Key, const TSwMediaObject& O) {
   L.Text("info", O.Info);
   if (O.HasCode) L.Key("code", Number(O.Code));
   L.Key("days", O.Days);
-  L.Key("regions", Join(O.Regions));
-  L.Key("groups", Join(O.Groups));
+  L.Key("regions", JoinList(O.Regions));
+  L.Key("groups", JoinList(O.Groups));
   L.Text("file", O.File);
   L.Close();
 }
@@ -103,7 +98,7 @@ void WriteIndicators(TLines& L, bool Has, const std::vector<TSwIndicator>& Inds)
     L.Text("nick", I.Nick);
     L.Text("info", I.Info);
     L.Key("column", I.Column);
-    L.Key("columnList", Join(I.ColumnList));
+    L.Key("columnList", JoinList(I.ColumnList));
     L.Key("columnPrefix", I.ColumnPrefix);
     L.Text("columnMask", I.ColumnMask);
     if (I.IndependentColumns >= 0) L.Key("independentColumns", IntToStr(I.IndependentColumns));

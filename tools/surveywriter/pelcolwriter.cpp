@@ -18,8 +18,6 @@ void PutLE(std::string& Out, uint64_t V, int Bytes) {
   for (int I = 0; I < Bytes; ++I) Out.push_back(static_cast<char>((V >> (8 * I)) & 0xFF));
 }
 
-[[noreturn]] void Fail(const std::string& What) { throw ESurveyWriterError(What); }
-
 // Packs codes of Bits bits (1, 2 or 4), lowest bits first.
 std::string PackCodes(const std::vector<int>& Codes, int Bits) {
   const int PerByte = 8 / Bits;
@@ -31,7 +29,8 @@ std::string PackCodes(const std::vector<int>& Codes, int Bits) {
 }
 
 int32_t CheckedInt32(int64_t V, const char* What) {
-  if (V < 0 || V > INT32_MAX) Fail(std::string(What) + " beyond the 32-bit range");
+  if (V < 0 || V > INT32_MAX)
+    throw ESurveyWriterError(std::string(What) + " beyond the 32-bit range");
   return static_cast<int32_t>(V);
 }
 
@@ -83,11 +82,12 @@ uint64_t PelStoredValue(TPelColDataLayout Layout, double Value) {
       Hi = INT32_MAX - 1;
       break;
     default:
-      Fail("unknown layout");
+      throw ESurveyWriterError("unknown layout");
   }
   if (!(Value >= static_cast<double>(Lo) && Value <= static_cast<double>(Hi)) ||
       std::floor(Value) != Value)
-    Fail("value outside the layout " + std::string(PelColDataLayoutNames[Layout]));
+    throw ESurveyWriterError("value outside the layout " +
+                             std::string(PelColDataLayoutNames[Layout]));
   auto I = static_cast<int64_t>(Value);
   int Bytes = Layout == cdlfSInt1 ? 1 : Layout == cdlfSInt2 ? 2 : 4;
   if (Layout == cdlfSInt1 || Layout == cdlfSInt2 || Layout == cdlfSInt4)
@@ -153,9 +153,10 @@ std::string EncodePlainColumnBlock(TPelColDataLayout Layout, const std::vector<d
 std::string EncodeColumnCodes(TPelColDataCompression Compression, const std::vector<int>& Indexes,
                               int DictionarySize) {
   if (DictionarySize > PelCompressionMaxDictionary(Compression))
-    Fail("dictionary too large for " + std::string(PelColDataCompressionNames[Compression]));
+    throw ESurveyWriterError("dictionary too large for " +
+                             std::string(PelColDataCompressionNames[Compression]));
   for (int I : Indexes)
-    if (I < 0 || I >= DictionarySize) Fail("dictionary index out of range");
+    if (I < 0 || I >= DictionarySize) throw ESurveyWriterError("dictionary index out of range");
   const size_t N = Indexes.size();
   std::string Out;
   std::vector<int> Units;
@@ -243,7 +244,7 @@ std::string EncodeColumnCodes(TPelColDataCompression Compression, const std::vec
       if (Compression == cdcfZLib) Out = ZlibCompress(Out);
       break;
     default:
-      Fail("no codes for this compression");
+      throw ESurveyWriterError("no codes for this compression");
   }
   return Out;
 }
@@ -315,9 +316,10 @@ std::string EncodeColumnNames(const std::vector<std::string>& Names) {
   std::string Prev;
   for (size_t K = 0; K < Names.size(); ++K) {
     const std::string& Name = Names[K];
-    if (Name.size() > static_cast<size_t>(kGimMaxNameLength)) Fail("column name too long");
+    if (Name.size() > static_cast<size_t>(kGimMaxNameLength))
+      throw ESurveyWriterError("column name too long");
     for (char C : Name)
-      if (C <= 0) Fail("column name with a character outside 1..127");
+      if (C <= 0) throw ESurveyWriterError("column name with a character outside 1..127");
     if (K == 0) {
       PutText(Name);
     } else {
@@ -341,7 +343,7 @@ std::string ZlibCompress(const std::string& Data) {
   if (compress2(reinterpret_cast<Bytef*>(Out.data()), &Size,
                 reinterpret_cast<const Bytef*>(Data.data()), static_cast<uLong>(Data.size()),
                 Z_BEST_COMPRESSION) != Z_OK)
-    Fail("zlib compression failed");
+    throw ESurveyWriterError("zlib compression failed");
   Out.resize(Size);
   return Out;
 }

@@ -20,8 +20,6 @@ const TGUID& SwDefinitionSignature() {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& What) { throw ESurveyWriterError(What); }
-
 void PutInt32(TStream& S, int32_t V) {
   const auto U = static_cast<uint32_t>(V);
   const uint8_t B[4] = {static_cast<uint8_t>(U), static_cast<uint8_t>(U >> 8),
@@ -38,7 +36,8 @@ void PutDouble(TStream& S, double D) {
 }
 
 int32_t Int32Offset(int64_t V, const char* What) {
-  if (V < 0 || V > INT32_MAX) Fail(std::string(What) + " beyond the 32-bit range");
+  if (V < 0 || V > INT32_MAX)
+    throw ESurveyWriterError(std::string(What) + " beyond the 32-bit range");
   return static_cast<int32_t>(V);
 }
 
@@ -76,13 +75,14 @@ TSwRecset EncodeSurveyRecset(const TSwSurveyRecset& Recset) {
     F.Records = Wave.Records;
     std::set<std::string> Names;
     for (const TSwSurveyColumn& C : Wave.Columns) {
-      if (!Names.insert(LowerCase(C.Name)).second) Fail("column " + C.Name + " repeated");
+      if (!Names.insert(LowerCase(C.Name)).second)
+        throw ESurveyWriterError("column " + C.Name + " repeated");
       if (C.Values.size() != static_cast<size_t>(Wave.Records))
-        Fail("column " + C.Name + " does not hold one value per record");
+        throw ESurveyWriterError("column " + C.Name + " does not hold one value per record");
       const auto Layout = static_cast<TPelColDataLayout>(
           C.Spec.Layout == kSwSmallestLayout ? SwSmallestLayout(C.Values) : C.Spec.Layout);
       if (C.Spec.Layout < kSwSmallestLayout || C.Spec.Layout >= kPelColDataLayoutCount)
-        Fail("column " + C.Name + ": unknown layout");
+        throw ESurveyWriterError("column " + C.Name + ": unknown layout");
       F.Columns.push_back({C.Name, EncodeColumnBlock(Layout, C.Spec.Compression, C.Values)});
     }
     R.Files.push_back(std::move(F));
@@ -94,7 +94,7 @@ void WriteSurveyFile(TStream& Stream, std::string_view Definition,
                      const std::vector<TSwRecset>& Recsets, const TSwSurveyOptions& Options) {
   const int64_t Base = Stream.Position();
   const int V = Options.Version;
-  if (V < 0 || V > 255) Fail("version beyond a byte");
+  if (V < 0 || V > 255) throw ESurveyWriterError("version beyond a byte");
   WriteStreamGUIDHeader(Stream, {MerRecsetHeaderSignature(), static_cast<uint8_t>(V)});
   if (V >= 6) WriteStreamString(Stream, Options.Version6Text);
   WriteStreamString(Stream, Options.ProductText);
@@ -199,14 +199,14 @@ TSwSurveyRecset ParseSurveyCsv(std::string_view Name, std::string_view Csv) {
     Start = P + 1;
   }
   while (!Lines.empty() && Trim(Lines.back()).empty()) Lines.pop_back();
-  if (Lines.empty()) Fail(std::string(Name) + ": no header row");
+  if (Lines.empty()) throw ESurveyWriterError(std::string(Name) + ": no header row");
   const std::vector<std::string_view> Header = SplitCells(Lines[0]);
   int WaveCol = -1;
   for (size_t I = 0; I < Header.size(); ++I) {
-    if (Header[I].empty()) Fail(std::string(Name) + ": an empty column name");
+    if (Header[I].empty()) throw ESurveyWriterError(std::string(Name) + ": an empty column name");
     if (SameText(Header[I], "wave")) WaveCol = static_cast<int>(I);
   }
-  if (WaveCol < 0) Fail(std::string(Name) + ": no wave column");
+  if (WaveCol < 0) throw ESurveyWriterError(std::string(Name) + ": no wave column");
   TFormatSettings FS;
   FS.DecimalSeparator = '.';
   // Rows by wave, then each wave's columns.
@@ -215,18 +215,18 @@ TSwSurveyRecset ParseSurveyCsv(std::string_view Name, std::string_view Csv) {
     const std::string At = std::string(Name) + " line " + std::to_string(L + 1);
     const std::vector<std::string_view> Cells = SplitCells(Lines[L]);
     if (Cells.size() != Header.size())
-      Fail(At + ": " + std::to_string(Cells.size()) + " cells where the header has " +
-           std::to_string(Header.size()));
+      throw ESurveyWriterError(At + ": " + std::to_string(Cells.size()) +
+                               " cells where the header has " + std::to_string(Header.size()));
     int Wave = 0;
     if (!TryStrToInt(Cells[WaveCol], Wave) || Wave < 1 || Wave > 1000)
-      Fail(At + ": the wave is no number from 1 to 1000");
+      throw ESurveyWriterError(At + ": the wave is no number from 1 to 1000");
     if (static_cast<int>(Rows.size()) < Wave) Rows.resize(Wave);
     std::vector<double> Row;
     for (size_t C = 0; C < Cells.size(); ++C) {
       if (static_cast<int>(C) == WaveCol) continue;
       double V = kPelMissingDouble;
       if (!Cells[C].empty() && !TryStrToFloat(Cells[C], V, FS))
-        Fail(At + ": \"" + std::string(Cells[C]) + "\" is no number");
+        throw ESurveyWriterError(At + ": \"" + std::string(Cells[C]) + "\" is no number");
       Row.push_back(V);
     }
     Rows[Wave - 1].push_back(std::move(Row));
