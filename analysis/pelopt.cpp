@@ -82,9 +82,7 @@ bool IsCostIndicator(const TGimPressInd* Ind) {
                  Ind->Is<TGimPressInd_CPI>() || Ind->Is<TGimPressInd_COI>());
 }
 
-TPelResElem* OptElemOf(const TPelRes& Cell) {
-  return Cell.AllElems.FindByClass(TPelResElemOpt::StaticClass());
-}
+TPelResElem* OptElemOf(const TPelRes& Cell) { return Cell.FindElem(TPelResElemOpt::StaticClass()); }
 
 TPelParDefOpt* OptParOf(const TPelRes& Cell) {
   const TPelResElem* E = OptElemOf(Cell);

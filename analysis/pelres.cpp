@@ -130,8 +130,17 @@ void TPelRes::NoteElem(const TPelResElem* Resolved, TPelResElem* Elem, const TPe
   }
 }
 
+TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
+  for (uint8_t I = 0; I < FFoundCount; ++I)
+    if (FFound[I].Class == &Class) return FFound[I].Elem;
+  TPelResElem* E = AllElems.FindByClass(Class);
+  if (FFoundCount < kFoundElems) FFound[FFoundCount++] = {&Class, E};
+  return E;
+}
+
 void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col) {
   E->SetRes(this);
+  FFoundCount = 0;
   AllElems.Add(E);
   Own.Add(E);
   if (Row) RowLayerElems.Add(E);
@@ -161,6 +170,7 @@ void TPelRes::AddLayerElem(std::unique_ptr<TPelResElem> Ref) {
 void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
   FStatElem = nullptr;
   FInTotalRow = FInTotalCol = false;
+  FFoundCount = 0;
   AllElems.Clear();
   RowLayerElems.Clear();
   ColLayerElems.Clear();

@@ -5,6 +5,7 @@
 // computes whole tables in a few passes over the records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -120,6 +121,14 @@ class TPelRes : public TPelResCell {
   void ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare);
 
   // ---- Questions the table and the texts ask
+  // The first of AllElems of Class or a class derived from it, resolved, as
+  // AllElems.FindByClass finds it; remembered for the cell until its elements change (the
+  // media computations ask every cell for the same few classes many times over).
+  TPelResElem* FindElem(const ClassInfo& Class) const;
+  template <class T>
+  T* FindElem() const {
+    return static_cast<T*>(FindElem(T::StaticClass()));
+  }
   bool IsComputable() const { return !NoData && !Empty && !NotDefined; }
   // The cell shows a base, not a statistic.
   bool IsBaseCell() const;
@@ -221,10 +230,25 @@ class TPelRes : public TPelResCell {
   // cell, several times): the first statistic element, a total line among the row (column)
   // elements.
   TPelResElem* FStatElem = nullptr;
+  // The classes FindElem was asked for since the elements last changed, with its answers.
+  struct TFoundElem {
+    const ClassInfo* Class;
+    TPelResElem* Elem;
+  };
+  static constexpr size_t kFoundElems = 16;
+  mutable std::array<TFoundElem, kFoundElems> FFound{};
+  mutable uint8_t FFoundCount = 0;
   bool FInTotalRow = false;
   bool FInTotalCol = false;
   void NoteElem(const TPelResElem* Resolved, TPelResElem* Elem, const TPelResElemList& Own);
 };
+
+// The cell's element of class T as the cell remembers it; beside FindElem of an element list,
+// so that a helper can take either.
+template <class T>
+T* FindElem(const TPelRes& Cell) {
+  return Cell.FindElem<T>();
+}
 
 // The value of a variance: (Q - S²/W) / (W - 1), and 0 in place of a negative one.
 double PelVariance(double S, double Q, double W);

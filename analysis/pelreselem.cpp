@@ -174,16 +174,34 @@ TPelResElemRef::TPelResElemRef(TPelResElem* ATarget)
 
 // ---- TPelResElemList
 
+// A cell asks its elements by class many times over in a table calculation: each item's class
+// is read once, and a reference's target's once more.
+TPelResElem* TPelResElemList::ResolvedOfClass(TObject* Item, const ClassInfo& Class) {
+  if (!Item) return nullptr;
+  static const ClassInfo& ElemClass = TPelResElem::StaticClass();
+  static const ClassInfo& RefClass = TPelResElemRef::StaticClass();
+  const ClassInfo& C = Item->ClassType();
+  if (!C.InheritsFrom(ElemClass))
+    throw EListError("List item of class " + std::string(C.Name) + " where " + ElemClass.Name +
+                     " is expected");
+  auto* E = static_cast<TPelResElem*>(Item);
+  if (C.InheritsFrom(RefClass)) {
+    E = static_cast<TPelResElemRef*>(E)->Target;
+    return E && E->Is(Class) ? E : nullptr;
+  }
+  return C.InheritsFrom(Class) ? E : nullptr;
+}
+
 TPelResElem* TPelResElemList::FindByClass(const ClassInfo& Class) const {
-  for (int I = 0; I < Count(); ++I)
-    if (TPelResElem* E = GetElem(I); E && E->Is(Class)) return E;
+  for (TObject* Item : Raw())
+    if (TPelResElem* E = ResolvedOfClass(Item, Class)) return E;
   return nullptr;
 }
 
 int TPelResElemList::CountByClass(const ClassInfo& Class) const {
   int N = 0;
-  for (int I = 0; I < Count(); ++I)
-    if (const TPelResElem* E = GetElem(I); E && E->Is(Class)) ++N;
+  for (TObject* Item : Raw())
+    if (ResolvedOfClass(Item, Class)) ++N;
   return N;
 }
 

@@ -269,6 +269,11 @@ class TPelResElemList : public TOrvTypedList<TPelResElem> {
   // none.
   TPelResElem* FindByClass(const ClassInfo& Class) const;
   int CountByClass(const ClassInfo& Class) const;
+
+ private:
+  // Item (an element or a reference) resolved when it is of Class or derives from it; null
+  // otherwise.
+  static TPelResElem* ResolvedOfClass(TObject* Item, const ClassInfo& Class);
 };
 
 // The first element of class T among Elems (resolved); null when none.

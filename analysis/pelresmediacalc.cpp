@@ -20,7 +20,7 @@ namespace quin {
 namespace {
 
 const TPelResRadioInd* RadioIndElem(const TPelRes& Cell) {
-  return As<TPelResRadioInd>(Cell.AllElems.FindByClass(TPelResRadioInd::StaticClass()));
+  return Cell.FindElem<TPelResRadioInd>();
 }
 
 // A medium's case selection, whose excluded totals start at 0.
@@ -125,7 +125,7 @@ bool TPelResMediaCalc::InvolvesCell(const TPelRes& Cell) const {
 const TGimStatIndicator* TPelResMediaCalc::CellIndicator(const TPelRes& Cell) const {
   if (const TGimStatIndicator* TV = TVCellIndicator(Cell)) return TV;
   if (const TPelResRadioInd* R = RadioIndElem(Cell); R && R->Indicator) return R->Indicator;
-  const auto* P = As<TPelResPressInd>(Cell.AllElems.FindByClass(TPelResPressInd::StaticClass()));
+  const auto* P = Cell.FindElem<TPelResPressInd>();
   return P && P->Sub ? P->Sub->Ind : nullptr;
 }
 

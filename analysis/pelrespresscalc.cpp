@@ -37,12 +37,14 @@ constexpr double kMinLastContacts = 0.00001;
 // The bases of a cell whose value needs no respondents: their texts show "--".
 constexpr double kNoBase = -1.7e308;
 
-const TPelSubElemPressInd* IndElem(const TPelResElemList& Elems) {
+template <class ElemsOrCell>
+const TPelSubElemPressInd* IndElem(const ElemsOrCell& Elems) {
   const auto* E = FindElem<TPelResPressInd>(Elems);
   return E && E->Sub && E->Sub->Ind ? E->Sub : nullptr;
 }
 
-const TGimPressInd* Indicator(const TPelResElemList& Elems) {
+template <class ElemsOrCell>
+const TGimPressInd* Indicator(const ElemsOrCell& Elems) {
   const TPelSubElemPressInd* E = IndElem(Elems);
   return E ? E->Ind : nullptr;
 }
@@ -205,18 +207,18 @@ double PressRoundHalfEven(double X) {
 }
 
 bool HasPressElem(const TPelRes& Cell) {
-  return Cell.AllElems.FindByClass(TPelResElemPress::StaticClass()) != nullptr;
+  return Cell.FindElem(TPelResElemPress::StaticClass()) != nullptr;
 }
 
 bool PressCellComplete(const TPelRes& Cell) {
   if (HasPressElem(Cell))
-    return FindElem<TPelResPressTitles>(Cell.AllElems) && FindElem<TPelResPressInd>(Cell.AllElems);
+    return FindElem<TPelResPressTitles>(Cell) && FindElem<TPelResPressInd>(Cell);
   const auto* M = As<TGimStatMedia>(Cell.Stat);
-  return !(M && dynamic_cast<const TGimPressInd*>(M->Indicator));
+  return !(M && IndicatorAs<TGimPressInd>(M->Indicator));
 }
 
 bool HasPressGIIndicator(const TPelRes& Cell) {
-  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  const TGimPressInd* Ind = Indicator(Cell);
   return Ind && Ind->Is<TGimPressInd_GI>();
 }
 
@@ -354,7 +356,7 @@ bool PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Ma
 // ---- Plan sums
 
 double PressInsertionSum(TPelRes& Cell) {
-  if (!FindElem<TPelResPressTitles>(Cell.AllElems) || !MediaIndStat(Cell)) {
+  if (!FindElem<TPelResPressTitles>(Cell) || !MediaIndStat(Cell)) {
     Cell.NoData = true;
     return 0;
   }
@@ -370,7 +372,7 @@ double PressInsertionSum(TPelRes& Cell) {
 
 double PressCostSum(TPelRes& Cell, bool WithInsertions) {
   const TPelSubParPrices* Prices = PricesOf(Cell.AllElems);
-  if (!FindElem<TPelResPressTitles>(Cell.AllElems) || !Prices || !MediaIndStat(Cell)) {
+  if (!FindElem<TPelResPressTitles>(Cell) || !Prices || !MediaIndStat(Cell)) {
     Cell.NoData = true;
     return 0;
   }
@@ -389,7 +391,7 @@ double PressCostSum(TPelRes& Cell, bool WithInsertions) {
 // ---- Direct values
 
 bool PressInsertionValue(TPelRes& Cell) {
-  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  const TGimPressInd* Ind = Indicator(Cell);
   if (!Ind || !Ind->Is<TGimPressInd_Inserts>()) return false;
   if (!MediaIndStat(Cell) || TitlesCount(Cell.AllElems) >= 2) {
     Cell.NoData = true;
@@ -418,7 +420,7 @@ bool PressInsertionValue(TPelRes& Cell) {
 
 bool PressZKDPValue(TPelRes& Cell) {
   const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
-  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  const TGimPressInd* Ind = Indicator(Cell);
   if (!Press || !Press->DistributionData || !Ind || !Ind->Is<TGimPressIndZKDP>()) return false;
   Cell.Value = ZKDPSum(Cell, Ind->Is<TGimPressindZKDPSales>());
   Cell.BaseA = kNoBase;
@@ -637,7 +639,7 @@ bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weigh
 // ---- Contact-distribution indicators
 
 bool PressDistributionApplies(const TPelRes& Cell) {
-  const TGimPressInd* Ind = Indicator(Cell.AllElems);
+  const TGimPressInd* Ind = Indicator(Cell);
   return Ind && Ind->Is<TGimPressInd_FDBased>() && TitlesCount(Cell.AllElems) == 1;
 }
 
@@ -667,7 +669,7 @@ double NoContact(double Q, int N) {
 
 void PreparePressData(TPelResManager& Manager, TPelRes& Cell) {
   const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
-  const TPelSubElemPressInd* Chosen = IndElem(Cell.AllElems);
+  const TPelSubElemPressInd* Chosen = IndElem(Cell);
   // One class or none: only the chance of no contact counts, computed with the values; the
   // reading probabilities suffice.
   if (Chosen && Chosen->Ind->Is<TGimPressInd_FDBased>() && ContactClassesAsked(*Chosen) <= 1) {
@@ -961,7 +963,7 @@ void FinishDistribution(TPelRes& Cell, const TDistSource& S, const TCellSums& U,
   Count += static_cast<double>(U.ExclCount);
   Weight += U.ExclWeight;
   // The cell's own indicator: cells of different cost indicators share a source.
-  const TGimPressInd& Ind = *Indicator(Cell.AllElems);
+  const TGimPressInd& Ind = *Indicator(Cell);
   const double Pop = Population(Cell);
   if (S.AF) {
     if (U.Reach >= kMinBase)

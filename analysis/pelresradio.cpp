@@ -371,8 +371,10 @@ int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Nam
 
 namespace {
 
-// The first radio indicator element's indicator among Elems; null when none.
-TGimRadioInd* RadioIndicator(const TPelResElemList& Elems) {
+// The first radio indicator element's indicator among Elems (or a cell's elements); null when
+// none.
+template <class ElemsOrCell>
+TGimRadioInd* RadioIndicator(const ElemsOrCell& Elems) {
   auto* E = FindElem<TPelResRadioInd>(Elems);
   return E ? E->Indicator : nullptr;
 }
@@ -465,15 +467,14 @@ const char* StationFlagKind(const TGimRadioInd& Ind) {
 }  // namespace
 
 bool HasRadioElem(const TPelRes& Cell) {
-  return Cell.AllElems.FindByClass(TPelResElemRadio::StaticClass()) != nullptr;
+  return Cell.FindElem(TPelResElemRadio::StaticClass()) != nullptr;
 }
 
 bool RadioCellComplete(const TPelRes& Cell) {
   if (HasRadioElem(Cell))
-    return FindElem<TPelResRadioInd>(Cell.AllElems) &&
-           FindElem<TPelResRadioStations>(Cell.AllElems);
+    return FindElem<TPelResRadioInd>(Cell) && FindElem<TPelResRadioStations>(Cell);
   const auto* M = As<TGimStatMedia>(Cell.Stat);
-  return !(M && dynamic_cast<const TGimRadioInd*>(M->Indicator));
+  return !(M && IndicatorAs<TGimRadioInd>(M->Indicator));
 }
 
 bool RadioDirectValue(TPelRes& Cell) { return false; }
@@ -618,13 +619,13 @@ void FinishTimeCell(TPelRes& Cell, bool AvgQ, double Count, double Weight) {
 bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
                         double& ExcludedWeighted) {
   if (!RadioOf(Cell.Survey)) return false;
-  TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  TGimRadioInd* Ind = RadioIndicator(Cell);
   if (!Ind || Ind->ByResp()) return false;
   if (Cell.AllElems.CountByClass(TPelResRadioStations::StaticClass()) != 1 || !Cell.Manager) {
     Cell.SetNotComputable();
     return true;
   }
-  const auto& Stations = *FindElem<TPelResRadioStations>(Cell.AllElems);
+  const auto& Stations = *FindElem<TPelResRadioStations>(Cell);
   TPelResManager& M = *Cell.Manager;
   double Count = 0, Weight = 0;
   Cell.Value = 0;
@@ -735,14 +736,14 @@ struct TRadioSelection {
 
 TRadioSelection SelectionOf(const TPelRes& Cell) {
   TRadioSelection S;
-  S.Stations = FindElem<TPelResRadioStations>(Cell.AllElems)->Stations;
-  if (auto* Q = FindElem<TPelResRadioQs>(Cell.AllElems))
+  S.Stations = FindElem<TPelResRadioStations>(Cell)->Stations;
+  if (auto* Q = FindElem<TPelResRadioQs>(Cell))
     S.Slots = Q->Quarters;
   else
     S.Slots.set();
   S.Slots.reset(0);
-  if (auto* P = FindElem<TPelResRadioPlaces>(Cell.AllElems)) S.Places = P->Places;
-  if (auto* So = FindElem<TPelResRadioSources>(Cell.AllElems)) S.Sources = So->Sources;
+  if (auto* P = FindElem<TPelResRadioPlaces>(Cell)) S.Places = P->Places;
+  if (auto* So = FindElem<TPelResRadioSources>(Cell)) S.Sources = So->Sources;
   return S;
 }
 
@@ -825,7 +826,7 @@ bool TRadioTableCells::Take(TPelRes& Cell) {
   if (Cell.AllElems.CountByClass(TPelResRadioInd::StaticClass()) != 1 ||
       Cell.AllElems.CountByClass(TPelResRadioStations::StaticClass()) != 1)
     return false;
-  const TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  const TGimRadioInd* Ind = RadioIndicator(Cell);
   if (!Ind || Ind->ByResp() ||
       !(Ind->Is<TGimRadioInd_Share>() || Ind->Is<TGimRadioInd_MeanTime>() ||
         Ind->Is<TGimRadioInd_AvgQ>()))
@@ -845,9 +846,9 @@ bool TRadioTableCells::TakeSelecting(TPelRes& Cell) {
   if (Cell.Manager != &M || !RadioOf(Cell.Survey) ||
       Cell.AllElems.CountByClass(TPelResRadioInd::StaticClass()) > 1)
     return false;
-  const TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  const TGimRadioInd* Ind = RadioIndicator(Cell);
   if (Ind && !Ind->ByResp()) return false;
-  if (Cell.AllElems.FindByClass(TPelResRadioDays::StaticClass())) {
+  if (Cell.FindElem(TPelResRadioDays::StaticClass())) {
     const int Days = Ind ? Ind->Days() ? 1 : 0 : -1;
     const bool LayerDays = Cell.LayerElems.FindByClass(TPelResRadioDays::StaticClass()) != nullptr;
     if ((LayerDays && Days != M.RadioDays) || (FDays != -2 && Days != FDays)) return false;
@@ -1001,7 +1002,7 @@ TRadioBase TRadioTableCells::SlotsBase(const uint8_t* Mask, const TQuarterSet& S
 // order, as there.
 void TRadioTableCells::Sum(TPelRes& Cell, const TRadioSelection& Sel, const uint8_t* Mask,
                            double& Count, double& Weight) {
-  TGimRadioInd* Ind = RadioIndicator(Cell.AllElems);
+  TGimRadioInd* Ind = RadioIndicator(Cell);
   const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>(), MeanTime = Ind->Is<TGimRadioInd_MeanTime>();
   const auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
   const int N = Recset ? std::max(Recset->RecCount(), 0) : 0;
@@ -1087,7 +1088,7 @@ void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
     TPelRes& Cell = *Cells[I];
     if (J == 0 || SelOf[Order[J - 1]] != SelOf[I]) {
       // The counts of stations per slot are read before the walk.
-      M.PrepareRadioQuarters(Sel.Slots, RadioIndicator(Cell.AllElems));
+      M.PrepareRadioQuarters(Sel.Slots, RadioIndicator(Cell));
       Walk(Cell, Sel);
     }
     Counts[I] = Weights[I] = 0;

@@ -296,13 +296,18 @@ struct TTimeFilter {
 
 TTimeFilter CellTimeFilter(const TPelRes& Cell) {
   TTimeFilter F;
-  F.Days = As<TPelResTVDays>(Cell.AllElems.FindByClass(TPelResTVDays::StaticClass()));
-  F.Qs = As<TPelResTVQs>(Cell.AllElems.FindByClass(TPelResTVQs::StaticClass()));
+  F.Days = Cell.FindElem<TPelResTVDays>();
+  F.Qs = Cell.FindElem<TPelResTVQs>();
   return F;
 }
 
 const TMerTVInd* IndicatorOf(const TPelResElemList& Elems) {
   const auto* E = As<TPelResTVInd>(Elems.FindByClass(TPelResTVInd::StaticClass()));
+  return E ? E->Indicator : nullptr;
+}
+// The same of a cell's elements, as the cell remembers them.
+const TMerTVInd* IndicatorOf(const TPelRes& Cell) {
+  const auto* E = Cell.FindElem<TPelResTVInd>();
   return E ? E->Indicator : nullptr;
 }
 
@@ -316,17 +321,16 @@ double WeightOf(const TPelRes& Cell, int P) {
 // ---- What the cell computation asks
 
 bool TVInvolvesCell(const TPelRes& Cell) {
-  return Cell.AllElems.FindByClass(TPelResElemTV::StaticClass()) != nullptr;
+  return Cell.FindElem(TPelResElemTV::StaticClass()) != nullptr;
 }
 
-const TGimStatIndicator* TVCellIndicator(const TPelRes& Cell) { return IndicatorOf(Cell.AllElems); }
+const TGimStatIndicator* TVCellIndicator(const TPelRes& Cell) { return IndicatorOf(Cell); }
 
 bool TVCellComplete(const TPelRes& Cell) {
   if (TVInvolvesCell(Cell))
-    return IndicatorOf(Cell.AllElems) &&
-           Cell.AllElems.FindByClass(TPelResTVStations::StaticClass());
+    return IndicatorOf(Cell) && Cell.FindElem(TPelResTVStations::StaticClass());
   const auto* M = As<TGimStatMedia>(Cell.Stat);
-  return !(M && M->Indicator && dynamic_cast<const TMerTVInd*>(M->Indicator));
+  return !(M && IndicatorAs<TMerTVInd>(M->Indicator));
 }
 
 bool FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask,
@@ -408,7 +412,7 @@ bool FilterTVStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
 
 bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
                      double& ExcludedWeighted) {
-  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  const TMerTVInd* Ind = IndicatorOf(Cell);
   TMerTV* TV = TVOf(Cell.Survey);
   if (!TV || !Ind || Ind->ByResp()) return false;
   const bool Amr = Ind->Is<TMerTVIndAMR>(), Atv = Ind->Is<TMerTVIndATV>(),
@@ -417,10 +421,9 @@ bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
     Cell.SetNotComputable();
     return true;
   }
-  const auto* Stations =
-      As<TPelResTVStations>(Cell.AllElems.FindByClass(TPelResTVStations::StaticClass()));
+  const auto* Stations = Cell.FindElem<TPelResTVStations>();
   const TTimeFilter Time = CellTimeFilter(Cell);
-  const auto* WavesElem = As<TPelResWaves>(Cell.AllElems.FindByClass(TPelResWaves::StaticClass()));
+  const auto* WavesElem = Cell.FindElem<TPelResWaves>();
   const TGimWaveList* Waves = WavesElem ? WavesElem->Waves.get() : Cell.Survey->Waves.get();
   const int64_t D = Waves ? TVDayCount(*Waves, Time.Days) : 0;
   const int S = Time.Qs ? Time.Qs->SlotCount() : 96;
@@ -492,8 +495,7 @@ struct TTVSelection {
 
 TTVSelection TVSelectionOf(const TPelRes& Cell) {
   TTVSelection S;
-  S.Stations =
-      As<TPelResTVStations>(Cell.AllElems.FindByClass(TPelResTVStations::StaticClass()))->Stations;
+  S.Stations = Cell.FindElem<TPelResTVStations>()->Stations;
   const TTimeFilter Time = CellTimeFilter(Cell);
   if (Time.Days) S.Days = Time.Days->Days;
   if (Time.Qs) {
@@ -534,7 +536,7 @@ bool TTVTableCells::Take(TPelRes& Cell) {
   if (Cell.AllElems.CountByClass(TPelResTVInd::StaticClass()) != 1 ||
       Cell.AllElems.CountByClass(TPelResTVStations::StaticClass()) != 1)
     return false;
-  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  const TMerTVInd* Ind = IndicatorOf(Cell);
   return Ind && !Ind->ByResp() &&
          (Ind->Is<TMerTVIndAMR>() || Ind->Is<TMerTVIndATV>() || Ind->Is<TMerTVIndSHR>());
 }
@@ -545,7 +547,7 @@ bool TTVTableCells::TakeSelecting(TPelRes& Cell) {
   if (Cell.Manager != &M || !TVOf(Cell.Survey) ||
       Cell.AllElems.CountByClass(TPelResTVInd::StaticClass()) > 1)
     return false;
-  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  const TMerTVInd* Ind = IndicatorOf(Cell);
   return !Ind || Ind->ByResp();
 }
 
@@ -574,10 +576,10 @@ bool TTVTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
 
 // ComputeTVEvents from the sums of the cell's selection over its mask.
 void TTVTableCells::Finish(TPelRes& Cell, const TTVSums& Sums, double& Count, double& Weight) {
-  const TMerTVInd* Ind = IndicatorOf(Cell.AllElems);
+  const TMerTVInd* Ind = IndicatorOf(Cell);
   const bool Amr = Ind->Is<TMerTVIndAMR>(), Shr = Ind->Is<TMerTVIndSHR>();
   const TTimeFilter Time = CellTimeFilter(Cell);
-  const auto* WavesElem = As<TPelResWaves>(Cell.AllElems.FindByClass(TPelResWaves::StaticClass()));
+  const auto* WavesElem = Cell.FindElem<TPelResWaves>();
   const TGimWaveList* Waves = WavesElem ? WavesElem->Waves.get() : Cell.Survey->Waves.get();
   const int64_t D = Waves ? TVDayCount(*Waves, Time.Days) : 0;
   const int S = Time.Qs ? Time.Qs->SlotCount() : 96;

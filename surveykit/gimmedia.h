@@ -67,6 +67,7 @@ class TGimMediaInd : public TGimSimpleDataObject, public TGimStatIndicator {
   virtual bool DependsOnInd(const ClassInfo& IndClass, int TitleCount, int DayCount) const;
   // "%1.<Decimals>f" here.
   std::string DisplayFormat(int Decimals) const override;
+  const TObject* IndicatorObject() const override { return this; }
   // The value may be multiplied out to a population estimate.
   virtual bool Est() const = 0;
   // The display groups that offer the indicator, separated by ",", in the current language.

@@ -43,7 +43,18 @@ class TGimStatIndicator {
   virtual bool ShowsPctSign() const = 0;
   // True for the press gross-impressions indicator and its subclasses (shown in thousands).
   virtual bool IsPressGI() const = 0;
+  // The indicator as an object of the class model (null when it is none), so that its medium
+  // is told by a class test.
+  virtual const TObject* IndicatorObject() const { return nullptr; }
 };
+
+// Ind as an indicator of class T or a class derived from it; null otherwise. The cell
+// computation asks this of every cell several times over: a class test, not a cast across the
+// interface.
+template <class T>
+const T* IndicatorAs(const TGimStatIndicator* Ind) {
+  return Ind ? As<T>(Ind->IndicatorObject()) : nullptr;
+}
 
 class TGimStat;
 

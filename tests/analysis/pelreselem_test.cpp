@@ -7,6 +7,7 @@
 
 #include "analysis/pelpargroups.h"
 #include "analysis/pelparstats.h"
+#include "analysis/pelres.h"
 #include "analysis/pelresgroup.h"
 #include "group_fixture.h"
 #include "par_fixture.h"
@@ -185,6 +186,31 @@ TEST_F(ResElem, ListsResolveReferencesAndFindByKind) {
   EXPECT_EQ(L.CountByClass(TPelResGroup::StaticClass()), 1);
   EXPECT_TRUE(TPelResElem::IsKindOf(L.GetItem(1), TPelResGroup::StaticClass()));
   EXPECT_TRUE(E->HasEnoughWaves());
+  // An item that is no element is refused, as the list's typed access refuses it.
+  TPelResElemList Wrong(false);
+  TPelResElemList Other(false);
+  Wrong.Add(&Other);
+  EXPECT_THROW(Wrong.FindByClass(TPelResGroup::StaticClass()), EListError);
+  Wrong.Clear();
+}
+
+// A cell remembers what it found among its elements only until they change.
+TEST_F(ResElem, ACellFindsItsElementsAnewOnceTheyChange) {
+  AddGroup("sex = male");
+  std::unique_ptr<TPelResElem> Group = ItemElem(0);
+  TPelResElem Plain(&G.S, 1, nullptr);
+  TPelRes Cell(&G.S, nullptr, nullptr);
+  Cell.AddRowElem(std::make_unique<TPelResElemRef>(&Plain));
+  EXPECT_EQ(Cell.FindElem(TPelResGroup::StaticClass()), nullptr);
+  EXPECT_EQ(Cell.FindElem(TPelResElem::StaticClass()), &Plain);
+  Cell.AddColElem(std::make_unique<TPelResElemRef>(Group.get()));
+  EXPECT_EQ(Cell.FindElem<TPelResGroup>(), Group.get());
+  EXPECT_EQ(Cell.FindElem(TPelResElem::StaticClass()), &Plain);
+  std::vector<std::unique_ptr<TPelResElemRef>> Spare;
+  Cell.ReleaseRefs(Spare);
+  EXPECT_EQ(Spare.size(), 2u);
+  EXPECT_EQ(Cell.FindElem(TPelResGroup::StaticClass()), nullptr);
+  EXPECT_EQ(Cell.FindElem(TPelResElem::StaticClass()), nullptr);
 }
 
 }  // namespace
