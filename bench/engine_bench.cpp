@@ -7,7 +7,9 @@
 // the records alone, and the whole calculation's ratio to them:
 //   - means of a scale coded -2..2 by 12 rows x 6 columns;
 //   - rows of answers over several columns (three responses, two columns each) x 6 columns;
-//   - a 12 x 6 column-percent table under a target-group layer of five conditions.
+//   - a 12 x 6 column-percent table under a target-group layer of five conditions;
+//   - a wide column-percent table, 200 rows x 50 columns (10,000 cells), where the fixed cost
+//     of each cell shows (at 100,000 and 1,000,000 respondents).
 // The survey is written once per size and read from memory; its columns are decoded, and the
 // layer's mask made, by the first table.
 #include <benchmark/benchmark.h>
@@ -29,11 +31,14 @@ namespace {
 
 constexpr int kERows = 12;
 constexpr int kECols = 6;
-constexpr int kMulti = 6;  // columns m1..m6 of the answers over several columns
+constexpr int kMulti = 6;    // columns m1..m6 of the answers over several columns
+constexpr int kWRows = 200;  // the wide table's row and column questions
+constexpr int kWCols = 50;
 
 std::string EngineDefinition() {
   std::string S = BenchSurveyHead() + "def data\r\n";
-  for (auto [ID, N] : {std::pair{"rq", kERows}, std::pair{"cq", kECols}}) {
+  for (auto [ID, N] : {std::pair{"rq", kERows}, std::pair{"cq", kECols}, std::pair{"wr", kWRows},
+                       std::pair{"wc", kWCols}}) {
     S += std::string("def question id = ") + ID + "; name = \"" + ID +
          "\"; def responseList column = " + ID + ";\r\n";
     for (int R = 1; R <= N; ++R)
@@ -57,6 +62,7 @@ std::string EngineDefinition() {
 struct TEngineColumns {
   std::vector<double> Rq, Cq, Sc, W;
   std::vector<std::vector<double>> M{kMulti};
+  std::vector<double> Wr, Wc;  // the wide table's, drawn apart so the others stay as they were
 };
 
 TEngineColumns EngineColumns(int N) {
@@ -68,6 +74,11 @@ TEngineColumns EngineColumns(int N) {
     C.Sc.push_back(G() % 10 == 0 ? kPelMissingDouble : -2.0 + G() % 5);
     C.W.push_back(0.25 + (G() % 16) * 0.125);
     for (auto& M : C.M) M.push_back(G() % 3 == 0 ? 1.0 : 0.0);
+  }
+  std::mt19937 GW(12);
+  for (int I = 0; I < N; ++I) {
+    C.Wr.push_back(1.0 + GW() % kWRows);
+    C.Wc.push_back(1.0 + GW() % kWCols);
   }
   return C;
 }
@@ -88,6 +99,8 @@ std::string EngineSurveyBytes(const TEngineColumns& C) {
     Col("sc", C.Sc);
     Col("w", C.W);
     for (int M = 0; M < kMulti; ++M) Col("m" + std::to_string(M + 1), C.M[M]);
+    Col("wr", C.Wr);
+    Col("wc", C.Wc);
     R.Waves.push_back(std::move(Wave));
   }
   return SurveyFileBytes(EngineDefinition(), {R});
@@ -95,7 +108,7 @@ std::string EngineSurveyBytes(const TEngineColumns& C) {
 
 // The byte columns the yardsticks read (255 missing; the scale shifted to 0..4).
 struct TBytes {
-  std::vector<uint8_t> Rq, Cq, Sc;
+  std::vector<uint8_t> Rq, Cq, Sc, Wr, Wc;
   std::vector<std::vector<uint8_t>> M{kMulti};
   std::vector<double> W;
 };
@@ -122,6 +135,8 @@ TEngineSurvey& EngineSurvey(int N) {
     S.B.Cq.push_back(Byte(C.Cq[I], 0));
     S.B.Sc.push_back(Byte(C.Sc[I], 2));
     for (int M = 0; M < kMulti; ++M) S.B.M[M].push_back(Byte(C.M[M][I], 0));
+    S.B.Wr.push_back(Byte(C.Wr[I], 0));
+    S.B.Wc.push_back(Byte(C.Wc[I], 0));
   }
   S.B.W = C.W;
   S.Bytes = EngineSurveyBytes(C);
@@ -347,6 +362,37 @@ BENCHMARK(BM_EngineFiveConditionLayer)
     ->Arg(1000000)
     ->Arg(10000000)
     ->Unit(benchmark::kMillisecond);
+
+// The wide table: weighted counts of every row code by every column code, and the columns'
+// totals, as column percentages.
+void BM_EngineWideTable(benchmark::State& State) {
+  static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
+  TLangManagerBinding Binding(Lang.get());
+  TEngineSurvey& E = EngineSurvey(static_cast<int>(State.range(0)));
+  TEngineTable T(*E.Survey);
+  std::vector<std::vector<TPelResElem*>> Rows;
+  for (int R = 0; R < kWRows; ++R) Rows.push_back({T.Resp("wr", R)});
+  std::vector<TPelResElem*> Cols;
+  for (int C = 0; C < kWCols; ++C) Cols.push_back(T.Resp("wc", C));
+  T.Build("pctCol", Rows, Cols, nullptr);
+  T.Calculate();
+  int64_t Apart = 0;
+  for (auto _ : State) Apart += T.Calculate();
+  const TBytes& B = E.B;
+  const size_t N = B.W.size();
+  std::vector<double> Acc(256 * 64), Total(64);
+  const double Yard = BestMs([&] {
+    std::fill(Acc.begin(), Acc.end(), 0.0);
+    for (size_t I = 0; I < N; ++I) Acc[static_cast<size_t>(B.Wr[I]) * 64 + B.Wc[I]] += B.W[I];
+    std::fill(Total.begin(), Total.end(), 0.0);
+    for (size_t R = 0; R < 256; ++R)
+      for (size_t C = 0; C < 64; ++C) Total[C] += Acc[R * 64 + C];
+    benchmark::DoNotOptimize(Acc.data());
+    benchmark::DoNotOptimize(Total.data());
+  });
+  Report(State, T, Yard, Apart);
+}
+BENCHMARK(BM_EngineWideTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quin::bench
