@@ -38,6 +38,7 @@
 #include "analysis/register.h"
 #include "base/langmanager.h"
 #include "deflang/rixcodes.h"
+#include "media_bench.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimradio.h"
@@ -54,24 +55,6 @@ namespace {
 constexpr int kGroups = 12;
 constexpr uint8_t kNoByte = 255;
 
-uint32_t Hash(uint32_t X) {
-  X ^= X >> 16;
-  X *= 0x7feb352dU;
-  X ^= X >> 15;
-  X *= 0x846ca68bU;
-  X ^= X >> 16;
-  return X;
-}
-
-double Seconds(std::chrono::steady_clock::time_point T0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-}
-
-double Median(std::vector<double> V) {
-  std::nth_element(V.begin(), V.begin() + static_cast<ptrdiff_t>(V.size() / 2), V.end());
-  return V[V.size() / 2];
-}
-
 // What every survey here has: per respondent its weight (quarters from 0.5 to 2) and its
 // group (1..12; one in fifty has none).
 struct TRespondents {
@@ -83,7 +66,7 @@ struct TRespondents {
     W.resize(static_cast<size_t>(N));
     Group.resize(static_cast<size_t>(N));
     for (int R = 0; R < N; ++R) {
-      const uint32_t H = Hash(static_cast<uint32_t>(R) ^ Seed);
+      const uint32_t H = MixHash(static_cast<uint32_t>(R) ^ Seed);
       W[static_cast<size_t>(R)] = static_cast<double>(2 + H % 7) / 4;
       Group[static_cast<size_t>(R)] =
           (H >> 8) % 50 == 0 ? kNoByte : static_cast<uint8_t>(1 + (H >> 12) % kGroups);
@@ -219,21 +202,9 @@ void Percentages(const TRespondents& P, const std::vector<TSelSums>& Sums, int R
 // the counters.
 template <class TPlain>
 void TimeTable(benchmark::State& State, TPelSurvey& S, TTable& T, TPlain&& Plain) {
-  std::vector<double> TableTimes, PlainTimes, Values;
-  int64_t OneByOne = 0;
-  for (auto _ : State) {
-    auto T0 = std::chrono::steady_clock::now();
-    {
-      TPelResManager M(&S, S.DataBasedOnList->GetItem(0));
-      M.CalculateTable(T.Ptrs);
-      OneByOne = M.CellsOneByOne;
-    }
-    TableTimes.push_back(Seconds(T0));
-    State.SetIterationTime(TableTimes.back());
-    T0 = std::chrono::steady_clock::now();
-    Plain(Values);
-    PlainTimes.push_back(Seconds(T0));
-  }
+  std::vector<double> Values;
+  const TInTurns R =
+      TimeInTurns(State, S, S.DataBasedOnList->GetItem(0), T.Ptrs, [&] { Plain(Values); });
   double MaxDiff = 0;
   for (size_t I = 0; I < T.Cells.size(); ++I) {
     const bool Computable = T.Cells[I]->IsComputable();
@@ -242,14 +213,7 @@ void TimeTable(benchmark::State& State, TPelSurvey& S, TTable& T, TPlain&& Plain
     else if (Computable)
       MaxDiff = std::max(MaxDiff, std::fabs(T.Cells[I]->Value - Values[I]));
   }
-  State.SetItemsProcessed(State.iterations() * State.range(0));
-  State.counters["ratio_to_plain"] = Median(TableTimes) / Median(PlainTimes);
-  State.counters["table_ms"] = Median(TableTimes) * 1e3;
-  State.counters["first_table_ms"] = TableTimes.front() * 1e3;
-  State.counters["plain_ms"] = Median(PlainTimes) * 1e3;
-  State.counters["max_diff"] = MaxDiff;
-  State.counters["cells"] = static_cast<double>(T.Cells.size());
-  State.counters["one_by_one"] = static_cast<double>(OneByOne);
+  SetInTurnsCounters(State, R, MaxDiff, T.Cells.size());
 }
 
 // ---- Radio
@@ -272,8 +236,8 @@ struct TRadioSurvey : TRespondents, TOpenSurvey {
 // nothing, one in a hundred has no diary, one station value in a thousand is missing. "SPO"
 // (listened to the station at all) agrees with the diary.
 void FillRadioDiary(TRadioSurvey& S, int R) {
-  const uint32_t H = Hash(static_cast<uint32_t>(R) + 1U);
-  const uint32_t G = Hash(H ^ 0x9e3779b9U);
+  const uint32_t H = MixHash(static_cast<uint32_t>(R) + 1U);
+  const uint32_t G = MixHash(H ^ 0x9e3779b9U);
   const auto Rec = static_cast<size_t>(R);
   if (G % 100 == 0) {
     for (int St = 0; St < kStations; ++St) {
@@ -434,12 +398,12 @@ TTVSurvey& TVSurvey(int N) {
   S.Fill(N, 0x2545f491U);
   std::vector<double> Id, VId, VSt, VMin, VDay, VQ;
   for (int P = 0; P < N; ++P) {
-    const uint32_t H = Hash(static_cast<uint32_t>(P) + 7U);
+    const uint32_t H = MixHash(static_cast<uint32_t>(P) + 7U);
     Id.push_back(P + 1);
     S.First.push_back(static_cast<int32_t>(VId.size()));
     const int Views = static_cast<int>(H % 6);  // a sixth views nothing
     for (int V = 0; V < Views; ++V) {
-      const uint32_t G = Hash(H + static_cast<uint32_t>(V) * 7919U);
+      const uint32_t G = MixHash(H + static_cast<uint32_t>(V) * 7919U);
       VId.push_back(P + 1);
       S.Station.push_back(static_cast<uint8_t>(1 + G % (kTVStations + 1)));
       VSt.push_back(S.Station.back());
@@ -545,7 +509,7 @@ TPressSurvey& PressSurvey(int N) {
   for (int T = 0; T < kTitles; ++T) {
     std::vector<double> V(static_cast<size_t>(N));
     for (int R = 0; R < N; ++R) {
-      const uint32_t H = Hash(static_cast<uint32_t>(R) * 31U + static_cast<uint32_t>(T) + 1U);
+      const uint32_t H = MixHash(static_cast<uint32_t>(R) * 31U + static_cast<uint32_t>(T) + 1U);
       const uint8_t B = H % 50 == 0 ? kNoByte : static_cast<uint8_t>((H >> 8) % (2 + T % 3) == 0);
       S.Er[T][static_cast<size_t>(R)] = B;
       V[static_cast<size_t>(R)] = B == kNoByte ? kPelMissingDouble : B;

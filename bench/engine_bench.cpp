@@ -161,6 +161,18 @@ struct TEngineTable {
     return Headers.Add(
         std::make_unique<TPelResVarVal>(&S, Qu->Responses->GetItem(R), nullptr, Qu, R, QPar.get()));
   }
+  // The first N responses of question Q, each its own element.
+  std::vector<TPelResElem*> Resps(const char* Q, int N) {
+    std::vector<TPelResElem*> V;
+    for (int R = 0; R < N; ++R) V.push_back(Resp(Q, R));
+    return V;
+  }
+  // The same, each a row of its own.
+  std::vector<std::vector<TPelResElem*>> RowsOf(const char* Q, int N) {
+    std::vector<std::vector<TPelResElem*>> Rows;
+    for (TPelResElem* E : Resps(Q, N)) Rows.push_back({E});
+    return Rows;
+  }
   TPelResElem* GroupElem(const std::string& Expr) {
     TOrvMsgList Msgs(0, 0);
     auto Sc = New<TRixScanner>(Expr, &Msgs);
@@ -255,8 +267,7 @@ void BM_EngineNegativeCodedMeans(benchmark::State& State) {
   std::vector<std::vector<TPelResElem*>> Rows;
   TPelResElem* Mean = T.Resp("scm", 0);
   for (int R = 0; R < kERows; ++R) Rows.push_back({T.Resp("rq", R), Mean});
-  std::vector<TPelResElem*> Cols;
-  for (int C = 0; C < kECols; ++C) Cols.push_back(T.Resp("cq", C));
+  const std::vector<TPelResElem*> Cols = T.Resps("cq", kECols);
   T.Build("meanCol", Rows, Cols, nullptr);
   T.Calculate();
   int64_t Apart = 0;
@@ -293,10 +304,8 @@ void BM_EngineMultiColumnRows(benchmark::State& State) {
   TLangManagerBinding Binding(Lang.get());
   TEngineSurvey& E = EngineSurvey(static_cast<int>(State.range(0)));
   TEngineTable T(*E.Survey);
-  std::vector<std::vector<TPelResElem*>> Rows;
-  for (int R = 0; R < kMulti / 2; ++R) Rows.push_back({T.Resp("mr", R)});
-  std::vector<TPelResElem*> Cols;
-  for (int C = 0; C < kECols; ++C) Cols.push_back(T.Resp("cq", C));
+  const std::vector<std::vector<TPelResElem*>> Rows = T.RowsOf("mr", kMulti / 2);
+  const std::vector<TPelResElem*> Cols = T.Resps("cq", kECols);
   T.Build("pctCol", Rows, Cols, nullptr);
   T.Calculate();
   int64_t Apart = 0;
@@ -334,10 +343,8 @@ void BM_EngineFiveConditionLayer(benchmark::State& State) {
   TPelResElem* Layer = T.GroupElem(
       "rq in [r1, r2, r3, r4, r5, r6, r7, r8] and not cq = r6 and sc = pos or "
       "mr = a1 and mr = a2");
-  std::vector<std::vector<TPelResElem*>> Rows;
-  for (int R = 0; R < kERows; ++R) Rows.push_back({T.Resp("rq", R)});
-  std::vector<TPelResElem*> Cols;
-  for (int C = 0; C < kECols; ++C) Cols.push_back(T.Resp("cq", C));
+  const std::vector<std::vector<TPelResElem*>> Rows = T.RowsOf("rq", kERows);
+  const std::vector<TPelResElem*> Cols = T.Resps("cq", kECols);
   T.Build("pctCol", Rows, Cols, Layer);
   T.Calculate();
   int64_t Apart = 0;
@@ -370,10 +377,8 @@ void BM_EngineWideTable(benchmark::State& State) {
   TLangManagerBinding Binding(Lang.get());
   TEngineSurvey& E = EngineSurvey(static_cast<int>(State.range(0)));
   TEngineTable T(*E.Survey);
-  std::vector<std::vector<TPelResElem*>> Rows;
-  for (int R = 0; R < kWRows; ++R) Rows.push_back({T.Resp("wr", R)});
-  std::vector<TPelResElem*> Cols;
-  for (int C = 0; C < kWCols; ++C) Cols.push_back(T.Resp("wc", C));
+  const std::vector<std::vector<TPelResElem*>> Rows = T.RowsOf("wr", kWRows);
+  const std::vector<TPelResElem*> Cols = T.Resps("wc", kWCols);
   T.Build("pctCol", Rows, Cols, nullptr);
   T.Calculate();
   int64_t Apart = 0;

@@ -92,6 +92,50 @@ inline double TimeTables(benchmark::State& State, TPelSurvey& S, TPelDataBasedOn
   return Total;
 }
 
+// The times of a table and of its plain loop, taken in turns.
+struct TInTurns {
+  std::vector<double> TableTimes, PlainTimes;
+  int64_t OneByOne = 0;  // the cells the last table left to the per-cell computation
+};
+
+// Each iteration of State computes the table of Cells with a new result manager (its time is
+// the iteration's), then runs Plain.
+template <class TPlain>
+TInTurns TimeInTurns(benchmark::State& State, TPelSurvey& S, TPelDataBasedOn* On,
+                     std::vector<TPelRes*>& Cells, TPlain Plain) {
+  TInTurns R;
+  for (auto _ : State) {
+    auto T0 = std::chrono::steady_clock::now();
+    {
+      TPelResManager M(&S, On);
+      M.CalculateTable(Cells);
+      R.OneByOne = M.CellsOneByOne;
+    }
+    R.TableTimes.push_back(Seconds(T0));
+    State.SetIterationTime(R.TableTimes.back());
+    T0 = std::chrono::steady_clock::now();
+    Plain();
+    R.PlainTimes.push_back(Seconds(T0));
+  }
+  return R;
+}
+
+// The counters of a table timed in turns with its plain loop: the ratio of their medians, each
+// median, the first table's time (which also decodes the columns the later ones find in the
+// column store), the largest difference of the cells from the plain loop's, the cells and
+// those computed one by one.
+inline void SetInTurnsCounters(benchmark::State& State, const TInTurns& R, double MaxDiff,
+                               size_t Cells) {
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  State.counters["ratio_to_plain"] = Median(R.TableTimes) / Median(R.PlainTimes);
+  State.counters["table_ms"] = Median(R.TableTimes) * 1e3;
+  State.counters["first_table_ms"] = R.TableTimes.front() * 1e3;
+  State.counters["plain_ms"] = Median(R.PlainTimes) * 1e3;
+  State.counters["max_diff"] = MaxDiff;
+  State.counters["cells"] = static_cast<double>(Cells);
+  State.counters["one_by_one"] = static_cast<double>(R.OneByOne);
+}
+
 // The seconds of the same cells computed one by one with one result manager, as a table's media
 // cells were computed before the table computation took them.
 inline double TimeCellsOneByOne(TPelSurvey& S, TPelDataBasedOn* On,

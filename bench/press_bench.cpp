@@ -378,33 +378,13 @@ void BM_PressTable(benchmark::State& State) {
   // Each iteration computes the table with a new result manager, then, in turn, the plain
   // loop, so that both see the same load of the machine; the medians of their times are
   // compared.
-  TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);
-  std::vector<double> TableTimes, PlainTimes, Plain;
-  int64_t OneByOne = 0;
-  for (auto _ : State) {
-    auto T0 = std::chrono::steady_clock::now();
-    {
-      TPelResManager M(&S, On);
-      M.CalculateTable(Ptrs);
-      OneByOne = M.CellsOneByOne;
-    }
-    TableTimes.push_back(Seconds(T0));
-    State.SetIterationTime(TableTimes.back());
-    T0 = std::chrono::steady_clock::now();
-    PlainTable(PS, Plain);
-    PlainTimes.push_back(Seconds(T0));
-  }
+  std::vector<double> Plain;
+  const TInTurns R =
+      TimeInTurns(State, S, S.DataBasedOnList->GetItem(0), Ptrs, [&] { PlainTable(PS, Plain); });
   double MaxDiff = 0;
   for (size_t I = 0; I < Ptrs.size(); ++I)
     MaxDiff = std::max(MaxDiff, std::fabs(Ptrs[I]->Value - Plain[I]));
-  State.SetItemsProcessed(State.iterations() * State.range(0));
-  State.counters["ratio_to_plain"] = Median(TableTimes) / Median(PlainTimes);
-  State.counters["table_ms"] = Median(TableTimes) * 1e3;
-  State.counters["first_table_ms"] = TableTimes.front() * 1e3;
-  State.counters["plain_ms"] = Median(PlainTimes) * 1e3;
-  State.counters["max_diff"] = MaxDiff;
-  State.counters["cells"] = static_cast<double>(Ptrs.size());
-  State.counters["one_by_one"] = static_cast<double>(OneByOne);
+  SetInTurnsCounters(State, R, MaxDiff, Ptrs.size());
 }
 BENCHMARK(BM_PressTable)
     ->Arg(100000)
