@@ -110,6 +110,19 @@ const char* const kQuestions =
     "  end;\r\n";
 
 // A value from Lo to Hi, missing in MissingPct of the cases.
+// The margins, exclusions and weighting a case asks for, then the table's cells of its
+// statistic.
+template <class TCase>
+void FinishShape(TCalcTable& T, const TCase& C) {
+  if (C.Totals) {
+    T.Rows.push_back({T.Margins()});
+    T.Cols.push_back({T.Margins()});
+  }
+  T.SPar->ExcludeSysMis = C.Excl;
+  if (C.Unweighted) T.Weight = nullptr;
+  T.Build(T.Stat(C.Stat));
+}
+
 struct TRandom {
   std::mt19937 G;
   explicit TRandom(unsigned Seed) : G(Seed) {}
@@ -312,13 +325,7 @@ class RadioTable : public testing::TestWithParam<TRadioCase> {
     } else if (C.Layer == 4) {
       T.Layer = {E.Places(0b1011), E.Sources(0b0110)};
     }
-    if (C.Totals) {
-      T.Rows.push_back({T.Margins()});
-      T.Cols.push_back({T.Margins()});
-    }
-    T.SPar->ExcludeSysMis = C.Excl;
-    if (C.Unweighted) T.Weight = nullptr;
-    T.Build(T.Stat(C.Stat));
+    FinishShape(T, C);
   }
 };
 
@@ -422,13 +429,7 @@ class RadioRespTable : public testing::TestWithParam<TRadioRespCase> {
       T.Layer = {T.Group("edu in [low, mid]"), E.Days(0b1111100)};
     else if (C.Layer == 3)
       T.Layer = {E.Stations({2})};
-    if (C.Totals) {
-      T.Rows.push_back({T.Margins()});
-      T.Cols.push_back({T.Margins()});
-    }
-    T.SPar->ExcludeSysMis = C.Excl;
-    if (C.Unweighted) T.Weight = nullptr;
-    T.Build(T.Stat(C.Stat));
+    FinishShape(T, C);
   }
 };
 
@@ -583,13 +584,7 @@ class TVTable : public testing::TestWithParam<TTVCase> {
     } else if (C.Layer == 3) {
       T.Layer = {Qs(0, 0)};  // no slot: "amr" cannot be computed, "shr" has no minutes
     }
-    if (C.Totals) {
-      T.Rows.push_back({T.Margins()});
-      T.Cols.push_back({T.Margins()});
-    }
-    T.SPar->ExcludeSysMis = C.Excl;
-    if (C.Unweighted) T.Weight = nullptr;
-    T.Build(T.Stat(C.Stat));
+    FinishShape(T, C);
   }
 };
 
@@ -656,13 +651,7 @@ void ShapeTVReach(TCalcTable& T, TPelSurvey& S, const TTVCase& C) {
     T.Layer = {T.Group("edu in [low, mid]")};
   else if (C.Layer == 3)
     T.Layer = {Qs(0, 0)};  // no slot: nobody is selected
-  if (C.Totals) {
-    T.Rows.push_back({T.Margins()});
-    T.Cols.push_back({T.Margins()});
-  }
-  T.SPar->ExcludeSysMis = C.Excl;
-  if (C.Unweighted) T.Weight = nullptr;
-  T.Build(T.Stat(C.Stat));
+  FinishShape(T, C);
 }
 
 class TVRespTable : public testing::TestWithParam<TTVCase> {
@@ -902,13 +891,7 @@ class PressTable : public testing::TestWithParam<TPressCase> {
     }
     if (C.Layer == 1) T.Layer.push_back(T.Waves(1));
     if (C.Layer == 2) T.Layer.push_back(T.Group("edu in [low, mid]"));
-    if (C.Totals) {
-      T.Rows.push_back({T.Margins()});
-      T.Cols.push_back({T.Margins()});
-    }
-    T.SPar->ExcludeSysMis = C.Excl;
-    if (C.Unweighted) T.Weight = nullptr;
-    T.Build(T.Stat(C.Stat));
+    FinishShape(T, C);
   }
 };
 
