@@ -77,7 +77,7 @@ TPelRes::TPelRes(const TPelRes& Source)
     return nullptr;
   };
   for (int I = 0; I < Source.AllElems.Count(); ++I)
-    if (TPelResElem* E = Map(Source.AllElems.GetItem(I))) AllElems.Add(E);
+    if (TPelResElem* E = Map(Source.AllElems.GetItem(I))) AddToAllElems(E);
   for (int I = 0; I < Source.RowLayerElems.Count(); ++I)
     if (TPelResElem* E = Map(Source.RowLayerElems.GetItem(I))) RowLayerElems.Add(E);
   for (int I = 0; I < Source.ColLayerElems.Count(); ++I)
@@ -130,18 +130,41 @@ void TPelRes::NoteElem(const TPelResElem* Resolved, TPelResElem* Elem, const TPe
   }
 }
 
+void TPelRes::AddToAllElems(TPelResElem* Item) {
+  // Room for the class first: once the item is in the list, noting its class cannot fail.
+  if (FElemClasses.size() == FElemClasses.capacity())
+    FElemClasses.reserve(2 * FElemClasses.capacity());
+  AllElems.Add(Item);
+  // As the list's questions by class resolve an item: a reference stands for its target.
+  const ClassInfo& C = Item->ClassType();
+  TPelResElem* E = Item;
+  if (C.InheritsFrom(TPelResElemRef::StaticClass())) E = static_cast<TPelResElemRef*>(Item)->Target;
+  FElemClasses.push_back({E ? &E->ClassType() : nullptr, E});
+}
+
 TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
   for (uint8_t I = 0; I < FFoundCount; ++I)
     if (FFound[I].Class == &Class) return FFound[I].Elem;
-  TPelResElem* E = AllElems.FindByClass(Class);
+  TPelResElem* E = nullptr;
+  for (const TElemOfClass& X : FElemClasses)
+    if (X.Class && X.Class->InheritsFrom(Class)) {
+      E = X.Elem;
+      break;
+    }
   if (FFoundCount < kFoundElems) FFound[FFoundCount++] = {&Class, E};
   return E;
+}
+
+int TPelRes::CountElems(const ClassInfo& Class) const {
+  int N = 0;
+  for (const TElemOfClass& X : FElemClasses) N += X.Class && X.Class->InheritsFrom(Class);
+  return N;
 }
 
 void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col) {
   E->SetRes(this);
   FFoundCount = 0;
-  AllElems.Add(E);
+  AddToAllElems(E);
   Own.Add(E);
   if (Row) RowLayerElems.Add(E);
   if (Col) ColLayerElems.Add(E);
@@ -171,6 +194,7 @@ void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
   FStatElem = nullptr;
   FInTotalRow = FInTotalCol = false;
   FFoundCount = 0;
+  FElemClasses.clear();
   AllElems.Clear();
   RowLayerElems.Clear();
   ColLayerElems.Clear();

@@ -14,6 +14,7 @@
 
 #include "analysis/pelreselem.h"
 #include "base/formatsettings.h"
+#include "base/smallvector.h"
 
 namespace quin {
 
@@ -129,6 +130,14 @@ class TPelRes : public TPelResCell {
   T* FindElem() const {
     return static_cast<T*>(FindElem(T::StaticClass()));
   }
+  // The number of AllElems of Class or a class derived from it, as AllElems.CountByClass
+  // counts them.
+  int CountElems(const ClassInfo& Class) const;
+  // Calls F(Element) for each of AllElems resolved, in order, with the element's class.
+  template <class TF>
+  void ForEachElem(TF F) const {
+    for (const TElemOfClass& X : FElemClasses) F(X.Elem, *X.Class);
+  }
   bool IsComputable() const { return !NoData && !Empty && !NotDefined; }
   // The cell shows a base, not a statistic.
   bool IsBaseCell() const;
@@ -230,6 +239,16 @@ class TPelRes : public TPelResCell {
   // cell, several times): the first statistic element, a total line among the row (column)
   // elements.
   TPelResElem* FStatElem = nullptr;
+  // Each of AllElems resolved as the questions by class see it (a reference's target), with
+  // its class, in the list's order; kept as elements are added, so that a question by class
+  // calls no element and reads no list.
+  struct TElemOfClass {
+    const ClassInfo* Class;
+    TPelResElem* Elem;
+  };
+  TSmallVector<TElemOfClass, 8> FElemClasses;
+  // Appends Item to AllElems and its class to FElemClasses.
+  void AddToAllElems(TPelResElem* Item);
   // The classes FindElem was asked for since the elements last changed, with its answers.
   struct TFoundElem {
     const ClassInfo* Class;

@@ -53,6 +53,8 @@ int TitlesCount(const TPelResElemList& Elems) {
   return Elems.CountByClass(TPelResPressTitles::StaticClass());
 }
 
+int TitlesCount(const TPelRes& Cell) { return Cell.CountElems(TPelResPressTitles::StaticClass()); }
+
 // The press elements of a cell, found in one reading of its elements: the first titles,
 // indicator and insertions element, and how many titles and indicator elements it has.
 struct TPressElems {
@@ -60,20 +62,23 @@ struct TPressElems {
   const TPelResPressInd* IndElem = nullptr;
   const TPelResPressInserts* Inserts = nullptr;
   int TitlesCount = 0, IndCount = 0;
-  explicit TPressElems(const TPelResElemList& Elems) {
-    for (int I = 0; I < Elems.Count(); ++I) {
-      const TPelResElem* E = Elems.GetElem(I);
-      if (!E || !E->Is<TPelResElemPress>()) continue;
-      if (const auto* T = As<TPelResPressTitles>(E)) {
-        if (!Titles) Titles = T;
+  explicit TPressElems(const TPelRes& Cell) {
+    const ClassInfo& Press = TPelResElemPress::StaticClass();
+    const ClassInfo& TitlesClass = TPelResPressTitles::StaticClass();
+    const ClassInfo& IndClass = TPelResPressInd::StaticClass();
+    const ClassInfo& InsertsClass = TPelResPressInserts::StaticClass();
+    Cell.ForEachElem([&](const TPelResElem* E, const ClassInfo& C) {
+      if (!C.InheritsFrom(Press)) return;
+      if (C.InheritsFrom(TitlesClass)) {
+        if (!Titles) Titles = static_cast<const TPelResPressTitles*>(E);
         ++TitlesCount;
-      } else if (const auto* D = As<TPelResPressInd>(E)) {
-        if (!IndElem) IndElem = D;
+      } else if (C.InheritsFrom(IndClass)) {
+        if (!IndElem) IndElem = static_cast<const TPelResPressInd*>(E);
         ++IndCount;
-      } else if (const auto* P = As<TPelResPressInserts>(E)) {
-        if (!Inserts) Inserts = P;
+      } else if (C.InheritsFrom(InsertsClass)) {
+        if (!Inserts) Inserts = static_cast<const TPelResPressInserts*>(E);
       }
-    }
+    });
   }
   // The chosen indicator (null without one).
   const TPelSubElemPressInd* Chosen() const {
@@ -393,7 +398,7 @@ double PressCostSum(TPelRes& Cell, bool WithInsertions) {
 bool PressInsertionValue(TPelRes& Cell) {
   const TGimPressInd* Ind = Indicator(Cell);
   if (!Ind || !Ind->Is<TGimPressInd_Inserts>()) return false;
-  if (!MediaIndStat(Cell) || TitlesCount(Cell.AllElems) >= 2) {
+  if (!MediaIndStat(Cell) || TitlesCount(Cell) >= 2) {
     Cell.NoData = true;
     return true;
   }
@@ -609,7 +614,7 @@ void FinishMean(TPelRes& Cell, const TMeanSource& S, const TCellSums& U, double&
 bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
   TMeanSource S;
   const size_t N = Mask.size();
-  switch (BeginMean(Cell, TPressElems(Cell.AllElems), N, S)) {
+  switch (BeginMean(Cell, TPressElems(Cell), N, S)) {
     case TPressStart::NotHandled:
       return false;
     case TPressStart::Done:
@@ -640,7 +645,7 @@ bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weigh
 
 bool PressDistributionApplies(const TPelRes& Cell) {
   const TGimPressInd* Ind = Indicator(Cell);
-  return Ind && Ind->Is<TGimPressInd_FDBased>() && TitlesCount(Cell.AllElems) == 1;
+  return Ind && Ind->Is<TGimPressInd_FDBased>() && TitlesCount(Cell) == 1;
 }
 
 namespace {
@@ -990,7 +995,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
   const size_t N = Mask.size();
   TDistSource S;
   std::vector<float> NoReading;
-  switch (BeginDistribution(Cell, TPressElems(Cell.AllElems), N, S, NoReading)) {
+  switch (BeginDistribution(Cell, TPressElems(Cell), N, S, NoReading)) {
     case TPressStart::NotHandled:
       return false;
     case TPressStart::Done:
@@ -1289,7 +1294,7 @@ class TPressTableCells final : public TPelResMediaCells {
 
 bool TPressTableCells::Take(TPelRes& Cell) {
   if (!Cell.Stat || Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
-  const TPressElems E(Cell.AllElems);
+  const TPressElems E(Cell);
   if (E.TitlesCount != 1 || E.IndCount != 1) return false;
   // A by-respondent indicator narrows the cell's masks; other indicators than these have
   // direct values or nothing to sum.
@@ -1312,7 +1317,7 @@ bool TPressTableCells::Take(TPelRes& Cell) {
 // its respondents.
 bool TPressTableCells::TakeSelecting(TPelRes& Cell) {
   if (Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
-  const TPressElems E(Cell.AllElems);
+  const TPressElems E(Cell);
   if (E.IndCount > 1) return false;
   const TGimPressInd* Ind = E.Ind();
   return !Ind || Ind->ByResp();
@@ -1392,7 +1397,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
-    const TPressElems E(Cell.AllElems);
+    const TPressElems E(Cell);
     Dist.Items.clear();
     TPressStart Start = BeginDistribution(Cell, E, N, Dist, NoReading);
     if (Start == TPressStart::Sum) {
