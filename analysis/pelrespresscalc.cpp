@@ -1289,6 +1289,8 @@ class TPressTableCells final : public TPelResMediaCells {
     std::shared_ptr<const TPelDoubleColumn> Doubles;
   };
   std::map<std::pair<const TPelRecset*, std::string>, TColumnRead> ColumnsRead;
+  // The columns of Sources not read yet, looked up together.
+  void FindMeanColumns(const std::vector<TMeanSource>& Sources, size_t N);
   bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
 };
 
@@ -1349,26 +1351,38 @@ bool TPressTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
   return true;
 }
 
-// The columns of S as the column store keeps them; False when a column cannot be read whole
-// (the cells are then computed alone).
+void TPressTableCells::FindMeanColumns(const std::vector<TMeanSource>& Sources, size_t N) {
+  // The sources of the table read the same few columns: each is looked up once.
+  std::map<TPelRecset*, std::vector<std::string>> Names;
+  for (const TMeanSource& S : Sources)
+    ForEachMeanColumn(S, [&](int, const std::string& Name) {
+      if (!Name.empty() && ColumnsRead.try_emplace({S.Recset, Name}).second)
+        Names[S.Recset].push_back(Name);
+    });
+  for (const auto& [Recset, RecsetNames] : Names) {
+    const std::vector<TPelCol*> Cols = Recset->FindCols(RecsetNames);
+    for (size_t I = 0; I < Cols.size(); ++I) {
+      TColumnRead& Read = ColumnsRead[{Recset, RecsetNames[I]}];
+      Read.Col = Cols[I];
+      if (!Read.Col) continue;
+      Read.Coded = M.Columns().Codes(*Recset, M.R, Read.Col);
+      if (!Read.Coded || Read.Coded->Codes.size() != N) {
+        Read.Coded = nullptr;
+        Read.Doubles = M.Columns().Doubles(*Recset, M.R, Read.Col);
+      }
+    }
+  }
+}
+
+// The columns of S as the column store keeps them (FindMeanColumns looked them up); False when
+// a column cannot be read whole (the cells are then computed alone).
 bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols) {
   bool Whole = true;
   ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
     if (Name.empty()) return;
-    // The sources of the table read the same few columns: each is looked up once.
-    auto [It, New] = ColumnsRead.try_emplace({S.Recset, Name});
-    TColumnRead& Read = It->second;
-    if (New) {
-      Read.Col = S.Recset->FindCol(Name);
-      if (Read.Col) {
-        Read.Coded = M.Columns().Codes(*S.Recset, M.R, Read.Col);
-        if (!Read.Coded || Read.Coded->Codes.size() != N) {
-          Read.Coded = nullptr;
-          Read.Doubles = M.Columns().Doubles(*S.Recset, M.R, Read.Col);
-        }
-      }
-    }
-    if (!Read.Col) return;  // a missing column contributes nothing
+    const auto It = ColumnsRead.find({S.Recset, Name});
+    if (It == ColumnsRead.end() || !It->second.Col) return;  // a missing column adds nothing
+    const TColumnRead& Read = It->second;
     TMeanColumn C;
     C.Ins = Ins;
     C.Coded = Read.Coded;
@@ -1426,6 +1440,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   DistinctMasks(Masks, Distinct, MaskOf);
   std::vector<std::vector<TMeanColumn>> MeanCols(MeanSources.size());
   std::vector<uint8_t> MeanWhole(MeanSources.size());
+  FindMeanColumns(MeanSources, N);
   for (size_t K = 0; K < MeanSources.size(); ++K)
     MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanCols[K]) ? 1 : 0;
   // The sources whose cases have the same parts share their computation: each mean source
