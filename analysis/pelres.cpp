@@ -84,7 +84,7 @@ TPelRes::TPelRes(const TPelRes& Source)
     if (TPelResElem* E = Map(Source.ColLayerElems.GetItem(I))) ColLayerElems.Add(E);
   for (TPelResElemList* L : {&RowElems, &ColElems, &LayerElems})
     for (int I = 0; I < L->Count(); ++I)
-      NoteElem(TPelResElem::ResolveRef(L->GetItem(I)), L->GetItem(I), *L);
+      if (TPelResElem* E = TPelResElem::ResolveRef(L->GetItem(I))) NoteElem(E->ClassType(), E, *L);
   // The first statistic element in the order of all elements, as in the source.
   FStatElem = AllElems.FindByClass(TPelResStat::StaticClass());
   if (Source.OwnsStat && Source.Stat) {
@@ -121,16 +121,15 @@ void TPelRes::SetOwnedStat(std::unique_ptr<TGimStat> AStat) {
   OwnsStat = Stat != nullptr;
 }
 
-void TPelRes::NoteElem(const TPelResElem* Resolved, TPelResElem* Elem, const TPelResElemList& Own) {
-  if (!Resolved) return;
-  if (!FStatElem && Resolved->Is<TPelResStat>()) FStatElem = TPelResElem::ResolveRef(Elem);
-  if (Resolved->Is<TPelResMargins>()) {
+void TPelRes::NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own) {
+  if (!FStatElem && Class.InheritsFrom(TPelResStat::StaticClass())) FStatElem = Resolved;
+  if (Class.InheritsFrom(TPelResMargins::StaticClass())) {
     FInTotalRow = FInTotalRow || &Own == &RowElems;
     FInTotalCol = FInTotalCol || &Own == &ColElems;
   }
 }
 
-void TPelRes::AddToAllElems(TPelResElem* Item) {
+const ClassInfo* TPelRes::AddToAllElems(TPelResElem* Item) {
   // Room for the class first: once the item is in the list, noting its class cannot fail.
   if (FElemClasses.size() == FElemClasses.capacity())
     FElemClasses.reserve(2 * FElemClasses.capacity());
@@ -140,6 +139,7 @@ void TPelRes::AddToAllElems(TPelResElem* Item) {
   TPelResElem* E = Item;
   if (C.InheritsFrom(TPelResElemRef::StaticClass())) E = static_cast<TPelResElemRef*>(Item)->Target;
   FElemClasses.push_back({E ? &E->ClassType() : nullptr, E});
+  return FElemClasses[FElemClasses.size() - 1].Class;
 }
 
 TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
@@ -164,14 +164,18 @@ int TPelRes::CountElems(const ClassInfo& Class) const {
 void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col) {
   E->SetRes(this);
   FFoundCount = 0;
-  AddToAllElems(E);
+  const ClassInfo* Class = AddToAllElems(E);
   Own.Add(E);
   if (Row) RowLayerElems.Add(E);
   if (Col) ColLayerElems.Add(E);
-  const TPelResElem* T = TPelResElem::ResolveRef(E);
-  NoteElem(T, E, Own);
-  if (const auto* B = As<TPelResBase>(T)) BaseKind = B->Kind;
-  if (const auto* S = As<TPelResStat>(T)) {
+  if (!Class) return;
+  // The element resolved, as its class was noted.
+  TPelResElem* T = FElemClasses[FElemClasses.size() - 1].Elem;
+  NoteElem(*Class, T, Own);
+  if (Class->InheritsFrom(TPelResBase::StaticClass()))
+    BaseKind = static_cast<TPelResBase*>(T)->Kind;
+  if (Class->InheritsFrom(TPelResStat::StaticClass())) {
+    const auto* S = static_cast<TPelResStat*>(T);
     if (OwnsStat) delete Stat;
     OwnsStat = false;
     Stat = S->Stat;

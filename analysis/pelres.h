@@ -247,8 +247,9 @@ class TPelRes : public TPelResCell {
     TPelResElem* Elem;
   };
   TSmallVector<TElemOfClass, 8> FElemClasses;
-  // Appends Item to AllElems and its class to FElemClasses.
-  void AddToAllElems(TPelResElem* Item);
+  // Appends Item to AllElems and its class to FElemClasses; the class noted (null for a
+  // reference without a target).
+  const ClassInfo* AddToAllElems(TPelResElem* Item);
   // The classes FindElem was asked for since the elements last changed, with its answers.
   struct TFoundElem {
     const ClassInfo* Class;
@@ -259,7 +260,8 @@ class TPelRes : public TPelResCell {
   mutable uint8_t FFoundCount = 0;
   bool FInTotalRow = false;
   bool FInTotalCol = false;
-  void NoteElem(const TPelResElem* Resolved, TPelResElem* Elem, const TPelResElemList& Own);
+  // What the lists hold, told by the element Resolved (of Class) added to Own.
+  void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
 };
 
 // The cell's element of class T as the cell remembers it; beside FindElem of an element list,

@@ -33,12 +33,14 @@ bool TPelRes::OnLimitRow() const { return PelResMedia().LimitItem(*this) == 1; }
 
 int TPelRes::Decimals() const {
   if (!Stat) return -1;
-  const TPelParStats* P = StatsPar();
-  const TPelParStats Defaults;
-  const TPelParStats& S = P ? *P : Defaults;
-  if (Stat->IsPercent()) return GimStatDecimals(S.DecPlacesPct);
-  if (Stat->IsSummary()) return GimStatDecimals(S.DecPlacesMeans);
-  return -1;
+  // A parameter's defaults stand in for a missing statistics parameter (made only then).
+  auto Of = [this](const TPelParStats& S) {
+    if (Stat->IsPercent()) return GimStatDecimals(S.DecPlacesPct);
+    if (Stat->IsSummary()) return GimStatDecimals(S.DecPlacesMeans);
+    return -1;
+  };
+  if (const TPelParStats* P = StatsPar()) return Of(*P);
+  return Of(TPelParStats());
 }
 
 std::string TPelRes::BaseText(bool Raw) const {
