@@ -333,6 +333,8 @@ class TTableCalc {
   // The description of the layout, while the plan may be kept; Keepable: everything the
   // plan reads is named by content.
   bool Describing = false, Keepable = false;
+  // The layout is still described: a plan that cannot be kept needs no description.
+  bool Describes() const { return Describing && Keepable; }
   std::vector<int64_t> Layout;
   std::vector<std::string> Names;
   std::unordered_map<const void*, int64_t> NameOf;
@@ -424,20 +426,20 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell) {
   C.First = C.Last = Steps.size();
   const bool Involved = PelResMedia().InvolvesCell(Cell);
   if ((Involved && !Media) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
-    if (Describing) Layout.push_back(0);
+    if (Describes()) Layout.push_back(0);
     return C;
   }
   C.Est = Cell.UsesEstBase();
   C.Excl = Cell.ExcludesSysMis();
   if (C.Est && C.Excl) {
-    if (Describing) Layout.push_back(0);
+    if (Describes()) Layout.push_back(0);
     return C;
   }
   if (Involved) {
     C.Media = Media->Take(Cell);
     C.Selecting = !C.Media && Media->TakeSelecting(Cell);
     if (!C.Media && !C.Selecting) {
-      if (Describing) Layout.push_back(0);
+      if (Describes()) Layout.push_back(0);
       return C;
     }
     // A media cell's value, and a media selection, are computed afresh each time: the plan is
@@ -465,12 +467,12 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell) {
   if (!Selected) {
     Steps.resize(C.First);
     C.Selecting = false;
-    if (Describing) Layout.push_back(0);
+    if (Describes()) Layout.push_back(0);
     return C;
   }
   C.Last = Steps.size();
   C.Planned = true;
-  if (!Describing) return C;
+  if (!Describes()) return C;
   TGimResponse* Values = ValueResponse(Cell);
   Layout.insert(Layout.end(),
                 {1, C.Est, C.Excl, static_cast<int64_t>(C.Last - C.First),
