@@ -5,9 +5,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "analysis/pelcolstore.h"
@@ -91,13 +94,12 @@ struct TPressElems {
   const TPelSubParInsertsPress* Plan() const {
     return Inserts ? As<TPelSubParInsertsPress>(Inserts->SubPar) : nullptr;
   }
-  // The title records of the only titles element.
-  std::vector<TPelTitleDayRec> OnlyTitleRecords() const {
-    std::vector<TPelTitleDayRec> Recs;
+  // The title records of the only titles element, into Recs (its room kept).
+  void OnlyTitleRecords(std::vector<TPelTitleDayRec>& Recs) const {
+    Recs.clear();
     if (Titles && TitlesCount == 1)
       for (const TPelTitleDayRec& R : Titles->Titles)
         if (R.Title) Recs.push_back(R);
-    return Recs;
   }
 };
 
@@ -469,13 +471,14 @@ struct TMeanCases {
   }
 };
 
-// The checks of a mean-type cell over N cases; for a cell to sum, S describes what it reads.
+// The checks of a mean-type cell over N cases; for a cell to sum, S describes what it reads
+// (every field of S is set then, so that one S serves cell after cell).
 TPressStart BeginMean(TPelRes& Cell, const TPressElems& E, size_t N, TMeanSource& S) {
   S.Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
   S.Ind = E.Ind();
   if (!S.Press || !S.Ind || S.Ind->ByResp()) return TPressStart::NotHandled;
   const TGimPressInd& Ind = *S.Ind;
-  S.Recs = E.OnlyTitleRecords();
+  E.OnlyTitleRecords(S.Recs);
   if (E.TitlesCount != 1 || (CellDayCount(S.Recs) > 0 && !Ind.UsesDays())) {
     Cell.NoData = true;
     return TPressStart::Done;
@@ -1045,8 +1048,8 @@ struct TMeanColumn {
 
 // Two mean sources whose columns give the same sums of each case: the same columns, insertions
 // and counting values.
-bool SameMeanColumns(const TMeanSource& A, const std::vector<TMeanColumn>& ACols,
-                     const TMeanSource& B, const std::vector<TMeanColumn>& BCols) {
+bool SameMeanColumns(const TMeanSource& A, std::span<const TMeanColumn> ACols, const TMeanSource& B,
+                     std::span<const TMeanColumn> BCols) {
   if (A.Recset != B.Recset || ACols.size() != BCols.size()) return false;
   for (size_t I = 0; I < ACols.size(); ++I) {
     const TMeanColumn& X = ACols[I];
@@ -1131,20 +1134,46 @@ struct TTermUser {
   TCellSums Sums;
 };
 
-// The users of the group's masks G0..G1 among the cells of sources read through tables, added
-// to Users.
-void TermCells(size_t G0, size_t G1, const std::vector<size_t>& MaskOf,
-               const std::vector<std::vector<size_t>>& CellsOf,
-               const std::vector<TCodeTerms>& Terms, bool Dist, std::vector<TTermUser>& Users) {
+// Items grouped by key, each group's items in their order: the cells of each source, the
+// sources that share each part.
+struct TGroups {
+  std::vector<size_t> Start, Items;
+  // The items I = 0.. of KeyOf by their keys; an item whose key is Count or more is in none.
+  void Make(std::span<const size_t> KeyOf, size_t Count) {
+    Start.assign(Count + 1, 0);
+    for (size_t K : KeyOf)
+      if (K < Count) ++Start[K];
+    size_t Sum = 0;
+    for (size_t& S : Start) Sum += std::exchange(S, Sum);
+    Items.resize(Sum);
+    for (size_t I = 0; I < KeyOf.size(); ++I)
+      if (KeyOf[I] < Count) Items[Start[KeyOf[I]]++] = I;
+    // Each start moved on to its group's end: back by one group.
+    for (size_t K = Count; K > 0; --K) Start[K] = Start[K - 1];
+    Start[0] = 0;
+  }
+  std::span<const size_t> Of(size_t K) const {
+    return {Items.data() + Start[K], Start[K + 1] - Start[K]};
+  }
+};
+
+// No table, source or group.
+constexpr size_t kNone = SIZE_MAX;
+
+// The users of the group's masks G0..G1 among the cells of sources read through tables (the
+// source's table in Terms at TermOf, kNone for a source without), added to Users.
+void TermCells(size_t G0, size_t G1, const std::vector<size_t>& MaskOf, const TGroups& CellsOf,
+               const std::vector<size_t>& TermOf, const std::vector<TCodeTerms>& Terms, bool Dist,
+               std::vector<TTermUser>& Users) {
   std::array<bool, 64> Known{};
-  for (size_t K = 0; K < Terms.size(); ++K) {
-    if (!Terms[K].Codes) continue;
+  for (size_t K = 0; K < TermOf.size(); ++K) {
+    if (TermOf[K] == kNone) continue;
     Known.fill(false);
-    for (size_t I : CellsOf[K]) {
+    for (size_t I : CellsOf.Of(K)) {
       const size_t J = MaskOf[I];
       if (J < G0 || J >= G1 || Known[J - G0]) continue;
       Known[J - G0] = true;
-      Users.push_back({Dist, K, J, &Terms[K], {}});
+      Users.push_back({Dist, K, J, &Terms[TermOf[K]], {}});
     }
   }
 }
@@ -1220,13 +1249,22 @@ constexpr std::array<void (*)(const TTermPass&), 3> SumTermsOf() {
 constexpr std::array<std::array<void (*)(const TTermPass&), 3>, 5> kSumTerms = {
     SumTermsOf<0>(), SumTermsOf<1>(), SumTermsOf<2>(), SumTermsOf<3>(), SumTermsOf<4>()};
 
+// The work lists of SumTermUsers, kept from call to call.
+struct TTermScratch {
+  std::vector<TTermUser*> Values, Frequencies;
+  std::vector<uint8_t> Done;
+};
+
 // The records List (ascending) of one mask, with their weights, into the sums of its Users.
 // The users reading the same column take each record's code together; those whose tables take
 // the same codes into their bases (and leave the same ones out) have the same bases, summed
 // once.
-void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW) {
-  std::vector<TTermUser*> Values, Frequencies;
-  std::vector<uint8_t> Done(Users.size());
+void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW,
+                  TTermScratch& Scratch) {
+  std::vector<TTermUser*>& Values = Scratch.Values;
+  std::vector<TTermUser*>& Frequencies = Scratch.Frequencies;
+  std::vector<uint8_t>& Done = Scratch.Done;
+  Done.assign(Users.size(), 0);
   for (size_t A = 0; A < Users.size(); ++A) {
     if (Done[A]) continue;
     const TCodeTerms& TA = *Users[A].Terms;
@@ -1292,6 +1330,7 @@ class TPressTableCells final : public TPelResMediaCells {
   // The columns of Sources not read yet, looked up together.
   void FindMeanColumns(const std::vector<TMeanSource>& Sources, size_t N);
   bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
+  TTermScratch TermScratch;
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
@@ -1374,8 +1413,8 @@ void TPressTableCells::FindMeanColumns(const std::vector<TMeanSource>& Sources, 
   }
 }
 
-// The columns of S as the column store keeps them (FindMeanColumns looked them up); False when
-// a column cannot be read whole (the cells are then computed alone).
+// The columns of S as the column store keeps them (FindMeanColumns looked them up), appended to
+// Cols; False when a column cannot be read whole (the cells are then computed alone).
 bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols) {
   bool Whole = true;
   ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
@@ -1408,6 +1447,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::unique_ptr<TDistSource>> DistSources;
   std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
   TDistSource Dist;
+  TMeanSource S;
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
@@ -1422,12 +1462,11 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       continue;
     }
     if (Start == TPressStart::Done) continue;
-    TMeanSource S;
     Start = BeginMean(Cell, E, N, S);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
       while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
-      if (K == MeanSources.size()) MeanSources.push_back(std::move(S));
+      if (K == MeanSources.size()) MeanSources.push_back(S);
       SourceOf[I] = {0, K};
     } else if (Start == TPressStart::NotHandled) {
       Cell.NoData = true;
@@ -1438,11 +1477,19 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<const uint8_t*> Distinct;
   std::vector<size_t> MaskOf;
   DistinctMasks(Masks, Distinct, MaskOf);
-  std::vector<std::vector<TMeanColumn>> MeanCols(MeanSources.size());
+  // The columns of each mean source, one after the other.
+  std::vector<TMeanColumn> MeanColumnList;
+  std::vector<size_t> MeanColumnStart(MeanSources.size() + 1, 0);
   std::vector<uint8_t> MeanWhole(MeanSources.size());
   FindMeanColumns(MeanSources, N);
-  for (size_t K = 0; K < MeanSources.size(); ++K)
-    MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanCols[K]) ? 1 : 0;
+  for (size_t K = 0; K < MeanSources.size(); ++K) {
+    MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanColumnList) ? 1 : 0;
+    MeanColumnStart[K + 1] = MeanColumnList.size();
+  }
+  auto MeanCols = [&](size_t K) {
+    return std::span<const TMeanColumn>(MeanColumnList)
+        .subspan(MeanColumnStart[K], MeanColumnStart[K + 1] - MeanColumnStart[K]);
+  };
   // The sources whose cases have the same parts share their computation: each mean source
   // the first with the same columns, each distribution source the first with the same
   // distributions.
@@ -1451,7 +1498,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     MeanPart[K] = K;
     for (size_t J = 0; J < K; ++J)
       if (MeanWhole[J] && MeanWhole[K] &&
-          SameMeanColumns(MeanSources[J], MeanCols[J], MeanSources[K], MeanCols[K])) {
+          SameMeanColumns(MeanSources[J], MeanCols(J), MeanSources[K], MeanCols(K))) {
         MeanPart[K] = J;
         break;
       }
@@ -1465,18 +1512,23 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       }
   }
   // The cells of each source, and the sources that share each part.
-  std::vector<std::vector<size_t>> MeanCells(MeanSources.size()), DistCells(DistSources.size());
-  for (size_t I = 0; I < Cells.size(); ++I)
-    if (SourceOf[I].first >= 0)
-      (SourceOf[I].first == 0 ? MeanCells : DistCells)[SourceOf[I].second].push_back(I);
-  std::vector<std::vector<size_t>> MeanSharing(MeanSources.size()), DistSharing(DistSources.size());
-  for (size_t K = 0; K < MeanSources.size(); ++K) MeanSharing[MeanPart[K]].push_back(K);
-  for (size_t K = 0; K < DistSources.size(); ++K) DistSharing[DistPart[K]].push_back(K);
+  TGroups MeanCells, DistCells, MeanSharing, DistSharing;
+  {
+    std::vector<size_t> SourceKey(Cells.size());
+    for (size_t I = 0; I < Cells.size(); ++I)
+      SourceKey[I] = SourceOf[I].first == 0 ? SourceOf[I].second : kNone;
+    MeanCells.Make(SourceKey, MeanSources.size());
+    for (size_t I = 0; I < Cells.size(); ++I)
+      SourceKey[I] = SourceOf[I].first == 1 ? SourceOf[I].second : kNone;
+    DistCells.Make(SourceKey, DistSources.size());
+  }
+  MeanSharing.Make(MeanPart, MeanSources.size());
+  DistSharing.Make(DistPart, DistSources.size());
   // The mean parts whose columns cannot be read whole are computed cell by cell.
   for (size_t P = 0; P < MeanSources.size(); ++P)
     if (MeanPart[P] == P && !MeanWhole[P])
-      for (size_t K : MeanSharing[P])
-        for (size_t I : MeanCells[K]) {
+      for (size_t K : MeanSharing.Of(P))
+        for (size_t I : MeanCells.Of(K)) {
           TPelFlags Mask(Masks[I], Masks[I] + N);
           PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
         }
@@ -1504,32 +1556,38 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<TPart> MeanParts, DistParts;
   std::vector<TDistWork> DistWork;
   // The sources whose each case's part follows from the code of one column: their parts are
-  // read from a table per code.
-  std::vector<TCodeTerms> MeanTerms(MeanSources.size()), DistTerms(DistSources.size());
+  // read from a table per code (in Terms, at the source's TermOf).
+  std::vector<size_t> MeanTermOf(MeanSources.size(), kNone), DistTermOf(DistSources.size(), kNone);
+  size_t TermCount = 0;
   for (size_t K = 0; K < MeanSources.size(); ++K) {
     const size_t P = MeanPart[K];
-    if (MeanWhole[P] && MeanCols[P].size() == 1 && MeanCols[P][0].Coded)
-      MeanCodeTerms(MeanSources[K], MeanCols[P][0], MeanTerms[K]);
+    if (MeanWhole[P] && MeanCols(P).size() == 1 && MeanCols(P)[0].Coded)
+      MeanTermOf[K] = TermCount++;
   }
   for (size_t K = 0; K < DistSources.size(); ++K)
-    if (DistCoded[DistPart[K]].size() == 1)
-      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], DistTerms[K]);
-  std::vector<TTermUser> TermUsers;
+    if (DistCoded[DistPart[K]].size() == 1) DistTermOf[K] = TermCount++;
+  std::vector<TCodeTerms> Terms(TermCount);
+  for (size_t K = 0; K < MeanSources.size(); ++K)
+    if (MeanTermOf[K] != kNone)
+      MeanCodeTerms(MeanSources[K], MeanCols(MeanPart[K])[0], Terms[MeanTermOf[K]]);
+  for (size_t K = 0; K < DistSources.size(); ++K)
+    if (DistTermOf[K] != kNone)
+      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], Terms[DistTermOf[K]]);
+  std::vector<TTermUser> TermUsers, SortedUsers;
   std::vector<int32_t> List;
   std::vector<double> ListW;
   for (size_t G0 = 0; G0 < Distinct.size(); G0 += kGroup) {
     const size_t G1 = std::min(G0 + kGroup, Distinct.size());
     auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
-    auto AddUsers = [&](size_t P, const std::vector<size_t>& Sharing,
-                        const std::vector<std::vector<size_t>>& CellsOf,
-                        const std::vector<TCodeTerms>& Terms, std::vector<TUser>& Users,
+    auto AddUsers = [&](size_t P, std::span<const size_t> Sharing, const TGroups& CellsOf,
+                        const std::vector<size_t>& TermOf, std::vector<TUser>& Users,
                         std::vector<TPart>& Parts) {
       const size_t U0 = Users.size();
       uint32_t All = 0;
       for (size_t K : Sharing) {
-        if (Terms[K].Codes) continue;
+        if (TermOf[K] != kNone) continue;
         uint32_t Bits = 0;
-        for (size_t I : CellsOf[K])
+        for (size_t I : CellsOf.Of(K))
           if (InGroup(I)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
         if (!Bits) continue;
         Users.push_back({K, Bits, {}});
@@ -1544,14 +1602,22 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     DistWork.clear();
     for (size_t P = 0; P < MeanSources.size(); ++P)
       if (MeanPart[P] == P && MeanWhole[P])
-        AddUsers(P, MeanSharing[P], MeanCells, MeanTerms, MeanUsers, MeanParts);
+        AddUsers(P, MeanSharing.Of(P), MeanCells, MeanTermOf, MeanUsers, MeanParts);
     for (size_t P = 0; P < DistSources.size(); ++P)
-      if (DistPart[P] == P) AddUsers(P, DistSharing[P], DistCells, DistTerms, DistUsers, DistParts);
+      if (DistPart[P] == P)
+        AddUsers(P, DistSharing.Of(P), DistCells, DistTermOf, DistUsers, DistParts);
     TermUsers.clear();
-    TermCells(G0, G1, MaskOf, MeanCells, MeanTerms, false, TermUsers);
-    TermCells(G0, G1, MaskOf, DistCells, DistTerms, true, TermUsers);
-    std::stable_sort(TermUsers.begin(), TermUsers.end(),
-                     [](const TTermUser& A, const TTermUser& B) { return A.Mask < B.Mask; });
+    TermCells(G0, G1, MaskOf, MeanCells, MeanTermOf, Terms, false, TermUsers);
+    TermCells(G0, G1, MaskOf, DistCells, DistTermOf, Terms, true, TermUsers);
+    // By mask, each mask's users in the order they came.
+    {
+      std::array<size_t, kGroup + 1> At{};
+      for (const TTermUser& U : TermUsers) ++At[U.Mask - G0 + 1];
+      for (size_t J = 1; J < At.size(); ++J) At[J] += At[J - 1];
+      SortedUsers.resize(TermUsers.size());
+      for (const TTermUser& U : TermUsers) SortedUsers[At[U.Mask - G0]++] = U;
+      TermUsers.swap(SortedUsers);
+    }
     // The cells read through tables: for each mask, its records and their weights listed once,
     // then each column's code of each record into the sums of every cell of the mask that reads
     // that column.
@@ -1568,10 +1634,10 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       ListW.resize(L);
       for (size_t I = 0; I < L; ++I) ListW[I] = W[static_cast<size_t>(List[I])];
       SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0),
-                   std::span<const int32_t>(List.data(), L), ListW.data());
+                   std::span<const int32_t>(List.data(), L), ListW.data(), TermScratch);
     }
     for (const TTermUser& U : TermUsers)
-      for (size_t I : (U.Dist ? DistCells : MeanCells)[U.Source])
+      for (size_t I : (U.Dist ? DistCells : MeanCells).Of(U.Source))
         if (MaskOf[I] == U.Mask) {
           if (U.Dist)
             FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums, Counts[I], Weights[I]);
@@ -1606,7 +1672,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
           if (!(InR & Pt.All)) continue;
           double Sum = 0, Wts = 0;
           uint8_t Excluded = 0;
-          for (const TMeanColumn& C : MeanCols[Pt.Part]) {
+          for (const TMeanColumn& C : MeanCols(Pt.Part)) {
             if (C.Coded) {
               const uint8_t Code = C.Coded->Codes[R];
               AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
@@ -1726,12 +1792,12 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     }
     if (Count) Block(Count);
     for (const TUser& U : MeanUsers)
-      for (size_t I : MeanCells[U.Source])
+      for (size_t I : MeanCells.Of(U.Source))
         if (InGroup(I))
           FinishMean(*Cells[I], MeanSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
                      Weights[I]);
     for (const TUser& U : DistUsers)
-      for (size_t I : DistCells[U.Source])
+      for (size_t I : DistCells.Of(U.Source))
         if (InGroup(I))
           FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
                              Weights[I]);
