@@ -911,13 +911,32 @@ inline void OneClassOrNone(const TDistSource& S, double None, double* D) {
   if (S.K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
 }
 
+// The codes some record has of each coded column asked for, ascending: the tables per code are
+// filled for these codes only, as a record has no other. A list stays where it is while more
+// columns are asked for.
+class TPresentCodes {
+ public:
+  std::span<const uint8_t> Of(const TPelCodedColumn& Column) {
+    for (const auto& [C, Codes] : FLists)
+      if (C == &Column) return Codes;
+    std::vector<uint8_t> Codes;
+    Codes.reserve(
+        static_cast<size_t>(std::count(Column.Present.begin(), Column.Present.end(), true)));
+    for (size_t K = 0; K < Column.Present.size(); ++K)
+      if (Column.Present[K]) Codes.push_back(static_cast<uint8_t>(K));
+    return FLists.emplace_back(&Column, std::move(Codes)).second;
+  }
+
+ private:
+  std::vector<std::pair<const TPelCodedColumn*, std::vector<uint8_t>>> FLists;
+};
+
 // A distribution item read through the codes of its column: per code, whether a case keeps
 // its place, the contacts it adds and its chance of no contact, as the item's reading
 // probability gives them.
 struct TCodedItem {
   const uint8_t* Codes = nullptr;
-  const std::array<bool, 256>* PresentCodes = nullptr;  // the codes some record has
-  bool Present(size_t Code) const { return (*PresentCodes)[Code]; }
+  const TPelCodedColumn* Column = nullptr;
   std::array<uint8_t, 256> Valid{};
   std::array<double, 256> Contacts{};
   std::array<double, 256> None{};
@@ -925,7 +944,8 @@ struct TCodedItem {
 
 // The coded items of S, when it counts one class or none and the column store keeps every
 // item's reading data by codes; Items stays empty otherwise.
-void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) {
+void CodedItems(const TDistSource& S, size_t N, TPresentCodes& Present,
+                std::vector<TCodedItem>& Items) {
   Items.clear();
   if (S.K > 1) return;
   for (const TContactItem& It : S.Items)
@@ -935,9 +955,8 @@ void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) 
     const TContactItem& It = S.Items[I];
     TCodedItem& C = Items[I];
     C.Codes = It.Coded->Column->Codes.data();
-    C.PresentCodes = &It.Coded->Column->Present;
-    for (size_t K = 0; K < C.Valid.size(); ++K) {
-      if (!C.Present(K)) continue;
+    C.Column = It.Coded->Column.get();
+    for (const uint8_t K : Present.Of(*C.Column)) {
       const double X = It.Coded->Reading[K];
       C.Valid[K] = X >= 0 && X <= 1 ? 1 : 0;
       C.Contacts[K] = S.HasPlan ? X * It.N : X;
@@ -1065,18 +1084,22 @@ bool SameMeanColumns(const TMeanSource& A, std::span<const TMeanColumn> ACols, c
 // a base and First times its weight as value, or (the average frequency) a base with First to
 // the reach and Second to the contacts.
 struct TCodeTerm {
-  enum TKind : uint8_t { Nothing, Excluded, Value, Frequency } Kind = Nothing;
-  double First = 0, Second = 0;
+  enum TKind : uint8_t { Nothing, Excluded, Value, Frequency } Kind;
+  double First, Second;
 };
 struct TCodeTerms {
+  // The terms are set for the codes some record has, and only these are read: a table is not
+  // cleared first (= default would clear it on value-initialization).
+  TCodeTerms() {}                  // NOLINT(modernize-use-equals-default): see above
   const uint8_t* Codes = nullptr;  // null: the source is not read through a table
-  std::array<TCodeTerm, 256> Term{};
+  std::array<TCodeTerm, 256> Term;
   // How each code's term enters the bases (BaseKind), and whether the terms are the average
   // frequency's.
   std::array<uint8_t, 256> Kinds{};
   bool Frequency = false;
-  void Finish() {
-    for (size_t K = 0; K < Term.size(); ++K) {
+  // Kinds and Frequency from the terms of the codes Present (the others are nothing).
+  void Finish(std::span<const uint8_t> Present) {
+    for (const uint8_t K : Present) {
       const TCodeTerm::TKind Kind = Term[K].Kind;
       Kinds[K] = Kind == TCodeTerm::Nothing ? 0 : Kind == TCodeTerm::Excluded ? 1 : 2;
       Frequency = Frequency || Kind == TCodeTerm::Frequency;
@@ -1085,14 +1108,16 @@ struct TCodeTerms {
 };
 
 // The table of a mean source of one column kept by codes.
-void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
+void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TPresentCodes& Present,
+                   TCodeTerms& T) {
   T.Codes = C.Coded->Codes.data();
-  for (size_t K = 0; K < T.Term.size(); ++K) {
-    if (!C.Coded->Present[K]) continue;
+  const std::span<const uint8_t> Codes = Present.Of(*C.Coded);
+  for (const uint8_t K : Codes) {
     double Sum = 0, Wts = 0;
     uint8_t Excluded = 0;
     AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[K], C.Counts[K] != 0);
     TCodeTerm& E = T.Term[K];
+    E = {TCodeTerm::Nothing, 0, 0};
     if (Excluded)
       E.Kind = TCodeTerm::Excluded;
     else if (S.GRP)
@@ -1100,17 +1125,18 @@ void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
     else if (Wts > 0)
       E = {TCodeTerm::Value, Sum / Wts, 0};
   }
-  T.Finish();
+  T.Finish(Codes);
 }
 
 // The table of a distribution source of one class or none and one coded item.
-void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) {
+void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TPresentCodes& Present,
+                   TCodeTerms& T) {
   T.Codes = Item.Codes;
-  for (size_t K = 0; K < T.Term.size(); ++K) {
-    if (!Item.Present(K)) continue;
+  const std::span<const uint8_t> Codes = Present.Of(*Item.Column);
+  for (const uint8_t K : Codes) {
     TCodeTerm& E = T.Term[K];
     if (!Item.Valid[K]) {
-      E.Kind = TCodeTerm::Excluded;
+      E = {TCodeTerm::Excluded, 0, 0};
       continue;
     }
     // A record whose code is K: its contacts and chance of no contact from this one item.
@@ -1122,7 +1148,7 @@ void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) 
     CaseTerms(S, D, Contacts, First, Second);
     E = {S.AF ? TCodeTerm::Frequency : TCodeTerm::Value, First, Second};
   }
-  T.Finish();
+  T.Finish(Codes);
 }
 
 // The sums of the cells of one source and mask read through its table.
@@ -1331,6 +1357,7 @@ class TPressTableCells final : public TPelResMediaCells {
   void FindMeanColumns(const std::vector<TMeanSource>& Sources, size_t N);
   bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
   TTermScratch TermScratch;
+  TPresentCodes Present;
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
@@ -1426,8 +1453,8 @@ bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<T
     C.Ins = Ins;
     C.Coded = Read.Coded;
     if (C.Coded) {
-      for (size_t K = 0; K < C.Counts.size(); ++K)
-        C.Counts[K] = C.Coded->Present[K] && MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
+      for (const uint8_t K : Present.Of(*C.Coded))
+        C.Counts[K] = MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
     } else {
       C.Doubles = Read.Doubles;
       if (!C.Doubles || C.Doubles->size() != N) Whole = false;
@@ -1537,7 +1564,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::vector<TCodedItem>> DistCoded(DistSources.size());
   for (size_t P = 0; P < DistSources.size(); ++P)
     if (DistPart[P] == P) {
-      CodedItems(*DistSources[P], N, DistCoded[P]);
+      CodedItems(*DistSources[P], N, Present, DistCoded[P]);
       if (DistCoded[P].empty()) NeedReading(M, *DistSources[P]);
     }
   // The users of every part in a group: the sources that share it with cells of the group,
@@ -1569,10 +1596,10 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<TCodeTerms> Terms(TermCount);
   for (size_t K = 0; K < MeanSources.size(); ++K)
     if (MeanTermOf[K] != kNone)
-      MeanCodeTerms(MeanSources[K], MeanCols(MeanPart[K])[0], Terms[MeanTermOf[K]]);
+      MeanCodeTerms(MeanSources[K], MeanCols(MeanPart[K])[0], Present, Terms[MeanTermOf[K]]);
   for (size_t K = 0; K < DistSources.size(); ++K)
     if (DistTermOf[K] != kNone)
-      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], Terms[DistTermOf[K]]);
+      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], Present, Terms[DistTermOf[K]]);
   std::vector<TTermUser> TermUsers, SortedUsers;
   std::vector<int32_t> List;
   std::vector<double> ListW;
