@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -78,7 +79,8 @@ class TSmallVector {
   void MoveTo(TSmallVector& Other) {
     Other.clear();
     if (FData == FInline) {
-      CopyItems(Other.FData, FInline, FSize);
+      // All N places at once, a copy of known size (the places past FSize hold nothing read).
+      std::memcpy(Other.FInline, FInline, sizeof(FInline));
     } else {
       Other.FData = FData;
       Other.FCapacity = FCapacity;
