@@ -138,7 +138,7 @@ const ClassInfo* TPelRes::AddToAllElems(TPelResElem* Item) {
   const ClassInfo& C = Item->ClassType();
   TPelResElem* E = Item;
   if (C.InheritsFrom(TPelResElemRef::StaticClass())) E = static_cast<TPelResElemRef*>(Item)->Target;
-  FElemClasses.push_back({E ? &E->ClassType() : nullptr, E});
+  FElemClasses.push_back({E ? &E->ClassType() : nullptr, E, Item});
   return FElemClasses[FElemClasses.size() - 1].Class;
 }
 
@@ -361,17 +361,21 @@ bool TPelRes::BeginCalculation(TPelResManager* AManager) {
   BaseDiff = false;
   SigMark = 0;
   AttachMediaInd();
-  for (int I = 0; I < AllElems.Count(); ++I) AllElems.GetItem(I)->SetRes(this);
+  BindElems();
   Value = Variance = GimValueNoData;
   Empty = false;
   LayerW = ColBaseW = RowBaseW = CellW = LayerA = ColBaseA = RowBaseA = CellA = 0;
-  for (int I = 0; I < AllElems.Count(); ++I)
-    if (!AllElems.GetItem(I)->HasEnoughWaves()) {
+  for (const TElemOfClass& X : FElemClasses)
+    if (!X.Item->HasEnoughWaves()) {
       NotDefined = true;
       Value = GimValueNotDefined;
       return false;
     }
   return true;
+}
+
+void TPelRes::BindElems() {
+  for (const TElemOfClass& X : FElemClasses) X.Item->SetRes(this);
 }
 
 void TPelRes::Calculate(TPelResManager* AManager) {

@@ -183,6 +183,9 @@ class TPelRes : public TPelResCell {
   // ---- Steps shared by the per-cell and the table computation
   // Step 1 and 2 of a calculation; False when the cell stops there (not enough waves).
   bool BeginCalculation(TPelResManager* AManager);
+  // Every element of the cell answers for it (the header elements are shared by the cells of a
+  // table, each answering for the cell it was last bound to).
+  void BindElems();
   // The formula of the statistic over Sums (Count and Weight: the media exclusions), then the
   // final value rules.
   void ComputeFromSums(const TPelCellSums& Sums, double Count, double Weight, bool HasValues,
@@ -245,6 +248,7 @@ class TPelRes : public TPelResCell {
   struct TElemOfClass {
     const ClassInfo* Class;
     TPelResElem* Elem;
+    TPelResElem* Item;  // the item of AllElems (Elem, or the reference to it)
   };
   TSmallVector<TElemOfClass, 8> FElemClasses;
   // Appends Item to AllElems and its class to FElemClasses; the class noted (null for a

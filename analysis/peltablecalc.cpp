@@ -446,7 +446,7 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell) {
     // not kept. Its elements answer for it while its steps are described (a day element builds
     // its group for the cell's indicator).
     Keepable = false;
-    for (int I = 0; I < Cell.AllElems.Count(); ++I) Cell.AllElems.GetItem(I)->SetRes(&Cell);
+    Cell.BindElems();
   }
   Ops.Cell = &Cell;
   Ops.Out = &Steps;
@@ -828,7 +828,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   // The layer is made for the first cell: its elements answer for it again (each cell's
   // calculation bound them to itself, the last cell's last; a day element of the layer builds
   // its group for the answer of the cell it answers for).
-  for (int I = 0; I < First->AllElems.Count(); ++I) First->AllElems.GetItem(I)->SetRes(First);
+  First->BindElems();
   M.PrepareLayer(*First);
   Media = PelResMedia().TableCells(M);
   TPelResBuffers& B = M.Buf();
