@@ -253,6 +253,15 @@ class TPelRepElemTable : public TPelRepElem {
   void BuildVisible() const;
   bool IsMerged(bool Down, int A, int B) const;
   std::string HeaderPath(bool Cols, int Line) const;
+  // What the texts of the cells take from the analysis's parameters: room for the significance
+  // marks after a statistic's text, and base texts shown only where a base differs.
+  struct TCellTextRules {
+    bool MarkRoom = false;
+    bool BaseOnlyForMissing = false;
+  };
+  TCellTextRules CellTextRules() const;
+  // GetCellText with the rules of the table's parameters, asked once for many cells.
+  std::string CellText(int A, int B, const TCellTextRules& Rules) const;
   // Hides the empty data lines of one direction; shows them all again when none is kept.
   void HideEmptyLinesOf(bool Rows, int Mode);
   void RestoreCells(const std::vector<int>& BaseDiffs, const std::vector<int>& SigDiffs);
