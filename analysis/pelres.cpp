@@ -143,15 +143,16 @@ const ClassInfo* TPelRes::AddToAllElems(TPelResElem* Item) {
 }
 
 TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
-  for (uint8_t I = 0; I < FFoundCount; ++I)
-    if (FFound[I].Class == &Class) return FFound[I].Elem;
+  TFoundElem& Found = FFound[FoundPlace(Class)];
+  if (Found.Class == &Class) return Found.Elem;
   TPelResElem* E = nullptr;
   for (const TElemOfClass& X : FElemClasses)
     if (X.Class && X.Class->InheritsFrom(Class)) {
       E = X.Elem;
       break;
     }
-  if (FFoundCount < kFoundElems) FFound[FFoundCount++] = {&Class, E};
+  Found = {&Class, E};
+  FFoundAny = true;
   return E;
 }
 
@@ -163,7 +164,7 @@ int TPelRes::CountElems(const ClassInfo& Class) const {
 
 void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col) {
   E->SetRes(this);
-  FFoundCount = 0;
+  ForgetFound();
   const ClassInfo* Class = AddToAllElems(E);
   Own.Add(E);
   if (Row) RowLayerElems.Add(E);
@@ -197,7 +198,7 @@ void TPelRes::AddLayerElem(std::unique_ptr<TPelResElem> Ref) {
 void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
   FStatElem = nullptr;
   FInTotalRow = FInTotalCol = false;
-  FFoundCount = 0;
+  ForgetFound();
   FElemClasses.clear();
   AllElems.Clear();
   RowLayerElems.Clear();

@@ -254,14 +254,26 @@ class TPelRes : public TPelResCell {
   // Appends Item to AllElems and its class to FElemClasses; the class noted (null for a
   // reference without a target).
   const ClassInfo* AddToAllElems(TPelResElem* Item);
-  // The classes FindElem was asked for since the elements last changed, with its answers.
+  // Classes FindElem was asked for since the elements last changed, with its answers: each
+  // class has one place, by its address (a class that finds its place taken is looked up in the
+  // notes and takes the place).
   struct TFoundElem {
     const ClassInfo* Class;
     TPelResElem* Elem;
   };
-  static constexpr size_t kFoundElems = 16;
+  static constexpr size_t kFoundElems = 16;  // a power of two
+  static size_t FoundPlace(const ClassInfo& Class) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(&Class) * 0x9E3779B97F4A7C15ull) >>
+                               60) &
+           (kFoundElems - 1);
+  }
   mutable std::array<TFoundElem, kFoundElems> FFound{};
-  mutable uint8_t FFoundCount = 0;
+  mutable bool FFoundAny = false;  // some place is taken
+  // The elements changed: every place is freed.
+  void ForgetFound() {
+    if (FFoundAny) FFound.fill({});
+    FFoundAny = false;
+  }
   bool FInTotalRow = false;
   bool FInTotalCol = false;
   // What the lists hold, told by the element Resolved (of Class) added to Own.
