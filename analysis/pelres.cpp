@@ -200,7 +200,8 @@ void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
   FInTotalRow = FInTotalCol = false;
   ForgetFound();
   FElemClasses.clear();
-  AllElems.Clear();
+  // The list of all elements, the longest, keeps its room for the cell built next in its place.
+  AllElems.ClearKeepingRoom();
   RowLayerElems.Clear();
   ColLayerElems.Clear();
   TPelResElemList* Owning[] = {&RowElems, &ColElems, &LayerElems};

@@ -117,8 +117,8 @@ class TPelRes : public TPelResCell {
   void AddColElem(std::unique_ptr<TPelResElem> Ref);
   void AddLayerElem(std::unique_ptr<TPelResElem> Ref);
   // Hands the references the cell owns that are plain TPelResElemRef objects over to Spare
-  // for reuse, and empties every list of the cell that points at them; the cell is freed or
-  // built anew next.
+  // for reuse, and empties every list of the cell that points at them (AllElems keeping its
+  // room); the cell is freed or built anew next.
   void ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare);
 
   // ---- Questions the table and the texts ask

@@ -139,6 +139,16 @@ void TOrvObjectList::Clear() {
     for (TObject* Item : Old) delete Item;
 }
 
+void TOrvObjectList::ClearKeepingRoom() {
+  if (OwnsObjects) throw EListError("A list that owns its items cannot keep their room");
+  FItems.ClearKeepingRoom();
+}
+
+void TOrvObjectList::TakeRoom(TOrvObjectList& From) {
+  if (!Empty() || !From.Empty()) throw EListError("Only empty lists hand their room over");
+  FItems.TakeRoom(From.FItems);
+}
+
 void TOrvObjectList::Exchange(int A, int B) {
   CheckIndex(A);
   CheckIndex(B);

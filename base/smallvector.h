@@ -75,6 +75,18 @@ class TSmallVector {
     FCapacity = N;
     FSize = 0;
   }
+  // Empties the vector and keeps its memory for as many items.
+  void ClearKeepingRoom() { FSize = 0; }
+  // Both vectors empty: this one takes the heap memory of Other (giving back its own), and
+  // Other is left with the places inside it.
+  void TakeRoom(TSmallVector& Other) {
+    if (Other.FData == Other.FInline) return;
+    Release();
+    FData = Other.FData;
+    FCapacity = Other.FCapacity;
+    Other.FData = Other.FInline;
+    Other.FCapacity = N;
+  }
   // Hands the items over to Other (which must be empty), leaving this vector empty.
   void MoveTo(TSmallVector& Other) {
     Other.clear();

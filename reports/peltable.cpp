@@ -163,8 +163,14 @@ std::unique_ptr<TPelRes> TPelRepElemTable::MakeCell(const TGimWeight* Weight,
   if (FSpareCells.empty()) return std::make_unique<TPelRes>(Survey, Weight, BasedOn);
   TPelRes* P = FSpareCells.back().release();
   FSpareCells.pop_back();
+  // The new cell takes the room the spare's list of all elements grew to (a cell of more
+  // elements than a list holds inside it would allocate it again).
+  TPelResElemList Room(false);
+  Room.TakeRoom(P->AllElems);
   P->~TPelRes();
-  return std::unique_ptr<TPelRes>(new (P) TPelRes(Survey, Weight, BasedOn));
+  auto* Cell = new (P) TPelRes(Survey, Weight, BasedOn);
+  Cell->AllElems.TakeRoom(Room);
+  return std::unique_ptr<TPelRes>(Cell);
 }
 
 std::unique_ptr<TPelResElem> TPelRepElemTable::MakeRef(TPelResElem* E) {
