@@ -1517,6 +1517,22 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     return std::span<const TMeanColumn>(MeanColumnList)
         .subspan(MeanColumnStart[K], MeanColumnStart[K + 1] - MeanColumnStart[K]);
   };
+  // The same columns as the records are read: the codes, each code's value and whether it
+  // counts at hand (no codes: a column of doubles).
+  struct TColumnRead {
+    const uint8_t* Codes;
+    const double* Value;
+    const uint8_t* Counts;
+    const double* Doubles;
+    int Ins;
+  };
+  std::vector<TColumnRead> ColumnReads;
+  ColumnReads.reserve(MeanColumnList.size());
+  for (const TMeanColumn& C : MeanColumnList)
+    ColumnReads.push_back(C.Coded ? TColumnRead{C.Coded->Codes.data(), C.Coded->Value.data(),
+                                                C.Counts.data(), nullptr, C.Ins}
+                                  : TColumnRead{nullptr, nullptr, nullptr,
+                                                C.Doubles ? C.Doubles->data() : nullptr, C.Ins});
   // The sources whose cases have the same parts share their computation: each mean source
   // the first with the same columns, each distribution source the first with the same
   // distributions.
@@ -1693,18 +1709,21 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     auto Block = [&](size_t Count) {
       for (const TPart& Pt : MeanParts) {
         const TGimPressInd& Ind = *MeanSources[Pt.Part].Ind;
+        const TColumnRead* const Reads = ColumnReads.data() + MeanColumnStart[Pt.Part];
+        const size_t ReadCount = MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part];
         for (size_t X = 0; X < Count; ++X) {
           const size_t R = Rs[X];
           const uint32_t InR = In[R];
           if (!(InR & Pt.All)) continue;
           double Sum = 0, Wts = 0;
           uint8_t Excluded = 0;
-          for (const TMeanColumn& C : MeanCols(Pt.Part)) {
-            if (C.Coded) {
-              const uint8_t Code = C.Coded->Codes[R];
-              AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
+          for (size_t K = 0; K < ReadCount; ++K) {
+            const TColumnRead& C = Reads[K];
+            if (C.Codes) {
+              const uint8_t Code = C.Codes[R];
+              AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Value[Code], C.Counts[Code] != 0);
             } else {
-              const double V = (*C.Doubles)[R];
+              const double V = C.Doubles[R];
               AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
             }
             if (Excluded) break;
