@@ -133,10 +133,12 @@ class TPelRes : public TPelResCell {
   // The number of AllElems of Class or a class derived from it, as AllElems.CountByClass
   // counts them.
   int CountElems(const ClassInfo& Class) const;
-  // Calls F(Element) for each of AllElems resolved, in order, with the element's class.
+  // Calls F(Element, its class) for each of AllElems resolved, in order (a reference without a
+  // target left out).
   template <class TF>
   void ForEachElem(TF F) const {
-    for (const TElemOfClass& X : FElemClasses) F(X.Elem, *X.Class);
+    for (const TElemOfClass& X : FElemClasses)
+      if (X.Class) F(X.Elem, *X.Class);
   }
   bool IsComputable() const { return !NoData && !Empty && !NotDefined; }
   // The cell shows a base, not a statistic.

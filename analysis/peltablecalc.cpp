@@ -240,9 +240,12 @@ TPelGroup* PeekGroup(TPelResElem* Ref) {
 }
 
 bool HasGridElem(const TPelRes& Cell) {
-  for (int I = 0; I < Cell.AllElems.Count(); ++I)
-    if (const auto* V = As<TPelResVarVal>(Cell.AllElems.GetElem(I)); V && V->Axis) return true;
-  return false;
+  bool Grid = false;
+  const ClassInfo& VarVal = TPelResVarVal::StaticClass();
+  Cell.ForEachElem([&](const TPelResElem* E, const ClassInfo& C) {
+    Grid = Grid || (C.InheritsFrom(VarVal) && static_cast<const TPelResVarVal*>(E)->Axis);
+  });
+  return Grid;
 }
 
 // An element of a cell's axis steps: it narrows base B (0 row, 1 column) from its side

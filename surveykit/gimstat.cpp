@@ -1,6 +1,7 @@
 #include "surveykit/gimstat.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/format.h"
 #include "base/langmanager.h"
@@ -259,9 +260,14 @@ const std::vector<TGimStatKind>& GimStatKinds() {
 }
 
 const TGimStatKind* FindGimStatKind(const ClassInfo& StatClass) {
-  for (const TGimStatKind& K : GimStatKinds())
-    if (K.Class == &StatClass) return &K;
-  return nullptr;
+  // The kinds by class, made once from the kind table (every cell asks its statistic's kind).
+  static const std::unordered_map<const ClassInfo*, const TGimStatKind*> ByClass = [] {
+    std::unordered_map<const ClassInfo*, const TGimStatKind*> M;
+    for (const TGimStatKind& K : GimStatKinds()) M.emplace(K.Class, &K);
+    return M;
+  }();
+  const auto It = ByClass.find(&StatClass);
+  return It == ByClass.end() ? nullptr : It->second;
 }
 
 // ---- TGimStat ----
