@@ -131,6 +131,8 @@ void TOrvObjectList::SetItem(int Index, TObject* Item) {
 }
 
 void TOrvObjectList::Clear() {
+  // An empty list without heap memory has nothing to free (most lists of a table's cells).
+  if (FItems.empty() && !FItems.OnHeap()) return;
   // The items leave the list before any is freed: a destructor that looks at the list finds
   // it empty.
   TSmallVector<TObject*, 4> Old;

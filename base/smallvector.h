@@ -75,6 +75,8 @@ class TSmallVector {
     FCapacity = N;
     FSize = 0;
   }
+  // The items lie in heap memory (the vector grew beyond the places inside it).
+  bool OnHeap() const { return FData != FInline; }
   // Empties the vector and keeps its memory for as many items.
   void ClearKeepingRoom() { FSize = 0; }
   // Both vectors empty: this one takes the heap memory of Other (giving back its own), and
