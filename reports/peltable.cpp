@@ -257,26 +257,6 @@ void TPelRepElemTable::BuildVisible() const {
   FVisibleValid = true;
 }
 
-int TPelRepElemTable::VisibleColCount() const {
-  BuildVisible();
-  return static_cast<int>(FVisCols.size());
-}
-
-int TPelRepElemTable::VisibleRowCount() const {
-  BuildVisible();
-  return static_cast<int>(FVisRows.size());
-}
-
-int TPelRepElemTable::GridCol(int A) const {
-  BuildVisible();
-  return A >= 0 && A < static_cast<int>(FVisCols.size()) ? FVisCols[static_cast<size_t>(A)] : -1;
-}
-
-int TPelRepElemTable::GridRow(int B) const {
-  BuildVisible();
-  return B >= 0 && B < static_cast<int>(FVisRows.size()) ? FVisRows[static_cast<size_t>(B)] : -1;
-}
-
 TOrvObject* TPelRepElemTable::GetCellObject(int A, int B) const {
   return ObjectAt(GridCol(A), GridRow(B));
 }
