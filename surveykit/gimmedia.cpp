@@ -47,13 +47,7 @@ TGimMediaObject::TGimMediaObject(const TGimMediaObject& Source)
 
 bool TGimMediaInd::DependsOnInd(const ClassInfo&, int, int) const { return false; }
 
-std::string TGimMediaInd::DisplayFormat(int Decimals) const {
-  // Appended to one text (every cell's text asks for it).
-  std::string F = "%1.";
-  F += IntToStr(Decimals);
-  F += 'f';
-  return F;
-}
+std::string TGimMediaInd::DisplayFormat(int Decimals) const { return GimFixedFormat(Decimals); }
 
 std::string TGimMediaInd::Groups() const { return TranslateLiteral("<PLK>Dostępne<ENU>Available"); }
 
