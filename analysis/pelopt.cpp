@@ -404,17 +404,16 @@ bool PelOptAcceptsLimit(const TPelRes& Cell) {
       !(Cell.Stat->Is<TGimStatEst>() && Ind->Est()))
     return false;
   const bool HasPrices = Cell.FindElem<TPelResPressPrices>() != nullptr;
+  const bool CPI = Ind->Is<TGimPressInd_CPI>(), NOI = !CPI && Ind->Is<TGimPressInd_NOI>();
   // The first answer: one title record, of one weekday when the title has days, with the
-  // prices of a CPI cell or the insertions of an NOI cell, off the limit row.
+  // prices of a CPI cell or the insertions of an NOI cell, off the limit row (only these
+  // indicators can give it, the others are answered without looking at the records).
   bool First = false;
-  if (Titles->Titles.size() == 1) {
+  if ((CPI || NOI) && Titles->Titles.size() == 1) {
     const TPelTitleDayRec& Rec = Titles->Titles[0];
     const bool OneDay = !Rec.Title || Rec.Title->Days.Empty() || DayCount(Rec.Mask) == 1;
     if (OneDay) {
-      if (Ind->Is<TGimPressInd_CPI>())
-        First = HasPrices;
-      else if (Ind->Is<TGimPressInd_NOI>())
-        First = Cell.FindElem<TPelResPressInserts>() != nullptr;
+      First = CPI ? HasPrices : Cell.FindElem<TPelResPressInserts>() != nullptr;
       if (Item >= 0 && Item != 0) First = false;
     }
   }
