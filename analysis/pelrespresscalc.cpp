@@ -1279,6 +1279,7 @@ constexpr std::array<std::array<void (*)(const TTermPass&), 3>, 5> kSumTerms = {
 struct TTermScratch {
   std::vector<TTermUser*> Values, Frequencies;
   std::vector<uint8_t> Done;
+  std::vector<std::pair<TTermUser*, const TTermUser*>> Sharing;  // a user, the one it shares
 };
 
 // The records List (ascending) of one mask, with their weights, into the sums of its Users.
@@ -1291,6 +1292,7 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
   std::vector<TTermUser*>& Frequencies = Scratch.Frequencies;
   std::vector<uint8_t>& Done = Scratch.Done;
   Done.assign(Users.size(), 0);
+  Scratch.Sharing.clear();
   for (size_t A = 0; A < Users.size(); ++A) {
     if (Done[A]) continue;
     const TCodeTerms& TA = *Users[A].Terms;
@@ -1300,7 +1302,14 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
       const TCodeTerms& TB = *Users[B].Terms;
       if (Done[B] || TB.Codes != TA.Codes || TB.Kinds != TA.Kinds) continue;
       Done[B] = 1;
-      (TB.Frequency ? Frequencies : Values).push_back(&Users[B]);
+      // A user of a table another user reads takes that user's sums, the same sums.
+      std::vector<TTermUser*>& Into = TB.Frequency ? Frequencies : Values;
+      const auto Same = std::find_if(Into.begin(), Into.end(),
+                                     [&](const TTermUser* U) { return U->Terms == &TB; });
+      if (Same == Into.end())
+        Into.push_back(&Users[B]);
+      else
+        Scratch.Sharing.emplace_back(&Users[B], *Same);
     }
     TTermPass P{TA.Codes, TA.Kinds.data(), List, ListW, {}, {}, {}, {}};
     size_t V0 = 0, F0 = 0;
@@ -1320,6 +1329,19 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
       F0 += NF;
     }
   }
+  for (const auto& [User, Of] : Scratch.Sharing) User->Sums = Of->Sums;
+}
+
+// The same terms in two tables: every term a record can take (of a code whose kind is Value or
+// Frequency), bit for bit.
+bool SameTerms(const TCodeTerms& A, const TCodeTerms& B) {
+  if (A.Codes != B.Codes || A.Frequency != B.Frequency || A.Kinds != B.Kinds) return false;
+  for (size_t K = 0; K < A.Kinds.size(); ++K)
+    if (A.Kinds[K] == 2 &&
+        (std::bit_cast<uint64_t>(A.Term[K].First) != std::bit_cast<uint64_t>(B.Term[K].First) ||
+         std::bit_cast<uint64_t>(A.Term[K].Second) != std::bit_cast<uint64_t>(B.Term[K].Second)))
+      return false;
+  return true;
 }
 
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
@@ -1616,6 +1638,23 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   for (size_t K = 0; K < DistSources.size(); ++K)
     if (DistTermOf[K] != kNone)
       DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], Present, Terms[DistTermOf[K]]);
+  // Sources of the same terms (the readership and the rating points of one insertion, say)
+  // read the first such table: their sums are then made once.
+  {
+    std::vector<size_t> First(TermCount);
+    for (size_t T = 0; T < TermCount; ++T) {
+      First[T] = T;
+      for (size_t E = 0; E < T; ++E)
+        if (First[E] == E && SameTerms(Terms[E], Terms[T])) {
+          First[T] = E;
+          break;
+        }
+    }
+    for (size_t& T : MeanTermOf)
+      if (T != kNone) T = First[T];
+    for (size_t& T : DistTermOf)
+      if (T != kNone) T = First[T];
+  }
   std::vector<TTermUser> TermUsers, SortedUsers;
   std::vector<int32_t> List;
   std::vector<double> ListW;
