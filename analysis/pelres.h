@@ -237,6 +237,21 @@ class TPelRes : public TPelResCell {
   void TestPct(const TPelParStats& P);
   bool IsMediaStatWithoutIndicator() const;
   int Decimals() const;
+  // The statistic's text of the cell's value under Settings with Decimals; the text made last
+  // when nothing it is made of changed (a cell's text is asked for again by every output). A
+  // kind carries no data but a media kind's indicator, so the kind, its class and indicator, the
+  // decimals, the value and the separators name the text.
+  const std::string& StatValueText(const TFormatSettings& Settings, int Decimals);
+  struct TValueText {
+    const TGimStat* Stat = nullptr;
+    const ClassInfo* Class = nullptr;
+    const void* Indicator = nullptr;
+    int Decimals = 0;
+    uint64_t Value = 0;
+    char DecimalSeparator = 0, ThousandSeparator = 0;
+    std::string Text;
+  };
+  TValueText FValueText;
   std::string BaseText(bool Raw) const;
   TPelResVarVal* FSummaryElem = nullptr;
   bool FNotDefinedIfNoValue = true;
