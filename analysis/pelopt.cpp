@@ -59,12 +59,6 @@ bool IsPressPrices(const TPelResElem* E) {
   return TPelResElem::IsKindOf(E, TPelResPressPrices::StaticClass());
 }
 
-bool HasElemOf(const TPelResElemList& Elems, bool (*Test)(const TPelResElem*)) {
-  for (int I = 0; I < Elems.Count(); ++I)
-    if (Test(Elems.GetElem(I))) return true;
-  return false;
-}
-
 const TGimPressInd* PressIndicatorOf(const TPelResElemList& Elems) {
   const auto* E = As<TPelResPressInd>(Elems.FindByClass(TPelResPressInd::StaticClass()));
   return E && E->Sub ? E->Sub->Ind : nullptr;
@@ -399,28 +393,27 @@ std::string PelOptLimitText(const TPelRes& Cell) {
 }
 
 bool PelOptAcceptsLimit(const TPelRes& Cell) {
-  const TPelResElemList& Elems = Cell.AllElems;
   if (!Cell.Stat || Cell.BaseKind != 0) return false;
-  if (Elems.CountByClass(TPelResPressTitles::StaticClass()) != 1) return false;
-  const auto* Titles = As<TPelResPressTitles>(Elems.FindByClass(TPelResPressTitles::StaticClass()));
-  const TGimPressInd* Ind = PressIndicatorOf(Elems);
+  if (Cell.CountElems(TPelResPressTitles::StaticClass()) != 1) return false;
+  const auto* Titles = Cell.FindElem<TPelResPressTitles>();
+  const auto* IndElem = Cell.FindElem<TPelResPressInd>();
+  const TGimPressInd* Ind = IndElem && IndElem->Sub ? IndElem->Sub->Ind : nullptr;
   if (!Titles || !Ind) return false;
   const int Item = PelOptLimitItem(Cell);
   if (Item == 1 && !Cell.Stat->Is<TGimStatMediaIndLayer>() &&
       !(Cell.Stat->Is<TGimStatEst>() && Ind->Est()))
     return false;
-  const bool HasPrices = HasElemOf(Elems, IsPressPrices);
+  const bool HasPrices = Cell.FindElem<TPelResPressPrices>() != nullptr;
+  const bool CPI = Ind->Is<TGimPressInd_CPI>(), NOI = !CPI && Ind->Is<TGimPressInd_NOI>();
   // The first answer: one title record, of one weekday when the title has days, with the
-  // prices of a CPI cell or the insertions of an NOI cell, off the limit row.
+  // prices of a CPI cell or the insertions of an NOI cell, off the limit row (only these
+  // indicators can give it, the others are answered without looking at the records).
   bool First = false;
-  if (Titles->Titles.size() == 1) {
+  if ((CPI || NOI) && Titles->Titles.size() == 1) {
     const TPelTitleDayRec& Rec = Titles->Titles[0];
     const bool OneDay = !Rec.Title || Rec.Title->Days.Empty() || DayCount(Rec.Mask) == 1;
     if (OneDay) {
-      if (Ind->Is<TGimPressInd_CPI>())
-        First = HasPrices;
-      else if (Ind->Is<TGimPressInd_NOI>())
-        First = HasElemOf(Elems, IsPressInserts);
+      First = CPI ? HasPrices : Cell.FindElem<TPelResPressInserts>() != nullptr;
       if (Item >= 0 && Item != 0) First = false;
     }
   }

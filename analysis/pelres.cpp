@@ -77,14 +77,14 @@ TPelRes::TPelRes(const TPelRes& Source)
     return nullptr;
   };
   for (int I = 0; I < Source.AllElems.Count(); ++I)
-    if (TPelResElem* E = Map(Source.AllElems.GetItem(I))) AllElems.Add(E);
+    if (TPelResElem* E = Map(Source.AllElems.GetItem(I))) AddToAllElems(E);
   for (int I = 0; I < Source.RowLayerElems.Count(); ++I)
     if (TPelResElem* E = Map(Source.RowLayerElems.GetItem(I))) RowLayerElems.Add(E);
   for (int I = 0; I < Source.ColLayerElems.Count(); ++I)
     if (TPelResElem* E = Map(Source.ColLayerElems.GetItem(I))) ColLayerElems.Add(E);
   for (TPelResElemList* L : {&RowElems, &ColElems, &LayerElems})
     for (int I = 0; I < L->Count(); ++I)
-      NoteElem(TPelResElem::ResolveRef(L->GetItem(I)), L->GetItem(I), *L);
+      if (TPelResElem* E = TPelResElem::ResolveRef(L->GetItem(I))) NoteElem(E->ClassType(), E, *L);
   // The first statistic element in the order of all elements, as in the source.
   FStatElem = AllElems.FindByClass(TPelResStat::StaticClass());
   if (Source.OwnsStat && Source.Stat) {
@@ -121,34 +121,62 @@ void TPelRes::SetOwnedStat(std::unique_ptr<TGimStat> AStat) {
   OwnsStat = Stat != nullptr;
 }
 
-void TPelRes::NoteElem(const TPelResElem* Resolved, TPelResElem* Elem, const TPelResElemList& Own) {
-  if (!Resolved) return;
-  if (!FStatElem && Resolved->Is<TPelResStat>()) FStatElem = TPelResElem::ResolveRef(Elem);
-  if (Resolved->Is<TPelResMargins>()) {
+void TPelRes::NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own) {
+  if (!FStatElem && Class.InheritsFrom(TPelResStat::StaticClass())) FStatElem = Resolved;
+  if (Class.InheritsFrom(TPelResMargins::StaticClass())) {
     FInTotalRow = FInTotalRow || &Own == &RowElems;
     FInTotalCol = FInTotalCol || &Own == &ColElems;
   }
 }
 
+const ClassInfo* TPelRes::AddToAllElems(TPelResElem* Item) {
+  // Room for the class first: once the item is in the list, noting its class cannot fail.
+  if (FElemClasses.size() == FElemClasses.capacity())
+    FElemClasses.reserve(2 * FElemClasses.capacity());
+  AllElems.Add(Item);
+  // As the list's questions by class resolve an item: a reference stands for its target.
+  const ClassInfo& C = Item->ClassType();
+  TPelResElem* E = Item;
+  if (C.InheritsFrom(TPelResElemRef::StaticClass())) E = static_cast<TPelResElemRef*>(Item)->Target;
+  FElemClasses.push_back({E ? &E->ClassType() : nullptr, E, Item});
+  return FElemClasses[FElemClasses.size() - 1].Class;
+}
+
 TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
-  for (uint8_t I = 0; I < FFoundCount; ++I)
-    if (FFound[I].Class == &Class) return FFound[I].Elem;
-  TPelResElem* E = AllElems.FindByClass(Class);
-  if (FFoundCount < kFoundElems) FFound[FFoundCount++] = {&Class, E};
+  TFoundElem& Found = FFound[FoundPlace(Class)];
+  if (Found.Class == &Class) return Found.Elem;
+  TPelResElem* E = nullptr;
+  for (const TElemOfClass& X : FElemClasses)
+    if (X.Class && X.Class->InheritsFrom(Class)) {
+      E = X.Elem;
+      break;
+    }
+  Found = {&Class, E};
+  FFoundAny = true;
   return E;
+}
+
+int TPelRes::CountElems(const ClassInfo& Class) const {
+  int N = 0;
+  for (const TElemOfClass& X : FElemClasses) N += X.Class && X.Class->InheritsFrom(Class);
+  return N;
 }
 
 void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col) {
   E->SetRes(this);
-  FFoundCount = 0;
-  AllElems.Add(E);
+  ForgetFound();
+  const ClassInfo* Class = AddToAllElems(E);
   Own.Add(E);
   if (Row) RowLayerElems.Add(E);
   if (Col) ColLayerElems.Add(E);
-  const TPelResElem* T = TPelResElem::ResolveRef(E);
-  NoteElem(T, E, Own);
-  if (const auto* B = As<TPelResBase>(T)) BaseKind = B->Kind;
-  if (const auto* S = As<TPelResStat>(T)) {
+  if (!Class) return;
+  // The element resolved, as its class was noted.
+  TPelResElem* T = FElemClasses[FElemClasses.size() - 1].Elem;
+  NoteElem(*Class, T, Own);
+  if (Class->InheritsFrom(TPelResBase::StaticClass()))
+    BaseKind = static_cast<TPelResBase*>(T)->Kind;
+  if (Class->InheritsFrom(TPelResStat::StaticClass())) {
+    const auto* S = static_cast<TPelResStat*>(T);
     if (OwnsStat) delete Stat;
     OwnsStat = false;
     Stat = S->Stat;
@@ -170,8 +198,10 @@ void TPelRes::AddLayerElem(std::unique_ptr<TPelResElem> Ref) {
 void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
   FStatElem = nullptr;
   FInTotalRow = FInTotalCol = false;
-  FFoundCount = 0;
-  AllElems.Clear();
+  ForgetFound();
+  FElemClasses.clear();
+  // The list of all elements, the longest, keeps its room for the cell built next in its place.
+  AllElems.ClearKeepingRoom();
   RowLayerElems.Clear();
   ColLayerElems.Clear();
   TPelResElemList* Owning[] = {&RowElems, &ColElems, &LayerElems};
@@ -333,17 +363,21 @@ bool TPelRes::BeginCalculation(TPelResManager* AManager) {
   BaseDiff = false;
   SigMark = 0;
   AttachMediaInd();
-  for (int I = 0; I < AllElems.Count(); ++I) AllElems.GetItem(I)->SetRes(this);
+  BindElems();
   Value = Variance = GimValueNoData;
   Empty = false;
   LayerW = ColBaseW = RowBaseW = CellW = LayerA = ColBaseA = RowBaseA = CellA = 0;
-  for (int I = 0; I < AllElems.Count(); ++I)
-    if (!AllElems.GetItem(I)->HasEnoughWaves()) {
+  for (const TElemOfClass& X : FElemClasses)
+    if (!X.Item->HasEnoughWaves()) {
       NotDefined = true;
       Value = GimValueNotDefined;
       return false;
     }
   return true;
+}
+
+void TPelRes::BindElems() {
+  for (const TElemOfClass& X : FElemClasses) X.Item->SetRes(this);
 }
 
 void TPelRes::Calculate(TPelResManager* AManager) {

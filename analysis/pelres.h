@@ -14,6 +14,7 @@
 
 #include "analysis/pelreselem.h"
 #include "base/formatsettings.h"
+#include "base/smallvector.h"
 
 namespace quin {
 
@@ -116,8 +117,8 @@ class TPelRes : public TPelResCell {
   void AddColElem(std::unique_ptr<TPelResElem> Ref);
   void AddLayerElem(std::unique_ptr<TPelResElem> Ref);
   // Hands the references the cell owns that are plain TPelResElemRef objects over to Spare
-  // for reuse, and empties every list of the cell that points at them; the cell is freed or
-  // built anew next.
+  // for reuse, and empties every list of the cell that points at them (AllElems keeping its
+  // room); the cell is freed or built anew next.
   void ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare);
 
   // ---- Questions the table and the texts ask
@@ -128,6 +129,16 @@ class TPelRes : public TPelResCell {
   template <class T>
   T* FindElem() const {
     return static_cast<T*>(FindElem(T::StaticClass()));
+  }
+  // The number of AllElems of Class or a class derived from it, as AllElems.CountByClass
+  // counts them.
+  int CountElems(const ClassInfo& Class) const;
+  // Calls F(Element, its class) for each of AllElems resolved, in order (a reference without a
+  // target left out).
+  template <class TF>
+  void ForEachElem(TF F) const {
+    for (const TElemOfClass& X : FElemClasses)
+      if (X.Class) F(X.Elem, *X.Class);
   }
   bool IsComputable() const { return !NoData && !Empty && !NotDefined; }
   // The cell shows a base, not a statistic.
@@ -174,6 +185,9 @@ class TPelRes : public TPelResCell {
   // ---- Steps shared by the per-cell and the table computation
   // Step 1 and 2 of a calculation; False when the cell stops there (not enough waves).
   bool BeginCalculation(TPelResManager* AManager);
+  // Every element of the cell answers for it (the header elements are shared by the cells of a
+  // table, each answering for the cell it was last bound to).
+  void BindElems();
   // The formula of the statistic over Sums (Count and Weight: the media exclusions), then the
   // final value rules.
   void ComputeFromSums(const TPelCellSums& Sums, double Count, double Weight, bool HasValues,
@@ -223,6 +237,21 @@ class TPelRes : public TPelResCell {
   void TestPct(const TPelParStats& P);
   bool IsMediaStatWithoutIndicator() const;
   int Decimals() const;
+  // The statistic's text of the cell's value under Settings with Decimals; the text made last
+  // when nothing it is made of changed (a cell's text is asked for again by every output). A
+  // kind carries no data but a media kind's indicator, so the kind, its class and indicator, the
+  // decimals, the value and the separators name the text.
+  const std::string& StatValueText(const TFormatSettings& Settings, int Decimals);
+  struct TValueText {
+    const TGimStat* Stat = nullptr;
+    const ClassInfo* Class = nullptr;
+    const void* Indicator = nullptr;
+    int Decimals = 0;
+    uint64_t Value = 0;
+    char DecimalSeparator = 0, ThousandSeparator = 0;
+    std::string Text;
+  };
+  TValueText FValueText;
   std::string BaseText(bool Raw) const;
   TPelResVarVal* FSummaryElem = nullptr;
   bool FNotDefinedIfNoValue = true;
@@ -230,17 +259,42 @@ class TPelRes : public TPelResCell {
   // cell, several times): the first statistic element, a total line among the row (column)
   // elements.
   TPelResElem* FStatElem = nullptr;
-  // The classes FindElem was asked for since the elements last changed, with its answers.
+  // Each of AllElems resolved as the questions by class see it (a reference's target), with
+  // its class, in the list's order; kept as elements are added, so that a question by class
+  // calls no element and reads no list.
+  struct TElemOfClass {
+    const ClassInfo* Class;
+    TPelResElem* Elem;
+    TPelResElem* Item;  // the item of AllElems (Elem, or the reference to it)
+  };
+  TSmallVector<TElemOfClass, 8> FElemClasses;
+  // Appends Item to AllElems and its class to FElemClasses; the class noted (null for a
+  // reference without a target).
+  const ClassInfo* AddToAllElems(TPelResElem* Item);
+  // Classes FindElem was asked for since the elements last changed, with its answers: each
+  // class has one place, by its address (a class that finds its place taken is looked up in the
+  // notes and takes the place).
   struct TFoundElem {
     const ClassInfo* Class;
     TPelResElem* Elem;
   };
-  static constexpr size_t kFoundElems = 16;
+  static constexpr size_t kFoundElems = 16;  // a power of two
+  static size_t FoundPlace(const ClassInfo& Class) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(&Class) * 0x9E3779B97F4A7C15ull) >>
+                               60) &
+           (kFoundElems - 1);
+  }
   mutable std::array<TFoundElem, kFoundElems> FFound{};
-  mutable uint8_t FFoundCount = 0;
+  mutable bool FFoundAny = false;  // some place is taken
+  // The elements changed: every place is freed.
+  void ForgetFound() {
+    if (FFoundAny) FFound.fill({});
+    FFoundAny = false;
+  }
   bool FInTotalRow = false;
   bool FInTotalCol = false;
-  void NoteElem(const TPelResElem* Resolved, TPelResElem* Elem, const TPelResElemList& Own);
+  // What the lists hold, told by the element Resolved (of Class) added to Own.
+  void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
 };
 
 // The cell's element of class T as the cell remembers it; beside FindElem of an element list,

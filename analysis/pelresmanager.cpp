@@ -354,32 +354,39 @@ void TPelResManager::PreparePressReading(TPelRes& Cell, const TPelPressInsertion
                  ? static_cast<float>(X)
                  : kPelPressMissingReading;
     };
-    std::vector<double> Values;
+    // The slots and their columns' names, the columns looked up together.
+    std::vector<size_t> Slots;
+    std::vector<std::string> Names;
     for (size_t T = 0; T < PressTitles.size(); ++T) {
       const TGimPressTitle* Title = PressTitles[T];
       ForEachPressWeekday(Title->Days.Empty(), Title->Days, [&](TOrvDay Day, int Weekday) {
-        const std::string Name = Weekday > 0 ? TGimPressIndList::GetDayColumnName(Day, Title->ID)
-                                             : Press->PressIndicators().GetARColumnName(Title->ID);
-        const auto At = static_cast<size_t>(PressSlot(static_cast<int>(T), Weekday));
-        const auto N = static_cast<size_t>(std::max(Recset->RecCount(), 0));
-        std::vector<float>& Slot = PressReading[At];
-        const TPelCol* Col = Name.empty() ? nullptr : Recset->FindCol(Name);
-        // A column of few values is read through the store's codes, decoded once for every
-        // table and session.
-        std::shared_ptr<const TPelCodedColumn> Coded =
-            Col && R >= 0 ? Columns().Codes(*Recset, R, Col) : nullptr;
-        if (Coded && Coded->Codes.size() == N) {
-          TPressReadingCodes& C = PressReadingCodes[At];
-          for (size_t K = 0; K < C.Reading.size(); ++K) C.Reading[K] = Reading(Coded->Value[K]);
-          C.Column = std::move(Coded);
-          if (!PressReadingOnDemand) PressReadingOf(static_cast<int>(At));
-          return;
-        }
-        Slot.assign(N, kPelPressMissingReading);
-        if (!Col) return;
-        Recset->ReadColumnDoubles(Col, Values);
-        for (size_t I = 0; I < Slot.size() && I < Values.size(); ++I) Slot[I] = Reading(Values[I]);
+        Slots.push_back(static_cast<size_t>(PressSlot(static_cast<int>(T), Weekday)));
+        Names.push_back(Weekday > 0 ? TGimPressIndList::GetDayColumnName(Day, Title->ID)
+                                    : Press->PressIndicators().GetARColumnName(Title->ID));
       });
+    }
+    const std::vector<TPelCol*> Cols = Recset->FindCols(Names);
+    const auto N = static_cast<size_t>(std::max(Recset->RecCount(), 0));
+    std::vector<double> Values;
+    for (size_t I = 0; I < Slots.size(); ++I) {
+      const size_t At = Slots[I];
+      const TPelCol* Col = Names[I].empty() ? nullptr : Cols[I];
+      // A column of few values is read through the store's codes, decoded once for every
+      // table and session.
+      std::shared_ptr<const TPelCodedColumn> Coded =
+          Col && R >= 0 ? Columns().Codes(*Recset, R, Col) : nullptr;
+      if (Coded && Coded->Codes.size() == N) {
+        TPressReadingCodes& C = PressReadingCodes[At];
+        for (size_t K = 0; K < C.Reading.size(); ++K) C.Reading[K] = Reading(Coded->Value[K]);
+        C.Column = std::move(Coded);
+        if (!PressReadingOnDemand) PressReadingOf(static_cast<int>(At));
+        continue;
+      }
+      std::vector<float>& Slot = PressReading[At];
+      Slot.assign(N, kPelPressMissingReading);
+      if (!Col) continue;
+      Recset->ReadColumnDoubles(Col, Values);
+      for (size_t K = 0; K < Slot.size() && K < Values.size(); ++K) Slot[K] = Reading(Values[K]);
     }
   }
   std::vector<int> Counts;

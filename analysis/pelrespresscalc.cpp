@@ -5,9 +5,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "analysis/pelcolstore.h"
@@ -53,6 +56,8 @@ int TitlesCount(const TPelResElemList& Elems) {
   return Elems.CountByClass(TPelResPressTitles::StaticClass());
 }
 
+int TitlesCount(const TPelRes& Cell) { return Cell.CountElems(TPelResPressTitles::StaticClass()); }
+
 // The press elements of a cell, found in one reading of its elements: the first titles,
 // indicator and insertions element, and how many titles and indicator elements it has.
 struct TPressElems {
@@ -60,20 +65,23 @@ struct TPressElems {
   const TPelResPressInd* IndElem = nullptr;
   const TPelResPressInserts* Inserts = nullptr;
   int TitlesCount = 0, IndCount = 0;
-  explicit TPressElems(const TPelResElemList& Elems) {
-    for (int I = 0; I < Elems.Count(); ++I) {
-      const TPelResElem* E = Elems.GetElem(I);
-      if (!E || !E->Is<TPelResElemPress>()) continue;
-      if (const auto* T = As<TPelResPressTitles>(E)) {
-        if (!Titles) Titles = T;
+  explicit TPressElems(const TPelRes& Cell) {
+    const ClassInfo& Press = TPelResElemPress::StaticClass();
+    const ClassInfo& TitlesClass = TPelResPressTitles::StaticClass();
+    const ClassInfo& IndClass = TPelResPressInd::StaticClass();
+    const ClassInfo& InsertsClass = TPelResPressInserts::StaticClass();
+    Cell.ForEachElem([&](const TPelResElem* E, const ClassInfo& C) {
+      if (!C.InheritsFrom(Press)) return;
+      if (C.InheritsFrom(TitlesClass)) {
+        if (!Titles) Titles = static_cast<const TPelResPressTitles*>(E);
         ++TitlesCount;
-      } else if (const auto* D = As<TPelResPressInd>(E)) {
-        if (!IndElem) IndElem = D;
+      } else if (C.InheritsFrom(IndClass)) {
+        if (!IndElem) IndElem = static_cast<const TPelResPressInd*>(E);
         ++IndCount;
-      } else if (const auto* P = As<TPelResPressInserts>(E)) {
-        if (!Inserts) Inserts = P;
+      } else if (C.InheritsFrom(InsertsClass)) {
+        if (!Inserts) Inserts = static_cast<const TPelResPressInserts*>(E);
       }
-    }
+    });
   }
   // The chosen indicator (null without one).
   const TPelSubElemPressInd* Chosen() const {
@@ -86,13 +94,12 @@ struct TPressElems {
   const TPelSubParInsertsPress* Plan() const {
     return Inserts ? As<TPelSubParInsertsPress>(Inserts->SubPar) : nullptr;
   }
-  // The title records of the only titles element.
-  std::vector<TPelTitleDayRec> OnlyTitleRecords() const {
-    std::vector<TPelTitleDayRec> Recs;
+  // The title records of the only titles element, into Recs (its room kept).
+  void OnlyTitleRecords(std::vector<TPelTitleDayRec>& Recs) const {
+    Recs.clear();
     if (Titles && TitlesCount == 1)
       for (const TPelTitleDayRec& R : Titles->Titles)
         if (R.Title) Recs.push_back(R);
-    return Recs;
   }
 };
 
@@ -393,7 +400,7 @@ double PressCostSum(TPelRes& Cell, bool WithInsertions) {
 bool PressInsertionValue(TPelRes& Cell) {
   const TGimPressInd* Ind = Indicator(Cell);
   if (!Ind || !Ind->Is<TGimPressInd_Inserts>()) return false;
-  if (!MediaIndStat(Cell) || TitlesCount(Cell.AllElems) >= 2) {
+  if (!MediaIndStat(Cell) || TitlesCount(Cell) >= 2) {
     Cell.NoData = true;
     return true;
   }
@@ -464,13 +471,14 @@ struct TMeanCases {
   }
 };
 
-// The checks of a mean-type cell over N cases; for a cell to sum, S describes what it reads.
+// The checks of a mean-type cell over N cases; for a cell to sum, S describes what it reads
+// (every field of S is set then, so that one S serves cell after cell).
 TPressStart BeginMean(TPelRes& Cell, const TPressElems& E, size_t N, TMeanSource& S) {
   S.Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
   S.Ind = E.Ind();
   if (!S.Press || !S.Ind || S.Ind->ByResp()) return TPressStart::NotHandled;
   const TGimPressInd& Ind = *S.Ind;
-  S.Recs = E.OnlyTitleRecords();
+  E.OnlyTitleRecords(S.Recs);
   if (E.TitlesCount != 1 || (CellDayCount(S.Recs) > 0 && !Ind.UsesDays())) {
     Cell.NoData = true;
     return TPressStart::Done;
@@ -609,7 +617,7 @@ void FinishMean(TPelRes& Cell, const TMeanSource& S, const TCellSums& U, double&
 bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weight) {
   TMeanSource S;
   const size_t N = Mask.size();
-  switch (BeginMean(Cell, TPressElems(Cell.AllElems), N, S)) {
+  switch (BeginMean(Cell, TPressElems(Cell), N, S)) {
     case TPressStart::NotHandled:
       return false;
     case TPressStart::Done:
@@ -640,7 +648,7 @@ bool PressMeanValue(TPelRes& Cell, TPelFlags& Mask, double& Count, double& Weigh
 
 bool PressDistributionApplies(const TPelRes& Cell) {
   const TGimPressInd* Ind = Indicator(Cell);
-  return Ind && Ind->Is<TGimPressInd_FDBased>() && TitlesCount(Cell.AllElems) == 1;
+  return Ind && Ind->Is<TGimPressInd_FDBased>() && TitlesCount(Cell) == 1;
 }
 
 namespace {
@@ -903,13 +911,32 @@ inline void OneClassOrNone(const TDistSource& S, double None, double* D) {
   if (S.K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
 }
 
+// The codes some record has of each coded column asked for, ascending: the tables per code are
+// filled for these codes only, as a record has no other. A list stays where it is while more
+// columns are asked for.
+class TPresentCodes {
+ public:
+  std::span<const uint8_t> Of(const TPelCodedColumn& Column) {
+    for (const auto& [C, Codes] : FLists)
+      if (C == &Column) return Codes;
+    std::vector<uint8_t> Codes;
+    Codes.reserve(
+        static_cast<size_t>(std::count(Column.Present.begin(), Column.Present.end(), true)));
+    for (size_t K = 0; K < Column.Present.size(); ++K)
+      if (Column.Present[K]) Codes.push_back(static_cast<uint8_t>(K));
+    return FLists.emplace_back(&Column, std::move(Codes)).second;
+  }
+
+ private:
+  std::vector<std::pair<const TPelCodedColumn*, std::vector<uint8_t>>> FLists;
+};
+
 // A distribution item read through the codes of its column: per code, whether a case keeps
 // its place, the contacts it adds and its chance of no contact, as the item's reading
 // probability gives them.
 struct TCodedItem {
   const uint8_t* Codes = nullptr;
-  const std::array<bool, 256>* PresentCodes = nullptr;  // the codes some record has
-  bool Present(size_t Code) const { return (*PresentCodes)[Code]; }
+  const TPelCodedColumn* Column = nullptr;
   std::array<uint8_t, 256> Valid{};
   std::array<double, 256> Contacts{};
   std::array<double, 256> None{};
@@ -917,7 +944,8 @@ struct TCodedItem {
 
 // The coded items of S, when it counts one class or none and the column store keeps every
 // item's reading data by codes; Items stays empty otherwise.
-void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) {
+void CodedItems(const TDistSource& S, size_t N, TPresentCodes& Present,
+                std::vector<TCodedItem>& Items) {
   Items.clear();
   if (S.K > 1) return;
   for (const TContactItem& It : S.Items)
@@ -927,9 +955,8 @@ void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) 
     const TContactItem& It = S.Items[I];
     TCodedItem& C = Items[I];
     C.Codes = It.Coded->Column->Codes.data();
-    C.PresentCodes = &It.Coded->Column->Present;
-    for (size_t K = 0; K < C.Valid.size(); ++K) {
-      if (!C.Present(K)) continue;
+    C.Column = It.Coded->Column.get();
+    for (const uint8_t K : Present.Of(*C.Column)) {
       const double X = It.Coded->Reading[K];
       C.Valid[K] = X >= 0 && X <= 1 ? 1 : 0;
       C.Contacts[K] = S.HasPlan ? X * It.N : X;
@@ -990,7 +1017,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
   const size_t N = Mask.size();
   TDistSource S;
   std::vector<float> NoReading;
-  switch (BeginDistribution(Cell, TPressElems(Cell.AllElems), N, S, NoReading)) {
+  switch (BeginDistribution(Cell, TPressElems(Cell), N, S, NoReading)) {
     case TPressStart::NotHandled:
       return false;
     case TPressStart::Done:
@@ -1040,8 +1067,8 @@ struct TMeanColumn {
 
 // Two mean sources whose columns give the same sums of each case: the same columns, insertions
 // and counting values.
-bool SameMeanColumns(const TMeanSource& A, const std::vector<TMeanColumn>& ACols,
-                     const TMeanSource& B, const std::vector<TMeanColumn>& BCols) {
+bool SameMeanColumns(const TMeanSource& A, std::span<const TMeanColumn> ACols, const TMeanSource& B,
+                     std::span<const TMeanColumn> BCols) {
   if (A.Recset != B.Recset || ACols.size() != BCols.size()) return false;
   for (size_t I = 0; I < ACols.size(); ++I) {
     const TMeanColumn& X = ACols[I];
@@ -1057,18 +1084,22 @@ bool SameMeanColumns(const TMeanSource& A, const std::vector<TMeanColumn>& ACols
 // a base and First times its weight as value, or (the average frequency) a base with First to
 // the reach and Second to the contacts.
 struct TCodeTerm {
-  enum TKind : uint8_t { Nothing, Excluded, Value, Frequency } Kind = Nothing;
-  double First = 0, Second = 0;
+  enum TKind : uint8_t { Nothing, Excluded, Value, Frequency } Kind;
+  double First, Second;
 };
 struct TCodeTerms {
+  // The terms are set for the codes some record has, and only these are read: a table is not
+  // cleared first (= default would clear it on value-initialization).
+  TCodeTerms() {}                  // NOLINT(modernize-use-equals-default): see above
   const uint8_t* Codes = nullptr;  // null: the source is not read through a table
-  std::array<TCodeTerm, 256> Term{};
+  std::array<TCodeTerm, 256> Term;
   // How each code's term enters the bases (BaseKind), and whether the terms are the average
   // frequency's.
   std::array<uint8_t, 256> Kinds{};
   bool Frequency = false;
-  void Finish() {
-    for (size_t K = 0; K < Term.size(); ++K) {
+  // Kinds and Frequency from the terms of the codes Present (the others are nothing).
+  void Finish(std::span<const uint8_t> Present) {
+    for (const uint8_t K : Present) {
       const TCodeTerm::TKind Kind = Term[K].Kind;
       Kinds[K] = Kind == TCodeTerm::Nothing ? 0 : Kind == TCodeTerm::Excluded ? 1 : 2;
       Frequency = Frequency || Kind == TCodeTerm::Frequency;
@@ -1077,14 +1108,16 @@ struct TCodeTerms {
 };
 
 // The table of a mean source of one column kept by codes.
-void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
+void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TPresentCodes& Present,
+                   TCodeTerms& T) {
   T.Codes = C.Coded->Codes.data();
-  for (size_t K = 0; K < T.Term.size(); ++K) {
-    if (!C.Coded->Present[K]) continue;
+  const std::span<const uint8_t> Codes = Present.Of(*C.Coded);
+  for (const uint8_t K : Codes) {
     double Sum = 0, Wts = 0;
     uint8_t Excluded = 0;
     AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[K], C.Counts[K] != 0);
     TCodeTerm& E = T.Term[K];
+    E = {TCodeTerm::Nothing, 0, 0};
     if (Excluded)
       E.Kind = TCodeTerm::Excluded;
     else if (S.GRP)
@@ -1092,17 +1125,18 @@ void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
     else if (Wts > 0)
       E = {TCodeTerm::Value, Sum / Wts, 0};
   }
-  T.Finish();
+  T.Finish(Codes);
 }
 
 // The table of a distribution source of one class or none and one coded item.
-void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) {
+void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TPresentCodes& Present,
+                   TCodeTerms& T) {
   T.Codes = Item.Codes;
-  for (size_t K = 0; K < T.Term.size(); ++K) {
-    if (!Item.Present(K)) continue;
+  const std::span<const uint8_t> Codes = Present.Of(*Item.Column);
+  for (const uint8_t K : Codes) {
     TCodeTerm& E = T.Term[K];
     if (!Item.Valid[K]) {
-      E.Kind = TCodeTerm::Excluded;
+      E = {TCodeTerm::Excluded, 0, 0};
       continue;
     }
     // A record whose code is K: its contacts and chance of no contact from this one item.
@@ -1114,7 +1148,7 @@ void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) 
     CaseTerms(S, D, Contacts, First, Second);
     E = {S.AF ? TCodeTerm::Frequency : TCodeTerm::Value, First, Second};
   }
-  T.Finish();
+  T.Finish(Codes);
 }
 
 // The sums of the cells of one source and mask read through its table.
@@ -1126,20 +1160,46 @@ struct TTermUser {
   TCellSums Sums;
 };
 
-// The users of the group's masks G0..G1 among the cells of sources read through tables, added
-// to Users.
-void TermCells(size_t G0, size_t G1, const std::vector<size_t>& MaskOf,
-               const std::vector<std::vector<size_t>>& CellsOf,
-               const std::vector<TCodeTerms>& Terms, bool Dist, std::vector<TTermUser>& Users) {
+// Items grouped by key, each group's items in their order: the cells of each source, the
+// sources that share each part.
+struct TGroups {
+  std::vector<size_t> Start, Items;
+  // The items I = 0.. of KeyOf by their keys; an item whose key is Count or more is in none.
+  void Make(std::span<const size_t> KeyOf, size_t Count) {
+    Start.assign(Count + 1, 0);
+    for (size_t K : KeyOf)
+      if (K < Count) ++Start[K];
+    size_t Sum = 0;
+    for (size_t& S : Start) Sum += std::exchange(S, Sum);
+    Items.resize(Sum);
+    for (size_t I = 0; I < KeyOf.size(); ++I)
+      if (KeyOf[I] < Count) Items[Start[KeyOf[I]]++] = I;
+    // Each start moved on to its group's end: back by one group.
+    for (size_t K = Count; K > 0; --K) Start[K] = Start[K - 1];
+    Start[0] = 0;
+  }
+  std::span<const size_t> Of(size_t K) const {
+    return {Items.data() + Start[K], Start[K + 1] - Start[K]};
+  }
+};
+
+// No table, source or group.
+constexpr size_t kNone = SIZE_MAX;
+
+// The users of the group's masks G0..G1 among the cells of sources read through tables (the
+// source's table in Terms at TermOf, kNone for a source without), added to Users.
+void TermCells(size_t G0, size_t G1, const std::vector<size_t>& MaskOf, const TGroups& CellsOf,
+               const std::vector<size_t>& TermOf, const std::vector<TCodeTerms>& Terms, bool Dist,
+               std::vector<TTermUser>& Users) {
   std::array<bool, 64> Known{};
-  for (size_t K = 0; K < Terms.size(); ++K) {
-    if (!Terms[K].Codes) continue;
+  for (size_t K = 0; K < TermOf.size(); ++K) {
+    if (TermOf[K] == kNone) continue;
     Known.fill(false);
-    for (size_t I : CellsOf[K]) {
+    for (size_t I : CellsOf.Of(K)) {
       const size_t J = MaskOf[I];
       if (J < G0 || J >= G1 || Known[J - G0]) continue;
       Known[J - G0] = true;
-      Users.push_back({Dist, K, J, &Terms[K], {}});
+      Users.push_back({Dist, K, J, &Terms[TermOf[K]], {}});
     }
   }
 }
@@ -1215,13 +1275,24 @@ constexpr std::array<void (*)(const TTermPass&), 3> SumTermsOf() {
 constexpr std::array<std::array<void (*)(const TTermPass&), 3>, 5> kSumTerms = {
     SumTermsOf<0>(), SumTermsOf<1>(), SumTermsOf<2>(), SumTermsOf<3>(), SumTermsOf<4>()};
 
+// The work lists of SumTermUsers, kept from call to call.
+struct TTermScratch {
+  std::vector<TTermUser*> Values, Frequencies;
+  std::vector<uint8_t> Done;
+  std::vector<std::pair<TTermUser*, const TTermUser*>> Sharing;  // a user, the one it shares
+};
+
 // The records List (ascending) of one mask, with their weights, into the sums of its Users.
 // The users reading the same column take each record's code together; those whose tables take
 // the same codes into their bases (and leave the same ones out) have the same bases, summed
 // once.
-void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW) {
-  std::vector<TTermUser*> Values, Frequencies;
-  std::vector<uint8_t> Done(Users.size());
+void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW,
+                  TTermScratch& Scratch) {
+  std::vector<TTermUser*>& Values = Scratch.Values;
+  std::vector<TTermUser*>& Frequencies = Scratch.Frequencies;
+  std::vector<uint8_t>& Done = Scratch.Done;
+  Done.assign(Users.size(), 0);
+  Scratch.Sharing.clear();
   for (size_t A = 0; A < Users.size(); ++A) {
     if (Done[A]) continue;
     const TCodeTerms& TA = *Users[A].Terms;
@@ -1231,7 +1302,14 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
       const TCodeTerms& TB = *Users[B].Terms;
       if (Done[B] || TB.Codes != TA.Codes || TB.Kinds != TA.Kinds) continue;
       Done[B] = 1;
-      (TB.Frequency ? Frequencies : Values).push_back(&Users[B]);
+      // A user of a table another user reads takes that user's sums, the same sums.
+      std::vector<TTermUser*>& Into = TB.Frequency ? Frequencies : Values;
+      const auto Same = std::find_if(Into.begin(), Into.end(),
+                                     [&](const TTermUser* U) { return U->Terms == &TB; });
+      if (Same == Into.end())
+        Into.push_back(&Users[B]);
+      else
+        Scratch.Sharing.emplace_back(&Users[B], *Same);
     }
     TTermPass P{TA.Codes, TA.Kinds.data(), List, ListW, {}, {}, {}, {}};
     size_t V0 = 0, F0 = 0;
@@ -1251,6 +1329,19 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
       F0 += NF;
     }
   }
+  for (const auto& [User, Of] : Scratch.Sharing) User->Sums = Of->Sums;
+}
+
+// The same terms in two tables: every term a record can take (of a code whose kind is Value or
+// Frequency), bit for bit.
+bool SameTerms(const TCodeTerms& A, const TCodeTerms& B) {
+  if (A.Codes != B.Codes || A.Frequency != B.Frequency || A.Kinds != B.Kinds) return false;
+  for (size_t K = 0; K < A.Kinds.size(); ++K)
+    if (A.Kinds[K] == 2 &&
+        (std::bit_cast<uint64_t>(A.Term[K].First) != std::bit_cast<uint64_t>(B.Term[K].First) ||
+         std::bit_cast<uint64_t>(A.Term[K].Second) != std::bit_cast<uint64_t>(B.Term[K].Second)))
+      return false;
+  return true;
 }
 
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
@@ -1284,12 +1375,16 @@ class TPressTableCells final : public TPelResMediaCells {
     std::shared_ptr<const TPelDoubleColumn> Doubles;
   };
   std::map<std::pair<const TPelRecset*, std::string>, TColumnRead> ColumnsRead;
+  // The columns of Sources not read yet, looked up together.
+  void FindMeanColumns(const std::vector<TMeanSource>& Sources, size_t N);
   bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
+  TTermScratch TermScratch;
+  TPresentCodes Present;
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
   if (!Cell.Stat || Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
-  const TPressElems E(Cell.AllElems);
+  const TPressElems E(Cell);
   if (E.TitlesCount != 1 || E.IndCount != 1) return false;
   // A by-respondent indicator narrows the cell's masks; other indicators than these have
   // direct values or nothing to sum.
@@ -1312,7 +1407,7 @@ bool TPressTableCells::Take(TPelRes& Cell) {
 // its respondents.
 bool TPressTableCells::TakeSelecting(TPelRes& Cell) {
   if (Cell.Manager != &M || !Cell.Survey || !Cell.Survey->PressDef()) return false;
-  const TPressElems E(Cell.AllElems);
+  const TPressElems E(Cell);
   if (E.IndCount > 1) return false;
   const TGimPressInd* Ind = E.Ind();
   return !Ind || Ind->ByResp();
@@ -1344,32 +1439,44 @@ bool TPressTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
   return true;
 }
 
-// The columns of S as the column store keeps them; False when a column cannot be read whole
-// (the cells are then computed alone).
+void TPressTableCells::FindMeanColumns(const std::vector<TMeanSource>& Sources, size_t N) {
+  // The sources of the table read the same few columns: each is looked up once.
+  std::map<TPelRecset*, std::vector<std::string>> Names;
+  for (const TMeanSource& S : Sources)
+    ForEachMeanColumn(S, [&](int, const std::string& Name) {
+      if (!Name.empty() && ColumnsRead.try_emplace({S.Recset, Name}).second)
+        Names[S.Recset].push_back(Name);
+    });
+  for (const auto& [Recset, RecsetNames] : Names) {
+    const std::vector<TPelCol*> Cols = Recset->FindCols(RecsetNames);
+    for (size_t I = 0; I < Cols.size(); ++I) {
+      TColumnRead& Read = ColumnsRead[{Recset, RecsetNames[I]}];
+      Read.Col = Cols[I];
+      if (!Read.Col) continue;
+      Read.Coded = M.Columns().Codes(*Recset, M.R, Read.Col);
+      if (!Read.Coded || Read.Coded->Codes.size() != N) {
+        Read.Coded = nullptr;
+        Read.Doubles = M.Columns().Doubles(*Recset, M.R, Read.Col);
+      }
+    }
+  }
+}
+
+// The columns of S as the column store keeps them (FindMeanColumns looked them up), appended to
+// Cols; False when a column cannot be read whole (the cells are then computed alone).
 bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols) {
   bool Whole = true;
   ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
     if (Name.empty()) return;
-    // The sources of the table read the same few columns: each is looked up once.
-    auto [It, New] = ColumnsRead.try_emplace({S.Recset, Name});
-    TColumnRead& Read = It->second;
-    if (New) {
-      Read.Col = S.Recset->FindCol(Name);
-      if (Read.Col) {
-        Read.Coded = M.Columns().Codes(*S.Recset, M.R, Read.Col);
-        if (!Read.Coded || Read.Coded->Codes.size() != N) {
-          Read.Coded = nullptr;
-          Read.Doubles = M.Columns().Doubles(*S.Recset, M.R, Read.Col);
-        }
-      }
-    }
-    if (!Read.Col) return;  // a missing column contributes nothing
+    const auto It = ColumnsRead.find({S.Recset, Name});
+    if (It == ColumnsRead.end() || !It->second.Col) return;  // a missing column adds nothing
+    const TColumnRead& Read = It->second;
     TMeanColumn C;
     C.Ins = Ins;
     C.Coded = Read.Coded;
     if (C.Coded) {
-      for (size_t K = 0; K < C.Counts.size(); ++K)
-        C.Counts[K] = C.Coded->Present[K] && MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
+      for (const uint8_t K : Present.Of(*C.Coded))
+        C.Counts[K] = MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
     } else {
       C.Doubles = Read.Doubles;
       if (!C.Doubles || C.Doubles->size() != N) Whole = false;
@@ -1389,10 +1496,11 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::unique_ptr<TDistSource>> DistSources;
   std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
   TDistSource Dist;
+  TMeanSource S;
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
-    const TPressElems E(Cell.AllElems);
+    const TPressElems E(Cell);
     Dist.Items.clear();
     TPressStart Start = BeginDistribution(Cell, E, N, Dist, NoReading);
     if (Start == TPressStart::Sum) {
@@ -1403,12 +1511,11 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       continue;
     }
     if (Start == TPressStart::Done) continue;
-    TMeanSource S;
     Start = BeginMean(Cell, E, N, S);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
       while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
-      if (K == MeanSources.size()) MeanSources.push_back(std::move(S));
+      if (K == MeanSources.size()) MeanSources.push_back(S);
       SourceOf[I] = {0, K};
     } else if (Start == TPressStart::NotHandled) {
       Cell.NoData = true;
@@ -1419,10 +1526,35 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<const uint8_t*> Distinct;
   std::vector<size_t> MaskOf;
   DistinctMasks(Masks, Distinct, MaskOf);
-  std::vector<std::vector<TMeanColumn>> MeanCols(MeanSources.size());
+  // The columns of each mean source, one after the other.
+  std::vector<TMeanColumn> MeanColumnList;
+  std::vector<size_t> MeanColumnStart(MeanSources.size() + 1, 0);
   std::vector<uint8_t> MeanWhole(MeanSources.size());
-  for (size_t K = 0; K < MeanSources.size(); ++K)
-    MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanCols[K]) ? 1 : 0;
+  FindMeanColumns(MeanSources, N);
+  for (size_t K = 0; K < MeanSources.size(); ++K) {
+    MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanColumnList) ? 1 : 0;
+    MeanColumnStart[K + 1] = MeanColumnList.size();
+  }
+  auto MeanCols = [&](size_t K) {
+    return std::span<const TMeanColumn>(MeanColumnList)
+        .subspan(MeanColumnStart[K], MeanColumnStart[K + 1] - MeanColumnStart[K]);
+  };
+  // The same columns as the records are read: the codes, each code's value and whether it
+  // counts at hand (no codes: a column of doubles).
+  struct TColumnRead {
+    const uint8_t* Codes;
+    const double* Value;
+    const uint8_t* Counts;
+    const double* Doubles;
+    int Ins;
+  };
+  std::vector<TColumnRead> ColumnReads;
+  ColumnReads.reserve(MeanColumnList.size());
+  for (const TMeanColumn& C : MeanColumnList)
+    ColumnReads.push_back(C.Coded ? TColumnRead{C.Coded->Codes.data(), C.Coded->Value.data(),
+                                                C.Counts.data(), nullptr, C.Ins}
+                                  : TColumnRead{nullptr, nullptr, nullptr,
+                                                C.Doubles ? C.Doubles->data() : nullptr, C.Ins});
   // The sources whose cases have the same parts share their computation: each mean source
   // the first with the same columns, each distribution source the first with the same
   // distributions.
@@ -1431,7 +1563,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     MeanPart[K] = K;
     for (size_t J = 0; J < K; ++J)
       if (MeanWhole[J] && MeanWhole[K] &&
-          SameMeanColumns(MeanSources[J], MeanCols[J], MeanSources[K], MeanCols[K])) {
+          SameMeanColumns(MeanSources[J], MeanCols(J), MeanSources[K], MeanCols(K))) {
         MeanPart[K] = J;
         break;
       }
@@ -1445,18 +1577,23 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       }
   }
   // The cells of each source, and the sources that share each part.
-  std::vector<std::vector<size_t>> MeanCells(MeanSources.size()), DistCells(DistSources.size());
-  for (size_t I = 0; I < Cells.size(); ++I)
-    if (SourceOf[I].first >= 0)
-      (SourceOf[I].first == 0 ? MeanCells : DistCells)[SourceOf[I].second].push_back(I);
-  std::vector<std::vector<size_t>> MeanSharing(MeanSources.size()), DistSharing(DistSources.size());
-  for (size_t K = 0; K < MeanSources.size(); ++K) MeanSharing[MeanPart[K]].push_back(K);
-  for (size_t K = 0; K < DistSources.size(); ++K) DistSharing[DistPart[K]].push_back(K);
+  TGroups MeanCells, DistCells, MeanSharing, DistSharing;
+  {
+    std::vector<size_t> SourceKey(Cells.size());
+    for (size_t I = 0; I < Cells.size(); ++I)
+      SourceKey[I] = SourceOf[I].first == 0 ? SourceOf[I].second : kNone;
+    MeanCells.Make(SourceKey, MeanSources.size());
+    for (size_t I = 0; I < Cells.size(); ++I)
+      SourceKey[I] = SourceOf[I].first == 1 ? SourceOf[I].second : kNone;
+    DistCells.Make(SourceKey, DistSources.size());
+  }
+  MeanSharing.Make(MeanPart, MeanSources.size());
+  DistSharing.Make(DistPart, DistSources.size());
   // The mean parts whose columns cannot be read whole are computed cell by cell.
   for (size_t P = 0; P < MeanSources.size(); ++P)
     if (MeanPart[P] == P && !MeanWhole[P])
-      for (size_t K : MeanSharing[P])
-        for (size_t I : MeanCells[K]) {
+      for (size_t K : MeanSharing.Of(P))
+        for (size_t I : MeanCells.Of(K)) {
           TPelFlags Mask(Masks[I], Masks[I] + N);
           PressMeanValue(*Cells[I], Mask, Counts[I], Weights[I]);
         }
@@ -1465,7 +1602,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::vector<TCodedItem>> DistCoded(DistSources.size());
   for (size_t P = 0; P < DistSources.size(); ++P)
     if (DistPart[P] == P) {
-      CodedItems(*DistSources[P], N, DistCoded[P]);
+      CodedItems(*DistSources[P], N, Present, DistCoded[P]);
       if (DistCoded[P].empty()) NeedReading(M, *DistSources[P]);
     }
   // The users of every part in a group: the sources that share it with cells of the group,
@@ -1484,32 +1621,55 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<TPart> MeanParts, DistParts;
   std::vector<TDistWork> DistWork;
   // The sources whose each case's part follows from the code of one column: their parts are
-  // read from a table per code.
-  std::vector<TCodeTerms> MeanTerms(MeanSources.size()), DistTerms(DistSources.size());
+  // read from a table per code (in Terms, at the source's TermOf).
+  std::vector<size_t> MeanTermOf(MeanSources.size(), kNone), DistTermOf(DistSources.size(), kNone);
+  size_t TermCount = 0;
   for (size_t K = 0; K < MeanSources.size(); ++K) {
     const size_t P = MeanPart[K];
-    if (MeanWhole[P] && MeanCols[P].size() == 1 && MeanCols[P][0].Coded)
-      MeanCodeTerms(MeanSources[K], MeanCols[P][0], MeanTerms[K]);
+    if (MeanWhole[P] && MeanCols(P).size() == 1 && MeanCols(P)[0].Coded)
+      MeanTermOf[K] = TermCount++;
   }
   for (size_t K = 0; K < DistSources.size(); ++K)
-    if (DistCoded[DistPart[K]].size() == 1)
-      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], DistTerms[K]);
-  std::vector<TTermUser> TermUsers;
+    if (DistCoded[DistPart[K]].size() == 1) DistTermOf[K] = TermCount++;
+  std::vector<TCodeTerms> Terms(TermCount);
+  for (size_t K = 0; K < MeanSources.size(); ++K)
+    if (MeanTermOf[K] != kNone)
+      MeanCodeTerms(MeanSources[K], MeanCols(MeanPart[K])[0], Present, Terms[MeanTermOf[K]]);
+  for (size_t K = 0; K < DistSources.size(); ++K)
+    if (DistTermOf[K] != kNone)
+      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], Present, Terms[DistTermOf[K]]);
+  // Sources of the same terms (the readership and the rating points of one insertion, say)
+  // read the first such table: their sums are then made once.
+  {
+    std::vector<size_t> First(TermCount);
+    for (size_t T = 0; T < TermCount; ++T) {
+      First[T] = T;
+      for (size_t E = 0; E < T; ++E)
+        if (First[E] == E && SameTerms(Terms[E], Terms[T])) {
+          First[T] = E;
+          break;
+        }
+    }
+    for (size_t& T : MeanTermOf)
+      if (T != kNone) T = First[T];
+    for (size_t& T : DistTermOf)
+      if (T != kNone) T = First[T];
+  }
+  std::vector<TTermUser> TermUsers, SortedUsers;
   std::vector<int32_t> List;
   std::vector<double> ListW;
   for (size_t G0 = 0; G0 < Distinct.size(); G0 += kGroup) {
     const size_t G1 = std::min(G0 + kGroup, Distinct.size());
     auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
-    auto AddUsers = [&](size_t P, const std::vector<size_t>& Sharing,
-                        const std::vector<std::vector<size_t>>& CellsOf,
-                        const std::vector<TCodeTerms>& Terms, std::vector<TUser>& Users,
+    auto AddUsers = [&](size_t P, std::span<const size_t> Sharing, const TGroups& CellsOf,
+                        const std::vector<size_t>& TermOf, std::vector<TUser>& Users,
                         std::vector<TPart>& Parts) {
       const size_t U0 = Users.size();
       uint32_t All = 0;
       for (size_t K : Sharing) {
-        if (Terms[K].Codes) continue;
+        if (TermOf[K] != kNone) continue;
         uint32_t Bits = 0;
-        for (size_t I : CellsOf[K])
+        for (size_t I : CellsOf.Of(K))
           if (InGroup(I)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
         if (!Bits) continue;
         Users.push_back({K, Bits, {}});
@@ -1524,14 +1684,22 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     DistWork.clear();
     for (size_t P = 0; P < MeanSources.size(); ++P)
       if (MeanPart[P] == P && MeanWhole[P])
-        AddUsers(P, MeanSharing[P], MeanCells, MeanTerms, MeanUsers, MeanParts);
+        AddUsers(P, MeanSharing.Of(P), MeanCells, MeanTermOf, MeanUsers, MeanParts);
     for (size_t P = 0; P < DistSources.size(); ++P)
-      if (DistPart[P] == P) AddUsers(P, DistSharing[P], DistCells, DistTerms, DistUsers, DistParts);
+      if (DistPart[P] == P)
+        AddUsers(P, DistSharing.Of(P), DistCells, DistTermOf, DistUsers, DistParts);
     TermUsers.clear();
-    TermCells(G0, G1, MaskOf, MeanCells, MeanTerms, false, TermUsers);
-    TermCells(G0, G1, MaskOf, DistCells, DistTerms, true, TermUsers);
-    std::stable_sort(TermUsers.begin(), TermUsers.end(),
-                     [](const TTermUser& A, const TTermUser& B) { return A.Mask < B.Mask; });
+    TermCells(G0, G1, MaskOf, MeanCells, MeanTermOf, Terms, false, TermUsers);
+    TermCells(G0, G1, MaskOf, DistCells, DistTermOf, Terms, true, TermUsers);
+    // By mask, each mask's users in the order they came.
+    {
+      std::array<size_t, kGroup + 1> At{};
+      for (const TTermUser& U : TermUsers) ++At[U.Mask - G0 + 1];
+      for (size_t J = 1; J < At.size(); ++J) At[J] += At[J - 1];
+      SortedUsers.resize(TermUsers.size());
+      for (const TTermUser& U : TermUsers) SortedUsers[At[U.Mask - G0]++] = U;
+      TermUsers.swap(SortedUsers);
+    }
     // The cells read through tables: for each mask, its records and their weights listed once,
     // then each column's code of each record into the sums of every cell of the mask that reads
     // that column.
@@ -1548,10 +1716,10 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       ListW.resize(L);
       for (size_t I = 0; I < L; ++I) ListW[I] = W[static_cast<size_t>(List[I])];
       SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0),
-                   std::span<const int32_t>(List.data(), L), ListW.data());
+                   std::span<const int32_t>(List.data(), L), ListW.data(), TermScratch);
     }
     for (const TTermUser& U : TermUsers)
-      for (size_t I : (U.Dist ? DistCells : MeanCells)[U.Source])
+      for (size_t I : (U.Dist ? DistCells : MeanCells).Of(U.Source))
         if (MaskOf[I] == U.Mask) {
           if (U.Dist)
             FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums, Counts[I], Weights[I]);
@@ -1580,18 +1748,21 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     auto Block = [&](size_t Count) {
       for (const TPart& Pt : MeanParts) {
         const TGimPressInd& Ind = *MeanSources[Pt.Part].Ind;
+        const TColumnRead* const Reads = ColumnReads.data() + MeanColumnStart[Pt.Part];
+        const size_t ReadCount = MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part];
         for (size_t X = 0; X < Count; ++X) {
           const size_t R = Rs[X];
           const uint32_t InR = In[R];
           if (!(InR & Pt.All)) continue;
           double Sum = 0, Wts = 0;
           uint8_t Excluded = 0;
-          for (const TMeanColumn& C : MeanCols[Pt.Part]) {
-            if (C.Coded) {
-              const uint8_t Code = C.Coded->Codes[R];
-              AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[Code], C.Counts[Code] != 0);
+          for (size_t K = 0; K < ReadCount; ++K) {
+            const TColumnRead& C = Reads[K];
+            if (C.Codes) {
+              const uint8_t Code = C.Codes[R];
+              AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Value[Code], C.Counts[Code] != 0);
             } else {
-              const double V = (*C.Doubles)[R];
+              const double V = C.Doubles[R];
               AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
             }
             if (Excluded) break;
@@ -1706,12 +1877,12 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     }
     if (Count) Block(Count);
     for (const TUser& U : MeanUsers)
-      for (size_t I : MeanCells[U.Source])
+      for (size_t I : MeanCells.Of(U.Source))
         if (InGroup(I))
           FinishMean(*Cells[I], MeanSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
                      Weights[I]);
     for (const TUser& U : DistUsers)
-      for (size_t I : DistCells[U.Source])
+      for (size_t I : DistCells.Of(U.Source))
         if (InGroup(I))
           FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
                              Weights[I]);

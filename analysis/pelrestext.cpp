@@ -1,5 +1,6 @@
 // What a calculated cell shows: its text, the text of a value for export, its spreadsheet
 // number mask, its value for charts, and whether it takes an optimisation limit.
+#include <bit>
 #include <cmath>
 
 #include "analysis/pelparbase.h"
@@ -31,14 +32,36 @@ bool TPelRes::IsMediaStatWithoutIndicator() const {
 
 bool TPelRes::OnLimitRow() const { return PelResMedia().LimitItem(*this) == 1; }
 
+const std::string& TPelRes::StatValueText(const TFormatSettings& FS, int ADecimals) {
+  const auto* Media = As<TGimStatMedia>(Stat);
+  const void* Indicator = Media ? Media->Indicator : nullptr;
+  const uint64_t Bits = std::bit_cast<uint64_t>(Value);
+  TValueText& T = FValueText;
+  if (T.Stat != Stat || T.Class != &Stat->ClassType() || T.Indicator != Indicator ||
+      T.Decimals != ADecimals || T.Value != Bits || T.DecimalSeparator != FS.DecimalSeparator ||
+      T.ThousandSeparator != FS.ThousandSeparator) {
+    T.Text = Stat->FormatValue(FS, ADecimals, Value);
+    T.Stat = Stat;
+    T.Class = &Stat->ClassType();
+    T.Indicator = Indicator;
+    T.Decimals = ADecimals;
+    T.Value = Bits;
+    T.DecimalSeparator = FS.DecimalSeparator;
+    T.ThousandSeparator = FS.ThousandSeparator;
+  }
+  return T.Text;
+}
+
 int TPelRes::Decimals() const {
   if (!Stat) return -1;
-  const TPelParStats* P = StatsPar();
-  const TPelParStats Defaults;
-  const TPelParStats& S = P ? *P : Defaults;
-  if (Stat->IsPercent()) return GimStatDecimals(S.DecPlacesPct);
-  if (Stat->IsSummary()) return GimStatDecimals(S.DecPlacesMeans);
-  return -1;
+  // A parameter's defaults stand in for a missing statistics parameter (made only then).
+  auto Of = [this](const TPelParStats& S) {
+    if (Stat->IsPercent()) return GimStatDecimals(S.DecPlacesPct);
+    if (Stat->IsSummary()) return GimStatDecimals(S.DecPlacesMeans);
+    return -1;
+  };
+  if (const TPelParStats* P = StatsPar()) return Of(*P);
+  return Of(TPelParStats());
 }
 
 std::string TPelRes::BaseText(bool Raw) const {
@@ -68,7 +91,7 @@ void TPelRes::GetDisplayText(std::string& Text, double& AValue) {
   } else if (!Stat) {
     Text.clear();
   } else {
-    Text = Stat->FormatValue(Settings(), Decimals(), Value);
+    Text = StatValueText(Settings(), Decimals());
     const TPelParStats* P = StatsPar();
     // The sign follows real values only: "--" stays "--".
     if (IsRealValue(Value) && Stat->ShowsPctSign() && P && P->ShowsPctSign()) Text += "%";

@@ -146,6 +146,19 @@ TPelCol* TPelRecset::FindCol(std::string_view Name) const {
   return Cols ? As<TPelCol>(Cols->FindCol(Name)) : nullptr;
 }
 
+std::vector<TPelCol*> TPelRecset::FindCols(std::span<const std::string> Names) const {
+  std::vector<std::string> Lower;
+  Lower.reserve(Names.size());
+  for (const std::string& N : Names) Lower.push_back(LowerCase(N));
+  std::vector<size_t> Order(Names.size());
+  for (size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+  std::sort(Order.begin(), Order.end(), [&](size_t A, size_t B) { return Lower[A] < Lower[B]; });
+  std::vector<TPelCol*> Found(Names.size(), nullptr);
+  for (size_t I : Order)
+    if (!Lower[I].empty()) Found[I] = FindCol(Lower[I]);
+  return Found;
+}
+
 TStream& TPelRecset::DataStream() const {
   auto* S = As<TPelSurvey>(Survey);
   if (!S) throw EStreamError("The record set belongs to no opened survey");

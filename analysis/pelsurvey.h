@@ -123,6 +123,11 @@ class TPelRecset : public TMerRecset {
   int ReservedQuery() const override { return 0; }
 
   TPelCol* FindCol(std::string_view Name) const;
+  // The column of each of Names (null where there is none, and for an empty name), looked up
+  // by FindCol in the order of the names: the list keeps its columns sorted by name and FindCol
+  // searches on from its last hit, so the names cost a few comparisons each instead of half a
+  // circle.
+  std::vector<TPelCol*> FindCols(std::span<const std::string> Names) const;
 
  private:
   TStream& DataStream() const;

@@ -240,9 +240,12 @@ TPelGroup* PeekGroup(TPelResElem* Ref) {
 }
 
 bool HasGridElem(const TPelRes& Cell) {
-  for (int I = 0; I < Cell.AllElems.Count(); ++I)
-    if (const auto* V = As<TPelResVarVal>(Cell.AllElems.GetElem(I)); V && V->Axis) return true;
-  return false;
+  bool Grid = false;
+  const ClassInfo& VarVal = TPelResVarVal::StaticClass();
+  Cell.ForEachElem([&](const TPelResElem* E, const ClassInfo& C) {
+    Grid = Grid || (C.InheritsFrom(VarVal) && static_cast<const TPelResVarVal*>(E)->Axis);
+  });
+  return Grid;
 }
 
 // An element of a cell's axis steps: it narrows base B (0 row, 1 column) from its side
@@ -333,6 +336,8 @@ class TTableCalc {
   // The description of the layout, while the plan may be kept; Keepable: everything the
   // plan reads is named by content.
   bool Describing = false, Keepable = false;
+  // The layout is still described: a plan that cannot be kept needs no description.
+  bool Describes() const { return Describing && Keepable; }
   std::vector<int64_t> Layout;
   std::vector<std::string> Names;
   std::unordered_map<const void*, int64_t> NameOf;
@@ -424,27 +429,27 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell) {
   C.First = C.Last = Steps.size();
   const bool Involved = PelResMedia().InvolvesCell(Cell);
   if ((Involved && !Media) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
-    if (Describing) Layout.push_back(0);
+    if (Describes()) Layout.push_back(0);
     return C;
   }
   C.Est = Cell.UsesEstBase();
   C.Excl = Cell.ExcludesSysMis();
   if (C.Est && C.Excl) {
-    if (Describing) Layout.push_back(0);
+    if (Describes()) Layout.push_back(0);
     return C;
   }
   if (Involved) {
     C.Media = Media->Take(Cell);
     C.Selecting = !C.Media && Media->TakeSelecting(Cell);
     if (!C.Media && !C.Selecting) {
-      if (Describing) Layout.push_back(0);
+      if (Describes()) Layout.push_back(0);
       return C;
     }
     // A media cell's value, and a media selection, are computed afresh each time: the plan is
     // not kept. Its elements answer for it while its steps are described (a day element builds
     // its group for the cell's indicator).
     Keepable = false;
-    for (int I = 0; I < Cell.AllElems.Count(); ++I) Cell.AllElems.GetItem(I)->SetRes(&Cell);
+    Cell.BindElems();
   }
   Ops.Cell = &Cell;
   Ops.Out = &Steps;
@@ -465,12 +470,12 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell) {
   if (!Selected) {
     Steps.resize(C.First);
     C.Selecting = false;
-    if (Describing) Layout.push_back(0);
+    if (Describes()) Layout.push_back(0);
     return C;
   }
   C.Last = Steps.size();
   C.Planned = true;
-  if (!Describing) return C;
+  if (!Describes()) return C;
   TGimResponse* Values = ValueResponse(Cell);
   Layout.insert(Layout.end(),
                 {1, C.Est, C.Excl, static_cast<int64_t>(C.Last - C.First),
@@ -826,7 +831,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   // The layer is made for the first cell: its elements answer for it again (each cell's
   // calculation bound them to itself, the last cell's last; a day element of the layer builds
   // its group for the answer of the cell it answers for).
-  for (int I = 0; I < First->AllElems.Count(); ++I) First->AllElems.GetItem(I)->SetRes(First);
+  First->BindElems();
   M.PrepareLayer(*First);
   Media = PelResMedia().TableCells(M);
   TPelResBuffers& B = M.Buf();

@@ -199,6 +199,7 @@ class TFormatter {
   }
   // A decimal number or "*" at the current position; -1 when there is none.
   int ReadNumber();
+  // Appends the next argument converted by Type to Body.
   void Convert(char Type, int Precision, std::string& Body);
 
   std::string_view Fmt_;
@@ -304,7 +305,6 @@ std::string TFormatter::Run() {
   // Most results are short numbers that fit in the string itself: room is made only for long
   // formats.
   if (Fmt_.size() > 16) Out.reserve(Fmt_.size() + 16);
-  std::string Body;
   while (Pos_ < Fmt_.size()) {
     const size_t Percent = Fmt_.find('%', Pos_);
     if (Percent == std::string_view::npos) {
@@ -341,12 +341,12 @@ std::string TFormatter::Run() {
     }
     if (Pos_ >= Fmt_.size()) RaiseFormatError(Fmt_);
     const char Type = LowerChar(Fmt_[Pos_++]);
-    Body.clear();
-    Convert(Type, Precision, Body);
-    const size_t Pad = (Width > 0 && size_t(Width) > Body.size()) ? Width - Body.size() : 0;
-    if (!Left) Out.append(Pad, ' ');
-    Out += Body;
-    if (Left) Out.append(Pad, ' ');
+    // Converted at the end of the text, then padded to the width in front or behind.
+    const size_t Start = Out.size();
+    Convert(Type, Precision, Out);
+    const size_t Length = Out.size() - Start;
+    const size_t Pad = (Width > 0 && size_t(Width) > Length) ? Width - Length : 0;
+    if (Pad > 0) Out.insert(Left ? Out.size() : Start, Pad, ' ');
   }
   return Out;
 }

@@ -131,12 +131,24 @@ void TOrvObjectList::SetItem(int Index, TObject* Item) {
 }
 
 void TOrvObjectList::Clear() {
+  // An empty list without heap memory has nothing to free (most lists of a table's cells).
+  if (FItems.empty() && !FItems.OnHeap()) return;
   // The items leave the list before any is freed: a destructor that looks at the list finds
   // it empty.
   TSmallVector<TObject*, 4> Old;
   FItems.MoveTo(Old);
   if (OwnsObjects)
     for (TObject* Item : Old) delete Item;
+}
+
+void TOrvObjectList::ClearKeepingRoom() {
+  if (OwnsObjects) throw EListError("A list that owns its items cannot keep their room");
+  FItems.ClearKeepingRoom();
+}
+
+void TOrvObjectList::TakeRoom(TOrvObjectList& From) {
+  if (!Empty() || !From.Empty()) throw EListError("Only empty lists hand their room over");
+  FItems.TakeRoom(From.FItems);
 }
 
 void TOrvObjectList::Exchange(int A, int B) {

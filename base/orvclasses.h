@@ -98,6 +98,11 @@ class TOrvObjectList : public TObject {
   // Replaces the item at Index (the old one is freed when owning).
   void SetItem(int Index, TObject* Item);
   void Clear();
+  // Empties a list that owns none of its items and keeps its room for as many: a list built
+  // anew over and over allocates once.
+  void ClearKeepingRoom();
+  // Both lists empty: this one takes the room From grew to, From keeps the room inside it.
+  void TakeRoom(TOrvObjectList& From);
   void Exchange(int A, int B);
   void Move(int CurIndex, int NewIndex);
   // Stable sort by Less.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -74,11 +75,26 @@ class TSmallVector {
     FCapacity = N;
     FSize = 0;
   }
+  // The items lie in heap memory (the vector grew beyond the places inside it).
+  bool OnHeap() const { return FData != FInline; }
+  // Empties the vector and keeps its memory for as many items.
+  void ClearKeepingRoom() { FSize = 0; }
+  // Both vectors empty: this one takes the heap memory of Other (giving back its own), and
+  // Other is left with the places inside it.
+  void TakeRoom(TSmallVector& Other) {
+    if (Other.FData == Other.FInline) return;
+    Release();
+    FData = Other.FData;
+    FCapacity = Other.FCapacity;
+    Other.FData = Other.FInline;
+    Other.FCapacity = N;
+  }
   // Hands the items over to Other (which must be empty), leaving this vector empty.
   void MoveTo(TSmallVector& Other) {
     Other.clear();
     if (FData == FInline) {
-      CopyItems(Other.FData, FInline, FSize);
+      // All N places at once, a copy of known size (the places past FSize hold nothing read).
+      std::memcpy(Other.FInline, FInline, sizeof(FInline));
     } else {
       Other.FData = FData;
       Other.FCapacity = FCapacity;

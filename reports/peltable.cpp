@@ -163,8 +163,14 @@ std::unique_ptr<TPelRes> TPelRepElemTable::MakeCell(const TGimWeight* Weight,
   if (FSpareCells.empty()) return std::make_unique<TPelRes>(Survey, Weight, BasedOn);
   TPelRes* P = FSpareCells.back().release();
   FSpareCells.pop_back();
+  // The new cell takes the room the spare's list of all elements grew to (a cell of more
+  // elements than a list holds inside it would allocate it again).
+  TPelResElemList Room(false);
+  Room.TakeRoom(P->AllElems);
   P->~TPelRes();
-  return std::unique_ptr<TPelRes>(new (P) TPelRes(Survey, Weight, BasedOn));
+  auto* Cell = new (P) TPelRes(Survey, Weight, BasedOn);
+  Cell->AllElems.TakeRoom(Room);
+  return std::unique_ptr<TPelRes>(Cell);
 }
 
 std::unique_ptr<TPelResElem> TPelRepElemTable::MakeRef(TPelResElem* E) {
@@ -249,26 +255,6 @@ void TPelRepElemTable::BuildVisible() const {
   Walk(SortParams->Perm2, ColHidden, ColCount, FVisCols);
   Walk(SortParams->Perm1, RowHidden, RowCount, FVisRows);
   FVisibleValid = true;
-}
-
-int TPelRepElemTable::VisibleColCount() const {
-  BuildVisible();
-  return static_cast<int>(FVisCols.size());
-}
-
-int TPelRepElemTable::VisibleRowCount() const {
-  BuildVisible();
-  return static_cast<int>(FVisRows.size());
-}
-
-int TPelRepElemTable::GridCol(int A) const {
-  BuildVisible();
-  return A >= 0 && A < static_cast<int>(FVisCols.size()) ? FVisCols[static_cast<size_t>(A)] : -1;
-}
-
-int TPelRepElemTable::GridRow(int B) const {
-  BuildVisible();
-  return B >= 0 && B < static_cast<int>(FVisRows.size()) ? FVisRows[static_cast<size_t>(B)] : -1;
 }
 
 TOrvObject* TPelRepElemTable::GetCellObject(int A, int B) const {

@@ -135,11 +135,24 @@ class TPelRepElemTable : public TPelRepElem {
   TPelParStats* StatsPar() const;
 
   // ---- Visible positions
-  int VisibleColCount() const;
-  int VisibleRowCount() const;
+  // (Inline: the outputs ask them for every cell, several times.)
+  int VisibleColCount() const {
+    if (!FVisibleValid) BuildVisible();
+    return static_cast<int>(FVisCols.size());
+  }
+  int VisibleRowCount() const {
+    if (!FVisibleValid) BuildVisible();
+    return static_cast<int>(FVisRows.size());
+  }
   // The grid line shown at visible position A (B); -1 outside.
-  int GridCol(int A) const;
-  int GridRow(int B) const;
+  int GridCol(int A) const {
+    if (!FVisibleValid) BuildVisible();
+    return A >= 0 && A < static_cast<int>(FVisCols.size()) ? FVisCols[static_cast<size_t>(A)] : -1;
+  }
+  int GridRow(int B) const {
+    if (!FVisibleValid) BuildVisible();
+    return B >= 0 && B < static_cast<int>(FVisRows.size()) ? FVisRows[static_cast<size_t>(B)] : -1;
+  }
   // Hidden flags or the sort order changed outside the table's own operations.
   void InvalidateVisible() { FVisibleValid = false; }
   TOrvObject* GetCellObject(int A, int B) const;
@@ -253,6 +266,15 @@ class TPelRepElemTable : public TPelRepElem {
   void BuildVisible() const;
   bool IsMerged(bool Down, int A, int B) const;
   std::string HeaderPath(bool Cols, int Line) const;
+  // What the texts of the cells take from the analysis's parameters: room for the significance
+  // marks after a statistic's text, and base texts shown only where a base differs.
+  struct TCellTextRules {
+    bool MarkRoom = false;
+    bool BaseOnlyForMissing = false;
+  };
+  TCellTextRules CellTextRules() const;
+  // GetCellText with the rules of the table's parameters, asked once for many cells.
+  std::string CellText(int A, int B, const TCellTextRules& Rules) const;
   // Hides the empty data lines of one direction; shows them all again when none is kept.
   void HideEmptyLinesOf(bool Rows, int Mode);
   void RestoreCells(const std::vector<int>& BaseDiffs, const std::vector<int>& SigDiffs);

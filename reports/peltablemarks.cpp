@@ -152,7 +152,23 @@ void TPelRepElemTable::FormatCellTexts() {
       }
 }
 
+TPelRepElemTable::TCellTextRules TPelRepElemTable::CellTextRules() const {
+  TCellTextRules Rules;
+  const TPelParStats* Stats = StatsPar();
+  Rules.MarkRoom = Stats && (Stats->SigPct || Stats->SigMeans || Stats->RecsetDiff);
+  const TPelRepElemAnalysis* An = Analysis();
+  const auto* Base =
+      An ? As<TPelParDefBase>(An->Parameters->FindByClass(TPelParDefBase::StaticClass(), false))
+         : nullptr;
+  Rules.BaseOnlyForMissing = Base && Base->ShowsBaseOnlyForMissing();
+  return Rules;
+}
+
 std::string TPelRepElemTable::GetCellText(int A, int B) const {
+  return CellText(A, B, CellTextRules());
+}
+
+std::string TPelRepElemTable::CellText(int A, int B, const TCellTextRules& Rules) const {
   const int C = GridCol(A), R = GridRow(B);
   if (!InGrid(C, R)) return {};
   if (IsMergedRight(A - 1, B) || IsMergedDown(A, B - 1)) return {};
@@ -175,14 +191,9 @@ std::string TPelRepElemTable::GetCellText(int A, int B) const {
   const TPelRes* Cell = CellAt(C, R);
   if (!Cell) return Text;
   if (Cell->BaseKind == 0) {
-    const TPelParStats* Stats = StatsPar();
-    if (Stats && (Stats->SigPct || Stats->SigMeans || Stats->RecsetDiff)) Text += "  ";
-  } else {
-    const TPelRepElemAnalysis* An = Analysis();
-    const auto* Base =
-        An ? As<TPelParDefBase>(An->Parameters->FindByClass(TPelParDefBase::StaticClass(), false))
-           : nullptr;
-    if (Base && Base->ShowsBaseOnlyForMissing() && !Cell->BaseDiff) Text.clear();
+    if (Rules.MarkRoom) Text += "  ";
+  } else if (Rules.BaseOnlyForMissing && !Cell->BaseDiff) {
+    Text.clear();
   }
   return Text;
 }

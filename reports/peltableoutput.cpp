@@ -57,6 +57,7 @@ void TPelRepElemTable::WriteHtml(const std::function<void(std::string_view)>& Li
   const std::string ShadedBg = FormatHtmlBgColor(0xF8F8F8);
   const std::string AlignRight = FormatHtmlAlign(1);
   const std::string AlignCenter = FormatHtmlAlign(2);
+  const TCellTextRules TextRules = CellTextRules();
   std::string L =
       "<table class=main border=0 cellspacing=0 cellpadding=2" + FormatHtmlBgColor(clWindow) + ">";
   Line(L);
@@ -92,8 +93,8 @@ void TPelRepElemTable::WriteHtml(const std::function<void(std::string_view)>& Li
       const int Style = CellFontStyle(I, J);
       if (Style) L += FormatHtmlOpenStyleTags(Style);
       L += "&nbsp;";
-      const std::string CellText = GetCellText(I, J);
-      std::string_view Text = CellText;
+      const std::string Shown = CellText(I, J, TextRules);
+      std::string_view Text = Shown;
       Text = Text.substr(std::min(Text.find_first_not_of(' '), Text.size()));
       Text = Text.substr(0, Text.find_last_not_of(' ') + 1);
       AppendHtmlEscaped(L, Text);
@@ -151,6 +152,7 @@ void TPelRepElemTable::CopyTableAsText(std::vector<std::string>& Lines,
                                        const TPelTableRegion& Region, int Options,
                                        bool AllDescriptions, int Flags) {
   const TPelParStats* Stats = StatsPar();
+  const TCellTextRules TextRules = CellTextRules();
   const bool Headers = Flags & kPelTextHeaders;
   std::string Text;
   if (Headers) {
@@ -158,9 +160,9 @@ void TPelRepElemTable::CopyTableAsText(std::vector<std::string>& Lines,
     for (int J = 1; J < FirstDataRow; ++J) {
       Text += std::string(static_cast<size_t>(std::max(FirstDataCol - 1, 0)), '\t');
       for (int I = Region.Left; I <= Region.Right; ++I) {
-        std::string T = GetCellText(I, J);
+        std::string T = CellText(I, J, TextRules);
         for (int K = I - 1; I == Region.Left && Trimmed(T).empty() && K >= 1; --K)
-          T = GetCellText(K, J);
+          T = CellText(K, J, TextRules);
         if (I > Region.Left) Text += '\t';
         Text += Trimmed(T);
       }
@@ -171,7 +173,7 @@ void TPelRepElemTable::CopyTableAsText(std::vector<std::string>& Lines,
     if (J == Region.Bottom && !As<TPelRes>(GetCellObject(Region.Left, J))) break;
     if (Headers)
       for (int D = 1; D < FirstDataCol; ++D) {
-        std::string T = GetCellText(D, J);
+        std::string T = CellText(D, J, TextRules);
         const int Level = RowLevelOfCol(D);
         TPelPar* Par =
             Level >= 0 && Level < RowParams->Count() ? RowParams->GetItem(Level) : nullptr;
@@ -181,7 +183,7 @@ void TPelRepElemTable::CopyTableAsText(std::vector<std::string>& Lines,
         // the group title above it.
         if (J == Region.Top && J > FirstDataRow && (Trimmed(T).empty() || Groups)) {
           for (int K = J - 1; K >= FirstDataRow; --K) {
-            const std::string Above = GetCellText(D, K);
+            const std::string Above = CellText(D, K, TextRules);
             if (Trimmed(Above).empty()) continue;
             const int C = GridCol(D), R = GridRow(K);
             if (Groups && ElemAt(C, R)) {
@@ -198,7 +200,7 @@ void TPelRepElemTable::CopyTableAsText(std::vector<std::string>& Lines,
       }
     for (int I = Region.Left; I <= Region.Right; ++I) {
       if (I > Region.Left) Text += '\t';
-      const std::string T = GetCellText(I, J);
+      const std::string T = CellText(I, J, TextRules);
       if (Trimmed(T).empty()) continue;
       TPelRes* Cell = As<TPelRes>(GetCellObject(I, J));
       if (!Cell) {

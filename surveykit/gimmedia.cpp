@@ -47,9 +47,7 @@ TGimMediaObject::TGimMediaObject(const TGimMediaObject& Source)
 
 bool TGimMediaInd::DependsOnInd(const ClassInfo&, int, int) const { return false; }
 
-std::string TGimMediaInd::DisplayFormat(int Decimals) const {
-  return "%1." + IntToStr(Decimals) + "f";
-}
+std::string TGimMediaInd::DisplayFormat(int Decimals) const { return GimFixedFormat(Decimals); }
 
 std::string TGimMediaInd::Groups() const { return TranslateLiteral("<PLK>Dostępne<ENU>Available"); }
 

@@ -1,6 +1,8 @@
 #include "surveykit/gimstat.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 #include "base/format.h"
 #include "base/langmanager.h"
@@ -49,6 +51,17 @@ bool IsRealValue(double Value) {
 
 int GimStatDecimals(int Decimals) { return std::clamp(Decimals, 0, GimStatMaxDecimals); }
 
+std::string GimFixedFormat(int Decimals) {
+  static const std::array<std::string, GimStatMaxDecimals + 1> Made = [] {
+    std::array<std::string, GimStatMaxDecimals + 1> M;
+    for (int D = 0; D <= GimStatMaxDecimals; ++D)
+      M[static_cast<size_t>(D)] = "%1." + IntToStr(D) + "f";
+    return M;
+  }();
+  if (Decimals >= 0 && Decimals <= GimStatMaxDecimals) return Made[static_cast<size_t>(Decimals)];
+  return "%1." + IntToStr(Decimals) + "f";
+}
+
 namespace {
 
 constexpr std::uint8_t AxisNone = 0;
@@ -72,7 +85,7 @@ bool SentinelText(double Value, std::string& Text) {
 }
 
 // "%1.<Decimals>f" with the decimals brought into range.
-std::string FixedFormat(int Decimals) { return "%1." + IntToStr(GimStatDecimals(Decimals)) + "f"; }
+std::string FixedFormat(int Decimals) { return GimFixedFormat(GimStatDecimals(Decimals)); }
 
 std::vector<TGimStatKind> BuildKinds() {
   struct TRow {
@@ -259,9 +272,14 @@ const std::vector<TGimStatKind>& GimStatKinds() {
 }
 
 const TGimStatKind* FindGimStatKind(const ClassInfo& StatClass) {
-  for (const TGimStatKind& K : GimStatKinds())
-    if (K.Class == &StatClass) return &K;
-  return nullptr;
+  // The kinds by class, made once from the kind table (every cell asks its statistic's kind).
+  static const std::unordered_map<const ClassInfo*, const TGimStatKind*> ByClass = [] {
+    std::unordered_map<const ClassInfo*, const TGimStatKind*> M;
+    for (const TGimStatKind& K : GimStatKinds()) M.emplace(K.Class, &K);
+    return M;
+  }();
+  const auto It = ByClass.find(&StatClass);
+  return It == ByClass.end() ? nullptr : It->second;
 }
 
 // ---- TGimStat ----

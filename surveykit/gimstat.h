@@ -30,6 +30,9 @@ bool IsRealValue(double Value);
 // a format: a negative count means none, and more than 15 decimals show nothing a double holds.
 inline constexpr int GimStatMaxDecimals = 15;
 int GimStatDecimals(int Decimals);
+// "%1.<Decimals>f", the format of a number with Decimals decimals (those of 0 to
+// GimStatMaxDecimals decimals made once: every cell's text asks for one).
+std::string GimFixedFormat(int Decimals);
 
 // What a statistic kind of a media indicator needs to know of its indicator. The media
 // indicators implement it; the kind only refers to the indicator and never owns it.

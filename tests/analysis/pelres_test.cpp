@@ -396,6 +396,20 @@ TEST_F(Calc, TextsMasksAndNumericValues) {
   T.SPar->ShowPctSign = 1;
   Cell.GetDisplayText(Text, V);
   EXPECT_EQ(Text, "25.6%");
+  // A text asked for again follows what it is made of: the decimals, the value, the session's
+  // separators.
+  T.SPar->DecPlacesPct = 2;
+  Cell.GetDisplayText(Text, V);
+  EXPECT_EQ(Text, "25.60%");
+  Cell.Value = 0.5;
+  Cell.GetDisplayText(Text, V);
+  EXPECT_EQ(Text, "50.00%");
+  English.Manager->FormatSettings.DecimalSeparator = ',';
+  Cell.GetDisplayText(Text, V);
+  EXPECT_EQ(Text, "50,00%");
+  English.Manager->FormatSettings.DecimalSeparator = '.';
+  T.SPar->DecPlacesPct = 1;
+  Cell.Value = 0.256;
   Cell.FormatValueText(1, false, 0.256, false, Text);
   EXPECT_EQ(Text, "0.256");
   Cell.GetNumericValue(V);

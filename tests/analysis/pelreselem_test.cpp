@@ -211,6 +211,51 @@ TEST_F(ResElem, ACellFindsItsElementsAnewOnceTheyChange) {
   EXPECT_EQ(Spare.size(), 2u);
   EXPECT_EQ(Cell.FindElem(TPelResGroup::StaticClass()), nullptr);
   EXPECT_EQ(Cell.FindElem(TPelResElem::StaticClass()), nullptr);
+  EXPECT_EQ(Cell.CountElems(TPelResElem::StaticClass()), 0);
+}
+
+// What a cell finds and counts by class is what its list of all elements finds and counts:
+// references resolved, elements of the row, column and layer in the order added, more of them
+// than the cell holds in itself, in a copy of the cell, and once it is built again.
+TEST_F(ResElem, ACellFindsAndCountsByClassAsItsList) {
+  AddGroup("sex = male");
+  AddGroup("sex = female");
+  std::vector<std::unique_ptr<TPelResElem>> Groups;
+  for (int I = 0; I < 2; ++I) Groups.push_back(ItemElem(I));
+  TPelResElem Plain(&G.S, 1, nullptr);
+  const ClassInfo* Classes[] = {&TPelResElem::StaticClass(), &TPelResGroup::StaticClass(),
+                                &TPelResElemRef::StaticClass(), &TPelResStat::StaticClass()};
+  auto ExpectAsList = [&](const TPelRes& C, int Count) {
+    EXPECT_EQ(C.AllElems.Count(), Count);
+    for (const ClassInfo* K : Classes) {
+      EXPECT_EQ(C.FindElem(*K), C.AllElems.FindByClass(*K)) << K->Name;
+      EXPECT_EQ(C.CountElems(*K), C.AllElems.CountByClass(*K)) << K->Name;
+    }
+  };
+  TPelRes Cell(&G.S, nullptr, nullptr);
+  auto Build = [&] {
+    // Eleven elements: a plain one first, then the groups (owned or by reference) by turns.
+    Cell.AddLayerElem(std::make_unique<TPelResElemRef>(&Plain));
+    for (int I = 0; I < 10; ++I) {
+      TPelResElem* E = Groups[static_cast<size_t>(I % 2)].get();
+      if (I % 3 == 0)
+        Cell.AddRowElem(ResElemClassOf<TPelResGroup>().CreateFromElem(&G.S, E));
+      else
+        Cell.AddColElem(std::make_unique<TPelResElemRef>(E));
+    }
+  };
+  Build();
+  ExpectAsList(Cell, 11);
+  EXPECT_EQ(Cell.FindElem(TPelResElem::StaticClass()), &Plain);
+  EXPECT_EQ(Cell.CountElems(TPelResGroup::StaticClass()), 10);
+  const TPelRes Copy(Cell);
+  ExpectAsList(Copy, 11);
+  EXPECT_NE(Copy.FindElem(TPelResGroup::StaticClass()), Cell.FindElem(TPelResGroup::StaticClass()));
+  std::vector<std::unique_ptr<TPelResElemRef>> Spare;
+  Cell.ReleaseRefs(Spare);
+  ExpectAsList(Cell, 0);
+  Build();
+  ExpectAsList(Cell, 11);
 }
 
 }  // namespace

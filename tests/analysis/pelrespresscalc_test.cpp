@@ -388,6 +388,33 @@ TEST_F(PressCalc, CirculationIsTheMeanOverTheTitlesWeekdaysSummedOverTitles) {
   EXPECT_NEAR(RS.Value, 20 / (WeightedMean(Mean) * kPop), 1e-12);
 }
 
+// A cell's text follows its indicator: built anew in the same memory with another indicator
+// of the same decimals and given the same value, it shows what a cell of that indicator shows.
+TEST_F(PressCalc, ACellsTextFollowsItsIndicator) {
+  TPelResElem* TitlesA = Titles({{"a", kNone}});
+  TPelResElem* Circ = IndElem("circ");
+  T.Rows = {{TitlesA}};
+  T.Cols = {{IndElem("noi")}, {Circ}};
+  TPelResElem* Stat = T.Stat("indCol");
+  T.Build(Stat);
+  auto Shown = [](TPelRes& C) {
+    C.Value = 1234.5;
+    std::string Text;
+    double V = 0;
+    C.GetDisplayText(Text, V);
+    return Text;
+  };
+  TPelRes& Noi = T.At(0, 0);
+  const std::string NoiText = Shown(Noi), CircText = Shown(T.At(0, 1));
+  ASSERT_NE(NoiText, CircText);  // "1235" and "1,235"
+  std::vector<std::unique_ptr<TPelResElemRef>> Spare;
+  Noi.ReleaseRefs(Spare);
+  Noi.AddLayerElem(std::make_unique<TPelResElemRef>(Stat));
+  Noi.AddRowElem(std::make_unique<TPelResElemRef>(TitlesA));
+  Noi.AddColElem(std::make_unique<TPelResElemRef>(Circ));
+  EXPECT_EQ(Shown(Noi), CircText);
+}
+
 TEST_F(PressCalc, ReadersPerCopyWithoutFiguresReadersOrPopulationHaveNoData) {
   const TOrvDaySet MonTue{dMon, dTue};
   // No circulation entry for the title.

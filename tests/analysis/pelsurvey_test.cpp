@@ -265,6 +265,36 @@ TEST(PelSurvey, OneColumnCacheOfDoubles) {
   EXPECT_EQ(R.CacheCol, nullptr);
 }
 
+// Columns looked up together are those each lookup finds, whatever the order and case of the
+// names; an unknown or empty name finds none. In name order, each costs a few comparisons.
+TEST(PelSurvey, ColumnsLookedUpTogetherAreThoseFoundOneByOne) {
+  TEnglishSession English;
+  std::vector<std::pair<std::string, std::vector<double>>> Cols;
+  for (char C = 'a'; C <= 'z'; ++C) Cols.push_back({std::string("c_") + C, {1, 2}});
+  TOpened<> S(SurveyFileBytes(Definition(), {{"resp", {Wave(Cols)}}}));
+  TPelRecset& R = S.R(0);
+  const std::vector<std::string> Names = {"C_Z", "c_b", "", "none", "c_a", "c_y", "C_B"};
+  const std::vector<TPelCol*> Found = R.FindCols(Names);
+  ASSERT_EQ(Found.size(), Names.size());
+  for (size_t I = 0; I < Names.size(); ++I)
+    EXPECT_EQ(Found[I], Names[I].empty() ? nullptr : R.FindCol(Names[I])) << Names[I];
+  EXPECT_NE(Found[0], nullptr);
+  EXPECT_EQ(Found[0]->Name(), "c_z");
+  EXPECT_EQ(Found[1], Found[6]);
+  EXPECT_EQ(Found[3], nullptr);
+  // Names in reverse order are looked up in the list's order: the last is the last column,
+  // found two comparisons after the one before it.
+  std::vector<std::string> All;
+  for (char C = 'z'; C >= 'a'; --C) All.push_back(std::string("c_") + C);
+  const std::vector<TPelCol*> AllFound = R.FindCols(All);
+  for (size_t I = 0; I < All.size(); ++I) {
+    ASSERT_NE(AllFound[I], nullptr);
+    EXPECT_EQ(AllFound[I]->Name(), All[I]);
+  }
+  EXPECT_EQ(R.Cols->LastHit, 25);
+  EXPECT_EQ(R.Cols->LastComparisons, 2);
+}
+
 TEST(PelSurvey, PanelJoinByJoinValues) {
   TEnglishSession English;
   TDefOptions O;

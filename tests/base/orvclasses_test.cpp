@@ -107,6 +107,30 @@ TEST(OrvObjectList, RemoveObjectFreesOnce) {
   EXPECT_EQ(TCounted::Live, 1);  // Y still alive: a non-owning list frees nothing
 }
 
+// A list that owns nothing can be emptied keeping the room it grew to, and hand that room to
+// another empty list; owning or non-empty lists refuse.
+TEST(OrvObjectList, EmptyListsKeepAndHandOverTheirRoom) {
+  TCounted A(1);
+  TOrvObjectList L(false), Other(false);
+  for (int I = 0; I < 9; ++I) L.Add(&A);
+  const int Grown = L.Capacity();
+  EXPECT_GE(Grown, 9);
+  L.ClearKeepingRoom();
+  EXPECT_EQ(L.Count(), 0);
+  EXPECT_EQ(L.Capacity(), Grown);
+  Other.Add(&A);
+  EXPECT_THROW(Other.TakeRoom(L), EListError);
+  Other.Clear();
+  Other.TakeRoom(L);
+  EXPECT_EQ(Other.Capacity(), Grown);
+  EXPECT_LT(L.Capacity(), Grown);
+  for (int I = 0; I < 9; ++I) Other.Add(&A);
+  EXPECT_EQ(Other.Capacity(), Grown);
+  EXPECT_EQ(Other.Items(8), &A);
+  TOrvObjectList Owning(true);
+  EXPECT_THROW(Owning.ClearKeepingRoom(), EListError);
+}
+
 TEST(OrvObjectList, IndicesAreChecked) {
   TOrvTypedList<TCounted> L;
   EXPECT_THROW(L.Items(0), EListError);

@@ -58,20 +58,6 @@ TEST(Table, CellsAndTotalsOfALayerEqualPlainWeightedSums) {
   EXPECT_EQ(T.TextAt(T.FirstDataCol + 3, T.FirstDataRow + 3), "66.7");
 }
 
-// Everything a reader of the table sees of its cells.
-std::string CellsSnapshot(const TPelRepElemTable& T) {
-  std::string S = VisibleTexts(T) + T.RenderHtmlText();
-  for (int C = 0; C < T.ColCount; ++C)
-    for (int R = 0; R < T.RowCount; ++R) {
-      S += std::to_string(T.ValueAt(C, R)) + ";";
-      if (const TPelRes* Cell = T.CellAt(C, R))
-        S += std::to_string(Cell->Value) + "/" + std::to_string(Cell->BaseW) + "/" +
-             std::to_string(Cell->BaseKind) + std::to_string(Cell->NoData) +
-             std::to_string(Cell->NotDefined) + std::to_string(Cell->AllElems.Count()) + ";";
-    }
-  return S;
-}
-
 TEST(Table, RecalculatingAfterALayerChangeEqualsAFreshTable) {
   // A recalculation builds its cells in the memory of the previous ones: nothing of the old
   // cells may survive into the new.

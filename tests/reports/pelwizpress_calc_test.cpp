@@ -201,6 +201,39 @@ TEST(WizPressCalc, ReadershipOfTitlesByIndicatorsTargetGroupsAndWaves) {
   EXPECT_NEAR(Plain(D, {{&D.ArC}}, {1, 3, 4}).AR, (2 * 0.3 + 1.5 * 0.1 + 0) / 4.5, 1e-12);
 }
 
+// A press table recalculated after a layer change builds its cells in the memory of the
+// previous ones: over its layer's indicators back and forth (means, rating points, reach and
+// frequency in turn, of titles on all their days and on one), every cell equals a fresh
+// table's, to the last bit.
+TEST(WizPressCalc, RecalculatingAfterLayerChangesEqualsAFreshTable) {
+  auto Table = [](TPressTemplates& F) -> TPelRepElemTable& {
+    TPelWiz& W = F.Wiz(24);
+    F.Choose<TPelParPressTitles>(W, "def subpar list = a, b, c; end; end;");
+    F.Choose<TPelParPressInds>(W, "def subpar list = ar, grp, reach, af; end; end;");
+    F.Choose<TPelParWaves>(W, "def subpar list = w1; end; def subpar list = w2; end; end;");
+    F.Build(W);
+    return F.Table();
+  };
+  std::vector<std::string> Fresh;
+  for (int Ind = 0; Ind < 4; ++Ind) {
+    TPressTemplates F;
+    TPelRepElemTable& T = Table(F);
+    T.ParSelections->SetSelected(FindPar<TPelParPressInds>(*F.A->Parameters), Ind);
+    T.Calculate();
+    Fresh.push_back(CellsSnapshot(T));
+  }
+  ASSERT_NE(Fresh[0], Fresh[2]);
+  TPressTemplates F;
+  TPelRepElemTable& T = Table(F);
+  TPelPar* Inds = FindPar<TPelParPressInds>(*F.A->Parameters);
+  for (int Ind : {3, 0, 2, 1, 3, 2, 0}) {
+    SCOPED_TRACE(Ind);
+    T.ParSelections->SetSelected(Inds, Ind);
+    T.Calculate();
+    EXPECT_EQ(CellsSnapshot(T), Fresh[static_cast<size_t>(Ind)]);
+  }
+}
+
 TEST(WizPressCalc, CoreadershipAndStructureCountTheAwareOfTitles) {
   const TPressCalcData D;
   auto Aware = [&](int T) {

@@ -14,6 +14,7 @@
 
 #include "reports/peltable.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/reports/table_layers.h"
 
 namespace quin::test {
 
@@ -138,18 +139,5 @@ struct TTableSurvey {
   }
   TPelRepElemAnalysis& Analysis() { return *AnalysisAt(*Report, 0); }
 };
-
-// The texts of the visible grid, row by row, cells joined by "|".
-inline std::string VisibleTexts(const TPelRepElemTable& T) {
-  std::string S;
-  for (int B = 0; B < T.VisibleRowCount(); ++B) {
-    for (int A = 0; A < T.VisibleColCount(); ++A) {
-      if (A) S += "|";
-      S += T.GetCellText(A, B);
-    }
-    S += "\n";
-  }
-  return S;
-}
 
 }  // namespace quin::test

@@ -1,5 +1,6 @@
-// Helpers over calculated pivot tables: every combination of the items of a table's layer, the
-// result element of a class that a cell carries, and the rows and cells by their labels.
+// Helpers over calculated pivot tables: every combination of the items of a table's layer, what
+// a reader sees of the cells (to compare two calculations), the result element of a class that
+// a cell carries, and the rows and cells by their labels.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "analysis/pelpar.h"
 #include "analysis/pelres.h"
+#include "base/orvclasses.h"
 #include "reports/peltable.h"
 
 namespace quin::test {
@@ -35,6 +37,35 @@ void ForEachLayerCalculated(TPelRepElemTable& T, Fn&& F) {
     while (I < At.size() && ++At[I] == Counts[I]) At[I++] = 0;
     if (I == At.size()) return;
   }
+}
+
+// The texts of the visible grid, row by row, cells joined by "|".
+inline std::string VisibleTexts(const TPelRepElemTable& T) {
+  std::string S;
+  for (int B = 0; B < T.VisibleRowCount(); ++B) {
+    for (int A = 0; A < T.VisibleColCount(); ++A) {
+      if (A) S += "|";
+      S += T.GetCellText(A, B);
+    }
+    S += "\n";
+  }
+  return S;
+}
+
+// Everything a reader of the table sees of its cells: the texts, the HTML, and each grid
+// value and cell's value, bases and flags to the last bit.
+inline std::string CellsSnapshot(const TPelRepElemTable& T) {
+  std::string S = VisibleTexts(T) + T.RenderHtmlText();
+  for (int C = 0; C < T.ColCount; ++C)
+    for (int R = 0; R < T.RowCount; ++R) {
+      S += DoubleToHexText("", T.ValueAt(C, R)) + ";";
+      if (const TPelRes* Cell = T.CellAt(C, R))
+        S += DoubleToHexText("", Cell->Value) + "/" + DoubleToHexText("", Cell->BaseA) + "/" +
+             DoubleToHexText("", Cell->BaseW) + "/" + std::to_string(Cell->BaseKind) +
+             std::to_string(Cell->NoData) + std::to_string(Cell->NotDefined) +
+             std::to_string(Cell->AllElems.Count()) + ";";
+    }
+  return S;
 }
 
 // The cell's element of class T (header elements looked through); null when none.
