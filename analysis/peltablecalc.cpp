@@ -55,6 +55,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -79,6 +80,17 @@ namespace {
 struct TAcc {
   int64_t A = 0;
   double W = 0;
+};
+
+// A bin's count and weight while the records are counted: both doubles, so that a record adds
+// one pair (one load, one addition and one store); a count stays a whole number far below
+// 2^53, exact.
+using TBinPair = double __attribute__((vector_size(16)));
+struct TBinAcc {
+  TBinPair AW{0, 0};
+  double A() const { return AW[0]; }
+  double W() const { return AW[1]; }
+  void Add(double Weight) { AW += TBinPair{1, Weight}; }
 };
 
 struct TValueAcc {
@@ -198,15 +210,23 @@ struct TPassPlan {
   size_t First = 0, Last = 0;
   TPassKeys K;
   std::vector<TPelKeyMatcher> Match;  // per axis
-  // Counting into bins (else matching record by record): the parts, the axis of each, their
-  // strides in the bin number, and the value codes counted along.
+  // Counting into bins (else matching record by record): the parts, their strides in the bin
+  // number, and the value codes counted along.
   bool ByBins = false;
   size_t Bins = 0;
   std::vector<TPelKeyMatcher::TPart> Parts;
-  std::vector<int> AxisOf;
   std::vector<size_t> Stride;
   std::vector<TValuePart> Values;
   size_t ValueBins = 1;
+  // The parts of each axis follow one another (axis 0 first), so a bin's number is its shares
+  // of the three axes in mixed radix: ((share 0) x Shares[1] + share 1) x Shares[2] + share 2,
+  // an axis's share being the sets of its own parts. The keys a bin meets on an axis follow
+  // from its share of that axis alone: per share, the keys met (ShareKeys[A] from
+  // ShareOff[A][Share] to ShareOff[A][Share + 1]), told once when the pass is prepared.
+  size_t PartFirst[4] = {0, 0, 0, 0};
+  size_t Shares[3] = {1, 1, 1};
+  std::vector<uint32_t> ShareOff[3];
+  std::vector<int> ShareKeys[3];
 };
 
 // The plan of a table: its keys and tables, the columns and masks they read, the cells' bases
@@ -368,9 +388,9 @@ class TTableCalc {
   TPassPlan PreparePass(size_t First, size_t Last) const;
   void Pass(TPassPlan& PP);
   void NumberKeys(size_t First, size_t Last, TPassKeys& K) const;
-  void CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
+  void CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
                      std::vector<std::vector<TValueAcc>>& VH) const;
-  void SpreadBins(const TPassPlan& PP, const std::vector<TAcc>& H,
+  void SpreadBins(const TPassPlan& PP, const std::vector<TBinAcc>& H,
                   const std::vector<std::vector<TValueAcc>>& VH, TPassSums& Sums) const;
   void MatchRecords(const TPassPlan& PP, TPassSums& Sums) const;
   void ReadOffCells(const TPassPlan& PP, const TPassSums& Sums);
@@ -1045,7 +1065,7 @@ struct TBinRead {
 // eight records are read at once from each array (one load instead of eight), the records
 // still added one after another.
 template <size_t NReads>
-void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* H) {
+void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H) {
   std::array<TBinRead, NReads> R;
   std::copy_n(Reads.begin(), NReads, R.begin());
   size_t I = 0;
@@ -1055,29 +1075,26 @@ void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, T
     for (size_t K = 0; K < 8; ++K) {
       size_t Bin = 0;
       for (size_t J = 0; J < NReads; ++J) Bin += R[J].Off[(Word[J] >> (8 * K)) & 0xFF];
-      ++H[Bin].A;
-      H[Bin].W += W[I + K];
+      H[Bin].Add(W[I + K]);
     }
   }
   for (; I < N; ++I) {
     size_t Bin = 0;
     for (const TBinRead& X : R) Bin += X.Off[X.Arr[I]];
-    ++H[Bin].A;
-    H[Bin].W += W[I];
+    H[Bin].Add(W[I]);
   }
 }
 
-void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* H) {
+void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H) {
   for (size_t I = 0; I < N; ++I) {
     size_t Bin = 0;
     for (const TBinRead& X : Reads) Bin += X.Off[X.Arr[I]];
-    ++H[Bin].A;
-    H[Bin].W += W[I];
+    H[Bin].Add(W[I]);
   }
 }
 
 // Every record's count and weight into its bin, the sum of its reads' offsets.
-void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* Out) {
+void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* Out) {
   switch (Reads.size()) {
     case 1:
       CountReads<1>(Reads, N, W, Out);
@@ -1096,7 +1113,7 @@ void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TA
   }
 }
 
-void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
+void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
                                std::vector<std::vector<TValueAcc>>& VH) const {
   const TPassKeys& K = PP.K;
   const std::vector<TPelKeyMatcher::TPart>& Parts = PP.Parts;
@@ -1168,7 +1185,7 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
       for (size_t P = 0; P < Parts.size(); ++P)
         if (Parts[P].Arr && FoldedInto[P] < 0)
           ToBin[D] += (D / DenseStride[P]) % Parts[P].Sets.size() * Stride[P];
-    std::vector<TAcc> Full(Dense * ValueBins);
+    std::vector<TBinAcc> Full(Dense * ValueBins);
     CountInto(Counted, N, W, Full.data());
     // Each key bin's count and weight over all codes; each value group's sums over the codes
     // with a value.
@@ -1181,21 +1198,20 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
         if (FoldedInto[P] >= 0)
           Shift += static_cast<size_t>(SetOfClass[P][Class[static_cast<size_t>(FoldedInto[P])]]) *
                    Stride[P];
-      const TAcc* Row = &Full[V * Dense];
+      const TBinAcc* Row = &Full[V * Dense];
       for (size_t D = 0; D < Dense; ++D) {
-        const TAcc& X = Row[D];
-        if (X.A == 0) continue;
+        const TBinAcc& X = Row[D];
+        if (X.A() == 0) continue;
         const size_t Bin = ToBin[D] + Shift;
-        H[Bin].A += X.A;
-        H[Bin].W += X.W;
+        H[Bin].AW += X.AW;
         for (size_t J = 0; J < Values.size(); ++J) {
           if (Class[J] == 0) continue;
           const double Value = Values[J].Value[Class[J]];
           TValueAcc& Y = VH[static_cast<size_t>(Values[J].Group)][Bin];
-          Y.A += X.A;
-          Y.W += X.W;
-          Y.S += Value * X.W;
-          Y.Q += Value * Value * X.W;
+          Y.A += static_cast<int64_t>(X.A());
+          Y.W += X.W();
+          Y.S += Value * X.W();
+          Y.Q += Value * Value * X.W();
         }
       }
     }
@@ -1225,57 +1241,55 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
   }
 }
 
-void TTableCalc::SpreadBins(const TPassPlan& PP, const std::vector<TAcc>& H,
+void TTableCalc::SpreadBins(const TPassPlan& PP, const std::vector<TBinAcc>& H,
                             const std::vector<std::vector<TValueAcc>>& VH, TPassSums& Sums) const {
   const TPassKeys& K = PP.K;
-  const std::vector<TPelKeyMatcher>& Match = PP.Match;
-  const std::vector<TPelKeyMatcher::TPart>& Parts = PP.Parts;
-  const std::vector<int>& AxisOf = PP.AxisOf;
-  const std::vector<size_t>& Stride = PP.Stride;
-  // The keys of each axis in a bin: those whose every literal passes.
-  std::vector<int> Met[3], Hits[3];
-  for (int A = 0; A < 3; ++A) Hits[A].assign(static_cast<size_t>(Match[A].Count()), 0);
-  auto SetOf = [&](size_t P, size_t Bin) -> const std::vector<int>& {
-    return Parts[P].Sets[(Bin / Stride[P]) % Parts[P].Sets.size()];
+  auto KeysOf = [&PP](size_t A, size_t Share) -> std::span<const int> {
+    const int* Keys = PP.ShareKeys[A].data();
+    return {Keys + PP.ShareOff[A][Share], Keys + PP.ShareOff[A][Share + 1]};
   };
-  for (size_t Bin = 0; Bin < H.size(); ++Bin) {
-    bool Any = H[Bin].A != 0;
-    for (int G : K.GroupsUsed) Any = Any || VH[static_cast<size_t>(G)][Bin].A != 0;
-    if (!Any) continue;
-    for (int A = 0; A < 3; ++A) Met[A] = Match[A].Always();
-    for (size_t P = 0; P < Parts.size(); ++P) {
-      const int A = AxisOf[P];
-      for (int Key : SetOf(P, Bin))
-        if (++Hits[A][static_cast<size_t>(Key)] == Match[A].Literals(Key)) Met[A].push_back(Key);
-    }
-    for (size_t P = 0; P < Parts.size(); ++P)
-      for (int Key : SetOf(P, Bin)) Hits[AxisOf[P]][static_cast<size_t>(Key)] = 0;
-    if (H[Bin].A != 0)
-      for (int L : Met[0])
-        for (int R : Met[1])
-          for (int C : Met[2]) {
-            TAcc& X =
-                Sums.Acc.At(static_cast<size_t>(L), static_cast<size_t>(R), static_cast<size_t>(C));
-            X.A += H[Bin].A;
-            X.W += H[Bin].W;
-          }
-    for (int G : K.GroupsUsed) {
-      const auto Gs = static_cast<size_t>(G);
-      const TValueAcc& Y = VH[Gs][Bin];
-      if (Y.A == 0) continue;
-      for (int L : Met[0])
-        for (int R : Met[1])
-          for (int C : Met[2]) {
-            const int Gl = K.GroupKey(0, Gs, L), Gr = K.GroupKey(1, Gs, R),
-                      Gc = K.GroupKey(2, Gs, C);
-            if (Gl < 0 || Gr < 0 || Gc < 0) continue;
-            TValueAcc& Z = Sums.VAcc[Gs].At(static_cast<size_t>(Gl), static_cast<size_t>(Gr),
-                                            static_cast<size_t>(Gc));
-            Z.A += Y.A;
-            Z.W += Y.W;
-            Z.S += Y.S;
-            Z.Q += Y.Q;
-          }
+  // The bins in order, so that every accumulator adds its bins in the order of their numbers.
+  size_t Bin = 0;
+  for (size_t S0 = 0; S0 < PP.Shares[0]; ++S0) {
+    const std::span<const int> Met0 = KeysOf(0, S0);
+    for (size_t S1 = 0; S1 < PP.Shares[1]; ++S1) {
+      const std::span<const int> Met1 = KeysOf(1, S1);
+      for (size_t S2 = 0; S2 < PP.Shares[2]; ++S2, ++Bin) {
+        bool Any = H[Bin].A() != 0;
+        for (int G : K.GroupsUsed) Any = Any || VH[static_cast<size_t>(G)][Bin].A != 0;
+        if (!Any) continue;
+        const std::span<const int> Met2 = KeysOf(2, S2);
+        if (const TBinAcc X = H[Bin]; X.A() != 0) {
+          const auto A = static_cast<int64_t>(X.A());
+          const double W = X.W();
+          for (int L : Met0)
+            for (int R : Met1) {
+              TAcc* Line = Sums.Acc.Line(static_cast<size_t>(L), static_cast<size_t>(R));
+              for (int C : Met2) {
+                Line[C].A += A;
+                Line[C].W += W;
+              }
+            }
+        }
+        for (int G : K.GroupsUsed) {
+          const auto Gs = static_cast<size_t>(G);
+          const TValueAcc& Y = VH[Gs][Bin];
+          if (Y.A == 0) continue;
+          for (int L : Met0)
+            for (int R : Met1)
+              for (int C : Met2) {
+                const int Gl = K.GroupKey(0, Gs, L), Gr = K.GroupKey(1, Gs, R),
+                          Gc = K.GroupKey(2, Gs, C);
+                if (Gl < 0 || Gr < 0 || Gc < 0) continue;
+                TValueAcc& Z = Sums.VAcc[Gs].At(static_cast<size_t>(Gl), static_cast<size_t>(Gr),
+                                                static_cast<size_t>(Gc));
+                Z.A += Y.A;
+                Z.W += Y.W;
+                Z.S += Y.S;
+                Z.Q += Y.Q;
+              }
+        }
+      }
     }
   }
 }
@@ -1410,9 +1424,9 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
   for (int A = 0; A < 3; ++A) {
     const size_t Before = PP.Parts.size();
     PP.Match[static_cast<size_t>(A)].ByByte(PP.Parts);
-    PP.AxisOf.resize(PP.Parts.size(), A);
     for (size_t I = Before; I < PP.Parts.size(); ++I)
       Bins *= static_cast<double>(PP.Parts[I].Sets.size());
+    PP.PartFirst[A + 1] = PP.Parts.size();
   }
   // Counting into bins pays for clearing and scanning every bin: it is taken only when they
   // are not many more than the records (a small survey with wide axes matches its records key
@@ -1427,6 +1441,38 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
   for (size_t I = PP.Parts.size(); I-- > 0;) {
     PP.Stride[I] = S;
     S *= PP.Parts[I].Sets.size();
+  }
+  // The keys of each share of each axis: those whose every literal passes. An axis whose
+  // lists would pass a budget (a wide axis of many conditions on arrays of their own) is
+  // matched record by record instead.
+  constexpr size_t MaxShareKeys = size_t(1) << 20;
+  for (size_t A = 0; A < 3; ++A) {
+    const TPelKeyMatcher& Match = PP.Match[A];
+    const size_t First = PP.PartFirst[A], Last = PP.PartFirst[A + 1];
+    for (size_t P = First; P < Last; ++P) PP.Shares[A] *= PP.Parts[P].Sets.size();
+    std::vector<int> Hits(static_cast<size_t>(Match.Count()), 0);
+    std::vector<const std::vector<int>*> SetOf(Last - First);
+    std::vector<uint32_t>& Off = PP.ShareOff[A];
+    std::vector<int>& Keys = PP.ShareKeys[A];
+    Off.reserve(PP.Shares[A] + 1);
+    Off.push_back(0);
+    for (size_t Share = 0; Share < PP.Shares[A]; ++Share) {
+      Keys.insert(Keys.end(), Match.Always().begin(), Match.Always().end());
+      for (size_t P = Last, Rest = Share; P-- > First;) {
+        const size_t Sets = PP.Parts[P].Sets.size();
+        SetOf[P - First] = &PP.Parts[P].Sets[Rest % Sets];
+        Rest /= Sets;
+        for (int Key : *SetOf[P - First])
+          if (++Hits[static_cast<size_t>(Key)] == Match.Literals(Key)) Keys.push_back(Key);
+      }
+      for (const std::vector<int>* Set : SetOf)
+        for (int Key : *Set) Hits[static_cast<size_t>(Key)] = 0;
+      if (Keys.size() > MaxShareKeys) {
+        PP.ByBins = false;
+        return PP;
+      }
+      Off.push_back(static_cast<uint32_t>(Keys.size()));
+    }
   }
   // The value groups of columns of codes whose codes the bins can take in too.
   for (int G : K.GroupsUsed) {
@@ -1463,7 +1509,7 @@ void TTableCalc::Pass(TPassPlan& PP) {
                        static_cast<size_t>(K.GCount[2][Gs]));
   }
   if (PP.ByBins) {
-    std::vector<TAcc> H(PP.Bins);
+    std::vector<TBinAcc> H(PP.Bins);
     std::vector<std::vector<TValueAcc>> VH(Groups.size());
     CountIntoBins(PP, H, VH);
     SpreadBins(PP, H, VH, Sums);
