@@ -38,6 +38,15 @@
 // their conditions and values read, never by the addresses of one calculation's objects, so
 // a layer change or a rebuilt pivot reuses the plan and any other change replaces it.
 //
+// Most cells hold only responses, target groups, waves, a statistic, bases and total lines
+// ("lined" cells). The axis steps such a cell takes on its row side follow from its statistic
+// and its row elements alone, and likewise for its columns: each header line's steps, keys and
+// description are found once, from the first cell on it, and a cell is described by its class
+// (statistic and exclusion of missing answers) and its two lines. What a cell costs per
+// calculation is then reading its elements, a few look-ups and writing its results; its
+// elements are told once per calculation each, and each answers for the last cell that holds
+// it, as when every cell binds its elements in turn.
+//
 // A worked example: rows edu = low and edu = mid, one column reg = north, counts, no layer.
 // The row keys are {} (every record) and {edu in low}, {edu in mid}; the column keys {} and
 // {reg in north}; the layer key {}. The row keys read the array edu: its part maps byte 1 to
@@ -63,8 +72,10 @@
 #include "analysis/pelcolstore.h"
 #include "analysis/pelcondmask.h"
 #include "analysis/pelgroup.h"
+#include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
+#include "analysis/pelresgroup.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
 #include "analysis/pelsurvey.h"
@@ -112,6 +123,7 @@ class TAccGrid {
   const T& At(size_t L, size_t R, size_t C) const { return FCells[(L * FR + R) * FC + C]; }
   // The accumulators of every column key of (L, R).
   T* Line(size_t L, size_t R) { return &FCells[(L * FR + R) * FC]; }
+  const T* Data() const { return FCells.data(); }
 
  private:
   size_t FR = 0, FC = 0;
@@ -157,8 +169,8 @@ struct TTrip {
 };
 
 struct TPlan {
-  TPelRes* Cell = nullptr;
-  size_t At = 0;  // the cell's place among the cells calculated
+  TPelRes* Cell = nullptr;  // of a media cell's plan (a kept plan names its cells by place)
+  size_t At = 0;            // the cell's place among the cells calculated
   TTrip RowAll, Row, ColAll, Col, Cases, Kept, Est;
   bool HasEst = false;
   int Group = -1;  // the numeric values of a summary cell
@@ -227,6 +239,9 @@ struct TPassPlan {
   size_t Shares[3] = {1, 1, 1};
   std::vector<uint32_t> ShareOff[3];
   std::vector<int> ShareKeys[3];
+  // Per plan of the pass, the places of its bases among the accumulators, in the order of
+  // TPlan's RowAll, Row, ColAll, Col, Cases, Kept and Est (0 without an estimate's base).
+  std::vector<std::array<uint32_t, 7>> Places;
 };
 
 // The plan of a table: its keys and tables, the columns and masks they read, the cells' bases
@@ -280,13 +295,73 @@ struct TStep {
   const std::vector<uint8_t>* Sel = nullptr;
 };
 
-// A cell with its axis steps (Steps[First..Last)); Planned: the table computation takes it.
-// Media: a media computation takes the cell's value from its case mask. Selecting: the cell is
-// counted as one without media elements, its media selections among its steps.
+// A cell with its axis steps (Steps[First..Last)), or (Class set) with the lines of its rows
+// and columns; Planned: the table computation takes it. Media: a media computation takes the
+// cell's value from its case mask. Selecting: the cell is counted as one without media
+// elements, its media selections among its steps.
 struct TCellSteps {
   TPelRes* Cell = nullptr;
   bool Planned = false, Est = false, Excl = false, Media = false, Selecting = false;
   size_t First = 0, Last = 0;
+  int Class = -1;
+  int Line[2] = {-1, -1};
+};
+
+// The keys of each base kind of a cell (-1 until asked for) on one axis.
+using TKindKeys = std::array<int, 7>;
+constexpr TKindKeys kNoKindKeys{-1, -1, -1, -1, -1, -1, -1};
+
+// An element of the table's cells, told once per calculation: a cell refers to a few header
+// elements, and each header element serves the cells of its line.
+struct TElemInfo {
+  TPelResElem* E = nullptr;     // resolved
+  TPelResCell* Last = nullptr;  // the last cell that holds it, the one it answers for
+  // Of a kind whose cells are described by lines (a response, target group, wave set,
+  // statistic, base or total line: no media, grid or optimisation element).
+  bool Lined = false;
+  bool Waves = false;  // it has enough waves
+  bool Stat = false;   // a statistic element
+  bool Excl = false;   // a statistic element whose parameter excludes missing answers
+  int Lines = -1;      // the last line made that ends with it (TLine::Next: the one before)
+};
+
+// The elements of a cell: its rows' element infos (CellElems[First..Mid)) and its columns'
+// (Mid..Last); Lined: every element of the cell is lined, each a reference to a header
+// element or the element itself, and the statistic binds no media indicator; Excl: then,
+// the cell's statistics parameter excludes missing answers.
+struct TCellElems {
+  uint32_t First = 0, Mid = 0, Last = 0;
+  bool Lined = false, Excl = false;
+  int Formula = -1;  // its formula's number among the calculation's (TTableCalc::Formulas)
+};
+
+// A class of lined cells: those with one statistic and one exclusion of missing answers. The
+// axis steps of such a cell on one side (its row or its column elements) follow from the
+// class and the elements of that side alone, so they are found once per line. Lined: its
+// statistic sums no values (a summary statistic's cells find their value element as they
+// are described, one by one).
+struct TCellClass {
+  const TGimStat* Stat = nullptr;
+  bool Excl = false, Est = false, Lined = false;
+  int Empty[2] = {-1, -1};  // its lines without elements, per side
+};
+
+// A line of a class: the elements of one side (0 rows, 1 columns) of its cells, in order
+// (LineElems[ElemFirst..ElemLast)), the axis steps they make (LineSteps[StepFirst..StepLast),
+// each of that side) and the keys of each base kind on the side's axis.
+struct TLine {
+  int Class = 0, Side = 0;
+  uint32_t ElemFirst = 0, ElemLast = 0, StepFirst = 0, StepLast = 0;
+  int Next = -1;
+  bool Told = false, Ok = false;  // its steps' literals found; each of them usable
+  TKindKeys Keys = kNoKindKeys;
+};
+
+// The keys of one side of the cell being planned, and its steps (those of the side count).
+struct TSideSteps {
+  TKindKeys* Keys = nullptr;
+  const TStep* First = nullptr;
+  const TStep* Last = nullptr;
 };
 
 // The elements of the axis steps, recorded instead of applied; the media selections of a
@@ -314,6 +389,20 @@ class TSymOps : public TPelRes::TAxisOps {
   bool ReadsSoFar() const override { return false; }
 };
 
+// Asks for the Lines cache lines from Address on ahead of their use.
+void Prefetch(const void* Address, int Lines = 1) {
+  const auto* A = static_cast<const char*>(Address);
+  for (int L = 0; L < Lines; ++L) __builtin_prefetch(A + 64 * L);
+}
+
+// Asks for the parts of a cell a calculation reads and writes: its element lists and its
+// results.
+void PrefetchCell(const TPelRes& C) {
+  Prefetch(&C.AllElems);
+  Prefetch(&C.RowElems, 4);
+  Prefetch(&C.Stat, 3);
+}
+
 // Which steps a key takes.
 enum class TSel { None, Row, Col, Both, Est };
 
@@ -335,9 +424,8 @@ class TTableCalc {
   TPelLit LayerLit{}, LayerBaseLit{}, NotLayerMissingLit{};
   bool LayerMissingAny = false;
   bool Excl = false;
-  // The keys of each base kind (-1 until asked for) on the layer axis, and on the row and the
-  // column axis by the cell's steps on that side: the cells of one header line share them.
-  using TKindKeys = std::array<int, 7>;
+  // The keys of each base kind on the layer axis, and on the row and the column axis by the
+  // cell's steps on that side: the cells of one header line share them.
   struct TSigHash {
     size_t operator()(const std::vector<uintptr_t>& Sig) const {
       size_t H = Sig.size();
@@ -345,11 +433,50 @@ class TTableCalc {
       return H ^ (H >> 29);
     }
   };
-  TKindKeys LayerKeys{-1, -1, -1, -1, -1, -1, -1};
+  TKindKeys LayerKeys = kNoKindKeys;
   std::unordered_map<std::vector<uintptr_t>, TKindKeys, TSigHash> SideKeys[2];
   std::vector<uintptr_t> Sig;
-  TKindKeys* CellSide[2] = {nullptr, nullptr};  // the entries of the cell being planned
+  TSideSteps CellSide[2];  // of the cell being planned
   void FindSideKeys(const TCellSteps& C);
+  // ---- The cells' elements, told once each, and the lines of the lined cells.
+  std::vector<TElemInfo> Elems;
+  // Elems by the element's address: open addressing, at most half full.
+  std::vector<std::pair<const TPelResElem*, uint32_t>> ElemSlots;
+  uint32_t InfoOf(TPelResElem* Resolved);
+  std::vector<uint32_t> CellElems;
+  std::vector<TCellClass> Classes;
+  size_t LastClass = 0;
+  std::vector<TLine> Lines;
+  std::vector<uint32_t> LineElems;
+  std::vector<TStep> LineSteps, CellScratch;
+  // The statistic last asked whether it binds a media indicator, and its answer.
+  const TGimStat* StatSeen = nullptr;
+  bool StatBinds = false;
+  // The formulas of the lined cells, each told once, by what they read of the cell; per cell
+  // calculated (by its place), its formula's number (-1: told when the cell is read off).
+  struct TFormulaOf {
+    const TGimStat* Stat;
+    const TGimWeight* Weight;
+    uint8_t BaseKind;
+    bool TotalRow, TotalCol;
+    bool operator==(const TFormulaOf&) const = default;
+  };
+  std::vector<TFormulaOf> FormulaKeys;
+  std::vector<TPelFormula> Formulas;
+  size_t LastFormula = 0;
+  int FormulaNumber(const TPelRes& Cell);
+  std::vector<TPelRes*> CellAt;
+  std::vector<int> FormulaAt;
+  // Step 1 and 2 of the cell's calculation (BeginCalculation), its elements told: False when
+  // it stops there. A lined cell leaves binding its elements to the calculation (its elements
+  // answer for the last cell that holds them).
+  bool BeginCell(TPelRes& Cell, TCellElems& R);
+  // The cell described by its lines; False when it is not lined.
+  bool DescribeByLines(TPelRes& Cell, const TCellElems& R, TCellSteps& C);
+  int ClassOf(TPelRes& Cell, bool Excl);
+  // The line of Class on Side with the elements First..Last (infos); -1 when none is made.
+  int FindLine(int Class, int Side, const uint32_t* First, const uint32_t* Last) const;
+  int MakeLine(int Class, int Side, const uint32_t* First, const uint32_t* Last);
   // The description of the layout, while the plan may be kept; Keepable: everything the
   // plan reads is named by content.
   bool Describing = false, Keepable = false;
@@ -360,12 +487,24 @@ class TTableCalc {
   int64_t Name(const void* Of, const std::function<bool(std::string&)>& Make);
   int64_t ElemName(TPelResElem* Ref);
   int64_t ResponseName(TGimResponse* R);
-  TCellSteps Describe(TPelRes& Cell);
+  TCellSteps Describe(TPelRes& Cell, const TCellElems& R);
   const TElemLits& Lits(TPelResElem* Ref);
   bool ByteLits(TPelResElem* E, TElemLits& L);
   int GroupFor(TGimResponse* Src);
-  // The keys of one base of a cell (Kind: which of the plan's bases, 0..6).
-  TTrip Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C, TSel Which);
+  // The keys of one base of the cell being planned (Kind: which of the plan's bases, 0..6),
+  // each made the first time it is asked for.
+  TTrip Trip(int Kind, bool LayerBase, bool WithMissing, TSel Which) {
+    const auto K = static_cast<size_t>(Kind);
+    int& Layer = LayerKeys[K];
+    if (Layer < 0) Layer = MakeLayerKey(LayerBase, WithMissing);
+    int& Row = (*CellSide[0].Keys)[K];
+    if (Row < 0) Row = MakeSideKey(0, WithMissing, Which);
+    int& Col = (*CellSide[1].Keys)[K];
+    if (Col < 0) Col = MakeSideKey(1, WithMissing, Which);
+    return {{Layer, Row, Col}};
+  }
+  int MakeLayerKey(bool LayerBase, bool WithMissing);
+  int MakeSideKey(int Side, bool WithMissing, TSel Which);
   bool Plan(const TCellSteps& C, TPlan& P);
   // The media selections of the cells being described, held for the calculation, and their
   // literals.
@@ -438,10 +577,11 @@ TGimResponse* ValueResponse(const TPelRes& Cell) {
   return R && R->GetBaseResponse() ? R->GetBaseResponse() : R;
 }
 
-TCellSteps TTableCalc::Describe(TPelRes& Cell) {
+TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   TCellSteps C;
   C.Cell = &Cell;
   C.First = C.Last = Steps.size();
+  if (DescribeByLines(Cell, R, C)) return C;
   const bool Involved = PelResMedia().InvolvesCell(Cell);
   if ((Involved && !Media) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
     if (Describing) Layout.push_back(0);
@@ -697,6 +837,204 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
   return Id;
 }
 
+uint32_t TTableCalc::InfoOf(TPelResElem* Resolved) {
+  if (2 * (Elems.size() + 1) > ElemSlots.size()) {
+    // Twice the places, every element placed again.
+    ElemSlots.assign(std::max<size_t>(64, 2 * ElemSlots.size()), {nullptr, 0});
+    const size_t Mask = ElemSlots.size() - 1;
+    for (uint32_t I = 0; I < Elems.size(); ++I) {
+      size_t H = static_cast<size_t>(
+          (reinterpret_cast<uintptr_t>(Elems[I].E) * 0x9E3779B97F4A7C15ull) >> 32);
+      while (ElemSlots[H & Mask].first) ++H;
+      ElemSlots[H & Mask] = {Elems[I].E, I};
+    }
+  }
+  const size_t Mask = ElemSlots.size() - 1;
+  size_t H =
+      static_cast<size_t>((reinterpret_cast<uintptr_t>(Resolved) * 0x9E3779B97F4A7C15ull) >> 32);
+  for (;; ++H) {
+    auto& [E, I] = ElemSlots[H & Mask];
+    if (E == Resolved) return I;
+    if (!E) break;
+  }
+  TElemInfo I;
+  I.E = Resolved;
+  const ClassInfo& K = Resolved->ClassType();
+  const bool Response =
+      &K == &TPelResVarVal::StaticClass() || &K == &TPelResVarValCode::StaticClass();
+  I.Lined = (Response && !static_cast<const TPelResVarVal*>(Resolved)->Axis) ||
+            &K == &TPelResGroup::StaticClass() || &K == &TPelResWaves::StaticClass() ||
+            &K == &TPelResStat::StaticClass() || &K == &TPelResBase::StaticClass() ||
+            &K == &TPelResMargins::StaticClass();
+  I.Waves = Resolved->HasEnoughWaves();
+  I.Stat = K.InheritsFrom(TPelResStat::StaticClass());
+  if (I.Stat)
+    if (const auto* P = As<TPelParStats>(Resolved->GetPar())) I.Excl = P->ExcludeSysMis;
+  const auto Index = static_cast<uint32_t>(Elems.size());
+  Elems.push_back(I);
+  ElemSlots[H & Mask] = {Resolved, Index};
+  return Index;
+}
+
+bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
+  if (Cell.Stat != StatSeen) {
+    StatSeen = Cell.Stat;
+    StatBinds = Cell.Stat && Cell.Stat->Is<TGimStatMedia>();
+  }
+  R = {};
+  R.First = R.Mid = R.Last = static_cast<uint32_t>(CellElems.size());
+  const TPelResElemList* Lists[3] = {&Cell.RowElems, &Cell.ColElems, &Cell.LayerElems};
+  bool Lined = !StatBinds &&
+               Cell.AllElems.Count() == Lists[0]->Count() + Lists[1]->Count() + Lists[2]->Count();
+  bool Waves = true;
+  int Stats = 0;
+  for (size_t L = 0; L < 3 && Lined; ++L) {
+    for (TObject* Item : Lists[L]->Raw()) {
+      TPelResElem* E = nullptr;
+      if (Item && typeid(*Item) == typeid(TPelResElemRef)) {
+        const auto* Ref = static_cast<const TPelResElemRef*>(Item);
+        E = Ref->Target;
+        // A reference checks its waves against its own survey.
+        Lined = Ref->Survey == E->Survey;
+      } else {
+        E = As<TPelResElem>(Item);
+        Lined = E != nullptr;
+        E = TPelResElem::ResolveRef(E);
+      }
+      if (!Lined) break;
+      const uint32_t Index = InfoOf(E);
+      TElemInfo& I = Elems[Index];
+      I.Last = &Cell;
+      Lined = I.Lined;
+      if (!Lined) break;
+      Waves = Waves && I.Waves;
+      if (I.Stat) {
+        ++Stats;
+        R.Excl = I.Excl;
+      }
+      if (L < 2) CellElems.push_back(Index);
+    }
+    if (L == 0) R.Mid = static_cast<uint32_t>(CellElems.size());
+  }
+  if (Lined && Waves) {
+    R.Last = static_cast<uint32_t>(CellElems.size());
+    R.Lined = true;
+    // The statistics parameter is the first statistic element's.
+    if (Stats != 1) R.Excl = Stats > 1 && Cell.ExcludesSysMis();
+    R.Formula = FormulaNumber(Cell);
+    Cell.ClearResults(&M);
+    return true;
+  }
+  CellElems.resize(R.First);
+  R = {R.First, R.First, R.First, false, false};
+  const bool Began = Cell.BeginCalculation(&M);
+  for (int I = 0; I < Cell.AllElems.Count(); ++I)
+    Elems[InfoOf(TPelResElem::ResolveRef(Cell.AllElems.GetItem(I)))].Last = &Cell;
+  return Began;
+}
+
+int TTableCalc::FormulaNumber(const TPelRes& Cell) {
+  const TFormulaOf Of{Cell.Stat, Cell.Weight, Cell.BaseKind, Cell.InTotalRow(), Cell.InTotalCol()};
+  if (LastFormula < FormulaKeys.size() && FormulaKeys[LastFormula] == Of)
+    return static_cast<int>(LastFormula);
+  for (LastFormula = 0; LastFormula < FormulaKeys.size(); ++LastFormula)
+    if (FormulaKeys[LastFormula] == Of) return static_cast<int>(LastFormula);
+  FormulaKeys.push_back(Of);
+  Formulas.push_back(Cell.Formula());
+  return static_cast<int>(LastFormula);
+}
+
+int TTableCalc::ClassOf(TPelRes& Cell, bool Excl) {
+  auto Is = [&](const TCellClass& K) { return K.Stat == Cell.Stat && K.Excl == Excl; };
+  if (LastClass < Classes.size() && Is(Classes[LastClass])) return static_cast<int>(LastClass);
+  for (LastClass = 0; LastClass < Classes.size(); ++LastClass)
+    if (Is(Classes[LastClass])) return static_cast<int>(LastClass);
+  TCellClass& K = Classes.emplace_back();
+  K.Stat = Cell.Stat;
+  K.Excl = Excl;
+  K.Est = Cell.UsesEstBase();
+  K.Lined = !Cell.Stat || !Cell.Stat->IsSummary();
+  if (Describing && K.Lined) Layout.insert(Layout.end(), {4, K.Est, K.Excl});
+  return static_cast<int>(LastClass);
+}
+
+int TTableCalc::FindLine(int Class, int Side, const uint32_t* First, const uint32_t* Last) const {
+  if (First == Last) return Classes[static_cast<size_t>(Class)].Empty[Side];
+  const auto N = static_cast<size_t>(Last - First);
+  for (int L = Elems[Last[-1]].Lines; L >= 0; L = Lines[static_cast<size_t>(L)].Next) {
+    const TLine& Line = Lines[static_cast<size_t>(L)];
+    if (Line.Class == Class && Line.Side == Side && Line.ElemLast - Line.ElemFirst == N &&
+        std::equal(First, Last, LineElems.begin() + Line.ElemFirst))
+      return L;
+  }
+  return -1;
+}
+
+int TTableCalc::MakeLine(int Class, int Side, const uint32_t* First, const uint32_t* Last) {
+  const auto Id = static_cast<int>(Lines.size());
+  TLine& L = Lines.emplace_back();
+  L.Class = Class;
+  L.Side = Side;
+  L.ElemFirst = static_cast<uint32_t>(LineElems.size());
+  LineElems.insert(LineElems.end(), First, Last);
+  L.ElemLast = static_cast<uint32_t>(LineElems.size());
+  L.StepFirst = static_cast<uint32_t>(LineSteps.size());
+  for (const TStep& S : CellScratch)
+    if (S.Side == Side) LineSteps.push_back(S);
+  L.StepLast = static_cast<uint32_t>(LineSteps.size());
+  if (First == Last) {
+    Classes[static_cast<size_t>(Class)].Empty[Side] = Id;
+  } else {
+    L.Next = Elems[Last[-1]].Lines;
+    Elems[Last[-1]].Lines = Id;
+  }
+  if (Describing) {
+    Layout.insert(Layout.end(), {3, Side, static_cast<int64_t>(L.StepLast - L.StepFirst)});
+    for (uint32_t I = L.StepFirst; I < L.StepLast; ++I) {
+      const TStep& S = LineSteps[I];
+      Layout.insert(Layout.end(), {S.B, S.InEst, ElemName(S.E)});
+    }
+  }
+  return Id;
+}
+
+bool TTableCalc::DescribeByLines(TPelRes& Cell, const TCellElems& R, TCellSteps& C) {
+  if (!R.Lined || Cell.Weight != M.WeightsFor()) return false;
+  const int K = ClassOf(Cell, R.Excl);
+  const TCellClass& Class = Classes[static_cast<size_t>(K)];
+  if (!Class.Lined) return false;
+  C.Class = K;
+  C.Est = Class.Est;
+  C.Excl = Class.Excl;
+  // An estimate whose base loses excluded missing answers is computed alone.
+  if (C.Est && C.Excl) {
+    if (Describing) Layout.push_back(0);
+    return true;
+  }
+  const uint32_t* Of = CellElems.data();
+  const uint32_t* Bounds[3] = {Of + R.First, Of + R.Mid, Of + R.Last};
+  bool Stepped = false;
+  for (int Side = 0; Side < 2; ++Side) {
+    int& L = C.Line[Side];
+    L = FindLine(K, Side, Bounds[Side], Bounds[Side + 1]);
+    if (L >= 0) continue;
+    if (!Stepped) {
+      // This cell's axis steps give the steps of its lines not made yet.
+      Stepped = true;
+      CellScratch.clear();
+      Ops.Cell = &Cell;
+      Ops.Out = &CellScratch;
+      Ops.WithEst = C.Est;
+      Ops.Select = nullptr;
+      Cell.RunAxisSteps(Ops);
+    }
+    L = MakeLine(K, Side, Bounds[Side], Bounds[Side + 1]);
+  }
+  C.Planned = true;
+  if (Describing) Layout.insert(Layout.end(), {2, K, C.Line[0], C.Line[1]});
+  return true;
+}
+
 // The steps of each side of the cell, with whether missing answers are excluded, name the
 // entries that hold the keys of its side's axis.
 void TTableCalc::FindSideKeys(const TCellSteps& C) {
@@ -712,47 +1050,35 @@ void TTableCalc::FindSideKeys(const TCellSteps& C) {
                     static_cast<uintptr_t>(S.InEst));
     }
     Sig.push_back(Excl);
-    auto [It, New] = SideKeys[Side].try_emplace(Sig);
-    if (New) It->second.fill(-1);
-    CellSide[Side] = &It->second;
+    auto [It, New] = SideKeys[Side].try_emplace(Sig, kNoKindKeys);
+    CellSide[Side] = {&It->second, Steps.data() + C.First, Steps.data() + C.Last};
   }
 }
 
-TTrip TTableCalc::Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C,
-                       TSel Which) {
-  const auto K = static_cast<size_t>(Kind);
-  TTrip T;
-  int& Layer = LayerKeys[K];
-  if (Layer < 0) {
-    Scratch[0].clear();
-    if (!M.LayerAll) {
-      Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
-      if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
-    }
-    Layer = FPlan->Keys[0].Intern(Scratch[0]);
+int TTableCalc::MakeLayerKey(bool LayerBase, bool WithMissing) {
+  Scratch[0].clear();
+  if (!M.LayerAll) {
+    Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
+    if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
   }
-  T.K[0] = Layer;
-  for (int Side = 0; Side < 2; ++Side) {
-    int& Key = (*CellSide[Side])[K];
-    if (Key < 0) {
-      std::vector<TPelLit>& Lits = Scratch[1 + Side];
-      Lits.clear();
-      for (size_t I = C.First; I < C.Last; ++I) {
-        const TStep& S = Steps[I];
-        if (S.Side != Side) continue;
-        // The cell's own media selections narrow its cases only.
-        const bool Takes =
-            Which == TSel::Both ||
-            (S.Media != 2 && ((Which == TSel::Row && S.B == 0) ||
-                              (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst)));
-        if (Takes) Lits.push_back(S.L->Sel);
-        if (WithMissing && Excl && !S.Media) Lits.push_back(S.L->NotMis);
-      }
-      Key = FPlan->Keys[1 + Side].Intern(Lits);
-    }
-    T.K[1 + Side] = Key;
+  return FPlan->Keys[0].Intern(Scratch[0]);
+}
+
+int TTableCalc::MakeSideKey(int Side, bool WithMissing, TSel Which) {
+  const TSideSteps& Of = CellSide[Side];
+  std::vector<TPelLit>& Lits = Scratch[1 + Side];
+  Lits.clear();
+  for (const TStep* P = Of.First; P != Of.Last; ++P) {
+    const TStep& S = *P;
+    if (S.Side != Side) continue;
+    // The cell's own media selections narrow its cases only.
+    const bool Takes = Which == TSel::Both || (S.Media != 2 && ((Which == TSel::Row && S.B == 0) ||
+                                                                (Which == TSel::Col && S.B == 1) ||
+                                                                (Which == TSel::Est && S.InEst)));
+    if (Takes) Lits.push_back(S.L->Sel);
+    if (WithMissing && Excl && !S.Media) Lits.push_back(S.L->NotMis);
   }
-  return T;
+  return FPlan->Keys[1 + Side].Intern(Lits);
 }
 
 TTrip TTableCalc::SelectionTrip(const TCellSteps& C, int Before, const TPelLit* Extra,
@@ -776,27 +1102,44 @@ TTrip TTableCalc::SelectionTrip(const TCellSteps& C, int Before, const TPelLit* 
 
 bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
   if (!C.Planned) return false;
-  for (size_t I = C.First; I < C.Last; ++I) {
-    Steps[I].L = Steps[I].Media ? &SelectionLits(Steps[I].Sel) : &Lits(Steps[I].E);
-    if (!Steps[I].L->Ok) return false;
-  }
   Excl = C.Excl;
-  FindSideKeys(C);
+  if (C.Class >= 0) {
+    for (int Side = 0; Side < 2; ++Side) {
+      TLine& L = Lines[static_cast<size_t>(C.Line[Side])];
+      TStep* First = LineSteps.data() + L.StepFirst;
+      TStep* Last = LineSteps.data() + L.StepLast;
+      if (!L.Told) {
+        L.Told = L.Ok = true;
+        for (TStep* S = First; S != Last; ++S) {
+          S->L = &Lits(S->E);
+          L.Ok = L.Ok && S->L->Ok;
+        }
+      }
+      if (!L.Ok) return false;
+      CellSide[Side] = {&L.Keys, First, Last};
+    }
+  } else {
+    for (size_t I = C.First; I < C.Last; ++I) {
+      Steps[I].L = Steps[I].Media ? &SelectionLits(Steps[I].Sel) : &Lits(Steps[I].E);
+      if (!Steps[I].L->Ok) return false;
+    }
+    FindSideKeys(C);
+  }
   P.Cell = C.Cell;
   if (C.Media) {
-    P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
+    P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, TSel::Both);
     P.HasEst = C.Est;
-    if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, C, TSel::Est);
+    if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, TSel::Est);
     return true;
   }
-  P.RowAll = Trip(0, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Row);
-  P.Row = Trip(1, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Row);
-  P.ColAll = Trip(2, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Col);
-  P.Col = Trip(3, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Col);
-  P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
-  P.Kept = Trip(5, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::None);
+  P.RowAll = Trip(0, /*LayerBase=*/false, /*WithMissing=*/false, TSel::Row);
+  P.Row = Trip(1, /*LayerBase=*/false, /*WithMissing=*/true, TSel::Row);
+  P.ColAll = Trip(2, /*LayerBase=*/false, /*WithMissing=*/false, TSel::Col);
+  P.Col = Trip(3, /*LayerBase=*/false, /*WithMissing=*/true, TSel::Col);
+  P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, TSel::Both);
+  P.Kept = Trip(5, /*LayerBase=*/false, /*WithMissing=*/true, TSel::None);
   P.HasEst = C.Est;
-  if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, C, TSel::Est);
+  if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, TSel::Est);
   if (TGimResponse* R = ValueResponse(*C.Cell)) {
     P.Group = GroupFor(R);
     P.RowKind = C.Cell->Stat->DependsOnAxis(0);
@@ -835,8 +1178,28 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   M.SharedMasks = true;
   TPelRes* First = nullptr;
   std::vector<TPelRes*> Live;
-  for (TPelRes* C : Cells)
-    if (C && C->BeginCalculation(&M)) Live.push_back(C);
+  std::vector<TCellElems> LiveElems;
+  Live.reserve(Cells.size());
+  LiveElems.reserve(Cells.size());
+  // A cell, its element lists (their items inline) and each reference to a header element lie
+  // apart in memory: the cells some turns ahead are asked for, and the references of those a
+  // few turns ahead, so that their loads overlap.
+  constexpr size_t CellsAhead = 16, RefsAhead = 8;
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    if (I + CellsAhead < Cells.size())
+      if (const TPelRes* C = Cells[I + CellsAhead]) PrefetchCell(*C);
+    if (I + RefsAhead < Cells.size())
+      if (const TPelRes* C = Cells[I + RefsAhead])
+        for (const TPelResElemList* L : {&C->RowElems, &C->ColElems, &C->LayerElems})
+          for (const TObject* Item : L->Raw()) Prefetch(Item, 3);
+    if (TCellElems R; Cells[I] && BeginCell(*Cells[I], R)) {
+      Live.push_back(Cells[I]);
+      LiveElems.push_back(R);
+    }
+  }
+  // Each element answers for the last cell that holds it, as after each cell had bound its
+  // elements to itself in turn.
+  for (const TElemInfo& I : Elems) I.E->SetRes(I.Last);
   for (TPelRes* C : Live)
     if (!First) First = C;
   if (!First || M.R < 0) {
@@ -859,7 +1222,10 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     Layout = {B.N, M.R, M.LayerAll, LayerMissingAny, static_cast<int64_t>(M.MaxCombinations)};
   std::vector<TCellSteps> Described;
   Described.reserve(Live.size());
-  for (TPelRes* C : Live) Described.push_back(Describe(*C));
+  for (size_t I = 0; I < Live.size(); ++I) Described.push_back(Describe(*Live[I], LiveElems[I]));
+  CellAt = Live;
+  FormulaAt.resize(Live.size());
+  for (size_t I = 0; I < Live.size(); ++I) FormulaAt[I] = LiveElems[I].Formula;
   if (Keepable && *M.KeptPlan) {
     auto Kept = std::static_pointer_cast<TTablePlan>(*M.KeptPlan);
     if (Kept->Layout == Layout && Kept->Names == Names) {
@@ -879,17 +1245,27 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     NotLayerMissingLit = {P.LayerArr[2], P.Luts.MaskClear()};
     P.Plans.reserve(Live.size());
     for (size_t I = 0; I < Described.size(); ++I) {
-      TPlan Pl;
+      TPlan& Pl = P.Plans.emplace_back();
       Pl.At = I;
-      if (!Plan(Described[I], Pl))
+      if (!Plan(Described[I], Pl)) {
         P.OneByOne.push_back(I);
-      else if (Described[I].Media)
-        MediaPlans.push_back(Pl);
-      else
-        P.Plans.push_back(Pl);
+        P.Plans.pop_back();
+      } else if (Described[I].Media) {
+        MediaPlans.push_back(std::move(Pl));
+        P.Plans.pop_back();
+      } else {
+        Pl.Cell = nullptr;
+      }
     }
-    // Passes over the records, each for as many cells as its accumulators hold.
+    // Passes over the records, each for as many cells as its accumulators hold: one when
+    // every key made fits.
     size_t Begin = 0;
+    if (static_cast<double>(P.Keys[0].Count()) * P.Keys[1].Count() * P.Keys[2].Count() <=
+            static_cast<double>(M.MaxCombinations) &&
+        !P.Plans.empty()) {
+      P.Passes.push_back(PreparePass(0, P.Plans.size()));
+      Begin = P.Plans.size();
+    }
     while (Begin < P.Plans.size()) {
       std::vector<char> Seen[3];
       size_t Used[3] = {0, 0, 0};
@@ -917,16 +1293,13 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     }
   }
   TTablePlan& P = *FPlan;
-  for (TPlan& Pl : P.Plans) Pl.Cell = Described[Pl.At].Cell;
   for (TPassPlan& PP : P.Passes) Pass(PP);
   MediaCells(MediaPlans);
   for (size_t I : P.OneByOne) {
     ++M.CellsOneByOne;
     Described[I].Cell->Calculate(&M);
   }
-  // The cells go with this calculation; the rest of the plan stays with the table when
-  // everything it reads is named by content.
-  for (TPlan& Pl : P.Plans) Pl.Cell = nullptr;
+  // The plan stays with the table when everything it reads is named by content.
   if (M.KeptPlan && !Reused) {
     if (Keepable) {
       P.Layout = std::move(Layout);
@@ -1364,32 +1737,37 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
   };
   const double LCount = M.LayerCount[static_cast<size_t>(M.R)];
   const double LSum = M.LayerSum[static_cast<size_t>(M.R)];
+  const TAcc* Acc = Sums.Acc.Data();
+  TPelFormula Own;
   for (size_t I = PP.First; I < PP.Last; ++I) {
     const TPlan& P = FPlan->Plans[I];
+    const std::array<uint32_t, 7>& X = PP.Places[I - PP.First];
+    const TAcc &RowAll = Acc[X[0]], &Row = Acc[X[1]], &ColAll = Acc[X[2]], &Col = Acc[X[3]],
+               &Cases = Acc[X[4]], &Kept = Acc[X[5]];
     TPelCellSums S;
-    S.RowBaseAllA = At(P.RowAll).A;
-    S.RowBaseA = At(P.Row).A;
-    S.RowBaseW = At(P.Row).W;
-    S.ColBaseAllA = At(P.ColAll).A;
-    S.ColBaseA = At(P.Col).A;
-    S.ColBaseW = At(P.Col).W;
-    S.CellA = At(P.Cases).A;
-    S.CellW = At(P.Cases).W;
-    S.LayerKeptA = At(P.Kept).A;
-    S.LayerKeptW = At(P.Kept).W;
+    S.RowBaseAllA = RowAll.A;
+    S.RowBaseA = Row.A;
+    S.RowBaseW = Row.W;
+    S.ColBaseAllA = ColAll.A;
+    S.ColBaseA = Col.A;
+    S.ColBaseW = Col.W;
+    S.CellA = Cases.A;
+    S.CellW = Cases.W;
+    S.LayerKeptA = Kept.A;
+    S.LayerKeptW = Kept.W;
     S.LayerMissA = static_cast<int64_t>(LCount) - S.LayerKeptA;
     S.LayerMissW = S.LayerMissA > 0 ? LSum - S.LayerKeptW : 0;
     if (P.HasEst) {
-      S.EstA = At(P.Est).A;
-      S.EstW = At(P.Est).W;
+      S.EstA = Acc[X[6]].A;
+      S.EstW = Acc[X[6]].W;
     }
     if (P.Group >= 0) {
       const auto G = static_cast<size_t>(P.Group);
-      const TValueAcc& Own = VAt(G, P.RowKind ? P.Row : P.Col);
-      S.PresentA = Own.A;
-      S.PresentW = Own.W;
-      S.S = Own.S;
-      S.Q = Own.Q;
+      const TValueAcc& Values = VAt(G, P.RowKind ? P.Row : P.Col);
+      S.PresentA = Values.A;
+      S.PresentW = Values.W;
+      S.S = Values.S;
+      S.Q = Values.Q;
       S.T = VAt(G, P.RowKind ? P.Col : P.Row).S;
     }
     // The cases the cell's media selections left out for missing data; the TV reach sets the
@@ -1399,14 +1777,18 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
       Count += static_cast<double>(At(T).A);
       Weight += At(T).W;
     }
-    TPelRes& C = *P.Cell;
+    TPelRes& C = *CellAt[P.At];
     if (P.SetsBases) {
       C.Value = 0;
       C.BaseA = static_cast<double>(At(P.Narrowed).A);
       C.BaseW = At(P.Narrowed).W;
     }
-    C.ComputeFromSums(S, Count, Weight, P.Group >= 0, C.NotDefinedIfNoValue());
-    C.FinalValue();
+    const int F = FormulaAt[P.At];
+    const TPelFormula& Formula = F >= 0 ? Formulas[static_cast<size_t>(F)] : (Own = C.Formula());
+    // Only a summary of values reads whether no value makes its cell undefined.
+    C.ComputeFromSums(Formula, S, Count, Weight, P.Group >= 0,
+                      !Formula.Summary || C.NotDefinedIfNoValue());
+    C.FinalValue(Formula);
   }
 }
 
@@ -1417,6 +1799,21 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
   PP.Last = Last;
   NumberKeys(First, Last, PP.K);
   const TPassKeys& K = PP.K;
+  // The places of the plans' bases among the pass's accumulators.
+  const size_t NR = K.Count(1), NC = K.Count(2);
+  auto Place = [&](const TTrip& T) {
+    return static_cast<uint32_t>(
+        (static_cast<size_t>(K.Local[0][static_cast<size_t>(T.K[0])]) * NR +
+         static_cast<size_t>(K.Local[1][static_cast<size_t>(T.K[1])])) *
+            NC +
+        static_cast<size_t>(K.Local[2][static_cast<size_t>(T.K[2])]));
+  };
+  PP.Places.reserve(Last - First);
+  for (size_t I = First; I < Last; ++I) {
+    const TPlan& Pl = P.Plans[I];
+    PP.Places.push_back({Place(Pl.RowAll), Place(Pl.Row), Place(Pl.ColAll), Place(Pl.Col),
+                         Place(Pl.Cases), Place(Pl.Kept), Pl.HasEst ? Place(Pl.Est) : 0});
+  }
   PP.Match.reserve(3);
   for (int A = 0; A < 3; ++A) PP.Match.emplace_back(P.Keys[A], P.Luts, K.Global[A]);
   // The parts of every axis whose bytes decide the keys a record meets.
