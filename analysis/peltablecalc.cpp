@@ -217,7 +217,16 @@ struct TValueGroup {
   }
 };
 
-// One pass over the records for the plans First..Last, prepared (see Pass).
+// The plan of a lined cell: its place among the cells calculated and its row and column lines
+// (TTableCalc::Lines); its bases are those of its lines' keys (with an estimate's base: Est).
+struct TLinedCell {
+  uint32_t At = 0;
+  int32_t Line[2] = {0, 0};
+  bool Est = false;
+};
+
+// One pass over the records for the plans First..Last, and the lined cells with WithLined,
+// prepared (see Pass).
 struct TPassPlan {
   size_t First = 0, Last = 0;
   TPassKeys K;
@@ -242,6 +251,10 @@ struct TPassPlan {
   // Per plan of the pass, the places of its bases among the accumulators, in the order of
   // TPlan's RowAll, Row, ColAll, Col, Cases, Kept and Est (0 without an estimate's base).
   std::vector<std::array<uint32_t, 7>> Places;
+  // The lined cells: per line their share of the places of each base kind; a cell's place is
+  // its row line's share (layer and row keys) plus its column line's (column key).
+  bool WithLined = false;
+  std::vector<std::array<uint32_t, 7>> LineShares;
 };
 
 // The plan of a table: its keys and tables, the columns and masks they read, the cells' bases
@@ -261,6 +274,8 @@ class TTablePlan final : public TPelTablePlan {
   std::vector<std::shared_ptr<const void>> Held;
   std::vector<std::unique_ptr<TValueGroup>> Groups;
   std::vector<TPlan> Plans;
+  // The lined cells, unless passes for parts of the cells take them as plans.
+  std::vector<TLinedCell> Lined;
   std::vector<size_t> OneByOne;  // places among the cells calculated
   std::vector<TPassPlan> Passes;
   // The layer's masks the literals read (cases, base cases, missing).
@@ -333,6 +348,9 @@ struct TCellElems {
   uint32_t First = 0, Mid = 0, Last = 0;
   bool Lined = false, Excl = false;
   int Formula = -1;  // its formula's number among the calculation's (TTableCalc::Formulas)
+  // The cell's statistic and weighting, read with its elements.
+  const TGimStat* Stat = nullptr;
+  const TGimWeight* Weight = nullptr;
 };
 
 // A class of lined cells: those with one statistic and one exclusion of missing answers. The
@@ -354,6 +372,7 @@ struct TLine {
   uint32_t ElemFirst = 0, ElemLast = 0, StepFirst = 0, StepLast = 0;
   int Next = -1;
   bool Told = false, Ok = false;  // its steps' literals found; each of them usable
+  bool Keyed = false;             // its keys of every base kind of its class made
   TKindKeys Keys = kNoKindKeys;
 };
 
@@ -473,7 +492,8 @@ class TTableCalc {
   bool BeginCell(TPelRes& Cell, TCellElems& R);
   // The cell described by its lines; False when it is not lined.
   bool DescribeByLines(TPelRes& Cell, const TCellElems& R, TCellSteps& C);
-  int ClassOf(TPelRes& Cell, bool Excl);
+  // The class of a lined cell (R: its elements), made from the cell when it is new.
+  int ClassOf(TPelRes& Cell, const TCellElems& R);
   // The line of Class on Side with the elements First..Last (infos); -1 when none is made.
   int FindLine(int Class, int Side, const uint32_t* First, const uint32_t* Last) const;
   int MakeLine(int Class, int Side, const uint32_t* First, const uint32_t* Last);
@@ -506,6 +526,9 @@ class TTableCalc {
   int MakeLayerKey(bool LayerBase, bool WithMissing);
   int MakeSideKey(int Side, bool WithMissing, TSel Which);
   bool Plan(const TCellSteps& C, TPlan& P);
+  // The keys of the bases of a lined cell made: False when its lines read a condition the
+  // table computation cannot.
+  bool PlanLined(const TCellSteps& C);
   // The media selections of the cells being described, held for the calculation, and their
   // literals.
   std::vector<std::shared_ptr<const std::vector<uint8_t>>> HeldSelections;
@@ -524,9 +547,9 @@ class TTableCalc {
   void TripMask(const TTrip& T, TPelFlags& Mask) const;
   void Rebind(TTablePlan& Kept);
   // The steps of a pass over the plans First..Last (see the file's comment).
-  TPassPlan PreparePass(size_t First, size_t Last) const;
+  TPassPlan PreparePass(size_t First, size_t Last, bool WithLined) const;
   void Pass(TPassPlan& PP);
-  void NumberKeys(size_t First, size_t Last, TPassKeys& K) const;
+  void NumberKeys(size_t First, size_t Last, bool WithLined, TPassKeys& K) const;
   void CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
                      std::vector<std::vector<TValueAcc>>& VH) const;
   void SpreadBins(const TPassPlan& PP, const std::vector<TBinAcc>& H,
@@ -922,11 +945,13 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
     // The statistics parameter is the first statistic element's.
     if (Stats != 1) R.Excl = Stats > 1 && Cell.ExcludesSysMis();
     R.Formula = FormulaNumber(Cell);
+    R.Stat = Cell.Stat;
+    R.Weight = Cell.Weight;
     Cell.ClearResults(&M);
     return true;
   }
   CellElems.resize(R.First);
-  R = {R.First, R.First, R.First, false, false};
+  R = {R.First, R.First, R.First, false, false, -1, nullptr, nullptr};
   const bool Began = Cell.BeginCalculation(&M);
   for (int I = 0; I < Cell.AllElems.Count(); ++I)
     Elems[InfoOf(TPelResElem::ResolveRef(Cell.AllElems.GetItem(I)))].Last = &Cell;
@@ -944,8 +969,9 @@ int TTableCalc::FormulaNumber(const TPelRes& Cell) {
   return static_cast<int>(LastFormula);
 }
 
-int TTableCalc::ClassOf(TPelRes& Cell, bool Excl) {
-  auto Is = [&](const TCellClass& K) { return K.Stat == Cell.Stat && K.Excl == Excl; };
+int TTableCalc::ClassOf(TPelRes& Cell, const TCellElems& R) {
+  const bool Excl = R.Excl;
+  auto Is = [&](const TCellClass& K) { return K.Stat == R.Stat && K.Excl == Excl; };
   if (LastClass < Classes.size() && Is(Classes[LastClass])) return static_cast<int>(LastClass);
   for (LastClass = 0; LastClass < Classes.size(); ++LastClass)
     if (Is(Classes[LastClass])) return static_cast<int>(LastClass);
@@ -999,8 +1025,8 @@ int TTableCalc::MakeLine(int Class, int Side, const uint32_t* First, const uint3
 }
 
 bool TTableCalc::DescribeByLines(TPelRes& Cell, const TCellElems& R, TCellSteps& C) {
-  if (!R.Lined || Cell.Weight != M.WeightsFor()) return false;
-  const int K = ClassOf(Cell, R.Excl);
+  if (!R.Lined || R.Weight != M.WeightsFor()) return false;
+  const int K = ClassOf(Cell, R);
   const TCellClass& Class = Classes[static_cast<size_t>(K)];
   if (!Class.Lined) return false;
   C.Class = K;
@@ -1140,7 +1166,7 @@ bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
   P.Kept = Trip(5, /*LayerBase=*/false, /*WithMissing=*/true, TSel::None);
   P.HasEst = C.Est;
   if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, TSel::Est);
-  if (TGimResponse* R = ValueResponse(*C.Cell)) {
+  if (TGimResponse* R = C.Class < 0 ? ValueResponse(*C.Cell) : nullptr) {
     P.Group = GroupFor(R);
     P.RowKind = C.Cell->Stat->DependsOnAxis(0);
   }
@@ -1155,6 +1181,17 @@ bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
       P.Narrowed = SelectionTrip(C, S.Order, nullptr, 0);
     }
   }
+  return true;
+}
+
+bool TTableCalc::PlanLined(const TCellSteps& C) {
+  TLine& Row = Lines[static_cast<size_t>(C.Line[0])];
+  TLine& Col = Lines[static_cast<size_t>(C.Line[1])];
+  if (Row.Keyed && Col.Keyed) return true;
+  // The first cell of a line makes its keys, as the plan of any cell of the line would.
+  TPlan P;
+  if (!Plan(C, P)) return false;
+  Row.Keyed = Col.Keyed = true;
   return true;
 }
 
@@ -1245,12 +1282,20 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     NotLayerMissingLit = {P.LayerArr[2], P.Luts.MaskClear()};
     P.Plans.reserve(Live.size());
     for (size_t I = 0; I < Described.size(); ++I) {
+      const TCellSteps& C = Described[I];
+      if (C.Class >= 0 && C.Planned) {
+        if (PlanLined(C))
+          P.Lined.push_back({static_cast<uint32_t>(I), {C.Line[0], C.Line[1]}, C.Est});
+        else
+          P.OneByOne.push_back(I);
+        continue;
+      }
       TPlan& Pl = P.Plans.emplace_back();
       Pl.At = I;
-      if (!Plan(Described[I], Pl)) {
+      if (!Plan(C, Pl)) {
         P.OneByOne.push_back(I);
         P.Plans.pop_back();
-      } else if (Described[I].Media) {
+      } else if (C.Media) {
         MediaPlans.push_back(std::move(Pl));
         P.Plans.pop_back();
       } else {
@@ -1258,13 +1303,24 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
       }
     }
     // Passes over the records, each for as many cells as its accumulators hold: one when
-    // every key made fits.
+    // every key made fits, else the lined cells are planned as the others, and each pass
+    // takes the cells in their order up to its accumulators.
     size_t Begin = 0;
     if (static_cast<double>(P.Keys[0].Count()) * P.Keys[1].Count() * P.Keys[2].Count() <=
-            static_cast<double>(M.MaxCombinations) &&
-        !P.Plans.empty()) {
-      P.Passes.push_back(PreparePass(0, P.Plans.size()));
+        static_cast<double>(M.MaxCombinations)) {
+      if (!P.Plans.empty() || !P.Lined.empty())
+        P.Passes.push_back(PreparePass(0, P.Plans.size(), /*WithLined=*/true));
       Begin = P.Plans.size();
+    } else if (!P.Lined.empty()) {
+      for (const TLinedCell& L : P.Lined) {
+        TPlan& Pl = P.Plans.emplace_back();
+        Pl.At = L.At;
+        Plan(Described[L.At], Pl);
+        Pl.Cell = nullptr;
+      }
+      P.Lined.clear();
+      std::sort(P.Plans.begin(), P.Plans.end(),
+                [](const TPlan& A, const TPlan& B) { return A.At < B.At; });
     }
     while (Begin < P.Plans.size()) {
       std::vector<char> Seen[3];
@@ -1288,7 +1344,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
           }
         });
       }
-      P.Passes.push_back(PreparePass(Begin, End));
+      P.Passes.push_back(PreparePass(Begin, End, /*WithLined=*/false));
       Begin = End;
     }
   }
@@ -1390,7 +1446,7 @@ void TTableCalc::MediaCells(const std::vector<TPlan>& Plans) {
   }
 }
 
-void TTableCalc::NumberKeys(size_t First, size_t Last, TPassKeys& K) const {
+void TTableCalc::NumberKeys(size_t First, size_t Last, bool WithLined, TPassKeys& K) const {
   const TTablePlan& Pl = *FPlan;
   const std::vector<std::unique_ptr<TValueGroup>>& Groups = Pl.Groups;
   const TPelKeyTable(&Keys)[3] = Pl.Keys;
@@ -1425,6 +1481,30 @@ void TTableCalc::NumberKeys(size_t First, size_t Last, TPassKeys& K) const {
         int& L = K.GLocal[A][G][static_cast<size_t>(T->K[A])];
         if (L < 0) L = K.GCount[A][G]++;
       }
+  }
+  if (!WithLined) return;
+  // The lined cells' keys: those of their lines for each base kind of their class, and the
+  // layer's of those kinds.
+  auto UseKey = [&](int A, int Key) {
+    int& L = K.Local[A][static_cast<size_t>(Key)];
+    if (L < 0) {
+      L = static_cast<int>(K.Global[A].size());
+      K.Global[A].push_back(Key);
+    }
+  };
+  std::vector<char> Used(Lines.size(), 0);
+  bool AnyEst = false;
+  for (const TLinedCell& C : Pl.Lined) {
+    Used[static_cast<size_t>(C.Line[0])] = Used[static_cast<size_t>(C.Line[1])] = 1;
+    AnyEst = AnyEst || C.Est;
+  }
+  if (Pl.Lined.empty()) return;
+  for (size_t Kind = 0; Kind < (AnyEst ? 7 : 6); ++Kind) UseKey(0, LayerKeys[Kind]);
+  for (size_t L = 0; L < Lines.size(); ++L) {
+    if (!Used[L]) continue;
+    const TLine& Line = Lines[L];
+    const bool Est = Classes[static_cast<size_t>(Line.Class)].Est;
+    for (size_t Kind = 0; Kind < (Est ? 7 : 6); ++Kind) UseKey(1 + Line.Side, Line.Keys[Kind]);
   }
 }
 
@@ -1738,10 +1818,8 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
   const double LCount = M.LayerCount[static_cast<size_t>(M.R)];
   const double LSum = M.LayerSum[static_cast<size_t>(M.R)];
   const TAcc* Acc = Sums.Acc.Data();
-  TPelFormula Own;
-  for (size_t I = PP.First; I < PP.Last; ++I) {
-    const TPlan& P = FPlan->Plans[I];
-    const std::array<uint32_t, 7>& X = PP.Places[I - PP.First];
+  // The sums of a cell from the places of its bases (Est: it has an estimate's base).
+  auto BaseSums = [&](const std::array<uint32_t, 7>& X, bool Est) {
     const TAcc &RowAll = Acc[X[0]], &Row = Acc[X[1]], &ColAll = Acc[X[2]], &Col = Acc[X[3]],
                &Cases = Acc[X[4]], &Kept = Acc[X[5]];
     TPelCellSums S;
@@ -1757,10 +1835,27 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
     S.LayerKeptW = Kept.W;
     S.LayerMissA = static_cast<int64_t>(LCount) - S.LayerKeptA;
     S.LayerMissW = S.LayerMissA > 0 ? LSum - S.LayerKeptW : 0;
-    if (P.HasEst) {
+    if (Est) {
       S.EstA = Acc[X[6]].A;
       S.EstW = Acc[X[6]].W;
     }
+    return S;
+  };
+  // The formula over the sums, and the final value, written into the cell.
+  TPelFormula Own;
+  auto Compute = [&](size_t At, const TPelCellSums& S, double Count, double Weight,
+                     bool HasValues) {
+    TPelRes& C = *CellAt[At];
+    const int F = FormulaAt[At];
+    const TPelFormula& Formula = F >= 0 ? Formulas[static_cast<size_t>(F)] : (Own = C.Formula());
+    // Only a summary of values reads whether no value makes its cell undefined.
+    C.ComputeFromSums(Formula, S, Count, Weight, HasValues,
+                      !Formula.Summary || C.NotDefinedIfNoValue());
+    C.FinalValue(Formula);
+  };
+  for (size_t I = PP.First; I < PP.Last; ++I) {
+    const TPlan& P = FPlan->Plans[I];
+    TPelCellSums S = BaseSums(PP.Places[I - PP.First], P.HasEst);
     if (P.Group >= 0) {
       const auto G = static_cast<size_t>(P.Group);
       const TValueAcc& Values = VAt(G, P.RowKind ? P.Row : P.Col);
@@ -1777,27 +1872,36 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
       Count += static_cast<double>(At(T).A);
       Weight += At(T).W;
     }
-    TPelRes& C = *CellAt[P.At];
     if (P.SetsBases) {
+      TPelRes& C = *CellAt[P.At];
       C.Value = 0;
       C.BaseA = static_cast<double>(At(P.Narrowed).A);
       C.BaseW = At(P.Narrowed).W;
     }
-    const int F = FormulaAt[P.At];
-    const TPelFormula& Formula = F >= 0 ? Formulas[static_cast<size_t>(F)] : (Own = C.Formula());
-    // Only a summary of values reads whether no value makes its cell undefined.
-    C.ComputeFromSums(Formula, S, Count, Weight, P.Group >= 0,
-                      !Formula.Summary || C.NotDefinedIfNoValue());
-    C.FinalValue(Formula);
+    Compute(P.At, S, Count, Weight, P.Group >= 0);
+  }
+  if (!PP.WithLined) return;
+  // The lined cells, each asked for some turns ahead (their results lie together).
+  const std::vector<TLinedCell>& Lined = FPlan->Lined;
+  constexpr size_t Ahead = 8;
+  for (size_t I = 0; I < Lined.size(); ++I) {
+    if (I + Ahead < Lined.size()) Prefetch(&CellAt[Lined[I + Ahead].At]->Stat, 3);
+    const TLinedCell& L = Lined[I];
+    const std::array<uint32_t, 7>&R = PP.LineShares[static_cast<size_t>(L.Line[0])],
+                               &C = PP.LineShares[static_cast<size_t>(L.Line[1])];
+    std::array<uint32_t, 7> X;
+    for (size_t Kind = 0; Kind < 7; ++Kind) X[Kind] = R[Kind] + C[Kind];
+    Compute(L.At, BaseSums(X, L.Est), 0, 0, false);
   }
 }
 
-TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
+TPassPlan TTableCalc::PreparePass(size_t First, size_t Last, bool WithLined) const {
   const TTablePlan& P = *FPlan;
   TPassPlan PP;
   PP.First = First;
   PP.Last = Last;
-  NumberKeys(First, Last, PP.K);
+  PP.WithLined = WithLined && !P.Lined.empty();
+  NumberKeys(First, Last, PP.WithLined, PP.K);
   const TPassKeys& K = PP.K;
   // The places of the plans' bases among the pass's accumulators.
   const size_t NR = K.Count(1), NC = K.Count(2);
@@ -1813,6 +1917,26 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
     const TPlan& Pl = P.Plans[I];
     PP.Places.push_back({Place(Pl.RowAll), Place(Pl.Row), Place(Pl.ColAll), Place(Pl.Col),
                          Place(Pl.Cases), Place(Pl.Kept), Pl.HasEst ? Place(Pl.Est) : 0});
+  }
+  if (PP.WithLined) {
+    PP.LineShares.assign(Lines.size(), {});
+    for (size_t L = 0; L < Lines.size(); ++L) {
+      const TLine& Line = Lines[L];
+      std::array<uint32_t, 7>& Share = PP.LineShares[L];
+      const bool Est = Classes[static_cast<size_t>(Line.Class)].Est;
+      for (size_t Kind = 0; Kind < (Est ? 7 : 6); ++Kind) {
+        // A line no planned cell takes has no keys, or keys of no pass.
+        const int Key = Line.Keys[Kind];
+        if (Key < 0 || K.Local[1 + Line.Side][static_cast<size_t>(Key)] < 0) break;
+        const auto Own = static_cast<size_t>(K.Local[1 + Line.Side][static_cast<size_t>(Key)]);
+        Share[Kind] = static_cast<uint32_t>(
+            Line.Side == 1
+                ? Own
+                : (static_cast<size_t>(K.Local[0][static_cast<size_t>(LayerKeys[Kind])]) * NR +
+                   Own) *
+                      NC);
+      }
+    }
   }
   PP.Match.reserve(3);
   for (int A = 0; A < 3; ++A) PP.Match.emplace_back(P.Keys[A], P.Luts, K.Global[A]);
@@ -1830,7 +1954,15 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
   // by key instead).
   const auto N = static_cast<double>(M.Buf().N);
   const double BinsWorthIt = std::max(65536.0, 2.0 * N);
-  if (Bins > static_cast<double>(M.MaxCombinations) || Bins > BinsWorthIt) return PP;
+  // Matching record by record needs the matchers' tables.
+  auto ByRecords = [&PP] {
+    PP.ByBins = false;
+    for (TPelKeyMatcher& Match : PP.Match) Match.PrepareMatching();
+  };
+  if (Bins > static_cast<double>(M.MaxCombinations) || Bins > BinsWorthIt) {
+    ByRecords();
+    return PP;
+  }
   PP.ByBins = true;
   PP.Bins = static_cast<size_t>(Bins);
   PP.Stride.resize(PP.Parts.size());
@@ -1865,7 +1997,7 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
       for (const std::vector<int>* Set : SetOf)
         for (int Key : *Set) Hits[static_cast<size_t>(Key)] = 0;
       if (Keys.size() > MaxShareKeys) {
-        PP.ByBins = false;
+        ByRecords();
         return PP;
       }
       Off.push_back(static_cast<uint32_t>(Keys.size()));
