@@ -1,8 +1,19 @@
 #include "analysis/pelcasekeys.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quin {
+
+size_t TPelLutTable::THash::operator()(const TPelLut& Lut) const {
+  uint64_t H = 0;
+  for (size_t I = 0; I < Lut.size(); I += sizeof(uint64_t)) {
+    uint64_t Word;
+    std::memcpy(&Word, Lut.data() + I, sizeof Word);
+    H = (H ^ Word) * 0x9E3779B97F4A7C15ull;
+  }
+  return static_cast<size_t>(H ^ (H >> 29));
+}
 
 uint32_t TPelLutTable::Add(const TPelLut& Lut) {
   auto It = FIndex.find(Lut);

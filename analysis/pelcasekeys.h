@@ -29,8 +29,12 @@ class TPelLutTable {
   uint32_t MaskClear();
 
  private:
+  struct THash {
+    size_t operator()(const TPelLut& Lut) const;
+  };
   std::vector<TPelLut> FLuts;
-  std::map<TPelLut, uint32_t> FIndex;
+  // A table's literals add a few tables each, most of them known already.
+  std::unordered_map<TPelLut, uint32_t, THash> FIndex;
   // The joins made so far: a table's keys join the same two tables again and again.
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> FAnds;
 };

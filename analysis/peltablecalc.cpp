@@ -509,6 +509,13 @@ class TTableCalc {
   int64_t ResponseName(TGimResponse* R);
   TCellSteps Describe(TPelRes& Cell, const TCellElems& R);
   const TElemLits& Lits(TPelResElem* Ref);
+  // The column store's codes of a column of the based-on record set, asked for once per
+  // column (the literals of a header line's many elements read one or two columns).
+  std::vector<std::pair<const TPelCol*, std::shared_ptr<const TPelCodedColumn>>> ColumnCodes;
+  std::shared_ptr<const TPelCodedColumn> CodesOf(TPelRecset& Recset, const TPelCol* Col);
+  // The codes some record of a column has, in order, told once per column.
+  std::map<const TPelCodedColumn*, std::vector<uint8_t>> Presents;
+  const std::vector<uint8_t>& PresentCodes(const TPelCodedColumn& Codes);
   bool ByteLits(TPelResElem* E, TElemLits& L);
   int GroupFor(TGimResponse* Src);
   // The keys of one base of the cell being planned (Kind: which of the plan's bases, 0..6),
@@ -759,7 +766,7 @@ bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
   }
   const TPelCol* C = Recset->FindCol(Rs[0]->Columns->GetItem(0)->Name);
   if (!C) return false;
-  std::shared_ptr<const TPelCodedColumn> Codes = M.Columns().Codes(*Recset, M.R, C);
+  std::shared_ptr<const TPelCodedColumn> Codes = CodesOf(*Recset, C);
   if (!Codes || Codes->Codes.size() != static_cast<size_t>(Recset->RecCount())) return false;
   // What the group's evaluation makes of each code's value: the responses' matches joined by
   // "or", missing where no response finds a valid value, and a missing record never selected.
@@ -767,8 +774,7 @@ bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
   // makes no set of keys of its own.
   TPelLut Sel{}, NotMis{};
   const bool Not = Root.IsNot();
-  for (size_t B = 0; B < 256; ++B) {
-    if (!Codes->Present[B]) continue;
+  for (const uint8_t B : PresentCodes(*Codes)) {
     const double V = Codes->Value[B];
     bool S = false, Mi = true;
     for (const TGimResponse* R : Rs) {
@@ -819,6 +825,20 @@ const TElemLits& TTableCalc::Lits(TPelResElem* Ref) {
   return ElemCache.emplace(E, L).first->second;
 }
 
+std::shared_ptr<const TPelCodedColumn> TTableCalc::CodesOf(TPelRecset& Recset, const TPelCol* Col) {
+  for (const auto& [Of, Codes] : ColumnCodes)
+    if (Of == Col) return Codes;
+  return ColumnCodes.emplace_back(Col, M.Columns().Codes(Recset, M.R, Col)).second;
+}
+
+const std::vector<uint8_t>& TTableCalc::PresentCodes(const TPelCodedColumn& Codes) {
+  auto [It, New] = Presents.try_emplace(&Codes);
+  if (New)
+    for (size_t B = 0; B < 256; ++B)
+      if (Codes.Present[B]) It->second.push_back(static_cast<uint8_t>(B));
+  return It->second;
+}
+
 int TTableCalc::GroupFor(TGimResponse* Src) {
   auto It = GroupOf.find(Src);
   if (It != GroupOf.end()) return It->second;
@@ -829,7 +849,7 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
   if (PR && Src->ColumnCount() == 1 && !Src->Is<TPelUserDefResponse>() &&
       Src->Columns->GetItem(0)->Recset == R)
     C = PR->FindCol(Src->Columns->GetItem(0)->Name);
-  if (C) G->SharedCodes = M.Columns().Codes(*PR, M.R, C);
+  if (C) G->SharedCodes = CodesOf(*PR, C);
   if (C && !G->SharedCodes) G->SharedWide = M.Columns().WideCodes(*PR, M.R, C);
   if (C && !G->SharedCodes && !G->SharedWide) G->Shared = M.Columns().Doubles(*PR, M.R, C);
   const auto Count = static_cast<size_t>(std::max(R->RecCount(), 0));
