@@ -193,10 +193,6 @@ void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
   }
 }
 
-bool TPelRes::InTotalRow() const { return FInTotalRow; }
-
-bool TPelRes::InTotalCol() const { return FInTotalCol; }
-
 bool TPelRes::ShowsTotalBase() const {
   return (InTotalRow() && (!Stat || Stat->DependsOnAxis(1))) ||
          (InTotalCol() && (!Stat || Stat->DependsOnAxis(0)));

@@ -168,8 +168,8 @@ class TPelRes : public TPelResCell {
   bool IsComputable() const { return !NoData && !Empty && !NotDefined; }
   // The cell shows a base, not a statistic.
   bool IsBaseCell() const;
-  bool InTotalRow() const;
-  bool InTotalCol() const;
+  bool InTotalRow() const { return FInTotalRow; }
+  bool InTotalCol() const { return FInTotalCol; }
   // A total line whose statistic is nil or computed along it: the cell shows its base.
   bool ShowsTotalBase() const;
   // The cell shows its base text: a base kind, or a total line as above.

@@ -1535,26 +1535,45 @@ struct TBinRead {
 };
 
 // Every record's count and weight into its bin: the sum of its reads' offsets. The bytes of
-// eight records are read at once from each array (one load instead of eight), the records
-// still added one after another.
+// eight records are read at once from each array (one load instead of eight), and the weights
+// of two records as one pair; the records are still added one after another. The offsets are
+// taken in bytes (no scaling of a bin's number per record).
 template <size_t NReads>
 void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H) {
-  std::array<TBinRead, NReads> R;
-  std::copy_n(Reads.begin(), NReads, R.begin());
+  struct TByteRead {
+    const uint8_t* Arr;
+    std::array<uint64_t, 256> Off;
+  };
+  std::array<TByteRead, NReads> R;
+  for (size_t J = 0; J < NReads; ++J) {
+    R[J].Arr = Reads[J].Arr;
+    for (size_t B = 0; B < 256; ++B) R[J].Off[B] = uint64_t{Reads[J].Off[B]} * sizeof(TBinAcc);
+  }
+  char* const Base = reinterpret_cast<char*>(H);
+  auto At = [Base](uint64_t Bytes) -> TBinPair& {
+    return reinterpret_cast<TBinAcc*>(Base + Bytes)->AW;
+  };
+  const TBinPair Ones{1, 1};
   size_t I = 0;
   for (; I + 8 <= N; I += 8) {
     std::array<uint64_t, NReads> Word;
     for (size_t J = 0; J < NReads; ++J) std::memcpy(&Word[J], R[J].Arr + I, sizeof(uint64_t));
-    for (size_t K = 0; K < 8; ++K) {
-      size_t Bin = 0;
-      for (size_t J = 0; J < NReads; ++J) Bin += R[J].Off[(Word[J] >> (8 * K)) & 0xFF];
-      H[Bin].Add(W[I + K]);
+    for (size_t K = 0; K < 8; K += 2) {
+      uint64_t First = 0, Second = 0;
+      for (size_t J = 0; J < NReads; ++J) {
+        First += R[J].Off[(Word[J] >> (8 * K)) & 0xFF];
+        Second += R[J].Off[(Word[J] >> (8 * K + 8)) & 0xFF];
+      }
+      TBinPair Two;
+      std::memcpy(&Two, W + I + K, sizeof Two);
+      At(First) += __builtin_shufflevector(Ones, Two, 0, 2);
+      At(Second) += __builtin_shufflevector(Ones, Two, 1, 3);
     }
   }
   for (; I < N; ++I) {
-    size_t Bin = 0;
-    for (const TBinRead& X : R) Bin += X.Off[X.Arr[I]];
-    H[Bin].Add(W[I]);
+    uint64_t Bin = 0;
+    for (const TByteRead& X : R) Bin += X.Off[X.Arr[I]];
+    At(Bin) += TBinPair{1, W[I]};
   }
 }
 
