@@ -60,6 +60,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -513,9 +514,17 @@ class TTableCalc {
   // column (the literals of a header line's many elements read one or two columns).
   std::vector<std::pair<const TPelCol*, std::shared_ptr<const TPelCodedColumn>>> ColumnCodes;
   std::shared_ptr<const TPelCodedColumn> CodesOf(TPelRecset& Recset, const TPelCol* Col);
-  // The codes some record of a column has, in order, told once per column.
-  std::map<const TPelCodedColumn*, std::vector<uint8_t>> Presents;
-  const std::vector<uint8_t>& PresentCodes(const TPelCodedColumn& Codes);
+  // What the literals of a header's many elements read of one column of codes, told once per
+  // column: the codes some record has, in order; those with a value that is a number, by
+  // value; and the number of the byte table of the codes with a value, valid for any response
+  // without valid codes of its own (-1 until asked for).
+  struct TCodesRead {
+    std::vector<uint8_t> Present;
+    std::vector<std::pair<double, uint8_t>> ByValue;
+    int64_t WithValue = -1;
+  };
+  std::map<const TPelCodedColumn*, TCodesRead> CodesRead;
+  TCodesRead& CodesReadOf(const TPelCodedColumn& Codes);
   bool ByteLits(TPelResElem* E, TElemLits& L);
   int GroupFor(TGimResponse* Src);
   // The keys of one base of the cell being planned (Kind: which of the plan's bases, 0..6),
@@ -772,9 +781,35 @@ bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
   // "or", missing where no response finds a valid value, and a missing record never selected.
   // A code no record has is neither selected nor valid: it reads as a missing answer, so it
   // makes no set of keys of its own.
-  TPelLut Sel{}, NotMis{};
   const bool Not = Root.IsNot();
-  for (const uint8_t B : PresentCodes(*Codes)) {
+  TCodesRead& Read = CodesReadOf(*Codes);
+  double Only = 0;
+  if (Rs.size() == 1 && !Rs[0]->ValidCodes && Rs[0]->MatchesOnly(Only)) {
+    // A response of one value and no valid codes of its own (most elements of a header): every
+    // code with a value is valid, and the codes of that value are selected (none for the
+    // missing value); the byte tables follow without asking the response about every code.
+    if (Read.WithValue < 0) {
+      TPelLut WithValue{};
+      for (const uint8_t B : Read.Present) WithValue[B] = Codes->Value[B] != GimValueNoData;
+      Read.WithValue = FPlan->Luts.Add(WithValue);
+    }
+    const TPelLut& Valid = FPlan->Luts[static_cast<uint32_t>(Read.WithValue)];
+    TPelLut Sel{};
+    if (Only != GimValueNoData && !std::isnan(Only)) {
+      auto [First, Last] = std::equal_range(
+          Read.ByValue.begin(), Read.ByValue.end(), std::pair<double, uint8_t>(Only, 0),
+          [](const auto& A, const auto& B) { return A.first < B.first; });
+      for (auto It = First; It != Last; ++It) Sel[It->second] = 1;
+    }
+    if (Not)
+      for (size_t B = 0; B < 256; ++B) Sel[B] = Valid[B] && !Sel[B];
+    L.Sel = {Codes->Codes.data(), FPlan->Luts.Add(Sel)};
+    L.NotMis = {Codes->Codes.data(), static_cast<uint32_t>(Read.WithValue)};
+    FPlan->Held.push_back(std::move(Codes));
+    return true;
+  }
+  TPelLut Sel{}, NotMis{};
+  for (const uint8_t B : Read.Present) {
     const double V = Codes->Value[B];
     bool S = false, Mi = true;
     for (const TGimResponse* R : Rs) {
@@ -831,12 +866,19 @@ std::shared_ptr<const TPelCodedColumn> TTableCalc::CodesOf(TPelRecset& Recset, c
   return ColumnCodes.emplace_back(Col, M.Columns().Codes(Recset, M.R, Col)).second;
 }
 
-const std::vector<uint8_t>& TTableCalc::PresentCodes(const TPelCodedColumn& Codes) {
-  auto [It, New] = Presents.try_emplace(&Codes);
-  if (New)
-    for (size_t B = 0; B < 256; ++B)
-      if (Codes.Present[B]) It->second.push_back(static_cast<uint8_t>(B));
-  return It->second;
+TTableCalc::TCodesRead& TTableCalc::CodesReadOf(const TPelCodedColumn& Codes) {
+  auto [It, New] = CodesRead.try_emplace(&Codes);
+  TCodesRead& R = It->second;
+  if (New) {
+    for (size_t B = 0; B < 256; ++B) {
+      if (!Codes.Present[B]) continue;
+      R.Present.push_back(static_cast<uint8_t>(B));
+      const double V = Codes.Value[B];
+      if (!std::isnan(V)) R.ByValue.emplace_back(V, static_cast<uint8_t>(B));
+    }
+    std::sort(R.ByValue.begin(), R.ByValue.end());
+  }
+  return R;
 }
 
 int TTableCalc::GroupFor(TGimResponse* Src) {

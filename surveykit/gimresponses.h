@@ -110,6 +110,13 @@ class TGimResponse : public TGimSimpleDataObject {
     if (ValidCodes) return V != GimValueNoData && CodeListInRange(*ValidCodes, V);
     return V != GimValueNoData;
   }
+  // The one value the response matches (MatchesValue), when it matches that value alone: a
+  // single code without code lists. False otherwise.
+  bool MatchesOnly(double& V) const {
+    if (Codes || !HasSingleCode) return false;
+    V = SingleCode;
+    return true;
+  }
   TGimResponse* AsSelectable() { return Selectable ? this : nullptr; }
   TGimResponse* GetBaseResponse() const { return HasBase ? BaseResponse.get() : nullptr; }
   bool IsListed(bool ASelectable, bool ABase) const {

@@ -56,8 +56,12 @@ void Shape(TCalcTable& T, const TCase& C) {
       T.Cols = {{T.Resp("reg", "north")}, {T.Resp("reg", "south")}};
       break;
     case 5:
-      // Target groups and waves: conditions read from evaluated masks.
-      T.Rows = {{T.Group("edu = low or reg = north")}, {T.Group("not media = a")}, {T.Waves(0)}};
+      // Target groups and waves: conditions read from evaluated masks, and the negation of one
+      // response over a column with missing answers (never selected).
+      T.Rows = {{T.Group("edu = low or reg = north")},
+                {T.Group("not media = a")},
+                {T.Group("not edu = mid")},
+                {T.Waves(0)}};
       T.Cols = {{T.Resp("reg", "north")}, {T.Group("edu in [mid, high] and media = b")}};
       break;
     case 6:
