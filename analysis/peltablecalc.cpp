@@ -1317,8 +1317,11 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   LayerMissingAny = !M.LayerAll && !B.LayerMissing.empty() &&
                     std::memchr(B.LayerMissing.data(), 1, B.LayerMissing.size()) != nullptr;
   Describing = Keepable = M.KeptPlan != nullptr && B.N > 0;
-  if (Describing)
+  if (Describing) {
+    // Four entries a lined cell, and the descriptions of classes and lines besides.
+    Layout.reserve(4 * Live.size() + 64);
     Layout = {B.N, M.R, M.LayerAll, LayerMissingAny, static_cast<int64_t>(M.MaxCombinations)};
+  }
   std::vector<TCellSteps> Described;
   Described.reserve(Live.size());
   for (size_t I = 0; I < Live.size(); ++I) Described.push_back(Describe(*Live[I], LiveElems[I]));
