@@ -1,8 +1,19 @@
 #include "analysis/pelcasekeys.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quin {
+
+size_t TPelLutTable::THash::operator()(const TPelLut& Lut) const {
+  uint64_t H = 0;
+  for (size_t I = 0; I < Lut.size(); I += sizeof(uint64_t)) {
+    uint64_t Word;
+    std::memcpy(&Word, Lut.data() + I, sizeof Word);
+    H = (H ^ Word) * 0x9E3779B97F4A7C15ull;
+  }
+  return static_cast<size_t>(H ^ (H >> 29));
+}
 
 uint32_t TPelLutTable::Add(const TPelLut& Lut) {
   auto It = FIndex.find(Lut);
@@ -71,55 +82,62 @@ int TPelKeyTable::Intern(std::vector<TPelLit>& Lits) {
 TPelKeyMatcher::TPelKeyMatcher(const TPelKeyTable& Keys, const TPelLutTable& Luts,
                                const std::vector<int>& GlobalKeys)
     : FCount(static_cast<int>(GlobalKeys.size())) {
-  std::map<const uint8_t*, size_t> ArrIndex;
+  FLits.resize(GlobalKeys.size());
+  // The arrays in the order the keys first read them (few: a short list serves).
   for (size_t K = 0; K < GlobalKeys.size(); ++K) {
     const std::vector<TPelLit>& Lits = Keys.Lits(GlobalKeys[K]);
     FLitCount.push_back(static_cast<int>(Lits.size()));
+    if (Lits.empty()) FAlways.push_back(static_cast<int>(K));
     for (const TPelLit& L : Lits) {
-      auto [It, New] = ArrIndex.emplace(L.Arr, FByArr.size());
-      if (New) FByArr.push_back({L.Arr, {}});
-      FByArr[It->second].second.emplace_back(static_cast<int>(K), &Luts[L.Lut]);
+      auto It = std::find_if(FByArr.begin(), FByArr.end(),
+                             [&L](const auto& A) { return A.first == L.Arr; });
+      if (It == FByArr.end()) It = FByArr.insert(FByArr.end(), {L.Arr, {}});
+      It->second.emplace_back(static_cast<int>(K), &Luts[L.Lut]);
+      FLits[K].emplace_back(L.Arr, &Luts[L.Lut]);
     }
   }
+}
+
+void TPelKeyMatcher::PrepareMatching() {
+  FLeads.clear();
+  FRest.clear();
   // The array most keys share leads each key.
   std::map<const uint8_t*, int> Uses;
-  for (int G : GlobalKeys)
-    for (const TPelLit& L : Keys.Lits(G)) ++Uses[L.Arr];
+  for (const auto& [Arr, Lits] : FByArr) Uses[Arr] = static_cast<int>(Lits.size());
   std::map<const uint8_t*, size_t> LeadOf;
-  std::vector<std::vector<std::pair<int, TPelLit>>> ByLead;  // per lead: (local key, literal)
-  std::vector<std::vector<TPelLit>> Rests(GlobalKeys.size());
-  for (size_t K = 0; K < GlobalKeys.size(); ++K) {
-    const std::vector<TPelLit>& Lits = Keys.Lits(GlobalKeys[K]);
-    if (Lits.empty()) {
-      FAlways.push_back(static_cast<int>(K));
-      continue;
-    }
+  // Per lead, in the order they first lead: its array and (local key, its literal's table).
+  std::vector<std::pair<const uint8_t*, std::vector<std::pair<int, const TPelLut*>>>> ByLead;
+  std::vector<std::vector<std::pair<const uint8_t*, const TPelLut*>>> Rests(FLits.size());
+  for (size_t K = 0; K < FLits.size(); ++K) {
+    const auto& Lits = FLits[K];
+    if (Lits.empty()) continue;
     size_t Best = 0;
     for (size_t J = 1; J < Lits.size(); ++J)
-      if (Uses[Lits[J].Arr] > Uses[Lits[Best].Arr]) Best = J;
-    auto [It, New] = LeadOf.emplace(Lits[Best].Arr, ByLead.size());
-    if (New) ByLead.emplace_back();
-    ByLead[It->second].push_back({static_cast<int>(K), Lits[Best]});
+      if (Uses[Lits[J].first] > Uses[Lits[Best].first]) Best = J;
+    auto [It, New] = LeadOf.emplace(Lits[Best].first, ByLead.size());
+    if (New) ByLead.push_back({Lits[Best].first, {}});
+    ByLead[It->second].second.emplace_back(static_cast<int>(K), Lits[Best].second);
     for (size_t J = 0; J < Lits.size(); ++J)
       if (J != Best) Rests[K].push_back(Lits[J]);
   }
-  for (auto& Group : ByLead) {
+  for (const auto& [Arr, Group] : ByLead) {
     TLead L;
-    L.Arr = Group.front().second.Arr;
+    L.Arr = Arr;
     // Candidates by byte in two passes (count, then place): no list per byte.
     std::array<uint32_t, 257> Fill{};
-    for (const auto& [K, Lit] : Group)
+    for (const auto& [K, Lut] : Group)
       for (int B = 0; B < 256; ++B)
-        if (Luts[Lit.Lut][B]) ++Fill[static_cast<size_t>(B) + 1];
+        if ((*Lut)[static_cast<size_t>(B)]) ++Fill[static_cast<size_t>(B) + 1];
     for (int B = 0; B < 256; ++B) Fill[B + 1] += Fill[B];
     std::copy(Fill.begin(), Fill.end(), L.Off.begin());
     L.Cands.resize(Fill[256]);
-    for (const auto& [K, Lit] : Group) {
+    for (const auto& [K, Lut] : Group) {
+      const auto Key = static_cast<size_t>(K);
       const TCand C{K, static_cast<uint32_t>(FRest.size()),
-                    static_cast<uint32_t>(FRest.size() + Rests[K].size())};
-      for (const TPelLit& R : Rests[K]) FRest.push_back({R.Arr, &Luts[R.Lut]});
+                    static_cast<uint32_t>(FRest.size() + Rests[Key].size())};
+      for (const auto& [Arr2, Lut2] : Rests[Key]) FRest.push_back({Arr2, Lut2});
       for (int B = 0; B < 256; ++B)
-        if (Luts[Lit.Lut][B]) L.Cands[Fill[B]++] = C;
+        if ((*Lut)[static_cast<size_t>(B)]) L.Cands[Fill[B]++] = C;
     }
     FLeads.push_back(std::move(L));
   }
@@ -129,19 +147,18 @@ void TPelKeyMatcher::ByByte(std::vector<TPart>& Parts) const {
   for (const auto& [Arr, Lits] : FByArr) {
     TPart P;
     P.Arr = Arr;
+    // The keys each byte lets through, in the order of the keys: each literal adds its key to
+    // the bytes its table passes.
+    std::array<std::vector<int>, 256> Of;
+    for (const auto& [Key, Lut] : Lits)
+      for (size_t B = 0; B < 256; ++B)
+        if ((*Lut)[B]) Of[B].push_back(Key);
+    // The distinct sets numbered in the order of the bytes.
     std::map<std::vector<int>, int> Index;
-    std::vector<int> Set;  // reused: a set is copied only when it is new
-    Set.reserve(Lits.size());
-    for (int B = 0; B < 256; ++B) {
-      Set.clear();
-      for (const auto& [Key, Lut] : Lits)
-        if ((*Lut)[static_cast<size_t>(B)]) Set.push_back(Key);
-      auto It = Index.find(Set);
-      if (It == Index.end()) {
-        It = Index.emplace(Set, static_cast<int>(P.Sets.size())).first;
-        P.Sets.push_back(Set);
-      }
-      P.SetOf[static_cast<size_t>(B)] = It->second;
+    for (size_t B = 0; B < 256; ++B) {
+      auto [It, New] = Index.try_emplace(std::move(Of[B]), static_cast<int>(P.Sets.size()));
+      if (New) P.Sets.push_back(It->first);
+      P.SetOf[B] = It->second;
     }
     Parts.push_back(std::move(P));
   }
@@ -155,6 +172,8 @@ const uint8_t* TPelKeyMatcher::Moved(const std::vector<TMove>& Moves, const uint
 
 void TPelKeyMatcher::Rebind(const std::vector<TMove>& Moves) {
   for (auto& [Arr, Lits] : FByArr) Arr = Moved(Moves, Arr);
+  for (auto& Lits : FLits)
+    for (auto& [Arr, Lut] : Lits) Arr = Moved(Moves, Arr);
   for (TLead& L : FLeads) L.Arr = Moved(Moves, L.Arr);
   for (TRest& R : FRest) R.Arr = Moved(Moves, R.Arr);
 }

@@ -29,8 +29,12 @@ class TPelLutTable {
   uint32_t MaskClear();
 
  private:
+  struct THash {
+    size_t operator()(const TPelLut& Lut) const;
+  };
   std::vector<TPelLut> FLuts;
-  std::map<TPelLut, uint32_t> FIndex;
+  // A table's literals add a few tables each, most of them known already.
+  std::unordered_map<TPelLut, uint32_t, THash> FIndex;
   // The joins made so far: a table's keys join the same two tables again and again.
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> FAnds;
 };
@@ -61,11 +65,14 @@ class TPelKeyTable {
   std::unordered_map<std::vector<TPelLit>, int, THash> FIndex;
 };
 
-// A subset of an axis's keys (local numbers 0..n-1), ready to be matched record by record.
+// A subset of an axis's keys (local numbers 0..n-1), to be found by the bytes of the arrays
+// they read (ByByte), or matched record by record once PrepareMatching has made its tables.
 class TPelKeyMatcher {
  public:
   TPelKeyMatcher(const TPelKeyTable& Keys, const TPelLutTable& Luts,
                  const std::vector<int>& GlobalKeys);
+  // The tables of Match: per array that leads some keys, the candidates of each byte.
+  void PrepareMatching();
   int Count() const { return FCount; }
   // One array's share of the keys a record meets: the set of keys of each byte value (SetOf)
   // among the distinct sets (Sets); a part without array has one set.
@@ -86,7 +93,8 @@ class TPelKeyMatcher {
   static const uint8_t* Moved(const std::vector<TMove>& Moves, const uint8_t* Arr);
   const std::vector<int>& Always() const { return FAlways; }
   int Literals(int Key) const { return FLitCount[static_cast<size_t>(Key)]; }
-  // The local numbers of the keys record I meets, into Out (room for Count()); their number.
+  // The local numbers of the keys record I meets, into Out (room for Count()); their number
+  // (after PrepareMatching).
   int Match(size_t I, int* Out) const {
     int N = 0;
     for (int K : FAlways) Out[N++] = K;
@@ -120,6 +128,8 @@ class TPelKeyMatcher {
   int FCount = 0;
   std::vector<int> FAlways;
   std::vector<int> FLitCount;
+  // Per local key, its literals (with the table of each).
+  std::vector<std::vector<std::pair<const uint8_t*, const TPelLut*>>> FLits;
   // Per array, the literals on it: (local key, table).
   std::vector<std::pair<const uint8_t*, std::vector<std::pair<int, const TPelLut*>>>> FByArr;
   std::vector<TLead> FLeads;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "analysis/pelgroup.h"
@@ -86,10 +87,19 @@ bool DescribeObject(const TPelGroupObject& O, std::string& Key) {
     }
     if (V->Question->Is<TPelUserDefQuestion>()) return false;
     Key += "V(";
-    std::unique_ptr<TMerResponseList> List = V->Values.CreateResponseList();
-    for (int I = 0; I < List->Count(); ++I)
-      if (const TGimResponse* R = List->GetItem(I))
+    // The responses of the values as the group's response list holds them: a value of a single
+    // response describes that response itself (the list would hold a copy of it, made for
+    // nothing here), any other value the response it makes.
+    for (int I = 0; I < V->Values.Count(); ++I) {
+      const TPelGroupVal* Val = V->Values.GetItem(I);
+      if (!Val) continue;
+      if (typeid(*Val) == typeid(TPelGroupValSingle)) {
+        if (const TGimResponse* R = Val->GetSourceResponse())
+          if (!DescribeResponse(*R, V->Question->Survey, Key)) return false;
+      } else if (const std::unique_ptr<TGimResponse> R = Val->GetResponse()) {
         if (!DescribeResponse(*R, V->Question->Survey, Key)) return false;
+      }
+    }
     Key += ')';
     return true;
   }

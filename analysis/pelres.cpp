@@ -223,10 +223,6 @@ void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
   }
 }
 
-bool TPelRes::InTotalRow() const { return FInTotalRow; }
-
-bool TPelRes::InTotalCol() const { return FInTotalCol; }
-
 bool TPelRes::ShowsTotalBase() const {
   return (InTotalRow() && (!Stat || Stat->DependsOnAxis(1))) ||
          (InTotalCol() && (!Stat || Stat->DependsOnAxis(0)));
@@ -354,19 +350,22 @@ void TPelRes::RunAxisSteps(TAxisOps& Ops) {
 
 // ---- Calculation
 
-bool TPelRes::BeginCalculation(TPelResManager* AManager) {
+void TPelRes::ClearResults(TPelResManager* AManager) {
   Manager = AManager;
-  NoData = NotDefined = false;
+  NoData = NotDefined = Empty = false;
   BaseA = BaseW = 0;
   // A recalculation starts from clean flags: an earlier difference of bases or mark says
   // nothing about the new value.
   BaseDiff = false;
   SigMark = 0;
+  Value = Variance = GimValueNoData;
+  LayerW = ColBaseW = RowBaseW = CellW = LayerA = ColBaseA = RowBaseA = CellA = 0;
+}
+
+bool TPelRes::BeginCalculation(TPelResManager* AManager) {
+  ClearResults(AManager);
   AttachMediaInd();
   BindElems();
-  Value = Variance = GimValueNoData;
-  Empty = false;
-  LayerW = ColBaseW = RowBaseW = CellW = LayerA = ColBaseA = RowBaseA = CellA = 0;
   for (const TElemOfClass& X : FElemClasses)
     if (!X.Item->HasEnoughWaves()) {
       NotDefined = true;
@@ -386,17 +385,56 @@ void TPelRes::Calculate(TPelResManager* AManager) {
   FinalValue();
 }
 
+TPelFormula TPelRes::Formula() const {
+  TPelFormula F;
+  F.BaseKind = BaseKind;
+  F.TotalRow = InTotalRow();
+  F.TotalCol = InTotalCol();
+  F.Population = Weight ? Weight->Population : 0;
+  if (!Stat) return F;
+  F.Summary = Stat->IsSummary();
+  F.DependsOnRows = Stat->DependsOnAxis(0);
+  F.DependsOnCols = Stat->DependsOnAxis(1);
+  using K = TPelFormula;
+  if (F.Summary) {
+    F.Kind = IsKind(Stat, TGimStatMean::StaticClass())       ? K::Mean
+             : IsKind(Stat, TGimStatVariance::StaticClass()) ? K::Variance
+             : IsKind(Stat, TGimStatStdDev::StaticClass())   ? K::StdDev
+             : IsKind(Stat, TGimStatSum::StaticClass())      ? K::Sum
+                                                             : K::Share;
+  } else {
+    F.Kind = IsKind(Stat, TGimStatCntW::StaticClass())    ? K::CntW
+             : IsKind(Stat, TGimStatCntA::StaticClass())  ? K::CntA
+             : IsKind(Stat, TGimStatEst::StaticClass())   ? K::Est
+             : IsKind(Stat, TGimStatIndex::StaticClass()) ? K::Index
+             : IsKind(Stat, TGimStatPctRow::StaticClass()) ||
+                     IsKind(Stat, TGimStatMediaIndRow::StaticClass())
+                 ? K::PctRow
+             : IsKind(Stat, TGimStatPctCol::StaticClass()) ||
+                     IsKind(Stat, TGimStatMediaIndCol::StaticClass())
+                 ? K::PctCol
+                 : K::PctLayer;
+  }
+  return F;
+}
+
 void TPelRes::ComputeFromSums(const TPelCellSums& Sums, double Count, double Weight, bool HasValues,
                               bool ValuesNotDefinedIfNone) {
+  ComputeFromSums(Formula(), Sums, Count, Weight, HasValues, ValuesNotDefinedIfNone);
+}
+
+void TPelRes::ComputeFromSums(const TPelFormula& F, const TPelCellSums& Sums, double Count,
+                              double Weight, bool HasValues, bool ValuesNotDefinedIfNone) {
+  using K = TPelFormula;
   RowBaseA = static_cast<double>(Sums.RowBaseA);
   RowBaseW = Sums.RowBaseW;
   ColBaseA = static_cast<double>(Sums.ColBaseA);
   ColBaseW = Sums.ColBaseW;
   const bool RowExcluded = Sums.RowBaseAllA > Sums.RowBaseA;
   const bool ColExcluded = Sums.ColBaseAllA > Sums.ColBaseA;
-  const bool TotalRow = InTotalRow(), TotalCol = InTotalCol();
-  if (!Stat) {
-    if (BaseKind == 0 && !TotalRow && !TotalCol) {
+  const bool TotalRow = F.TotalRow, TotalCol = F.TotalCol;
+  if (F.Kind == K::NoStat) {
+    if (F.BaseKind == 0 && !TotalRow && !TotalCol) {
       Value = GimValueNotDefined;
       NotDefined = true;
     } else if (TotalRow) {
@@ -425,61 +463,67 @@ void TPelRes::ComputeFromSums(const TPelCellSums& Sums, double Count, double Wei
     BaseW = LSum - Weight;
     LayerW = BaseW;
   };
-  if (!Stat->IsSummary()) {
+  if (!F.Summary) {
     CellW = Sums.CellW;
     CellA = static_cast<double>(Sums.CellA);
-    const double Population = this->Weight ? this->Weight->Population : 0;
-    if (IsKind(Stat, TGimStatCntW::StaticClass())) {
-      LayerW = Sums.LayerKeptW;
-      Value = CellW;
-      BaseA = BaseW = GimValueEmpty;
-    } else if (IsKind(Stat, TGimStatCntA::StaticClass())) {
-      LayerA = static_cast<double>(Sums.LayerKeptA);
-      Value = CellA;
-      BaseA = BaseW = GimValueEmpty;
-    } else if (IsKind(Stat, TGimStatEst::StaticClass())) {
-      BaseDiff = BaseDiff || Sums.BaseExcluded;
-      BaseA = static_cast<double>(Sums.EstA) - Count;
-      BaseW = Sums.EstW - Weight;
-      BaseDiff = BaseDiff || Count > 0 || Weight > 0;
-      LayerW = BaseW;
-      if (BaseW >= kMinBase)
-        Value = CellW / BaseW * Population;
-      else
-        NoData = true;
-    } else if (IsKind(Stat, TGimStatIndex::StaticClass())) {
-      const double C = ColBaseW - Weight, R = RowBaseW - Weight, P = C * R;
-      if (C < kMinBase || R < kMinBase || P < kMinBase) {
-        NoData = true;
-      } else {
-        LayerMissing();
-        if (TotalRow) {
-          BaseA = ColBaseA;
-          BaseW = ColBaseW;
-        } else if (TotalCol) {
-          BaseA = RowBaseA;
-          BaseW = RowBaseW;
+    switch (F.Kind) {
+      case K::CntW:
+        LayerW = Sums.LayerKeptW;
+        Value = CellW;
+        BaseA = BaseW = GimValueEmpty;
+        break;
+      case K::CntA:
+        LayerA = static_cast<double>(Sums.LayerKeptA);
+        Value = CellA;
+        BaseA = BaseW = GimValueEmpty;
+        break;
+      case K::Est:
+        BaseDiff = BaseDiff || Sums.BaseExcluded;
+        BaseA = static_cast<double>(Sums.EstA) - Count;
+        BaseW = Sums.EstW - Weight;
+        BaseDiff = BaseDiff || Count > 0 || Weight > 0;
+        LayerW = BaseW;
+        if (BaseW >= kMinBase)
+          Value = CellW / BaseW * F.Population;
+        else
+          NoData = true;
+        break;
+      case K::Index: {
+        const double C = ColBaseW - Weight, R = RowBaseW - Weight, P = C * R;
+        if (C < kMinBase || R < kMinBase || P < kMinBase) {
+          NoData = true;
         } else {
-          Value = BaseW * CellW * 100 / P;
+          LayerMissing();
+          if (TotalRow) {
+            BaseA = ColBaseA;
+            BaseW = ColBaseW;
+          } else if (TotalCol) {
+            BaseA = RowBaseA;
+            BaseW = RowBaseW;
+          } else {
+            Value = BaseW * CellW * 100 / P;
+          }
         }
+        break;
       }
-    } else if (const bool Row = IsKind(Stat, TGimStatPctRow::StaticClass()) ||
-                                IsKind(Stat, TGimStatMediaIndRow::StaticClass());
-               Row || IsKind(Stat, TGimStatPctCol::StaticClass()) ||
-               IsKind(Stat, TGimStatMediaIndCol::StaticClass())) {
-      LayerW = Sums.LayerKeptW;
-      BaseDiff = BaseDiff || Count > 0 || Weight > 0 || (Row ? RowExcluded : ColExcluded);
-      BaseA = (Row ? RowBaseA : ColBaseA) - Count;
-      BaseW = (Row ? RowBaseW : ColBaseW) - Weight;
-      Ratio(CellW);
-    } else {
-      // Layer percentages and layer indicators.
-      LayerMissing();
-      Ratio(CellW);
+      case K::PctRow:
+      case K::PctCol: {
+        const bool Row = F.Kind == K::PctRow;
+        LayerW = Sums.LayerKeptW;
+        BaseDiff = BaseDiff || Count > 0 || Weight > 0 || (Row ? RowExcluded : ColExcluded);
+        BaseA = (Row ? RowBaseA : ColBaseA) - Count;
+        BaseW = (Row ? RowBaseW : ColBaseW) - Weight;
+        Ratio(CellW);
+        break;
+      }
+      default:
+        // Layer percentages and layer indicators.
+        LayerMissing();
+        Ratio(CellW);
     }
     return;
   }
-  const bool RowKind = Stat->DependsOnAxis(0);
+  const bool RowKind = F.DependsOnRows;
   if (HasValues) {
     if (NotDefined) return;
     BaseDiff = BaseDiff || (RowKind ? RowExcluded : ColExcluded) ||
@@ -488,7 +532,7 @@ void TPelRes::ComputeFromSums(const TPelCellSums& Sums, double Count, double Wei
     double& OwnW = RowKind ? RowBaseW : ColBaseW;
     OwnA = static_cast<double>(Sums.PresentA);
     OwnW = Sums.PresentW;
-    const bool Mean = IsKind(Stat, TGimStatMean::StaticClass());
+    const bool Mean = F.Kind == K::Mean;
     if (OwnW < (Mean ? kMinBase : 1 + kMinBase)) {
       NoData = true;
       return;
@@ -498,11 +542,11 @@ void TPelRes::ComputeFromSums(const TPelCellSums& Sums, double Count, double Wei
     if (BaseW >= 1 + kMinBase) Variance = PelVariance(Sums.S, Sums.Q, BaseW);
     if (Mean)
       Value = Sums.S / BaseW;
-    else if (IsKind(Stat, TGimStatVariance::StaticClass()))
+    else if (F.Kind == K::Variance)
       Value = Variance;
-    else if (IsKind(Stat, TGimStatStdDev::StaticClass()))
+    else if (F.Kind == K::StdDev)
       Value = std::sqrt(Variance);
-    else if (IsKind(Stat, TGimStatSum::StaticClass()))
+    else if (F.Kind == K::Sum)
       Value = Sums.S;
     else if (Sums.T >= kMinBase)
       Value = Sums.S / Sums.T;
@@ -510,11 +554,11 @@ void TPelRes::ComputeFromSums(const TPelCellSums& Sums, double Count, double Wei
       NoData = true;
     return;
   }
-  if (TotalCol && Stat->DependsOnAxis(0)) {
+  if (TotalCol && F.DependsOnRows) {
     BaseDiff = BaseDiff || Count > 0 || Weight > 0 || RowExcluded;
     BaseA = RowBaseA - Count;
     BaseW = RowBaseW - Weight;
-  } else if (TotalRow && Stat->DependsOnAxis(1)) {
+  } else if (TotalRow && F.DependsOnCols) {
     BaseDiff = BaseDiff || Count > 0 || Weight > 0 || ColExcluded;
     BaseA = ColBaseA - Count;
     BaseW = ColBaseW - Weight;
@@ -530,13 +574,15 @@ void TPelRes::ComputeFromSums(const TPelCellSums& Sums, double Count, double Wei
   }
 }
 
-void TPelRes::FinalValue() {
+void TPelRes::FinalValue() { FinalValue(Formula()); }
+
+void TPelRes::FinalValue(const TPelFormula& F) {
   if (NoData) {
-    if (BaseKind != 0) {
+    if (F.BaseKind != 0) {
       NoData = false;
-      if (BaseKind == 1) Value = BaseA;
-      if (BaseKind == 2) Value = BaseW;
-    } else if (ShowsTotalBase()) {
+      if (F.BaseKind == 1) Value = BaseA;
+      if (F.BaseKind == 2) Value = BaseW;
+    } else if (F.ShowsTotalBase()) {
       NoData = false;
       Value = BaseA;
     } else {
@@ -546,9 +592,9 @@ void TPelRes::FinalValue() {
     Value = GimValueEmpty;
   } else if (NotDefined) {
     Value = GimValueNotDefined;
-  } else if (BaseKind == 2) {
+  } else if (F.BaseKind == 2) {
     Value = BaseW;
-  } else if (BaseKind == 1 || ShowsTotalBase()) {
+  } else if (F.BaseKind == 1 || F.ShowsTotalBase()) {
     Value = BaseA;
   }
 }

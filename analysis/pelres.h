@@ -58,6 +58,42 @@ struct TPelCellSums {
   double T = 0;
 };
 
+// What a cell's formula reads besides its sums, told once for the many cells of a table that
+// share it (TPelRes::Formula): the statistic's kind, the cell's base kind and total lines and
+// its weighting's population.
+struct TPelFormula {
+  // The formula of the statistic: none (no statistic), a weighted or actual count, an
+  // estimate, an index, a row or column percentage (or media indicator), a layer percentage
+  // (or indicator); or a summary of values: a mean, variance, standard deviation, sum or share.
+  enum TKind : uint8_t {
+    NoStat,
+    CntW,
+    CntA,
+    Est,
+    Index,
+    PctRow,
+    PctCol,
+    PctLayer,
+    Mean,
+    Variance,
+    StdDev,
+    Sum,
+    Share
+  };
+  TKind Kind = NoStat;
+  bool Summary = false;
+  bool DependsOnRows = false, DependsOnCols = false;  // DependsOnAxis(0), DependsOnAxis(1)
+  uint8_t BaseKind = 0;
+  bool TotalRow = false, TotalCol = false;
+  double Population = 0;
+  // The cell shows its base (TPelRes::ShowsTotalBase).
+  bool ShowsTotalBase() const {
+    return (TotalRow && (Kind == NoStat || DependsOnCols)) ||
+           (TotalCol && (Kind == NoStat || DependsOnRows));
+  }
+  bool operator==(const TPelFormula&) const = default;
+};
+
 // The table's finder of comparable neighbours: from the cell at visible column A and row B,
 // the next cell StepCol columns and StepRow rows on (both 0: the cell at A, B itself), with its
 // position; null when there is none.
@@ -143,8 +179,8 @@ class TPelRes : public TPelResCell {
   bool IsComputable() const { return !NoData && !Empty && !NotDefined; }
   // The cell shows a base, not a statistic.
   bool IsBaseCell() const;
-  bool InTotalRow() const;
-  bool InTotalCol() const;
+  bool InTotalRow() const { return FInTotalRow; }
+  bool InTotalCol() const { return FInTotalCol; }
   // A total line whose statistic is nil or computed along it: the cell shows its base.
   bool ShowsTotalBase() const;
   // The cell shows its base text: a base kind, or a total line as above.
@@ -185,14 +221,22 @@ class TPelRes : public TPelResCell {
   // ---- Steps shared by the per-cell and the table computation
   // Step 1 and 2 of a calculation; False when the cell stops there (not enough waves).
   bool BeginCalculation(TPelResManager* AManager);
+  // The part of step 1 that clears the results of the last calculation and takes the manager
+  // (BeginCalculation also binds the media indicator and the elements to the cell, and checks
+  // their waves; the table computation does so once per element of the table).
+  void ClearResults(TPelResManager* AManager);
   // Every element of the cell answers for it (the header elements are shared by the cells of a
   // table, each answering for the cell it was last bound to).
   void BindElems();
   // The formula of the statistic over Sums (Count and Weight: the media exclusions), then the
-  // final value rules.
+  // final value rules; with the cell's Formula() told before.
   void ComputeFromSums(const TPelCellSums& Sums, double Count, double Weight, bool HasValues,
                        bool ValuesNotDefinedIfNone);
+  void ComputeFromSums(const TPelFormula& F, const TPelCellSums& Sums, double Count, double Weight,
+                       bool HasValues, bool ValuesNotDefinedIfNone);
   void FinalValue();
+  void FinalValue(const TPelFormula& F);
+  TPelFormula Formula() const;
   // After a media value operation took the cell, with the cases it left out (Count, Weight):
   // the value divided by the cell's base, or scaled to the population over the estimate's
   // base (EstA, EstW: the estimate base's records and weight) when EstBranch.
@@ -271,9 +315,14 @@ class TPelRes : public TPelResCell {
   // Appends Item to AllElems and its class to FElemClasses; the class noted (null for a
   // reference without a target).
   const ClassInfo* AddToAllElems(TPelResElem* Item);
+  bool FInTotalRow = false;
+  bool FInTotalCol = false;
+  // What the lists hold, told by the element Resolved (of Class) added to Own.
+  void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
   // Classes FindElem was asked for since the elements last changed, with its answers: each
   // class has one place, by its address (a class that finds its place taken is looked up in the
-  // notes and takes the place).
+  // notes and takes the place). Last: the fields a calculation reads and writes lie together
+  // before them.
   struct TFoundElem {
     const ClassInfo* Class;
     TPelResElem* Elem;
@@ -291,10 +340,6 @@ class TPelRes : public TPelResCell {
     if (FFoundAny) FFound.fill({});
     FFoundAny = false;
   }
-  bool FInTotalRow = false;
-  bool FInTotalCol = false;
-  // What the lists hold, told by the element Resolved (of Class) added to Own.
-  void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
 };
 
 // The cell's element of class T as the cell remembers it; beside FindElem of an element list,

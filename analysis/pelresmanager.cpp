@@ -54,8 +54,9 @@ TPelResMedia* SetPelResMedia(TPelResMedia* Media) {
 // ---- Buffers
 
 void TPelResBuffers::Size(int AN, bool Cells) {
-  N = AN;
   const size_t S = static_cast<size_t>(AN);
+  if (LayerCases.size() != S) LayerPlain = false;
+  N = AN;
   for (TPelFlags* F : {&LayerCases, &LayerBaseCases, &LayerMissing}) F->resize(S);
   if (Cells) {
     for (TPelFlags* F : {&RowBaseCases, &ColBaseCases, &CellCases, &EstBaseCases, &CellMissing})
@@ -188,9 +189,11 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
   TPelResBuffers& B = Buf();
   const int N = std::max(BasedOn->Recset->RecCount(), 0);
   B.Size(N, false);
-  std::fill(B.LayerCases.begin(), B.LayerCases.end(), 1);
-  std::fill(B.LayerBaseCases.begin(), B.LayerBaseCases.end(), 1);
-  std::fill(B.LayerMissing.begin(), B.LayerMissing.end(), 0);
+  if (!B.LayerPlain) {
+    std::fill(B.LayerCases.begin(), B.LayerCases.end(), 1);
+    std::fill(B.LayerBaseCases.begin(), B.LayerBaseCases.end(), 1);
+    std::fill(B.LayerMissing.begin(), B.LayerMissing.end(), 0);
+  }
   bool Excluded = false;
   TPelResElemList SoFar(false);
   for (int I = 0; I < Cell.LayerElems.Count(); ++I) {
@@ -210,6 +213,7 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
   const uint8_t* L = B.LayerCases.data();
   const bool All =
       NoByte(B.LayerCases, 0) && NoByte(B.LayerBaseCases, 0) && NoByte(B.LayerMissing, 1);
+  B.LayerPlain = All;
   int32_t Count = 0;
   double Sum = 0;
   if (All) {

@@ -63,6 +63,9 @@ class TPelTablePlan {
 struct TPelResBuffers {
   int N = 0;
   TPelFlags LayerCases, LayerBaseCases, LayerMissing;
+  // The layer masks hold every record (cases and base cases 1, missing 0), as the last layer
+  // step left them: the next one need not fill them again.
+  bool LayerPlain = false;
   TPelFlags RowBaseCases, ColBaseCases, CellCases, EstBaseCases, CellMissing;
   std::vector<double> Values;
   // Sizes the layer masks (and, with Cells, the cell masks and Values) for N records.

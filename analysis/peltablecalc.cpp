@@ -38,6 +38,15 @@
 // their conditions and values read, never by the addresses of one calculation's objects, so
 // a layer change or a rebuilt pivot reuses the plan and any other change replaces it.
 //
+// Most cells hold only responses, target groups, waves, a statistic, bases and total lines
+// ("lined" cells). The axis steps such a cell takes on its row side follow from its statistic
+// and its row elements alone, and likewise for its columns: each header line's steps, keys and
+// description are found once, from the first cell on it, and a cell is described by its class
+// (statistic and exclusion of missing answers) and its two lines. What a cell costs per
+// calculation is then reading its elements, a few look-ups and writing its results; its
+// elements are told once per calculation each, and each answers for the last cell that holds
+// it, as when every cell binds its elements in turn.
+//
 // A worked example: rows edu = low and edu = mid, one column reg = north, counts, no layer.
 // The row keys are {} (every record) and {edu in low}, {edu in mid}; the column keys {} and
 // {reg in north}; the layer key {}. The row keys read the array edu: its part maps byte 1 to
@@ -51,10 +60,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -62,8 +73,10 @@
 #include "analysis/pelcolstore.h"
 #include "analysis/pelcondmask.h"
 #include "analysis/pelgroup.h"
+#include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
+#include "analysis/pelresgroup.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
 #include "analysis/pelsurvey.h"
@@ -79,6 +92,17 @@ namespace {
 struct TAcc {
   int64_t A = 0;
   double W = 0;
+};
+
+// A bin's count and weight while the records are counted: both doubles, so that a record adds
+// one pair (one load, one addition and one store); a count stays a whole number far below
+// 2^53, exact.
+using TBinPair = double __attribute__((vector_size(16)));
+struct TBinAcc {
+  TBinPair AW{0, 0};
+  double A() const { return AW[0]; }
+  double W() const { return AW[1]; }
+  void Add(double Weight) { AW += TBinPair{1, Weight}; }
 };
 
 struct TValueAcc {
@@ -100,6 +124,7 @@ class TAccGrid {
   const T& At(size_t L, size_t R, size_t C) const { return FCells[(L * FR + R) * FC + C]; }
   // The accumulators of every column key of (L, R).
   T* Line(size_t L, size_t R) { return &FCells[(L * FR + R) * FC]; }
+  const T* Data() const { return FCells.data(); }
 
  private:
   size_t FR = 0, FC = 0;
@@ -145,8 +170,8 @@ struct TTrip {
 };
 
 struct TPlan {
-  TPelRes* Cell = nullptr;
-  size_t At = 0;  // the cell's place among the cells calculated
+  TPelRes* Cell = nullptr;  // of a media cell's plan (a kept plan names its cells by place)
+  size_t At = 0;            // the cell's place among the cells calculated
   TTrip RowAll, Row, ColAll, Col, Cases, Kept, Est;
   bool HasEst = false;
   int Group = -1;  // the numeric values of a summary cell
@@ -193,20 +218,44 @@ struct TValueGroup {
   }
 };
 
-// One pass over the records for the plans First..Last, prepared (see Pass).
+// The plan of a lined cell: its place among the cells calculated and its row and column lines
+// (TTableCalc::Lines); its bases are those of its lines' keys (with an estimate's base: Est).
+struct TLinedCell {
+  uint32_t At = 0;
+  int32_t Line[2] = {0, 0};
+  bool Est = false;
+};
+
+// One pass over the records for the plans First..Last, and the lined cells with WithLined,
+// prepared (see Pass).
 struct TPassPlan {
   size_t First = 0, Last = 0;
   TPassKeys K;
   std::vector<TPelKeyMatcher> Match;  // per axis
-  // Counting into bins (else matching record by record): the parts, the axis of each, their
-  // strides in the bin number, and the value codes counted along.
+  // Counting into bins (else matching record by record): the parts, their strides in the bin
+  // number, and the value codes counted along.
   bool ByBins = false;
   size_t Bins = 0;
   std::vector<TPelKeyMatcher::TPart> Parts;
-  std::vector<int> AxisOf;
   std::vector<size_t> Stride;
   std::vector<TValuePart> Values;
   size_t ValueBins = 1;
+  // The parts of each axis follow one another (axis 0 first), so a bin's number is its shares
+  // of the three axes in mixed radix: ((share 0) x Shares[1] + share 1) x Shares[2] + share 2,
+  // an axis's share being the sets of its own parts. The keys a bin meets on an axis follow
+  // from its share of that axis alone: per share, the keys met (ShareKeys[A] from
+  // ShareOff[A][Share] to ShareOff[A][Share + 1]), told once when the pass is prepared.
+  size_t PartFirst[4] = {0, 0, 0, 0};
+  size_t Shares[3] = {1, 1, 1};
+  std::vector<uint32_t> ShareOff[3];
+  std::vector<int> ShareKeys[3];
+  // Per plan of the pass, the places of its bases among the accumulators, in the order of
+  // TPlan's RowAll, Row, ColAll, Col, Cases, Kept and Est (0 without an estimate's base).
+  std::vector<std::array<uint32_t, 7>> Places;
+  // The lined cells: per line their share of the places of each base kind; a cell's place is
+  // its row line's share (layer and row keys) plus its column line's (column key).
+  bool WithLined = false;
+  std::vector<std::array<uint32_t, 7>> LineShares;
 };
 
 // The plan of a table: its keys and tables, the columns and masks they read, the cells' bases
@@ -226,6 +275,8 @@ class TTablePlan final : public TPelTablePlan {
   std::vector<std::shared_ptr<const void>> Held;
   std::vector<std::unique_ptr<TValueGroup>> Groups;
   std::vector<TPlan> Plans;
+  // The lined cells, unless passes for parts of the cells take them as plans.
+  std::vector<TLinedCell> Lined;
   std::vector<size_t> OneByOne;  // places among the cells calculated
   std::vector<TPassPlan> Passes;
   // The layer's masks the literals read (cases, base cases, missing).
@@ -263,13 +314,77 @@ struct TStep {
   const std::vector<uint8_t>* Sel = nullptr;
 };
 
-// A cell with its axis steps (Steps[First..Last)); Planned: the table computation takes it.
-// Media: a media computation takes the cell's value from its case mask. Selecting: the cell is
-// counted as one without media elements, its media selections among its steps.
+// A cell with its axis steps (Steps[First..Last)), or (Class set) with the lines of its rows
+// and columns; Planned: the table computation takes it. Media: a media computation takes the
+// cell's value from its case mask. Selecting: the cell is counted as one without media
+// elements, its media selections among its steps.
 struct TCellSteps {
   TPelRes* Cell = nullptr;
   bool Planned = false, Est = false, Excl = false, Media = false, Selecting = false;
   size_t First = 0, Last = 0;
+  int Class = -1;
+  int Line[2] = {-1, -1};
+};
+
+// The keys of each base kind of a cell (-1 until asked for) on one axis.
+using TKindKeys = std::array<int, 7>;
+constexpr TKindKeys kNoKindKeys{-1, -1, -1, -1, -1, -1, -1};
+
+// An element of the table's cells, told once per calculation: a cell refers to a few header
+// elements, and each header element serves the cells of its line.
+struct TElemInfo {
+  TPelResElem* E = nullptr;     // resolved
+  TPelResCell* Last = nullptr;  // the last cell that holds it, the one it answers for
+  // Of a kind whose cells are described by lines (a response, target group, wave set,
+  // statistic, base or total line: no media, grid or optimisation element).
+  bool Lined = false;
+  bool Waves = false;  // it has enough waves
+  bool Stat = false;   // a statistic element
+  bool Excl = false;   // a statistic element whose parameter excludes missing answers
+  int Lines = -1;      // the last line made that ends with it (TLine::Next: the one before)
+};
+
+// The elements of a cell: its rows' element infos (CellElems[First..Mid)) and its columns'
+// (Mid..Last); Lined: every element of the cell is lined, each a reference to a header
+// element or the element itself, and the statistic binds no media indicator; Excl: then,
+// the cell's statistics parameter excludes missing answers.
+struct TCellElems {
+  uint32_t First = 0, Mid = 0, Last = 0;
+  bool Lined = false, Excl = false;
+  int Formula = -1;  // its formula's number among the calculation's (TTableCalc::Formulas)
+  // The cell's statistic and weighting, read with its elements.
+  const TGimStat* Stat = nullptr;
+  const TGimWeight* Weight = nullptr;
+};
+
+// A class of lined cells: those with one statistic and one exclusion of missing answers. The
+// axis steps of such a cell on one side (its row or its column elements) follow from the
+// class and the elements of that side alone, so they are found once per line. Lined: its
+// statistic sums no values (a summary statistic's cells find their value element as they
+// are described, one by one).
+struct TCellClass {
+  const TGimStat* Stat = nullptr;
+  bool Excl = false, Est = false, Lined = false;
+  int Empty[2] = {-1, -1};  // its lines without elements, per side
+};
+
+// A line of a class: the elements of one side (0 rows, 1 columns) of its cells, in order
+// (LineElems[ElemFirst..ElemLast)), the axis steps they make (LineSteps[StepFirst..StepLast),
+// each of that side) and the keys of each base kind on the side's axis.
+struct TLine {
+  int Class = 0, Side = 0;
+  uint32_t ElemFirst = 0, ElemLast = 0, StepFirst = 0, StepLast = 0;
+  int Next = -1;
+  bool Told = false, Ok = false;  // its steps' literals found; each of them usable
+  bool Keyed = false;             // its keys of every base kind of its class made
+  TKindKeys Keys = kNoKindKeys;
+};
+
+// The keys of one side of the cell being planned, and its steps (those of the side count).
+struct TSideSteps {
+  TKindKeys* Keys = nullptr;
+  const TStep* First = nullptr;
+  const TStep* Last = nullptr;
 };
 
 // The elements of the axis steps, recorded instead of applied; the media selections of a
@@ -297,6 +412,20 @@ class TSymOps : public TPelRes::TAxisOps {
   bool ReadsSoFar() const override { return false; }
 };
 
+// Asks for the Lines cache lines from Address on ahead of their use.
+void Prefetch(const void* Address, int Lines = 1) {
+  const auto* A = static_cast<const char*>(Address);
+  for (int L = 0; L < Lines; ++L) __builtin_prefetch(A + 64 * L);
+}
+
+// Asks for the parts of a cell a calculation reads and writes: its element lists and its
+// results.
+void PrefetchCell(const TPelRes& C) {
+  Prefetch(&C.AllElems);
+  Prefetch(&C.RowElems, 4);
+  Prefetch(&C.Stat, 3);
+}
+
 // Which steps a key takes.
 enum class TSel { None, Row, Col, Both, Est };
 
@@ -318,9 +447,8 @@ class TTableCalc {
   TPelLit LayerLit{}, LayerBaseLit{}, NotLayerMissingLit{};
   bool LayerMissingAny = false;
   bool Excl = false;
-  // The keys of each base kind (-1 until asked for) on the layer axis, and on the row and the
-  // column axis by the cell's steps on that side: the cells of one header line share them.
-  using TKindKeys = std::array<int, 7>;
+  // The keys of each base kind on the layer axis, and on the row and the column axis by the
+  // cell's steps on that side: the cells of one header line share them.
   struct TSigHash {
     size_t operator()(const std::vector<uintptr_t>& Sig) const {
       size_t H = Sig.size();
@@ -328,11 +456,51 @@ class TTableCalc {
       return H ^ (H >> 29);
     }
   };
-  TKindKeys LayerKeys{-1, -1, -1, -1, -1, -1, -1};
+  TKindKeys LayerKeys = kNoKindKeys;
   std::unordered_map<std::vector<uintptr_t>, TKindKeys, TSigHash> SideKeys[2];
   std::vector<uintptr_t> Sig;
-  TKindKeys* CellSide[2] = {nullptr, nullptr};  // the entries of the cell being planned
+  TSideSteps CellSide[2];  // of the cell being planned
   void FindSideKeys(const TCellSteps& C);
+  // ---- The cells' elements, told once each, and the lines of the lined cells.
+  std::vector<TElemInfo> Elems;
+  // Elems by the element's address: open addressing, at most half full.
+  std::vector<std::pair<const TPelResElem*, uint32_t>> ElemSlots;
+  uint32_t InfoOf(TPelResElem* Resolved);
+  std::vector<uint32_t> CellElems;
+  std::vector<TCellClass> Classes;
+  size_t LastClass = 0;
+  std::vector<TLine> Lines;
+  std::vector<uint32_t> LineElems;
+  std::vector<TStep> LineSteps, CellScratch;
+  // The statistic last asked whether it binds a media indicator, and its answer.
+  const TGimStat* StatSeen = nullptr;
+  bool StatBinds = false;
+  // The formulas of the lined cells, each told once, by what they read of the cell; per cell
+  // calculated (by its place), its formula's number (-1: told when the cell is read off).
+  struct TFormulaOf {
+    const TGimStat* Stat;
+    const TGimWeight* Weight;
+    uint8_t BaseKind;
+    bool TotalRow, TotalCol;
+    bool operator==(const TFormulaOf&) const = default;
+  };
+  std::vector<TFormulaOf> FormulaKeys;
+  std::vector<TPelFormula> Formulas;
+  size_t LastFormula = 0;
+  int FormulaNumber(const TPelRes& Cell);
+  std::vector<TPelRes*> CellAt;
+  std::vector<int> FormulaAt;
+  // Step 1 and 2 of the cell's calculation (BeginCalculation), its elements told: False when
+  // it stops there. A lined cell leaves binding its elements to the calculation (its elements
+  // answer for the last cell that holds them).
+  bool BeginCell(TPelRes& Cell, TCellElems& R);
+  // The cell described by its lines; False when it is not lined.
+  bool DescribeByLines(TPelRes& Cell, const TCellElems& R, TCellSteps& C);
+  // The class of a lined cell (R: its elements), made from the cell when it is new.
+  int ClassOf(TPelRes& Cell, const TCellElems& R);
+  // The line of Class on Side with the elements First..Last (infos); -1 when none is made.
+  int FindLine(int Class, int Side, const uint32_t* First, const uint32_t* Last) const;
+  int MakeLine(int Class, int Side, const uint32_t* First, const uint32_t* Last);
   // The description of the layout, while the plan may be kept; Keepable: everything the
   // plan reads is named by content.
   bool Describing = false, Keepable = false;
@@ -345,13 +513,43 @@ class TTableCalc {
   int64_t Name(const void* Of, const std::function<bool(std::string&)>& Make);
   int64_t ElemName(TPelResElem* Ref);
   int64_t ResponseName(TGimResponse* R);
-  TCellSteps Describe(TPelRes& Cell);
+  TCellSteps Describe(TPelRes& Cell, const TCellElems& R);
   const TElemLits& Lits(TPelResElem* Ref);
+  // The column store's codes of a column of the based-on record set, asked for once per
+  // column (the literals of a header line's many elements read one or two columns).
+  std::vector<std::pair<const TPelCol*, std::shared_ptr<const TPelCodedColumn>>> ColumnCodes;
+  std::shared_ptr<const TPelCodedColumn> CodesOf(TPelRecset& Recset, const TPelCol* Col);
+  // What the literals of a header's many elements read of one column of codes, told once per
+  // column: the codes some record has, in order; those with a value that is a number, by
+  // value; and the number of the byte table of the codes with a value, valid for any response
+  // without valid codes of its own (-1 until asked for).
+  struct TCodesRead {
+    std::vector<uint8_t> Present;
+    std::vector<std::pair<double, uint8_t>> ByValue;
+    int64_t WithValue = -1;
+  };
+  std::map<const TPelCodedColumn*, TCodesRead> CodesRead;
+  TCodesRead& CodesReadOf(const TPelCodedColumn& Codes);
   bool ByteLits(TPelResElem* E, TElemLits& L);
   int GroupFor(TGimResponse* Src);
-  // The keys of one base of a cell (Kind: which of the plan's bases, 0..6).
-  TTrip Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C, TSel Which);
+  // The keys of one base of the cell being planned (Kind: which of the plan's bases, 0..6),
+  // each made the first time it is asked for.
+  TTrip Trip(int Kind, bool LayerBase, bool WithMissing, TSel Which) {
+    const auto K = static_cast<size_t>(Kind);
+    int& Layer = LayerKeys[K];
+    if (Layer < 0) Layer = MakeLayerKey(LayerBase, WithMissing);
+    int& Row = (*CellSide[0].Keys)[K];
+    if (Row < 0) Row = MakeSideKey(0, WithMissing, Which);
+    int& Col = (*CellSide[1].Keys)[K];
+    if (Col < 0) Col = MakeSideKey(1, WithMissing, Which);
+    return {{Layer, Row, Col}};
+  }
+  int MakeLayerKey(bool LayerBase, bool WithMissing);
+  int MakeSideKey(int Side, bool WithMissing, TSel Which);
   bool Plan(const TCellSteps& C, TPlan& P);
+  // The keys of the bases of a lined cell made: False when its lines read a condition the
+  // table computation cannot.
+  bool PlanLined(const TCellSteps& C);
   // The media selections of the cells being described, held for the calculation, and their
   // literals.
   std::vector<std::shared_ptr<const std::vector<uint8_t>>> HeldSelections;
@@ -370,12 +568,12 @@ class TTableCalc {
   void TripMask(const TTrip& T, TPelFlags& Mask) const;
   void Rebind(TTablePlan& Kept);
   // The steps of a pass over the plans First..Last (see the file's comment).
-  TPassPlan PreparePass(size_t First, size_t Last) const;
+  TPassPlan PreparePass(size_t First, size_t Last, bool WithLined) const;
   void Pass(TPassPlan& PP);
-  void NumberKeys(size_t First, size_t Last, TPassKeys& K) const;
-  void CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
+  void NumberKeys(size_t First, size_t Last, bool WithLined, TPassKeys& K) const;
+  void CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
                      std::vector<std::vector<TValueAcc>>& VH) const;
-  void SpreadBins(const TPassPlan& PP, const std::vector<TAcc>& H,
+  void SpreadBins(const TPassPlan& PP, const std::vector<TBinAcc>& H,
                   const std::vector<std::vector<TValueAcc>>& VH, TPassSums& Sums) const;
   void MatchRecords(const TPassPlan& PP, TPassSums& Sums) const;
   void ReadOffCells(const TPassPlan& PP, const TPassSums& Sums);
@@ -423,10 +621,11 @@ TGimResponse* ValueResponse(const TPelRes& Cell) {
   return R && R->GetBaseResponse() ? R->GetBaseResponse() : R;
 }
 
-TCellSteps TTableCalc::Describe(TPelRes& Cell) {
+TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   TCellSteps C;
   C.Cell = &Cell;
   C.First = C.Last = Steps.size();
+  if (DescribeByLines(Cell, R, C)) return C;
   const bool Involved = PelResMedia().InvolvesCell(Cell);
   if ((Involved && !Media) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
     if (Describes()) Layout.push_back(0);
@@ -581,16 +780,41 @@ bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
   }
   const TPelCol* C = Recset->FindCol(Rs[0]->Columns->GetItem(0)->Name);
   if (!C) return false;
-  std::shared_ptr<const TPelCodedColumn> Codes = M.Columns().Codes(*Recset, M.R, C);
+  std::shared_ptr<const TPelCodedColumn> Codes = CodesOf(*Recset, C);
   if (!Codes || Codes->Codes.size() != static_cast<size_t>(Recset->RecCount())) return false;
   // What the group's evaluation makes of each code's value: the responses' matches joined by
   // "or", missing where no response finds a valid value, and a missing record never selected.
   // A code no record has is neither selected nor valid: it reads as a missing answer, so it
   // makes no set of keys of its own.
-  TPelLut Sel{}, NotMis{};
   const bool Not = Root.IsNot();
-  for (size_t B = 0; B < 256; ++B) {
-    if (!Codes->Present[B]) continue;
+  TCodesRead& Read = CodesReadOf(*Codes);
+  double Only = 0;
+  if (Rs.size() == 1 && !Rs[0]->ValidCodes && Rs[0]->MatchesOnly(Only)) {
+    // A response of one value and no valid codes of its own (most elements of a header): every
+    // code with a value is valid, and the codes of that value are selected (none for the
+    // missing value); the byte tables follow without asking the response about every code.
+    if (Read.WithValue < 0) {
+      TPelLut WithValue{};
+      for (const uint8_t B : Read.Present) WithValue[B] = Codes->Value[B] != GimValueNoData;
+      Read.WithValue = FPlan->Luts.Add(WithValue);
+    }
+    const TPelLut& Valid = FPlan->Luts[static_cast<uint32_t>(Read.WithValue)];
+    TPelLut Sel{};
+    if (Only != GimValueNoData && !std::isnan(Only)) {
+      auto [First, Last] = std::equal_range(
+          Read.ByValue.begin(), Read.ByValue.end(), std::pair<double, uint8_t>(Only, 0),
+          [](const auto& A, const auto& B) { return A.first < B.first; });
+      for (auto It = First; It != Last; ++It) Sel[It->second] = 1;
+    }
+    if (Not)
+      for (size_t B = 0; B < 256; ++B) Sel[B] = Valid[B] && !Sel[B];
+    L.Sel = {Codes->Codes.data(), FPlan->Luts.Add(Sel)};
+    L.NotMis = {Codes->Codes.data(), static_cast<uint32_t>(Read.WithValue)};
+    FPlan->Held.push_back(std::move(Codes));
+    return true;
+  }
+  TPelLut Sel{}, NotMis{};
+  for (const uint8_t B : Read.Present) {
     const double V = Codes->Value[B];
     bool S = false, Mi = true;
     for (const TGimResponse* R : Rs) {
@@ -641,6 +865,27 @@ const TElemLits& TTableCalc::Lits(TPelResElem* Ref) {
   return ElemCache.emplace(E, L).first->second;
 }
 
+std::shared_ptr<const TPelCodedColumn> TTableCalc::CodesOf(TPelRecset& Recset, const TPelCol* Col) {
+  for (const auto& [Of, Codes] : ColumnCodes)
+    if (Of == Col) return Codes;
+  return ColumnCodes.emplace_back(Col, M.Columns().Codes(Recset, M.R, Col)).second;
+}
+
+TTableCalc::TCodesRead& TTableCalc::CodesReadOf(const TPelCodedColumn& Codes) {
+  auto [It, New] = CodesRead.try_emplace(&Codes);
+  TCodesRead& R = It->second;
+  if (New) {
+    for (size_t B = 0; B < 256; ++B) {
+      if (!Codes.Present[B]) continue;
+      R.Present.push_back(static_cast<uint8_t>(B));
+      const double V = Codes.Value[B];
+      if (!std::isnan(V)) R.ByValue.emplace_back(V, static_cast<uint8_t>(B));
+    }
+    std::sort(R.ByValue.begin(), R.ByValue.end());
+  }
+  return R;
+}
+
 int TTableCalc::GroupFor(TGimResponse* Src) {
   auto It = GroupOf.find(Src);
   if (It != GroupOf.end()) return It->second;
@@ -651,7 +896,7 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
   if (PR && Src->ColumnCount() == 1 && !Src->Is<TPelUserDefResponse>() &&
       Src->Columns->GetItem(0)->Recset == R)
     C = PR->FindCol(Src->Columns->GetItem(0)->Name);
-  if (C) G->SharedCodes = M.Columns().Codes(*PR, M.R, C);
+  if (C) G->SharedCodes = CodesOf(*PR, C);
   if (C && !G->SharedCodes) G->SharedWide = M.Columns().WideCodes(*PR, M.R, C);
   if (C && !G->SharedCodes && !G->SharedWide) G->Shared = M.Columns().Doubles(*PR, M.R, C);
   const auto Count = static_cast<size_t>(std::max(R->RecCount(), 0));
@@ -682,6 +927,207 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
   return Id;
 }
 
+uint32_t TTableCalc::InfoOf(TPelResElem* Resolved) {
+  if (2 * (Elems.size() + 1) > ElemSlots.size()) {
+    // Twice the places, every element placed again.
+    ElemSlots.assign(std::max<size_t>(64, 2 * ElemSlots.size()), {nullptr, 0});
+    const size_t Mask = ElemSlots.size() - 1;
+    for (uint32_t I = 0; I < Elems.size(); ++I) {
+      size_t H = static_cast<size_t>(
+          (reinterpret_cast<uintptr_t>(Elems[I].E) * 0x9E3779B97F4A7C15ull) >> 32);
+      while (ElemSlots[H & Mask].first) ++H;
+      ElemSlots[H & Mask] = {Elems[I].E, I};
+    }
+  }
+  const size_t Mask = ElemSlots.size() - 1;
+  size_t H =
+      static_cast<size_t>((reinterpret_cast<uintptr_t>(Resolved) * 0x9E3779B97F4A7C15ull) >> 32);
+  for (;; ++H) {
+    auto& [E, I] = ElemSlots[H & Mask];
+    if (E == Resolved) return I;
+    if (!E) break;
+  }
+  TElemInfo I;
+  I.E = Resolved;
+  const ClassInfo& K = Resolved->ClassType();
+  const bool Response =
+      &K == &TPelResVarVal::StaticClass() || &K == &TPelResVarValCode::StaticClass();
+  I.Lined = (Response && !static_cast<const TPelResVarVal*>(Resolved)->Axis) ||
+            &K == &TPelResGroup::StaticClass() || &K == &TPelResWaves::StaticClass() ||
+            &K == &TPelResStat::StaticClass() || &K == &TPelResBase::StaticClass() ||
+            &K == &TPelResMargins::StaticClass();
+  I.Waves = Resolved->HasEnoughWaves();
+  I.Stat = K.InheritsFrom(TPelResStat::StaticClass());
+  if (I.Stat)
+    if (const auto* P = As<TPelParStats>(Resolved->GetPar())) I.Excl = P->ExcludeSysMis;
+  const auto Index = static_cast<uint32_t>(Elems.size());
+  Elems.push_back(I);
+  ElemSlots[H & Mask] = {Resolved, Index};
+  return Index;
+}
+
+bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
+  if (Cell.Stat != StatSeen) {
+    StatSeen = Cell.Stat;
+    StatBinds = Cell.Stat && Cell.Stat->Is<TGimStatMedia>();
+  }
+  R = {};
+  R.First = R.Mid = R.Last = static_cast<uint32_t>(CellElems.size());
+  const TPelResElemList* Lists[3] = {&Cell.RowElems, &Cell.ColElems, &Cell.LayerElems};
+  bool Lined = !StatBinds &&
+               Cell.AllElems.Count() == Lists[0]->Count() + Lists[1]->Count() + Lists[2]->Count();
+  bool Waves = true;
+  int Stats = 0;
+  for (size_t L = 0; L < 3 && Lined; ++L) {
+    for (TObject* Item : Lists[L]->Raw()) {
+      TPelResElem* E = nullptr;
+      if (Item && typeid(*Item) == typeid(TPelResElemRef)) {
+        const auto* Ref = static_cast<const TPelResElemRef*>(Item);
+        E = Ref->Target;
+        // A reference checks its waves against its own survey.
+        Lined = Ref->Survey == E->Survey;
+      } else {
+        E = As<TPelResElem>(Item);
+        Lined = E != nullptr;
+        E = TPelResElem::ResolveRef(E);
+      }
+      if (!Lined) break;
+      const uint32_t Index = InfoOf(E);
+      TElemInfo& I = Elems[Index];
+      I.Last = &Cell;
+      Lined = I.Lined;
+      if (!Lined) break;
+      Waves = Waves && I.Waves;
+      if (I.Stat) {
+        ++Stats;
+        R.Excl = I.Excl;
+      }
+      if (L < 2) CellElems.push_back(Index);
+    }
+    if (L == 0) R.Mid = static_cast<uint32_t>(CellElems.size());
+  }
+  if (Lined && Waves) {
+    R.Last = static_cast<uint32_t>(CellElems.size());
+    R.Lined = true;
+    // The statistics parameter is the first statistic element's.
+    if (Stats != 1) R.Excl = Stats > 1 && Cell.ExcludesSysMis();
+    R.Formula = FormulaNumber(Cell);
+    R.Stat = Cell.Stat;
+    R.Weight = Cell.Weight;
+    Cell.ClearResults(&M);
+    return true;
+  }
+  CellElems.resize(R.First);
+  R = {R.First, R.First, R.First, false, false, -1, nullptr, nullptr};
+  const bool Began = Cell.BeginCalculation(&M);
+  for (int I = 0; I < Cell.AllElems.Count(); ++I)
+    Elems[InfoOf(TPelResElem::ResolveRef(Cell.AllElems.GetItem(I)))].Last = &Cell;
+  return Began;
+}
+
+int TTableCalc::FormulaNumber(const TPelRes& Cell) {
+  const TFormulaOf Of{Cell.Stat, Cell.Weight, Cell.BaseKind, Cell.InTotalRow(), Cell.InTotalCol()};
+  if (LastFormula < FormulaKeys.size() && FormulaKeys[LastFormula] == Of)
+    return static_cast<int>(LastFormula);
+  for (LastFormula = 0; LastFormula < FormulaKeys.size(); ++LastFormula)
+    if (FormulaKeys[LastFormula] == Of) return static_cast<int>(LastFormula);
+  FormulaKeys.push_back(Of);
+  Formulas.push_back(Cell.Formula());
+  return static_cast<int>(LastFormula);
+}
+
+int TTableCalc::ClassOf(TPelRes& Cell, const TCellElems& R) {
+  const bool Excl = R.Excl;
+  auto Is = [&](const TCellClass& K) { return K.Stat == R.Stat && K.Excl == Excl; };
+  if (LastClass < Classes.size() && Is(Classes[LastClass])) return static_cast<int>(LastClass);
+  for (LastClass = 0; LastClass < Classes.size(); ++LastClass)
+    if (Is(Classes[LastClass])) return static_cast<int>(LastClass);
+  TCellClass& K = Classes.emplace_back();
+  K.Stat = Cell.Stat;
+  K.Excl = Excl;
+  K.Est = Cell.UsesEstBase();
+  K.Lined = !Cell.Stat || !Cell.Stat->IsSummary();
+  if (Describing && K.Lined) Layout.insert(Layout.end(), {4, K.Est, K.Excl});
+  return static_cast<int>(LastClass);
+}
+
+int TTableCalc::FindLine(int Class, int Side, const uint32_t* First, const uint32_t* Last) const {
+  if (First == Last) return Classes[static_cast<size_t>(Class)].Empty[Side];
+  const auto N = static_cast<size_t>(Last - First);
+  for (int L = Elems[Last[-1]].Lines; L >= 0; L = Lines[static_cast<size_t>(L)].Next) {
+    const TLine& Line = Lines[static_cast<size_t>(L)];
+    if (Line.Class == Class && Line.Side == Side && Line.ElemLast - Line.ElemFirst == N &&
+        std::equal(First, Last, LineElems.begin() + Line.ElemFirst))
+      return L;
+  }
+  return -1;
+}
+
+int TTableCalc::MakeLine(int Class, int Side, const uint32_t* First, const uint32_t* Last) {
+  const auto Id = static_cast<int>(Lines.size());
+  TLine& L = Lines.emplace_back();
+  L.Class = Class;
+  L.Side = Side;
+  L.ElemFirst = static_cast<uint32_t>(LineElems.size());
+  LineElems.insert(LineElems.end(), First, Last);
+  L.ElemLast = static_cast<uint32_t>(LineElems.size());
+  L.StepFirst = static_cast<uint32_t>(LineSteps.size());
+  for (const TStep& S : CellScratch)
+    if (S.Side == Side) LineSteps.push_back(S);
+  L.StepLast = static_cast<uint32_t>(LineSteps.size());
+  if (First == Last) {
+    Classes[static_cast<size_t>(Class)].Empty[Side] = Id;
+  } else {
+    L.Next = Elems[Last[-1]].Lines;
+    Elems[Last[-1]].Lines = Id;
+  }
+  if (Describing) {
+    Layout.insert(Layout.end(), {3, Side, static_cast<int64_t>(L.StepLast - L.StepFirst)});
+    for (uint32_t I = L.StepFirst; I < L.StepLast; ++I) {
+      const TStep& S = LineSteps[I];
+      Layout.insert(Layout.end(), {S.B, S.InEst, ElemName(S.E)});
+    }
+  }
+  return Id;
+}
+
+bool TTableCalc::DescribeByLines(TPelRes& Cell, const TCellElems& R, TCellSteps& C) {
+  if (!R.Lined || R.Weight != M.WeightsFor()) return false;
+  const int K = ClassOf(Cell, R);
+  const TCellClass& Class = Classes[static_cast<size_t>(K)];
+  if (!Class.Lined) return false;
+  C.Class = K;
+  C.Est = Class.Est;
+  C.Excl = Class.Excl;
+  // An estimate whose base loses excluded missing answers is computed alone.
+  if (C.Est && C.Excl) {
+    if (Describing) Layout.push_back(0);
+    return true;
+  }
+  const uint32_t* Of = CellElems.data();
+  const uint32_t* Bounds[3] = {Of + R.First, Of + R.Mid, Of + R.Last};
+  bool Stepped = false;
+  for (int Side = 0; Side < 2; ++Side) {
+    int& L = C.Line[Side];
+    L = FindLine(K, Side, Bounds[Side], Bounds[Side + 1]);
+    if (L >= 0) continue;
+    if (!Stepped) {
+      // This cell's axis steps give the steps of its lines not made yet.
+      Stepped = true;
+      CellScratch.clear();
+      Ops.Cell = &Cell;
+      Ops.Out = &CellScratch;
+      Ops.WithEst = C.Est;
+      Ops.Select = nullptr;
+      Cell.RunAxisSteps(Ops);
+    }
+    L = MakeLine(K, Side, Bounds[Side], Bounds[Side + 1]);
+  }
+  C.Planned = true;
+  if (Describing) Layout.insert(Layout.end(), {2, K, C.Line[0], C.Line[1]});
+  return true;
+}
+
 // The steps of each side of the cell, with whether missing answers are excluded, name the
 // entries that hold the keys of its side's axis.
 void TTableCalc::FindSideKeys(const TCellSteps& C) {
@@ -697,47 +1143,35 @@ void TTableCalc::FindSideKeys(const TCellSteps& C) {
                     static_cast<uintptr_t>(S.InEst));
     }
     Sig.push_back(Excl);
-    auto [It, New] = SideKeys[Side].try_emplace(Sig);
-    if (New) It->second.fill(-1);
-    CellSide[Side] = &It->second;
+    auto [It, New] = SideKeys[Side].try_emplace(Sig, kNoKindKeys);
+    CellSide[Side] = {&It->second, Steps.data() + C.First, Steps.data() + C.Last};
   }
 }
 
-TTrip TTableCalc::Trip(int Kind, bool LayerBase, bool WithMissing, const TCellSteps& C,
-                       TSel Which) {
-  const auto K = static_cast<size_t>(Kind);
-  TTrip T;
-  int& Layer = LayerKeys[K];
-  if (Layer < 0) {
-    Scratch[0].clear();
-    if (!M.LayerAll) {
-      Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
-      if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
-    }
-    Layer = FPlan->Keys[0].Intern(Scratch[0]);
+int TTableCalc::MakeLayerKey(bool LayerBase, bool WithMissing) {
+  Scratch[0].clear();
+  if (!M.LayerAll) {
+    Scratch[0].push_back(LayerBase ? LayerBaseLit : LayerLit);
+    if (WithMissing && LayerMissingAny) Scratch[0].push_back(NotLayerMissingLit);
   }
-  T.K[0] = Layer;
-  for (int Side = 0; Side < 2; ++Side) {
-    int& Key = (*CellSide[Side])[K];
-    if (Key < 0) {
-      std::vector<TPelLit>& Lits = Scratch[1 + Side];
-      Lits.clear();
-      for (size_t I = C.First; I < C.Last; ++I) {
-        const TStep& S = Steps[I];
-        if (S.Side != Side) continue;
-        // The cell's own media selections narrow its cases only.
-        const bool Takes =
-            Which == TSel::Both ||
-            (S.Media != 2 && ((Which == TSel::Row && S.B == 0) ||
-                              (Which == TSel::Col && S.B == 1) || (Which == TSel::Est && S.InEst)));
-        if (Takes) Lits.push_back(S.L->Sel);
-        if (WithMissing && Excl && !S.Media) Lits.push_back(S.L->NotMis);
-      }
-      Key = FPlan->Keys[1 + Side].Intern(Lits);
-    }
-    T.K[1 + Side] = Key;
+  return FPlan->Keys[0].Intern(Scratch[0]);
+}
+
+int TTableCalc::MakeSideKey(int Side, bool WithMissing, TSel Which) {
+  const TSideSteps& Of = CellSide[Side];
+  std::vector<TPelLit>& Lits = Scratch[1 + Side];
+  Lits.clear();
+  for (const TStep* P = Of.First; P != Of.Last; ++P) {
+    const TStep& S = *P;
+    if (S.Side != Side) continue;
+    // The cell's own media selections narrow its cases only.
+    const bool Takes = Which == TSel::Both || (S.Media != 2 && ((Which == TSel::Row && S.B == 0) ||
+                                                                (Which == TSel::Col && S.B == 1) ||
+                                                                (Which == TSel::Est && S.InEst)));
+    if (Takes) Lits.push_back(S.L->Sel);
+    if (WithMissing && Excl && !S.Media) Lits.push_back(S.L->NotMis);
   }
-  return T;
+  return FPlan->Keys[1 + Side].Intern(Lits);
 }
 
 TTrip TTableCalc::SelectionTrip(const TCellSteps& C, int Before, const TPelLit* Extra,
@@ -761,28 +1195,45 @@ TTrip TTableCalc::SelectionTrip(const TCellSteps& C, int Before, const TPelLit* 
 
 bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
   if (!C.Planned) return false;
-  for (size_t I = C.First; I < C.Last; ++I) {
-    Steps[I].L = Steps[I].Media ? &SelectionLits(Steps[I].Sel) : &Lits(Steps[I].E);
-    if (!Steps[I].L->Ok) return false;
-  }
   Excl = C.Excl;
-  FindSideKeys(C);
+  if (C.Class >= 0) {
+    for (int Side = 0; Side < 2; ++Side) {
+      TLine& L = Lines[static_cast<size_t>(C.Line[Side])];
+      TStep* First = LineSteps.data() + L.StepFirst;
+      TStep* Last = LineSteps.data() + L.StepLast;
+      if (!L.Told) {
+        L.Told = L.Ok = true;
+        for (TStep* S = First; S != Last; ++S) {
+          S->L = &Lits(S->E);
+          L.Ok = L.Ok && S->L->Ok;
+        }
+      }
+      if (!L.Ok) return false;
+      CellSide[Side] = {&L.Keys, First, Last};
+    }
+  } else {
+    for (size_t I = C.First; I < C.Last; ++I) {
+      Steps[I].L = Steps[I].Media ? &SelectionLits(Steps[I].Sel) : &Lits(Steps[I].E);
+      if (!Steps[I].L->Ok) return false;
+    }
+    FindSideKeys(C);
+  }
   P.Cell = C.Cell;
   if (C.Media) {
-    P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
+    P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, TSel::Both);
     P.HasEst = C.Est;
-    if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, C, TSel::Est);
+    if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, TSel::Est);
     return true;
   }
-  P.RowAll = Trip(0, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Row);
-  P.Row = Trip(1, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Row);
-  P.ColAll = Trip(2, /*LayerBase=*/false, /*WithMissing=*/false, C, TSel::Col);
-  P.Col = Trip(3, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Col);
-  P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::Both);
-  P.Kept = Trip(5, /*LayerBase=*/false, /*WithMissing=*/true, C, TSel::None);
+  P.RowAll = Trip(0, /*LayerBase=*/false, /*WithMissing=*/false, TSel::Row);
+  P.Row = Trip(1, /*LayerBase=*/false, /*WithMissing=*/true, TSel::Row);
+  P.ColAll = Trip(2, /*LayerBase=*/false, /*WithMissing=*/false, TSel::Col);
+  P.Col = Trip(3, /*LayerBase=*/false, /*WithMissing=*/true, TSel::Col);
+  P.Cases = Trip(4, /*LayerBase=*/false, /*WithMissing=*/true, TSel::Both);
+  P.Kept = Trip(5, /*LayerBase=*/false, /*WithMissing=*/true, TSel::None);
   P.HasEst = C.Est;
-  if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, C, TSel::Est);
-  if (TGimResponse* R = ValueResponse(*C.Cell)) {
+  if (C.Est) P.Est = Trip(6, /*LayerBase=*/true, /*WithMissing=*/false, TSel::Est);
+  if (TGimResponse* R = C.Class < 0 ? ValueResponse(*C.Cell) : nullptr) {
     P.Group = GroupFor(R);
     P.RowKind = C.Cell->Stat->DependsOnAxis(0);
   }
@@ -797,6 +1248,17 @@ bool TTableCalc::Plan(const TCellSteps& C, TPlan& P) {
       P.Narrowed = SelectionTrip(C, S.Order, nullptr, 0);
     }
   }
+  return true;
+}
+
+bool TTableCalc::PlanLined(const TCellSteps& C) {
+  TLine& Row = Lines[static_cast<size_t>(C.Line[0])];
+  TLine& Col = Lines[static_cast<size_t>(C.Line[1])];
+  if (Row.Keyed && Col.Keyed) return true;
+  // The first cell of a line makes its keys, as the plan of any cell of the line would.
+  TPlan P;
+  if (!Plan(C, P)) return false;
+  Row.Keyed = Col.Keyed = true;
   return true;
 }
 
@@ -820,8 +1282,28 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   M.SharedMasks = true;
   TPelRes* First = nullptr;
   std::vector<TPelRes*> Live;
-  for (TPelRes* C : Cells)
-    if (C && C->BeginCalculation(&M)) Live.push_back(C);
+  std::vector<TCellElems> LiveElems;
+  Live.reserve(Cells.size());
+  LiveElems.reserve(Cells.size());
+  // A cell, its element lists (their items inline) and each reference to a header element lie
+  // apart in memory: the cells some turns ahead are asked for, and the references of those a
+  // few turns ahead, so that their loads overlap.
+  constexpr size_t CellsAhead = 16, RefsAhead = 8;
+  for (size_t I = 0; I < Cells.size(); ++I) {
+    if (I + CellsAhead < Cells.size())
+      if (const TPelRes* C = Cells[I + CellsAhead]) PrefetchCell(*C);
+    if (I + RefsAhead < Cells.size())
+      if (const TPelRes* C = Cells[I + RefsAhead])
+        for (const TPelResElemList* L : {&C->RowElems, &C->ColElems, &C->LayerElems})
+          for (const TObject* Item : L->Raw()) Prefetch(Item, 3);
+    if (TCellElems R; Cells[I] && BeginCell(*Cells[I], R)) {
+      Live.push_back(Cells[I]);
+      LiveElems.push_back(R);
+    }
+  }
+  // Each element answers for the last cell that holds it, as after each cell had bound its
+  // elements to itself in turn.
+  for (const TElemInfo& I : Elems) I.E->SetRes(I.Last);
   for (TPelRes* C : Live)
     if (!First) First = C;
   if (!First || M.R < 0) {
@@ -840,11 +1322,17 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   LayerMissingAny = !M.LayerAll && !B.LayerMissing.empty() &&
                     std::memchr(B.LayerMissing.data(), 1, B.LayerMissing.size()) != nullptr;
   Describing = Keepable = M.KeptPlan != nullptr && B.N > 0;
-  if (Describing)
+  if (Describing) {
+    // Four entries a lined cell, and the descriptions of classes and lines besides.
+    Layout.reserve(4 * Live.size() + 64);
     Layout = {B.N, M.R, M.LayerAll, LayerMissingAny, static_cast<int64_t>(M.MaxCombinations)};
+  }
   std::vector<TCellSteps> Described;
   Described.reserve(Live.size());
-  for (TPelRes* C : Live) Described.push_back(Describe(*C));
+  for (size_t I = 0; I < Live.size(); ++I) Described.push_back(Describe(*Live[I], LiveElems[I]));
+  CellAt = Live;
+  FormulaAt.resize(Live.size());
+  for (size_t I = 0; I < Live.size(); ++I) FormulaAt[I] = LiveElems[I].Formula;
   if (Keepable && *M.KeptPlan) {
     auto Kept = std::static_pointer_cast<TTablePlan>(*M.KeptPlan);
     if (Kept->Layout == Layout && Kept->Names == Names) {
@@ -864,17 +1352,46 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     NotLayerMissingLit = {P.LayerArr[2], P.Luts.MaskClear()};
     P.Plans.reserve(Live.size());
     for (size_t I = 0; I < Described.size(); ++I) {
-      TPlan Pl;
+      const TCellSteps& C = Described[I];
+      if (C.Class >= 0 && C.Planned) {
+        if (PlanLined(C))
+          P.Lined.push_back({static_cast<uint32_t>(I), {C.Line[0], C.Line[1]}, C.Est});
+        else
+          P.OneByOne.push_back(I);
+        continue;
+      }
+      TPlan& Pl = P.Plans.emplace_back();
       Pl.At = I;
-      if (!Plan(Described[I], Pl))
+      if (!Plan(C, Pl)) {
         P.OneByOne.push_back(I);
-      else if (Described[I].Media)
-        MediaPlans.push_back(Pl);
-      else
-        P.Plans.push_back(Pl);
+        P.Plans.pop_back();
+      } else if (C.Media) {
+        MediaPlans.push_back(std::move(Pl));
+        P.Plans.pop_back();
+      } else {
+        Pl.Cell = nullptr;
+      }
     }
-    // Passes over the records, each for as many cells as its accumulators hold.
+    // Passes over the records, each for as many cells as its accumulators hold: one when
+    // every key made fits, else the lined cells are planned as the others, and each pass
+    // takes the cells in their order up to its accumulators.
     size_t Begin = 0;
+    if (static_cast<double>(P.Keys[0].Count()) * P.Keys[1].Count() * P.Keys[2].Count() <=
+        static_cast<double>(M.MaxCombinations)) {
+      if (!P.Plans.empty() || !P.Lined.empty())
+        P.Passes.push_back(PreparePass(0, P.Plans.size(), /*WithLined=*/true));
+      Begin = P.Plans.size();
+    } else if (!P.Lined.empty()) {
+      for (const TLinedCell& L : P.Lined) {
+        TPlan& Pl = P.Plans.emplace_back();
+        Pl.At = L.At;
+        Plan(Described[L.At], Pl);
+        Pl.Cell = nullptr;
+      }
+      P.Lined.clear();
+      std::sort(P.Plans.begin(), P.Plans.end(),
+                [](const TPlan& A, const TPlan& B) { return A.At < B.At; });
+    }
     while (Begin < P.Plans.size()) {
       std::vector<char> Seen[3];
       size_t Used[3] = {0, 0, 0};
@@ -897,21 +1414,18 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
           }
         });
       }
-      P.Passes.push_back(PreparePass(Begin, End));
+      P.Passes.push_back(PreparePass(Begin, End, /*WithLined=*/false));
       Begin = End;
     }
   }
   TTablePlan& P = *FPlan;
-  for (TPlan& Pl : P.Plans) Pl.Cell = Described[Pl.At].Cell;
   for (TPassPlan& PP : P.Passes) Pass(PP);
   MediaCells(MediaPlans);
   for (size_t I : P.OneByOne) {
     ++M.CellsOneByOne;
     Described[I].Cell->Calculate(&M);
   }
-  // The cells go with this calculation; the rest of the plan stays with the table when
-  // everything it reads is named by content.
-  for (TPlan& Pl : P.Plans) Pl.Cell = nullptr;
+  // The plan stays with the table when everything it reads is named by content.
   if (M.KeptPlan && !Reused) {
     if (Keepable) {
       P.Layout = std::move(Layout);
@@ -1002,7 +1516,7 @@ void TTableCalc::MediaCells(const std::vector<TPlan>& Plans) {
   }
 }
 
-void TTableCalc::NumberKeys(size_t First, size_t Last, TPassKeys& K) const {
+void TTableCalc::NumberKeys(size_t First, size_t Last, bool WithLined, TPassKeys& K) const {
   const TTablePlan& Pl = *FPlan;
   const std::vector<std::unique_ptr<TValueGroup>>& Groups = Pl.Groups;
   const TPelKeyTable(&Keys)[3] = Pl.Keys;
@@ -1038,6 +1552,30 @@ void TTableCalc::NumberKeys(size_t First, size_t Last, TPassKeys& K) const {
         if (L < 0) L = K.GCount[A][G]++;
       }
   }
+  if (!WithLined) return;
+  // The lined cells' keys: those of their lines for each base kind of their class, and the
+  // layer's of those kinds.
+  auto UseKey = [&](int A, int Key) {
+    int& L = K.Local[A][static_cast<size_t>(Key)];
+    if (L < 0) {
+      L = static_cast<int>(K.Global[A].size());
+      K.Global[A].push_back(Key);
+    }
+  };
+  std::vector<char> Used(Lines.size(), 0);
+  bool AnyEst = false;
+  for (const TLinedCell& C : Pl.Lined) {
+    Used[static_cast<size_t>(C.Line[0])] = Used[static_cast<size_t>(C.Line[1])] = 1;
+    AnyEst = AnyEst || C.Est;
+  }
+  if (Pl.Lined.empty()) return;
+  for (size_t Kind = 0; Kind < (AnyEst ? 7 : 6); ++Kind) UseKey(0, LayerKeys[Kind]);
+  for (size_t L = 0; L < Lines.size(); ++L) {
+    if (!Used[L]) continue;
+    const TLine& Line = Lines[L];
+    const bool Est = Classes[static_cast<size_t>(Line.Class)].Est;
+    for (size_t Kind = 0; Kind < (Est ? 7 : 6); ++Kind) UseKey(1 + Line.Side, Line.Keys[Kind]);
+  }
 }
 
 // The bytes of one array that step a record's bin, each by its offset.
@@ -1047,42 +1585,58 @@ struct TBinRead {
 };
 
 // Every record's count and weight into its bin: the sum of its reads' offsets. The bytes of
-// eight records are read at once from each array (one load instead of eight), the records
-// still added one after another.
+// eight records are read at once from each array (one load instead of eight), and the weights
+// of two records as one pair; the records are still added one after another. The offsets are
+// taken in bytes (no scaling of a bin's number per record).
 template <size_t NReads>
-void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* H) {
-  std::array<TBinRead, NReads> R;
-  std::copy_n(Reads.begin(), NReads, R.begin());
+void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H) {
+  struct TByteRead {
+    const uint8_t* Arr;
+    std::array<uint64_t, 256> Off;
+  };
+  std::array<TByteRead, NReads> R;
+  for (size_t J = 0; J < NReads; ++J) {
+    R[J].Arr = Reads[J].Arr;
+    for (size_t B = 0; B < 256; ++B) R[J].Off[B] = uint64_t{Reads[J].Off[B]} * sizeof(TBinAcc);
+  }
+  char* const Base = reinterpret_cast<char*>(H);
+  auto At = [Base](uint64_t Bytes) -> TBinPair& {
+    return reinterpret_cast<TBinAcc*>(Base + Bytes)->AW;
+  };
+  const TBinPair Ones{1, 1};
   size_t I = 0;
   for (; I + 8 <= N; I += 8) {
     std::array<uint64_t, NReads> Word;
     for (size_t J = 0; J < NReads; ++J) std::memcpy(&Word[J], R[J].Arr + I, sizeof(uint64_t));
-    for (size_t K = 0; K < 8; ++K) {
-      size_t Bin = 0;
-      for (size_t J = 0; J < NReads; ++J) Bin += R[J].Off[(Word[J] >> (8 * K)) & 0xFF];
-      ++H[Bin].A;
-      H[Bin].W += W[I + K];
+    for (size_t K = 0; K < 8; K += 2) {
+      uint64_t First = 0, Second = 0;
+      for (size_t J = 0; J < NReads; ++J) {
+        First += R[J].Off[(Word[J] >> (8 * K)) & 0xFF];
+        Second += R[J].Off[(Word[J] >> (8 * K + 8)) & 0xFF];
+      }
+      TBinPair Two;
+      std::memcpy(&Two, W + I + K, sizeof Two);
+      At(First) += __builtin_shufflevector(Ones, Two, 0, 2);
+      At(Second) += __builtin_shufflevector(Ones, Two, 1, 3);
     }
   }
   for (; I < N; ++I) {
-    size_t Bin = 0;
-    for (const TBinRead& X : R) Bin += X.Off[X.Arr[I]];
-    ++H[Bin].A;
-    H[Bin].W += W[I];
+    uint64_t Bin = 0;
+    for (const TByteRead& X : R) Bin += X.Off[X.Arr[I]];
+    At(Bin) += TBinPair{1, W[I]};
   }
 }
 
-void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* H) {
+void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H) {
   for (size_t I = 0; I < N; ++I) {
     size_t Bin = 0;
     for (const TBinRead& X : Reads) Bin += X.Off[X.Arr[I]];
-    ++H[Bin].A;
-    H[Bin].W += W[I];
+    H[Bin].Add(W[I]);
   }
 }
 
 // Every record's count and weight into its bin, the sum of its reads' offsets.
-void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TAcc* Out) {
+void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* Out) {
   switch (Reads.size()) {
     case 1:
       CountReads<1>(Reads, N, W, Out);
@@ -1101,7 +1655,7 @@ void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TA
   }
 }
 
-void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
+void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
                                std::vector<std::vector<TValueAcc>>& VH) const {
   const TPassKeys& K = PP.K;
   const std::vector<TPelKeyMatcher::TPart>& Parts = PP.Parts;
@@ -1173,7 +1727,7 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
       for (size_t P = 0; P < Parts.size(); ++P)
         if (Parts[P].Arr && FoldedInto[P] < 0)
           ToBin[D] += (D / DenseStride[P]) % Parts[P].Sets.size() * Stride[P];
-    std::vector<TAcc> Full(Dense * ValueBins);
+    std::vector<TBinAcc> Full(Dense * ValueBins);
     CountInto(Counted, N, W, Full.data());
     // Each key bin's count and weight over all codes; each value group's sums over the codes
     // with a value.
@@ -1186,21 +1740,20 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
         if (FoldedInto[P] >= 0)
           Shift += static_cast<size_t>(SetOfClass[P][Class[static_cast<size_t>(FoldedInto[P])]]) *
                    Stride[P];
-      const TAcc* Row = &Full[V * Dense];
+      const TBinAcc* Row = &Full[V * Dense];
       for (size_t D = 0; D < Dense; ++D) {
-        const TAcc& X = Row[D];
-        if (X.A == 0) continue;
+        const TBinAcc& X = Row[D];
+        if (X.A() == 0) continue;
         const size_t Bin = ToBin[D] + Shift;
-        H[Bin].A += X.A;
-        H[Bin].W += X.W;
+        H[Bin].AW += X.AW;
         for (size_t J = 0; J < Values.size(); ++J) {
           if (Class[J] == 0) continue;
           const double Value = Values[J].Value[Class[J]];
           TValueAcc& Y = VH[static_cast<size_t>(Values[J].Group)][Bin];
-          Y.A += X.A;
-          Y.W += X.W;
-          Y.S += Value * X.W;
-          Y.Q += Value * Value * X.W;
+          Y.A += static_cast<int64_t>(X.A());
+          Y.W += X.W();
+          Y.S += Value * X.W();
+          Y.Q += Value * Value * X.W();
         }
       }
     }
@@ -1230,57 +1783,55 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TAcc>& H,
   }
 }
 
-void TTableCalc::SpreadBins(const TPassPlan& PP, const std::vector<TAcc>& H,
+void TTableCalc::SpreadBins(const TPassPlan& PP, const std::vector<TBinAcc>& H,
                             const std::vector<std::vector<TValueAcc>>& VH, TPassSums& Sums) const {
   const TPassKeys& K = PP.K;
-  const std::vector<TPelKeyMatcher>& Match = PP.Match;
-  const std::vector<TPelKeyMatcher::TPart>& Parts = PP.Parts;
-  const std::vector<int>& AxisOf = PP.AxisOf;
-  const std::vector<size_t>& Stride = PP.Stride;
-  // The keys of each axis in a bin: those whose every literal passes.
-  std::vector<int> Met[3], Hits[3];
-  for (int A = 0; A < 3; ++A) Hits[A].assign(static_cast<size_t>(Match[A].Count()), 0);
-  auto SetOf = [&](size_t P, size_t Bin) -> const std::vector<int>& {
-    return Parts[P].Sets[(Bin / Stride[P]) % Parts[P].Sets.size()];
+  auto KeysOf = [&PP](size_t A, size_t Share) -> std::span<const int> {
+    const int* Keys = PP.ShareKeys[A].data();
+    return {Keys + PP.ShareOff[A][Share], Keys + PP.ShareOff[A][Share + 1]};
   };
-  for (size_t Bin = 0; Bin < H.size(); ++Bin) {
-    bool Any = H[Bin].A != 0;
-    for (int G : K.GroupsUsed) Any = Any || VH[static_cast<size_t>(G)][Bin].A != 0;
-    if (!Any) continue;
-    for (int A = 0; A < 3; ++A) Met[A] = Match[A].Always();
-    for (size_t P = 0; P < Parts.size(); ++P) {
-      const int A = AxisOf[P];
-      for (int Key : SetOf(P, Bin))
-        if (++Hits[A][static_cast<size_t>(Key)] == Match[A].Literals(Key)) Met[A].push_back(Key);
-    }
-    for (size_t P = 0; P < Parts.size(); ++P)
-      for (int Key : SetOf(P, Bin)) Hits[AxisOf[P]][static_cast<size_t>(Key)] = 0;
-    if (H[Bin].A != 0)
-      for (int L : Met[0])
-        for (int R : Met[1])
-          for (int C : Met[2]) {
-            TAcc& X =
-                Sums.Acc.At(static_cast<size_t>(L), static_cast<size_t>(R), static_cast<size_t>(C));
-            X.A += H[Bin].A;
-            X.W += H[Bin].W;
-          }
-    for (int G : K.GroupsUsed) {
-      const auto Gs = static_cast<size_t>(G);
-      const TValueAcc& Y = VH[Gs][Bin];
-      if (Y.A == 0) continue;
-      for (int L : Met[0])
-        for (int R : Met[1])
-          for (int C : Met[2]) {
-            const int Gl = K.GroupKey(0, Gs, L), Gr = K.GroupKey(1, Gs, R),
-                      Gc = K.GroupKey(2, Gs, C);
-            if (Gl < 0 || Gr < 0 || Gc < 0) continue;
-            TValueAcc& Z = Sums.VAcc[Gs].At(static_cast<size_t>(Gl), static_cast<size_t>(Gr),
-                                            static_cast<size_t>(Gc));
-            Z.A += Y.A;
-            Z.W += Y.W;
-            Z.S += Y.S;
-            Z.Q += Y.Q;
-          }
+  // The bins in order, so that every accumulator adds its bins in the order of their numbers.
+  size_t Bin = 0;
+  for (size_t S0 = 0; S0 < PP.Shares[0]; ++S0) {
+    const std::span<const int> Met0 = KeysOf(0, S0);
+    for (size_t S1 = 0; S1 < PP.Shares[1]; ++S1) {
+      const std::span<const int> Met1 = KeysOf(1, S1);
+      for (size_t S2 = 0; S2 < PP.Shares[2]; ++S2, ++Bin) {
+        bool Any = H[Bin].A() != 0;
+        for (int G : K.GroupsUsed) Any = Any || VH[static_cast<size_t>(G)][Bin].A != 0;
+        if (!Any) continue;
+        const std::span<const int> Met2 = KeysOf(2, S2);
+        if (const TBinAcc X = H[Bin]; X.A() != 0) {
+          const auto A = static_cast<int64_t>(X.A());
+          const double W = X.W();
+          for (int L : Met0)
+            for (int R : Met1) {
+              TAcc* Line = Sums.Acc.Line(static_cast<size_t>(L), static_cast<size_t>(R));
+              for (int C : Met2) {
+                Line[C].A += A;
+                Line[C].W += W;
+              }
+            }
+        }
+        for (int G : K.GroupsUsed) {
+          const auto Gs = static_cast<size_t>(G);
+          const TValueAcc& Y = VH[Gs][Bin];
+          if (Y.A == 0) continue;
+          for (int L : Met0)
+            for (int R : Met1)
+              for (int C : Met2) {
+                const int Gl = K.GroupKey(0, Gs, L), Gr = K.GroupKey(1, Gs, R),
+                          Gc = K.GroupKey(2, Gs, C);
+                if (Gl < 0 || Gr < 0 || Gc < 0) continue;
+                TValueAcc& Z = Sums.VAcc[Gs].At(static_cast<size_t>(Gl), static_cast<size_t>(Gr),
+                                                static_cast<size_t>(Gc));
+                Z.A += Y.A;
+                Z.W += Y.W;
+                Z.S += Y.S;
+                Z.Q += Y.Q;
+              }
+        }
+      }
     }
   }
 }
@@ -1355,32 +1906,52 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
   };
   const double LCount = M.LayerCount[static_cast<size_t>(M.R)];
   const double LSum = M.LayerSum[static_cast<size_t>(M.R)];
-  for (size_t I = PP.First; I < PP.Last; ++I) {
-    const TPlan& P = FPlan->Plans[I];
+  const TAcc* Acc = Sums.Acc.Data();
+  // The sums of a cell from the places of its bases (Est: it has an estimate's base).
+  auto BaseSums = [&](const std::array<uint32_t, 7>& X, bool Est) {
+    const TAcc &RowAll = Acc[X[0]], &Row = Acc[X[1]], &ColAll = Acc[X[2]], &Col = Acc[X[3]],
+               &Cases = Acc[X[4]], &Kept = Acc[X[5]];
     TPelCellSums S;
-    S.RowBaseAllA = At(P.RowAll).A;
-    S.RowBaseA = At(P.Row).A;
-    S.RowBaseW = At(P.Row).W;
-    S.ColBaseAllA = At(P.ColAll).A;
-    S.ColBaseA = At(P.Col).A;
-    S.ColBaseW = At(P.Col).W;
-    S.CellA = At(P.Cases).A;
-    S.CellW = At(P.Cases).W;
-    S.LayerKeptA = At(P.Kept).A;
-    S.LayerKeptW = At(P.Kept).W;
+    S.RowBaseAllA = RowAll.A;
+    S.RowBaseA = Row.A;
+    S.RowBaseW = Row.W;
+    S.ColBaseAllA = ColAll.A;
+    S.ColBaseA = Col.A;
+    S.ColBaseW = Col.W;
+    S.CellA = Cases.A;
+    S.CellW = Cases.W;
+    S.LayerKeptA = Kept.A;
+    S.LayerKeptW = Kept.W;
     S.LayerMissA = static_cast<int64_t>(LCount) - S.LayerKeptA;
     S.LayerMissW = S.LayerMissA > 0 ? LSum - S.LayerKeptW : 0;
-    if (P.HasEst) {
-      S.EstA = At(P.Est).A;
-      S.EstW = At(P.Est).W;
+    if (Est) {
+      S.EstA = Acc[X[6]].A;
+      S.EstW = Acc[X[6]].W;
     }
+    return S;
+  };
+  // The formula over the sums, and the final value, written into the cell.
+  TPelFormula Own;
+  auto Compute = [&](size_t At, const TPelCellSums& S, double Count, double Weight,
+                     bool HasValues) {
+    TPelRes& C = *CellAt[At];
+    const int F = FormulaAt[At];
+    const TPelFormula& Formula = F >= 0 ? Formulas[static_cast<size_t>(F)] : (Own = C.Formula());
+    // Only a summary of values reads whether no value makes its cell undefined.
+    C.ComputeFromSums(Formula, S, Count, Weight, HasValues,
+                      !Formula.Summary || C.NotDefinedIfNoValue());
+    C.FinalValue(Formula);
+  };
+  for (size_t I = PP.First; I < PP.Last; ++I) {
+    const TPlan& P = FPlan->Plans[I];
+    TPelCellSums S = BaseSums(PP.Places[I - PP.First], P.HasEst);
     if (P.Group >= 0) {
       const auto G = static_cast<size_t>(P.Group);
-      const TValueAcc& Own = VAt(G, P.RowKind ? P.Row : P.Col);
-      S.PresentA = Own.A;
-      S.PresentW = Own.W;
-      S.S = Own.S;
-      S.Q = Own.Q;
+      const TValueAcc& Values = VAt(G, P.RowKind ? P.Row : P.Col);
+      S.PresentA = Values.A;
+      S.PresentW = Values.W;
+      S.S = Values.S;
+      S.Q = Values.Q;
       S.T = VAt(G, P.RowKind ? P.Col : P.Row).S;
     }
     // The cases the cell's media selections left out for missing data; the TV reach sets the
@@ -1390,24 +1961,72 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
       Count += static_cast<double>(At(T).A);
       Weight += At(T).W;
     }
-    TPelRes& C = *P.Cell;
     if (P.SetsBases) {
+      TPelRes& C = *CellAt[P.At];
       C.Value = 0;
       C.BaseA = static_cast<double>(At(P.Narrowed).A);
       C.BaseW = At(P.Narrowed).W;
     }
-    C.ComputeFromSums(S, Count, Weight, P.Group >= 0, C.NotDefinedIfNoValue());
-    C.FinalValue();
+    Compute(P.At, S, Count, Weight, P.Group >= 0);
+  }
+  if (!PP.WithLined) return;
+  // The lined cells, each asked for some turns ahead (their results lie together).
+  const std::vector<TLinedCell>& Lined = FPlan->Lined;
+  constexpr size_t Ahead = 8;
+  for (size_t I = 0; I < Lined.size(); ++I) {
+    if (I + Ahead < Lined.size()) Prefetch(&CellAt[Lined[I + Ahead].At]->Stat, 3);
+    const TLinedCell& L = Lined[I];
+    const std::array<uint32_t, 7>&R = PP.LineShares[static_cast<size_t>(L.Line[0])],
+                               &C = PP.LineShares[static_cast<size_t>(L.Line[1])];
+    std::array<uint32_t, 7> X;
+    for (size_t Kind = 0; Kind < 7; ++Kind) X[Kind] = R[Kind] + C[Kind];
+    Compute(L.At, BaseSums(X, L.Est), 0, 0, false);
   }
 }
 
-TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
+TPassPlan TTableCalc::PreparePass(size_t First, size_t Last, bool WithLined) const {
   const TTablePlan& P = *FPlan;
   TPassPlan PP;
   PP.First = First;
   PP.Last = Last;
-  NumberKeys(First, Last, PP.K);
+  PP.WithLined = WithLined && !P.Lined.empty();
+  NumberKeys(First, Last, PP.WithLined, PP.K);
   const TPassKeys& K = PP.K;
+  // The places of the plans' bases among the pass's accumulators.
+  const size_t NR = K.Count(1), NC = K.Count(2);
+  auto Place = [&](const TTrip& T) {
+    return static_cast<uint32_t>(
+        (static_cast<size_t>(K.Local[0][static_cast<size_t>(T.K[0])]) * NR +
+         static_cast<size_t>(K.Local[1][static_cast<size_t>(T.K[1])])) *
+            NC +
+        static_cast<size_t>(K.Local[2][static_cast<size_t>(T.K[2])]));
+  };
+  PP.Places.reserve(Last - First);
+  for (size_t I = First; I < Last; ++I) {
+    const TPlan& Pl = P.Plans[I];
+    PP.Places.push_back({Place(Pl.RowAll), Place(Pl.Row), Place(Pl.ColAll), Place(Pl.Col),
+                         Place(Pl.Cases), Place(Pl.Kept), Pl.HasEst ? Place(Pl.Est) : 0});
+  }
+  if (PP.WithLined) {
+    PP.LineShares.assign(Lines.size(), {});
+    for (size_t L = 0; L < Lines.size(); ++L) {
+      const TLine& Line = Lines[L];
+      std::array<uint32_t, 7>& Share = PP.LineShares[L];
+      const bool Est = Classes[static_cast<size_t>(Line.Class)].Est;
+      for (size_t Kind = 0; Kind < (Est ? 7 : 6); ++Kind) {
+        // A line no planned cell takes has no keys, or keys of no pass.
+        const int Key = Line.Keys[Kind];
+        if (Key < 0 || K.Local[1 + Line.Side][static_cast<size_t>(Key)] < 0) break;
+        const auto Own = static_cast<size_t>(K.Local[1 + Line.Side][static_cast<size_t>(Key)]);
+        Share[Kind] = static_cast<uint32_t>(
+            Line.Side == 1
+                ? Own
+                : (static_cast<size_t>(K.Local[0][static_cast<size_t>(LayerKeys[Kind])]) * NR +
+                   Own) *
+                      NC);
+      }
+    }
+  }
   PP.Match.reserve(3);
   for (int A = 0; A < 3; ++A) PP.Match.emplace_back(P.Keys[A], P.Luts, K.Global[A]);
   // The parts of every axis whose bytes decide the keys a record meets.
@@ -1415,16 +2034,24 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
   for (int A = 0; A < 3; ++A) {
     const size_t Before = PP.Parts.size();
     PP.Match[static_cast<size_t>(A)].ByByte(PP.Parts);
-    PP.AxisOf.resize(PP.Parts.size(), A);
     for (size_t I = Before; I < PP.Parts.size(); ++I)
       Bins *= static_cast<double>(PP.Parts[I].Sets.size());
+    PP.PartFirst[A + 1] = PP.Parts.size();
   }
   // Counting into bins pays for clearing and scanning every bin: it is taken only when they
   // are not many more than the records (a small survey with wide axes matches its records key
   // by key instead).
   const auto N = static_cast<double>(M.Buf().N);
   const double BinsWorthIt = std::max(65536.0, 2.0 * N);
-  if (Bins > static_cast<double>(M.MaxCombinations) || Bins > BinsWorthIt) return PP;
+  // Matching record by record needs the matchers' tables.
+  auto ByRecords = [&PP] {
+    PP.ByBins = false;
+    for (TPelKeyMatcher& Match : PP.Match) Match.PrepareMatching();
+  };
+  if (Bins > static_cast<double>(M.MaxCombinations) || Bins > BinsWorthIt) {
+    ByRecords();
+    return PP;
+  }
   PP.ByBins = true;
   PP.Bins = static_cast<size_t>(Bins);
   PP.Stride.resize(PP.Parts.size());
@@ -1432,6 +2059,38 @@ TPassPlan TTableCalc::PreparePass(size_t First, size_t Last) const {
   for (size_t I = PP.Parts.size(); I-- > 0;) {
     PP.Stride[I] = S;
     S *= PP.Parts[I].Sets.size();
+  }
+  // The keys of each share of each axis: those whose every literal passes. An axis whose
+  // lists would pass a budget (a wide axis of many conditions on arrays of their own) is
+  // matched record by record instead.
+  constexpr size_t MaxShareKeys = size_t(1) << 20;
+  for (size_t A = 0; A < 3; ++A) {
+    const TPelKeyMatcher& Match = PP.Match[A];
+    const size_t First = PP.PartFirst[A], Last = PP.PartFirst[A + 1];
+    for (size_t P = First; P < Last; ++P) PP.Shares[A] *= PP.Parts[P].Sets.size();
+    std::vector<int> Hits(static_cast<size_t>(Match.Count()), 0);
+    std::vector<const std::vector<int>*> SetOf(Last - First);
+    std::vector<uint32_t>& Off = PP.ShareOff[A];
+    std::vector<int>& Keys = PP.ShareKeys[A];
+    Off.reserve(PP.Shares[A] + 1);
+    Off.push_back(0);
+    for (size_t Share = 0; Share < PP.Shares[A]; ++Share) {
+      Keys.insert(Keys.end(), Match.Always().begin(), Match.Always().end());
+      for (size_t P = Last, Rest = Share; P-- > First;) {
+        const size_t Sets = PP.Parts[P].Sets.size();
+        SetOf[P - First] = &PP.Parts[P].Sets[Rest % Sets];
+        Rest /= Sets;
+        for (int Key : *SetOf[P - First])
+          if (++Hits[static_cast<size_t>(Key)] == Match.Literals(Key)) Keys.push_back(Key);
+      }
+      for (const std::vector<int>* Set : SetOf)
+        for (int Key : *Set) Hits[static_cast<size_t>(Key)] = 0;
+      if (Keys.size() > MaxShareKeys) {
+        ByRecords();
+        return PP;
+      }
+      Off.push_back(static_cast<uint32_t>(Keys.size()));
+    }
   }
   // The value groups of columns of codes whose codes the bins can take in too.
   for (int G : K.GroupsUsed) {
@@ -1468,7 +2127,7 @@ void TTableCalc::Pass(TPassPlan& PP) {
                        static_cast<size_t>(K.GCount[2][Gs]));
   }
   if (PP.ByBins) {
-    std::vector<TAcc> H(PP.Bins);
+    std::vector<TBinAcc> H(PP.Bins);
     std::vector<std::vector<TValueAcc>> VH(Groups.size());
     CountIntoBins(PP, H, VH);
     SpreadBins(PP, H, VH, Sums);

@@ -1,8 +1,11 @@
 #include "platform/serverheap.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 
 namespace quin {
@@ -21,6 +24,30 @@ void TuneHeapForServing() {
   // moment needed.
   mallopt(M_TRIM_THRESHOLD, 16 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
+void TuneHeapForOneRun(size_t Room) {
+  // Such a program touches all its memory for the first time: the decoded columns, weights,
+  // masks and work buffers of a large survey, tens of MiB, each 4 KiB page a fault, and page
+  // faults are dear on virtual machines (a fault per page costs as much as the run's reading
+  // of the survey file). The heap is given its room at once and the system asked to back its
+  // whole 2 MiB pages with huge pages (transparent huge pages in "madvise" mode), one fault
+  // per 2 MiB. Large blocks come from this heap rather than from mappings of their own, and
+  // what is freed stays for the next table instead of going back to the system and faulting
+  // in again. What is used stays about what it was; the room is address space only.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most glibc takes
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, static_cast<int>(std::min<size_t>(Room, 1u << 30)));
+  auto* const Before = static_cast<char*>(sbrk(0));
+  // A block that grows the heap by the pad, freed at once (volatile: the compiler may not
+  // leave the pair out).
+  void* volatile Grow = malloc(1 << 20);
+  free(Grow);
+  auto* const After = static_cast<char*>(sbrk(0));
+  constexpr uintptr_t Huge = uintptr_t(2) << 20;
+  char* const First = Before + (Huge - reinterpret_cast<uintptr_t>(Before) % Huge) % Huge;
+  char* const Last = After - reinterpret_cast<uintptr_t>(After) % Huge;
+  if (Last > First) madvise(First, static_cast<size_t>(Last - First), MADV_HUGEPAGE);
 }
 
 }  // namespace quin

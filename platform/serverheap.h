@@ -1,6 +1,8 @@
 // The C library's heap, set for a server whose many request threads build and free the same
-// kinds of objects over and over.
+// kinds of objects over and over, or for a program that computes once and ends.
 #pragma once
+
+#include <cstddef>
 
 namespace quin {
 
@@ -8,5 +10,9 @@ namespace quin {
 // the environment's to set (GLIBC_TUNABLES=glibc.malloc.tcache_count=250; ./run and the
 // deployment notes do): glibc reads them only when a program starts.
 void TuneHeapForServing();
+
+// For a program of one thread that opens a survey, computes and ends (quin-report): Room is the
+// address space, in bytes, the heap takes at once (nothing is touched yet). Call first in main.
+void TuneHeapForOneRun(size_t Room);
 
 }  // namespace quin

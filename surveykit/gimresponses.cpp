@@ -261,18 +261,6 @@ void TGimResponse::AddToListView(TGimListView& View) {
     TGimSimpleDataObject::AddToListView(View);
 }
 
-bool TGimResponse::MatchesValue(double V) const {
-  if (V == GimValueNoData) return false;
-  if (Codes)
-    return CodeListInRange(*Codes, V) && (!NumericCodes || CodeListInRange(*NumericCodes, V));
-  return HasSingleCode && V == SingleCode;
-}
-
-bool TGimResponse::IsValidValue(double V) const {
-  if (ValidCodes) return V != GimValueNoData && CodeListInRange(*ValidCodes, V);
-  return V != GimValueNoData;
-}
-
 bool TGimResponse::UsesOtherRecset(const TMerRecset* Recset) const {
   return HasColumns() && Columns->GetItem(0)->Recset != Recset;
 }

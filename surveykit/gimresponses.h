@@ -11,6 +11,7 @@
 #include "deflang/rixcodes.h"
 #include "surveykit/gimdataobj.h"
 #include "surveykit/gimreading.h"
+#include "surveykit/gimstat.h"
 #include "surveykit/merrecset.h"
 
 namespace quin {
@@ -98,8 +99,24 @@ class TGimResponse : public TGimSimpleDataObject {
   bool HasCodes() const { return HasSingleCode || Codes || NumericCodes; }
   bool HasColumns() const { return Columns && !Columns->Empty(); }
   int ColumnCount() const { return Columns ? Columns->Count() : 0; }
-  bool MatchesValue(double V) const;
-  bool IsValidValue(double V) const;
+  // In the header: a table computation asks each response about every code of its column.
+  bool MatchesValue(double V) const {
+    if (V == GimValueNoData) return false;
+    if (Codes)
+      return CodeListInRange(*Codes, V) && (!NumericCodes || CodeListInRange(*NumericCodes, V));
+    return HasSingleCode && V == SingleCode;
+  }
+  bool IsValidValue(double V) const {
+    if (ValidCodes) return V != GimValueNoData && CodeListInRange(*ValidCodes, V);
+    return V != GimValueNoData;
+  }
+  // The one value the response matches (MatchesValue), when it matches that value alone: a
+  // single code without code lists. False otherwise.
+  bool MatchesOnly(double& V) const {
+    if (Codes || !HasSingleCode) return false;
+    V = SingleCode;
+    return true;
+  }
   TGimResponse* AsSelectable() { return Selectable ? this : nullptr; }
   TGimResponse* GetBaseResponse() const { return HasBase ? BaseResponse.get() : nullptr; }
   bool IsListed(bool ASelectable, bool ABase) const {

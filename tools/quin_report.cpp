@@ -19,6 +19,7 @@
 #include "base/orvstrings.h"
 #include "base/text.h"
 #include "platform/jpeg.h"
+#include "platform/serverheap.h"
 #include "reports/pelchart.h"
 #include "reports/pelrep.h"
 #include "reports/peltable.h"
@@ -70,6 +71,8 @@ bool ReadReport(TPelRep& Report, const std::string& Path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A report over a survey of millions of respondents works in a few hundred MiB.
+  TuneHeapForOneRun(size_t(512) << 20);
   bool Html = false;
   std::string ChartFolder;
   std::vector<std::string> Files, LangArgs;

@@ -56,8 +56,12 @@ void Shape(TCalcTable& T, const TCase& C) {
       T.Cols = {{T.Resp("reg", "north")}, {T.Resp("reg", "south")}};
       break;
     case 5:
-      // Target groups and waves: conditions read from evaluated masks.
-      T.Rows = {{T.Group("edu = low or reg = north")}, {T.Group("not media = a")}, {T.Waves(0)}};
+      // Target groups and waves: conditions read from evaluated masks, and the negation of one
+      // response over a column with missing answers (never selected).
+      T.Rows = {{T.Group("edu = low or reg = north")},
+                {T.Group("not media = a")},
+                {T.Group("not edu = mid")},
+                {T.Waves(0)}};
       T.Cols = {{T.Resp("reg", "north")}, {T.Group("edu in [mid, high] and media = b")}};
       break;
     case 6:
@@ -267,6 +271,49 @@ TEST(TableCalcLayerSum, EveryCalculationFindsThePlainSumOfTheWeights) {
         EXPECT_EQ(Cell->BaseA, D.N());
       }
     }
+  }
+}
+
+// Cells described by their lines: statistics along the columns (the cells of each statistic
+// a class of their own, every row line made once per class), rows of a response within a wave
+// set, a response that also heads columns, a target group, a grid response among plain rows
+// (cells the table computation leaves to the per-cell one, sharing the other elements) and
+// total lines; with and without excluded missing answers. The table computation, also when it
+// keeps its plan for a table made anew, equals the per-cell computation field by field.
+TEST(TableCalcLines, StatisticsAlongTheColumnsShareTheRowLines) {
+  TEnglishSession English;
+  TOpened<> Opened{CalcSurveyBytes(RandomCalcData(1300, 41))};
+  TPelSurvey& S = *Opened.Survey;
+  auto Shape = [](TCalcTable& T, bool Excl) {
+    TPelResElem* North = T.Resp("reg", "north");
+    TPelResElem* Margins = T.Margins();
+    for (const char* R : {"low", "mid", "high"})
+      T.Rows.push_back({T.Waves(R[0] == 'm' ? 1 : 0), T.Resp("edu", R)});
+    T.Rows.push_back({North});
+    T.Rows.push_back({T.Group("edu = low or reg = south")});
+    T.Rows.push_back({T.Grid(0, "x")});
+    T.Rows.push_back({Margins});
+    TPelResElem* Regions[] = {North, T.Resp("reg", "south"), Margins};
+    for (const char* K : {"pctCol", "pctRow", "cntA", "index", "est"}) {
+      TPelResElem* Stat = T.Stat(K);
+      for (TPelResElem* R : Regions) T.Cols.push_back({Stat, R});
+    }
+    T.SPar->ExcludeSysMis = Excl;
+    T.Build(nullptr);
+  };
+  for (const bool Excl : {false, true}) {
+    SCOPED_TRACE(Excl ? "excluded" : "kept");
+    TCalcTable Each(S), Table(S), Before(S), After(S);
+    for (TCalcTable* T : {&Each, &Table, &Before, &After}) Shape(*T, Excl);
+    Each.CalculateEach();
+    // The grid row, and estimates whose base loses excluded missing answers.
+    const int64_t Apart = 15 + (Excl ? 3 * (Each.RowCount() - 1) : 0);
+    EXPECT_EQ(Table.CalculateTable(), Apart);
+    ExpectSameCells(Each, Table);
+    std::shared_ptr<TPelTablePlan> Kept;
+    EXPECT_FALSE(Before.CalculateKept(Kept));
+    EXPECT_TRUE(After.CalculateKept(Kept));
+    ExpectSameCells(Each, After);
   }
 }
 
