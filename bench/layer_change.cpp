@@ -57,8 +57,13 @@ struct TLayerBench {
     TOrvMsgList Msgs;
     Report->LoadFromStream(Stream, &Msgs);
     Table = As<TPelRepElemTable>(Report->Root()->Child(0)->Child(0));
-    if (!Table || Table->LayerParams->Count() == 0) throw Exception("the load report has no layer");
-    Layer = Table->LayerParams->GetItem(0);
+    if (!Table) throw Exception("the load report has no table");
+    // The layer parameter with items to choose between (the media report's statistic, first
+    // in its layer, has one).
+    for (int I = 0; I < Table->LayerParams->Count() && !Layer; ++I)
+      if (Table->LayerParams->GetItem(I)->GetItemCount() > 1)
+        Layer = Table->LayerParams->GetItem(I);
+    if (!Layer) throw Exception("the load report has no layer with two items");
     Table->Calculate();
   }
   ~TLayerBench() {
