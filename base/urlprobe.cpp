@@ -1,6 +1,7 @@
 #include "base/urlprobe.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/log.h"
 #include "base/process.h"
 
 namespace quin {
@@ -21,14 +23,62 @@ namespace {
 
 std::atomic<bool> ProbingEnabled{true};
 std::atomic<long> TimeoutMs{10000};
-std::once_flag CurlInitOnce;
+
+// libcurl is loaded at the first request, not when the program starts: it and the thirty-odd
+// libraries it needs (TLS, Kerberos, LDAP, SSH...) cost every start some 15 ms of loading and
+// relocating, and most runs (the report tool, a server whose surveys name no addresses) never
+// probe one.
+struct TCurl {
+  bool Loaded = false;
+  CURLcode (*GlobalInit)(long) = nullptr;
+  CURL* (*EasyInit)() = nullptr;
+  void (*EasyCleanup)(CURL*) = nullptr;
+  CURLcode (*EasySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*EasyPerform)(CURL*) = nullptr;
+  CURLcode (*EasyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+};
+
+template <class F>
+bool Symbol(void* Library, const char* Name, F& Fn) {
+  Fn = reinterpret_cast<F>(dlsym(Library, Name));
+  return Fn != nullptr;
+}
+
+const TCurl& Curl() {
+  static const TCurl Api = [] {
+    TCurl A;
+    void* L = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!L) {
+      const char* Why = dlerror();
+      Log(TLogLevel::Error,
+          std::string("addresses cannot be probed: libcurl.so.4 is not loaded: ") +
+              (Why ? Why : "?"));
+      return A;
+    }
+    A.Loaded = Symbol(L, "curl_global_init", A.GlobalInit) &&
+               Symbol(L, "curl_easy_init", A.EasyInit) &&
+               Symbol(L, "curl_easy_cleanup", A.EasyCleanup) &&
+               Symbol(L, "curl_easy_setopt", A.EasySetopt) &&
+               Symbol(L, "curl_easy_perform", A.EasyPerform) &&
+               Symbol(L, "curl_easy_getinfo", A.EasyGetinfo);
+    if (!A.Loaded)
+      Log(TLogLevel::Error,
+          "addresses cannot be probed: libcurl.so.4 lacks a function it should have");
+    else if (A.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      Log(TLogLevel::Error, "addresses cannot be probed: libcurl does not start");
+      A.Loaded = false;
+    }
+    return A;
+  }();
+  return Api;
+}
 
 bool HasNul(std::string_view S) { return S.find('\0') != std::string_view::npos; }
 
 size_t DiscardBody(char*, size_t Size, size_t Count, void*) { return Size * Count; }
 
 struct CurlFree {
-  void operator()(CURL* C) const { curl_easy_cleanup(C); }
+  void operator()(CURL* C) const { Curl().EasyCleanup(C); }
 };
 
 // Stops a transfer once the background prober is asked to end.
@@ -148,30 +198,29 @@ bool HttpProbe(std::string_view URL, long ConnectMs, long TotalMs, std::atomic<b
   if (URL.empty() || HasNul(URL)) return false;
   std::string Address(URL);
   if (Address.find("://") == std::string::npos) Address = "http://" + Address;
-  std::call_once(CurlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  std::unique_ptr<CURL, CurlFree> C(curl_easy_init());
+  const TCurl& Api = Curl();
+  if (!Api.Loaded) return false;
+  std::unique_ptr<CURL, CurlFree> C(Api.EasyInit());
   if (!C) return false;
   const std::string Agent = ApplicationTitle();
   CURL* H = C.get();
-  if (curl_easy_setopt(H, CURLOPT_URL, Address.c_str()) != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 1L) != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_MAXREDIRS, 5L) != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, ConnectMs) != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, TotalMs) != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L) != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_USERAGENT, Agent.c_str()) != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_HTTPGET, 1L) != CURLE_OK ||
-      curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, DiscardBody) != CURLE_OK)
+  auto Set = [&](CURLoption Option, auto Value) {
+    return Api.EasySetopt(H, Option, Value) == CURLE_OK;
+  };
+  if (!Set(CURLOPT_URL, Address.c_str()) || !Set(CURLOPT_PROTOCOLS_STR, "http,https") ||
+      !Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") || !Set(CURLOPT_FOLLOWLOCATION, 1L) ||
+      !Set(CURLOPT_MAXREDIRS, 5L) || !Set(CURLOPT_CONNECTTIMEOUT_MS, ConnectMs) ||
+      !Set(CURLOPT_TIMEOUT_MS, TotalMs) || !Set(CURLOPT_NOSIGNAL, 1L) ||
+      !Set(CURLOPT_USERAGENT, Agent.c_str()) || !Set(CURLOPT_HTTPGET, 1L) ||
+      !Set(CURLOPT_WRITEFUNCTION, &DiscardBody))
     return false;
-  if (Abort && (curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, AbortWhenSet) != CURLE_OK ||
-                curl_easy_setopt(H, CURLOPT_XFERINFODATA, Abort) != CURLE_OK ||
-                curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L) != CURLE_OK))
+  if (Abort &&
+      (!Set(CURLOPT_XFERINFOFUNCTION, &AbortWhenSet) ||
+       !Set(CURLOPT_XFERINFODATA, static_cast<void*>(Abort)) || !Set(CURLOPT_NOPROGRESS, 0L)))
     return false;
-  if (curl_easy_perform(H) != CURLE_OK) return false;
+  if (Api.EasyPerform(H) != CURLE_OK) return false;
   long Code = 0;
-  if (curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Code) != CURLE_OK) return false;
+  if (Api.EasyGetinfo(H, CURLINFO_RESPONSE_CODE, &Code) != CURLE_OK) return false;
   return Code == 200 || Code == 401;
 }
 
