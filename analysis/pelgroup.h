@@ -303,8 +303,8 @@ class TPelGroup : public TPelSubPar {
     // The pair of flag arrays of each nesting level below the root (a deque: growing it
     // leaves the arrays of the outer levels in place while they are in use).
     std::deque<TPelFlags> S, M;
-    // The weights the counting uses: a copy, since evaluating a condition (on a user-defined
-    // question) may prepare the survey's shared weights for another weighting.
+    // The weights the counting uses when the survey's shared copy cannot serve (weights from
+    // across the respondent join): a copy of the weight list's.
     std::vector<double> Weights;
     // Level L's arrays for N records.
     void Level(size_t L, size_t N);

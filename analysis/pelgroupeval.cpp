@@ -138,13 +138,23 @@ int TPelGroup::Evaluate(const TGimWaveList* WaveList, const TGimWeight* Weight,
   const int N = Recset ? std::max(Recset->RecCount(), 0) : 0;
   SetSize(N);
   if (!FWork) FWork = std::make_unique<TWork>();
+  // The weights the counting uses. Without a weighting every record weighs 1 and the weighted
+  // counts are the counts (sums of ones are exact). Otherwise the survey's shared copy when
+  // the weights are read in the record set itself, else a copy of the weight list's
+  // (evaluating a condition on a user-defined question may prepare the list for another
+  // weighting).
+  const bool Unit = !Weight || !Weight->Column || !Survey || !Survey->Weights;
+  std::shared_ptr<const std::vector<double>> Shared =
+      Unit ? nullptr : Survey->RecordWeights(Weight, Recset);
   std::vector<double>& W = FWork->Weights;
-  if (Survey && Survey->Weights) {
+  if (Unit || Shared) {
+    W = {};
+  } else {
     Survey->Weights->PrepareWeights(Weight, Recset);
     const std::vector<double>& Prepared = Survey->Weights->WeightValues();
     W.assign(Prepared.begin(), Prepared.end());
+    W.resize(static_cast<size_t>(N), 0.0);
   }
-  W.resize(static_cast<size_t>(N), Survey && Survey->Weights ? 0.0 : 1.0);
   const std::vector<const TGimWave*> Waves = DistinctWaves(WaveList);
   if (Root) {
     EvalObject(*Root, 0, Selected, Missing, Recset);
@@ -160,24 +170,37 @@ int TPelGroup::Evaluate(const TGimWaveList* WaveList, const TGimWeight* Weight,
   WeightedCases = WeightedSelected = WeightedMissing = 0;
   uint8_t* SP = Selected.data();
   const uint8_t* MP = Missing.data();
-  const double* WP = W.data();
+  const double* WP = Unit ? nullptr : Shared ? Shared->data() : W.data();
   for (const TGimWave* Wave : Waves) {
     int First = 0, Last = -1;
     if (!WaveRange(Wave, Recset, N, First, Last)) continue;
     // Branch-free: a missing record is deselected and weighs in the missing counts only.
     long long Sel = 0, Mis = 0;
     double WC = 0, WS = 0, WMis = 0;
-    for (int I = First; I <= Last; ++I) {
-      const uint8_t Mi = MP[I];
-      const uint8_t Se = SP[I] & static_cast<uint8_t>(Mi ^ 1);
-      SP[I] = Se;
-      Mis += Mi;
-      Sel += Se;
-      WC += WP[I];
-      WMis += Mi * WP[I];
-      WS += Se * WP[I];
-    }
     const long long Cases = Last - First + 1;
+    if (Unit) {
+      for (int I = First; I <= Last; ++I) {
+        const uint8_t Mi = MP[I];
+        const uint8_t Se = SP[I] & static_cast<uint8_t>(Mi ^ 1);
+        SP[I] = Se;
+        Mis += Mi;
+        Sel += Se;
+      }
+      WC = static_cast<double>(Cases);
+      WS = static_cast<double>(Sel);
+      WMis = static_cast<double>(Mis);
+    } else {
+      for (int I = First; I <= Last; ++I) {
+        const uint8_t Mi = MP[I];
+        const uint8_t Se = SP[I] & static_cast<uint8_t>(Mi ^ 1);
+        SP[I] = Se;
+        Mis += Mi;
+        Sel += Se;
+        WC += WP[I];
+        WMis += Mi * WP[I];
+        WS += Se * WP[I];
+      }
+    }
     CaseCount += static_cast<double>(Cases);
     SelectedCount += static_cast<double>(Sel);
     MissingCount += static_cast<double>(Mis);

@@ -122,26 +122,10 @@ void TPelResManager::PrepareWeights(TPelRes& Cell) {
   const TGimWeight* W = Cell.Weight;
   if (FWeights && FWeightsFor == W) return;
   FWeightsFor = W;
-  auto* Recset = As<TPelRecset>(BasedOn->Recset);
   const int N = BasedOn->Recset->RecCount();
-  const TMerRecsetCol* Col = W ? W->Column.get() : nullptr;
-  FSharedWeights.reset();
-  if (Recset && (!Col || Col->Recset == Recset)) {
-    // Weights read in the record set itself (or none) are the same for every session: one
-    // copy of them serves all.
-    const TPelCol* C = Col ? Recset->FindCol(Col->Name) : nullptr;
-    const std::string Key = std::to_string(R) + ":" + (Col ? Col->Name : std::string("off"));
-    FSharedWeightsKey = Key;
-    FSharedWeights = Columns().Shared(Key, [&] {
-      TPelDoubleColumn V(static_cast<size_t>(N), Col ? 0.0 : 1.0);
-      if (Col) {
-        if (C) Recset->ReadColumnDoublesInto(C, V.data());
-        for (double& X : V)
-          if (X == kPelMissingDouble) X = 0;
-      }
-      return V;
-    });
-  }
+  // Weights read in the record set itself (or none) are the same for every session: one copy
+  // of them serves all.
+  FSharedWeights = Survey->RecordWeights(W, BasedOn->Recset, &FSharedWeightsKey);
   if (FSharedWeights && FSharedWeights->size() == static_cast<size_t>(N)) {
     FWeights = FSharedWeights->data();
     return;

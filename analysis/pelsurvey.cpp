@@ -421,6 +421,28 @@ std::unique_ptr<TGimWaveList> TPelSurvey::CreateWaveList() {
   return std::make_unique<TPelWaveList>(this, true, nullptr);
 }
 
+std::shared_ptr<const std::vector<double>> TPelSurvey::RecordWeights(const TGimWeight* Weight,
+                                                                     TMerRecset* Recset,
+                                                                     std::string* Key) {
+  auto* Set = As<TPelRecset>(Recset);
+  const int R = Set && RecsetList ? RecsetList->IndexOf(Set) : -1;
+  const TMerRecsetCol* Col = Weight ? Weight->Column.get() : nullptr;
+  if (R < 0 || (Col && Col->Recset != Set)) return nullptr;
+  const auto N = static_cast<size_t>(std::max(Set->RecCount(), 0));
+  const std::string K = std::to_string(R) + ":" + (Col ? Col->Name : std::string("off"));
+  if (Key) *Key = K;
+  std::shared_ptr<const TPelDoubleColumn> W = Columns().Shared(K, [&] {
+    TPelDoubleColumn V(N, Col ? 0.0 : 1.0);
+    if (Col) {
+      if (const TPelCol* C = Set->FindCol(Col->Name)) Set->ReadColumnDoublesInto(C, V.data());
+      for (double& X : V)
+        if (X == kPelMissingDouble) X = 0;
+    }
+    return V;
+  });
+  return W && W->size() == N ? W : nullptr;
+}
+
 std::unique_ptr<TGimWeightList> TPelSurvey::CreateWeightList() {
   return std::make_unique<TGimWeightList>(this);
 }

@@ -254,6 +254,14 @@ class TPelSurvey : public TMerSurvey {
   std::shared_ptr<TPelColumnStore> ColumnStore;
   // The column store, acquired on first use.
   TPelColumnStore& Columns();
+  // The weight of every record of Recset under Weight (null: no weighting, every record 1),
+  // a missing weight as 0, when the weights are read in Recset itself: one copy in the column
+  // store serves every table, target group and session. Key, when given, receives the store's
+  // key of the copy. Null when the weights come from another record set through the
+  // respondent join (the weight list prepares those) or Recset is not one of the survey's.
+  std::shared_ptr<const std::vector<double>> RecordWeights(const TGimWeight* Weight,
+                                                           TMerRecset* Recset,
+                                                           std::string* Key = nullptr);
   // The survey's parameters (one of each class its templates offer, and the base parameter)
   // and the front end's parameter panes.
   std::unique_ptr<TPelParList> ParList = std::make_unique<TPelParList>(this, true);

@@ -201,6 +201,14 @@ TEST_F(Group, CountsOnlyTheListedWavesWithTheWeights) {
   EXPECT_DOUBLE_EQ(Gr->WeightedCases, 7.5);
   EXPECT_DOUBLE_EQ(Gr->WeightedSelected, 2.5);
   EXPECT_DOUBLE_EQ(Gr->WeightedMissing, 5);
+  // Without a weighting every record weighs 1; weighted again, the same sums as at first.
+  Gr->Evaluate(G.S.Waves.get(), nullptr, G.S.Recset(0));
+  EXPECT_EQ(Gr->WeightedCases, 6);
+  EXPECT_EQ(Gr->WeightedSelected, 3);
+  EXPECT_EQ(Gr->WeightedMissing, 3);
+  Gr->Evaluate(G.S.Waves.get(), G.Weight(), G.S.Recset(0));
+  EXPECT_DOUBLE_EQ(Gr->WeightedCases, 7.5);
+  EXPECT_DOUBLE_EQ(Gr->WeightedSelected, 2.5);
 
   // Only the second wave: its records counted, the first wave's flags as the expression left
   // them (record 1 is unknown there, record 2 too).
