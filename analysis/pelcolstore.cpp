@@ -37,7 +37,7 @@ uint64_t BitsOf(double X) {
 // The codes of a column's values: the values themselves when they are all whole numbers from
 // 0 to 254, else codes in the order the values first appear (distinguished bit for bit, so a
 // code's value is exactly the record's value); false beyond 255 distinct values.
-bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
+bool CodeValues(std::span<const double> D, TPelCodedColumn& C) {
   const size_t N = D.size();
   C.Codes.resize(N);
   C.Value.fill(kPelMissingDouble);
@@ -99,7 +99,7 @@ bool CodeValues(const TPelDoubleColumn& D, TPelCodedColumn& C) {
 
 // The two-byte codes of a column's values (code 0 missing); false beyond 65,535 distinct
 // values.
-bool CodeWideValues(const TPelDoubleColumn& D, TPelWideCodedColumn& C) {
+bool CodeWideValues(std::span<const double> D, TPelWideCodedColumn& C) {
   const size_t N = D.size();
   C.Codes.resize(N);
   C.Value.assign(1, kPelMissingDouble);
@@ -238,20 +238,26 @@ std::shared_ptr<const void> TPelColumnStore::Get(
   return V;
 }
 
+TPelColumnStore::TDecoded TPelColumnStore::Decode(TPelRecset& Recset, const TPelCol* Col) {
+  TDecoded D;
+  D.Count = static_cast<size_t>(std::max(Recset.RecCount(), 0));
+  // Every value is written by the decoding: the buffer is not cleared first.
+  D.Buffer = std::make_unique_for_overwrite<double[]>(D.Count);
+  Recset.ReadColumnDoublesInto(Col, D.Buffer.get());
+  std::lock_guard<std::mutex> G(FLock);
+  ++FDecodes;
+  return D;
+}
+
 std::shared_ptr<const TPelCodedColumn> TPelColumnStore::Codes(TPelRecset& Recset, int RecsetIndex,
                                                               const TPelCol* Col) {
   if (!Col) return nullptr;
   auto V = Get(
       ColumnKey('c', RecsetIndex, Col),
       [&]() -> std::shared_ptr<const void> {
-        TPelDoubleColumn D(static_cast<size_t>(std::max(Recset.RecCount(), 0)));
-        Recset.ReadColumnDoublesInto(Col, D.data());
-        {
-          std::lock_guard<std::mutex> G(FLock);
-          ++FDecodes;
-        }
+        const TDecoded D = Decode(Recset, Col);
         auto C = std::make_shared<TPelCodedColumn>();
-        if (!CodeValues(D, *C)) return nullptr;
+        if (!CodeValues(D.Values(), *C)) return nullptr;
         return C;
       },
       [](const void* P) { return static_cast<const TPelCodedColumn*>(P)->Bytes(); });
@@ -265,14 +271,9 @@ std::shared_ptr<const TPelWideCodedColumn> TPelColumnStore::WideCodes(TPelRecset
   auto V = Get(
       ColumnKey('w', RecsetIndex, Col),
       [&]() -> std::shared_ptr<const void> {
-        TPelDoubleColumn D(static_cast<size_t>(std::max(Recset.RecCount(), 0)));
-        Recset.ReadColumnDoublesInto(Col, D.data());
-        {
-          std::lock_guard<std::mutex> G(FLock);
-          ++FDecodes;
-        }
+        const TDecoded D = Decode(Recset, Col);
         auto C = std::make_shared<TPelWideCodedColumn>();
-        if (!CodeWideValues(D, *C)) return nullptr;
+        if (!CodeWideValues(D.Values(), *C)) return nullptr;
         return C;
       },
       [](const void* P) { return static_cast<const TPelWideCodedColumn*>(P)->Bytes(); });

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,13 @@ class TPelColumnStore {
                                   const std::function<size_t(const void*)>& Size);
   void Account(std::ptrdiff_t Delta);
   void Trim();
+  // A column's values decoded as doubles, on their way to codes.
+  struct TDecoded {
+    std::unique_ptr<double[]> Buffer;
+    size_t Count = 0;
+    std::span<const double> Values() const { return {Buffer.get(), Count}; }
+  };
+  TDecoded Decode(TPelRecset& Recset, const TPelCol* Col);
   mutable std::mutex FLock;
   std::map<std::string, TEntry> FEntries;
   uint64_t FClock = 0;
