@@ -5,6 +5,7 @@
 #
 #   bench/report_tables.sh [TABLES [RESPONDENTS [BUILD]]]     (50, 1000000, build-release)
 #
+# KEEP_WORK=1 keeps the work folder (the report, its tables and charts) and prints its name.
 # The survey is kept in ${QUIN_BENCH_TMP:-/tmp}/quin_report_tables_<RESPONDENTS>.zos for the
 # next run (delete it to build it again).
 set -euo pipefail
@@ -16,6 +17,7 @@ tmp=${QUIN_BENCH_TMP:-/tmp}
 survey=$tmp/quin_report_tables_$respondents.zos
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+[ -n "${KEEP_WORK:-}" ] && trap "echo kept $work" EXIT
 
 # A survey of eight coded questions and a weight, written with quin-mksurvey from a CSV.
 questions=(region town education agegroup household frequency newssource sex)
