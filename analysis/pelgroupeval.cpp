@@ -178,28 +178,27 @@ int TPelGroup::Evaluate(const TGimWaveList* WaveList, const TGimWeight* Weight,
     long long Sel = 0, Mis = 0;
     double WC = 0, WS = 0, WMis = 0;
     const long long Cases = Last - First + 1;
-    if (Unit) {
+    auto Walk = [&]<bool Weighted>() {
       for (int I = First; I <= Last; ++I) {
         const uint8_t Mi = MP[I];
         const uint8_t Se = SP[I] & static_cast<uint8_t>(Mi ^ 1);
         SP[I] = Se;
         Mis += Mi;
         Sel += Se;
+        if constexpr (Weighted) {
+          WC += WP[I];
+          WMis += Mi * WP[I];
+          WS += Se * WP[I];
+        }
       }
+    };
+    if (Unit) {
+      Walk.operator()<false>();
       WC = static_cast<double>(Cases);
       WS = static_cast<double>(Sel);
       WMis = static_cast<double>(Mis);
     } else {
-      for (int I = First; I <= Last; ++I) {
-        const uint8_t Mi = MP[I];
-        const uint8_t Se = SP[I] & static_cast<uint8_t>(Mi ^ 1);
-        SP[I] = Se;
-        Mis += Mi;
-        Sel += Se;
-        WC += WP[I];
-        WMis += Mi * WP[I];
-        WS += Se * WP[I];
-      }
+      Walk.operator()<true>();
     }
     CaseCount += static_cast<double>(Cases);
     SelectedCount += static_cast<double>(Sel);
