@@ -37,6 +37,27 @@ uint64_t BitsOf(double X) {
 // The codes of a column's values: the values themselves when they are all whole numbers from
 // 0 to 254, else codes in the order the values first appear (distinguished bit for bit, so a
 // code's value is exactly the record's value); false beyond 255 distinct values.
+// The codes of a column whose values are whole numbers 0..254 are the values; Seen tells which
+// of them some record has.
+void CodesAreValues(const std::array<bool, 255>& Seen, TPelCodedColumn& C) {
+  for (int B = 0; B < 255; ++B) {
+    C.Value[static_cast<size_t>(B)] = B;
+    C.Distinct += Seen[static_cast<size_t>(B)];
+    C.Present[static_cast<size_t>(B)] = Seen[static_cast<size_t>(B)];
+  }
+}
+
+// The codes of a column read as bytes (C.Codes: values 0..254, 255 missing).
+void CodeByteValues(TPelCodedColumn& C) {
+  std::array<bool, 256> Seen{};
+  for (const uint8_t B : C.Codes) Seen[B] = true;
+  C.Value.fill(kPelMissingDouble);
+  C.Present[kPelMissingByte] = Seen[kPelMissingByte];
+  std::array<bool, 255> Valid{};
+  std::copy_n(Seen.begin(), 255, Valid.begin());
+  CodesAreValues(Valid, C);
+}
+
 bool CodeValues(std::span<const double> D, TPelCodedColumn& C) {
   const size_t N = D.size();
   C.Codes.resize(N);
@@ -57,11 +78,7 @@ bool CodeValues(std::span<const double> D, TPelCodedColumn& C) {
     }
   }
   if (I == N) {
-    for (int B = 0; B < 255; ++B) {
-      C.Value[static_cast<size_t>(B)] = B;
-      C.Distinct += Seen[static_cast<size_t>(B)];
-      C.Present[static_cast<size_t>(B)] = Seen[static_cast<size_t>(B)];
-    }
+    CodesAreValues(Seen, C);
     return true;
   }
   C.Present.fill(false);
@@ -238,12 +255,18 @@ std::shared_ptr<const void> TPelColumnStore::Get(
   return V;
 }
 
-TPelColumnStore::TDecoded TPelColumnStore::Decode(TPelRecset& Recset, const TPelCol* Col) {
+TPelColumnStore::TDecoded TPelColumnStore::Decode(TPelRecset& Recset, const TPelCol* Col,
+                                                  TPelByteColumn* Bytes) {
   TDecoded D;
+  if (Bytes) {
+    D.AsBytes = Recset.ReadColumnBytesOrDoubles(Col, *Bytes, D.Buffer);
+  } else {
+    // Every value is written by the decoding: the buffer is not cleared first.
+    D.Buffer = std::make_unique_for_overwrite<double[]>(
+        static_cast<size_t>(std::max(Recset.RecCount(), 0)));
+    Recset.ReadColumnDoublesInto(Col, D.Buffer.get());
+  }
   D.Count = static_cast<size_t>(std::max(Recset.RecCount(), 0));
-  // Every value is written by the decoding: the buffer is not cleared first.
-  D.Buffer = std::make_unique_for_overwrite<double[]>(D.Count);
-  Recset.ReadColumnDoublesInto(Col, D.Buffer.get());
   std::lock_guard<std::mutex> G(FLock);
   ++FDecodes;
   return D;
@@ -255,9 +278,12 @@ std::shared_ptr<const TPelCodedColumn> TPelColumnStore::Codes(TPelRecset& Recset
   auto V = Get(
       ColumnKey('c', RecsetIndex, Col),
       [&]() -> std::shared_ptr<const void> {
-        const TDecoded D = Decode(Recset, Col);
         auto C = std::make_shared<TPelCodedColumn>();
-        if (!CodeValues(D.Values(), *C)) return nullptr;
+        const TDecoded D = Decode(Recset, Col, &C->Codes);
+        if (D.AsBytes)
+          CodeByteValues(*C);
+        else if (!CodeValues(D.Values(), *C))
+          return nullptr;
         return C;
       },
       [](const void* P) { return static_cast<const TPelCodedColumn*>(P)->Bytes(); });

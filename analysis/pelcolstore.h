@@ -131,9 +131,12 @@ class TPelColumnStore {
   struct TDecoded {
     std::unique_ptr<double[]> Buffer;
     size_t Count = 0;
+    bool AsBytes = false;  // the values went to the caller's bytes instead
     std::span<const double> Values() const { return {Buffer.get(), Count}; }
   };
-  TDecoded Decode(TPelRecset& Recset, const TPelCol* Col);
+  // The column's values: into Bytes when given and the column keeps its values as bytes,
+  // else as doubles.
+  TDecoded Decode(TPelRecset& Recset, const TPelCol* Col, TPelByteColumn* Bytes = nullptr);
   mutable std::mutex FLock;
   std::map<std::string, TEntry> FEntries;
   uint64_t FClock = 0;

@@ -237,6 +237,32 @@ void TPelRecset::ReadColumnDoublesInto(const TPelCol* Col, double* Out) {
                        [](TPelColBlock& B, std::span<double> P) { DecodeColumnDoubles(B, P); });
 }
 
+bool TPelRecset::ReadColumnBytesOrDoubles(const TPelCol* Col, std::vector<uint8_t>& Bytes,
+                                          std::unique_ptr<double[]>& Doubles) {
+  const auto N = static_cast<size_t>(FRecCount);
+  const bool Stored = Col && ReadBlocks(Col);
+  bool AsBytes = Stored;
+  for (int F = 0; AsBytes && F < FileCount(); ++F) {
+    const uint8_t L = FBlocks[static_cast<size_t>(F)].Layout;
+    AsBytes = Col->Positions[F] < 0 || L == cdlfBit2 || L == cdlfBit4 || L == cdlfUInt1;
+  }
+  if (AsBytes) {
+    Bytes.resize(N);
+    DecodeBlocks<uint8_t>(*Col, Bytes, kPelMissingByte,
+                          [](TPelColBlock& B, std::span<uint8_t> P) { DecodeColumnBytes(B, P); });
+    return true;
+  }
+  // Every value is written by the decoding: the buffer is not cleared first.
+  Doubles = std::make_unique_for_overwrite<double[]>(N);
+  const std::span<double> Values(Doubles.get(), N);
+  if (!Stored)
+    std::fill(Values.begin(), Values.end(), kPelMissingDouble);
+  else
+    DecodeBlocks<double>(*Col, Values, kPelMissingDouble,
+                         [](TPelColBlock& B, std::span<double> P) { DecodeColumnDoubles(B, P); });
+  return false;
+}
+
 void TPelRecset::ReadColumnBytesByName(std::string_view Name, std::vector<uint8_t>& Buffer) {
   ReadColumnBytes(FindCol(Name), Buffer);
 }

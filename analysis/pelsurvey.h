@@ -111,6 +111,12 @@ class TPelRecset : public TMerRecset {
   void ReadColumnDoubles(const TPelCol* Col, std::vector<double>& Values);
   // RecCount doubles into Out, past the one-column cache (which stays as it is).
   void ReadColumnDoublesInto(const TPelCol* Col, double* Out);
+  // For coding a column: when every stored block keeps its values as bytes as they stand
+  // (two, four or eight unsigned bits: whole numbers 0..254, 255 missing), RecCount bytes
+  // into Bytes (resized; 255 where a data file has no block) and true; else RecCount doubles
+  // into Doubles (made for them) and false. The blocks are read once either way.
+  bool ReadColumnBytesOrDoubles(const TPelCol* Col, std::vector<uint8_t>& Bytes,
+                                std::unique_ptr<double[]>& Doubles);
   // The same by column name (case ignored); an unknown name reads as all missing.
   void ReadColumnBytesByName(std::string_view Name, std::vector<uint8_t>& Buffer);
   void LoadColumn(const std::string& Name, std::vector<double>& Values) override;

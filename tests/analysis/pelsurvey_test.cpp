@@ -82,6 +82,13 @@ TEST(PelSurvey, RoundTripOverLayoutsCompressionsAndVersions) {
         E.insert(E.end(), Col.Values.begin(), Col.Values.end());
         Wave.Columns.push_back(std::move(Col));
       }
+    // A column whose values are bytes in the first data file and doubles in the second.
+    TSwSurveyColumn Mixed{"mixed",
+                          Pattern(LayoutPool(cdlfBit4), 8, Records[W], W),
+                          {W == 0 ? cdlfBit4 : cdlfFlt8, cdcfNoCompression}};
+    auto& E = Expected[Mixed.Name];
+    E.insert(E.end(), Mixed.Values.begin(), Mixed.Values.end());
+    Wave.Columns.push_back(std::move(Mixed));
     Resp.Waves.push_back(std::move(Wave));
   }
   for (int V = 0; V <= 8; ++V) {
@@ -94,16 +101,26 @@ TEST(PelSurvey, RoundTripOverLayoutsCompressionsAndVersions) {
     TOpened<> S(SurveyFileBytes(Definition(), {Resp}, O));
     TPelRecset& R = S.R(0);
     ASSERT_EQ(R.RecCount(), 337);
-    ASSERT_EQ(R.Cols->Count(), static_cast<int>(Expected.size()));
+    ASSERT_EQ(R.Cols->Count(), static_cast<int>(Expected.size()));  // "mixed" among them
     std::vector<double> D;
-    std::vector<uint8_t> B;
+    std::vector<uint8_t> B, Coding;
     for (const auto& [Name, Values] : Expected) {
       R.LoadColumn(Name, D);
       R.ReadColumnBytesByName(Name, B);
+      // Read for coding: as bytes exactly when every block keeps its values as bytes.
+      std::unique_ptr<double[]> Doubles;
+      const bool AsBytes = R.ReadColumnBytesOrDoubles(R.FindCol(Name), Coding, Doubles);
+      const bool ByteLayout = Name.starts_with("cdlfbit2_") || Name.starts_with("cdlfbit4_") ||
+                              Name.starts_with("cdlfuint1_");
+      EXPECT_EQ(AsBytes, ByteLayout) << Name;
       int Bad = 0;
       for (size_t I = 0; I < Values.size(); ++I) {
         Bad += std::memcmp(&D[I], &Values[I], 8) != 0;
         Bad += B[I] != PelDoubleToByte(Values[I]);
+        if (AsBytes)
+          Bad += Coding[I] != (Values[I] == M ? 255 : Values[I]);
+        else
+          Bad += std::memcmp(&Doubles[I], &Values[I], 8) != 0;
       }
       EXPECT_EQ(Bad, 0) << Name;
     }
