@@ -177,12 +177,13 @@ bool NoByte(const TPelFlags& F, uint8_t V) {
 
 }  // namespace
 
-void TPelResManager::PrepareLayer(TPelRes& Cell) {
+void TPelResManager::PrepareLayer(TPelRes& Cell, bool CountLater) {
   const int Days = PelResMedia().RadioDaysAnswer(Cell);
   if (Days != RadioDays) LayerDirty = true;
   if (R < 0) return;
   if (!LayerDirty) {
     PrepareWeights(Cell);
+    if (!CountLater) FinishLayerSum();
     return;
   }
   RadioDays = Days;
@@ -210,39 +211,37 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
   PelResMedia().PressSelectCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   ApplyQuestionFilters(Cell, Cell.LayerElems, B.LayerCases, B.LayerMissing, &B.LayerBaseCases,
                        false, Excluded);
-  const uint8_t* L = B.LayerCases.data();
   const bool All =
       NoByte(B.LayerCases, 0) && NoByte(B.LayerBaseCases, 0) && NoByte(B.LayerMissing, 1);
   B.LayerPlain = All;
-  int32_t Count = 0;
-  double Sum = 0;
-  if (All) {
-    Count = N;
-    Sum = AllWeightsSum(N);
-  } else {
-    // Without a branch per record (the layer's records lie at random): an unselected record
-    // adds a weight whose bits are cleared, +0.0. Eight running sums, each of every eighth
-    // record, so that an addition need not wait for the one before; always added in this order.
-    auto Selected = [&](int I) {
-      uint64_t Bits;
-      std::memcpy(&Bits, &FWeights[I], sizeof Bits);
-      Bits &= uint64_t(0) - static_cast<uint64_t>(L[I] != 0);
-      double X;
-      std::memcpy(&X, &Bits, sizeof X);
-      return X;
-    };
-    for (int I = 0; I < N; ++I) Count += L[I];
-    double S[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    int I = 0;
-    for (; I + 8 <= N; I += 8)
-      for (int K = 0; K < 8; ++K) S[K] += Selected(I + K);
-    for (; I < N; ++I) S[0] += Selected(I);
-    Sum = ((S[0] + S[1]) + (S[2] + S[3])) + ((S[4] + S[5]) + (S[6] + S[7]));
-  }
-  LayerCount[R] = Count;
-  LayerSum[R] = Sum;
   LayerAll = All;
   LayerDirty = false;
+  FLayerSumWeights = FWeights;
+  LayerSumDue = !All;
+  if (All) {
+    LayerCount[R] = N;
+    LayerSum[R] = AllWeightsSum(N);
+  } else if (!CountLater) {
+    FinishLayerSum();
+  }
+}
+
+void TPelResManager::FinishLayerSum(const TPelLayerSum* Counted) {
+  if (!LayerSumDue) return;
+  LayerSumDue = false;
+  TPelLayerSum Own;
+  if (!Counted) {
+    const TPelResBuffers& B = Buf();
+    const auto N = static_cast<size_t>(B.N);
+    const uint8_t* L = B.LayerCases.data();
+    const double* W = FLayerSumWeights;
+    size_t I = 0;
+    for (; I + 8 <= N; I += 8) Own.AddEight(L + I, W + I);
+    for (; I < N; ++I) Own.AddOne(L[I], W[I]);
+    Counted = &Own;
+  }
+  LayerCount[static_cast<size_t>(R)] = static_cast<int32_t>(Counted->Count);
+  LayerSum[static_cast<size_t>(R)] = Counted->Sum();
 }
 
 // ---- Media case selections
