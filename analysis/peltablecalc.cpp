@@ -419,11 +419,12 @@ void Prefetch(const void* Address, int Lines = 1) {
 }
 
 // Asks for the parts of a cell a calculation reads and writes: its element lists and its
-// results.
+// results, which lie together from the list of all elements to the survey.
 void PrefetchCell(const TPelRes& C) {
-  Prefetch(&C.AllElems);
-  Prefetch(&C.RowElems, 4);
-  Prefetch(&C.Stat, 3);
+  const auto* From = reinterpret_cast<const char*>(&C.AllElems);
+  const auto* To = reinterpret_cast<const char*>(&C.Survey);
+  for (const char* A = From; A < To; A += 64) Prefetch(A);
+  Prefetch(To);
 }
 
 // Which steps a key takes.
