@@ -13,6 +13,7 @@
 #include "analysis/pelgridfilter.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
+#include "analysis/pelresgeneral.h"
 #include "analysis/pelresmedia.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvstats.h"
@@ -211,8 +212,18 @@ void TPelResManager::PrepareLayer(TPelRes& Cell, bool CountLater) {
   PelResMedia().PressSelectCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   ApplyQuestionFilters(Cell, Cell.LayerElems, B.LayerCases, B.LayerMissing, &B.LayerBaseCases,
                        false, Excluded);
-  const bool All =
-      NoByte(B.LayerCases, 0) && NoByte(B.LayerBaseCases, 0) && NoByte(B.LayerMissing, 1);
+  // A layer of statistics alone (a table without layer conditions) narrows nothing: neither
+  // its conditions, the media selections (of stations, titles and indicators) nor the grid
+  // questions take a statistic, so the masks hold every record as they were filled.
+  bool StatsAlone = true;
+  for (int I = 0; I < Cell.LayerElems.Count() && StatsAlone; ++I) {
+    TPelResElem* E = Cell.LayerElems.GetItem(I);
+    const TPelPar* P = E ? E->GetPar() : nullptr;
+    StatsAlone = E && &TPelResElem::ResolveRef(E)->ClassType() == &TPelResStat::StaticClass() &&
+                 (!P || !P->FiltersCases());
+  }
+  const bool All = StatsAlone || (NoByte(B.LayerCases, 0) && NoByte(B.LayerBaseCases, 0) &&
+                                  NoByte(B.LayerMissing, 1));
   B.LayerPlain = All;
   LayerAll = All;
   LayerDirty = false;
