@@ -467,6 +467,16 @@ class TTableCalc {
   // Elems by the element's address: open addressing, at most half full.
   std::vector<std::pair<const TPelResElem*, uint32_t>> ElemSlots;
   uint32_t InfoOf(TPelResElem* Resolved);
+  // The element last told at each of the first places of a cell's row, column and layer lists,
+  // with its info: the cells along a header line share most of their elements (a row's cells
+  // its row elements, every cell the layer's), so a cell looks up only those that differ from
+  // the last cell's.
+  struct TSeenElem {
+    const TPelResElem* E = nullptr;
+    uint32_t Info = 0;
+  };
+  static constexpr size_t kSeenPlaces = 4;
+  std::array<std::array<TSeenElem, kSeenPlaces>, 3> Seen{};
   std::vector<uint32_t> CellElems;
   std::vector<TCellClass> Classes;
   size_t LastClass = 0;
@@ -981,6 +991,7 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
   bool Waves = true;
   int Stats = 0;
   for (size_t L = 0; L < 3 && Lined; ++L) {
+    size_t Place = 0;
     for (TObject* Item : Lists[L]->Raw()) {
       TPelResElem* E = nullptr;
       if (Item && typeid(*Item) == typeid(TPelResElemRef)) {
@@ -994,7 +1005,14 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
         E = TPelResElem::ResolveRef(E);
       }
       if (!Lined) break;
-      const uint32_t Index = InfoOf(E);
+      uint32_t Index = 0;
+      if (Place < kSeenPlaces) {
+        TSeenElem& At = Seen[L][Place++];
+        if (At.E != E) At = {E, InfoOf(E)};
+        Index = At.Info;
+      } else {
+        Index = InfoOf(E);
+      }
       TElemInfo& I = Elems[Index];
       I.Last = &Cell;
       Lined = I.Lined;
