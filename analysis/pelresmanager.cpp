@@ -226,6 +226,9 @@ void TPelResManager::PrepareLayer(TPelRes& Cell, bool CountLater) {
                                   NoByte(B.LayerMissing, 1));
   B.LayerPlain = All;
   LayerAll = All;
+  // Only a cell that excludes missing answers marks missing records (its conditions and grid
+  // questions do; the media selections narrow the cases alone).
+  LayerMissingAny = !All && Cell.ExcludesSysMis() && !NoByte(B.LayerMissing, 1);
   LayerDirty = false;
   FLayerSumWeights = FWeights;
   LayerSumDue = !All;

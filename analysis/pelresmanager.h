@@ -186,6 +186,8 @@ class TPelResManager : public TOrvObject {
   // Every layer record is in LayerCases and LayerBaseCases, none in LayerMissing: the table
   // computation leaves those masks out.
   bool LayerAll = false;
+  // Some record is among the layer's missing records (a byte of LayerMissing is 1).
+  bool LayerMissingAny = false;
   // Conditions are read from the masks the survey file's column store keeps for every table
   // and session (set by the table computation; the per-cell computation alone evaluates each
   // element's group, as the reference the table computation is checked against).

@@ -1339,8 +1339,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   TPelResBuffers& B = M.Buf();
   // The layer's literals read the layer's masks; the layer's own conditions are in them, so a
   // plan serves every layer of the table.
-  LayerMissingAny = !M.LayerAll && !B.LayerMissing.empty() &&
-                    std::memchr(B.LayerMissing.data(), 1, B.LayerMissing.size()) != nullptr;
+  LayerMissingAny = M.LayerMissingAny;
   Describing = Keepable = M.KeptPlan != nullptr && B.N > 0;
   if (Describing) {
     // Four entries a lined cell, and the descriptions of classes and lines besides.
