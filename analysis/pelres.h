@@ -119,8 +119,6 @@ class TPelRes : public TPelResCell {
   }
 
   TPelResElemList AllElems{false};
-  TPelResElemList RowLayerElems{false};
-  TPelResElemList ColLayerElems{false};
   TPelResElemList RowElems{true};
   TPelResElemList ColElems{true};
   TPelResElemList LayerElems{true};
@@ -132,12 +130,24 @@ class TPelRes : public TPelResCell {
   bool NoData = false;
   bool Empty = false;
   bool NotDefined = false;
+
+ private:
+  // A total line among the row (column) elements: beside the statistic and the flags, which
+  // the table computation reads with them for every cell (they fill the room before Manager).
+  bool FInTotalRow = false;
+  bool FInTotalCol = false;
+
+ public:
   TPelResManager* Manager = nullptr;  // of the last calculation; not owned
   double Value, Variance, BaseA = 0, BaseW = 0, LayerW = 0, ColBaseW = 0, RowBaseW = 0, CellW = 0,
                           LayerA = 0, ColBaseA = 0, RowBaseA = 0, CellA = 0;
   bool BaseDiff = false;
   int SigMark = 0;
   TPelSurvey* Survey;
+  // The lists above and the fields up to here are what the table computation reads and
+  // writes of every cell: they lie together, on a few lines of memory.
+  TPelResElemList RowLayerElems{false};
+  TPelResElemList ColLayerElems{false};
 
   // ---- The cell as its elements see it
   TMerRecset* GetBasedOnRecset() const override;
@@ -315,8 +325,6 @@ class TPelRes : public TPelResCell {
   // Appends Item to AllElems and its class to FElemClasses; the class noted (null for a
   // reference without a target).
   const ClassInfo* AddToAllElems(TPelResElem* Item);
-  bool FInTotalRow = false;
-  bool FInTotalCol = false;
   // What the lists hold, told by the element Resolved (of Class) added to Own.
   void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
   // Classes FindElem was asked for since the elements last changed, with its answers: each

@@ -13,6 +13,7 @@
 #include "analysis/pelgridfilter.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
+#include "analysis/pelresgeneral.h"
 #include "analysis/pelresmedia.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvstats.h"
@@ -161,12 +162,13 @@ bool NoByte(const TPelFlags& F, uint8_t V) {
 
 }  // namespace
 
-void TPelResManager::PrepareLayer(TPelRes& Cell) {
+void TPelResManager::PrepareLayer(TPelRes& Cell, bool CountLater) {
   const int Days = PelResMedia().RadioDaysAnswer(Cell);
   if (Days != RadioDays) LayerDirty = true;
   if (R < 0) return;
   if (!LayerDirty) {
     PrepareWeights(Cell);
+    if (!CountLater) FinishLayerSum();
     return;
   }
   RadioDays = Days;
@@ -194,39 +196,50 @@ void TPelResManager::PrepareLayer(TPelRes& Cell) {
   PelResMedia().PressSelectCases(Cell, Cell.LayerElems, B.LayerCases, C, W);
   ApplyQuestionFilters(Cell, Cell.LayerElems, B.LayerCases, B.LayerMissing, &B.LayerBaseCases,
                        false, Excluded);
-  const uint8_t* L = B.LayerCases.data();
-  const bool All =
-      NoByte(B.LayerCases, 0) && NoByte(B.LayerBaseCases, 0) && NoByte(B.LayerMissing, 1);
-  B.LayerPlain = All;
-  int32_t Count = 0;
-  double Sum = 0;
-  if (All) {
-    Count = N;
-    Sum = AllWeightsSum(N);
-  } else {
-    // Without a branch per record (the layer's records lie at random): an unselected record
-    // adds a weight whose bits are cleared, +0.0. Eight running sums, each of every eighth
-    // record, so that an addition need not wait for the one before; always added in this order.
-    auto Selected = [&](int I) {
-      uint64_t Bits;
-      std::memcpy(&Bits, &FWeights[I], sizeof Bits);
-      Bits &= uint64_t(0) - static_cast<uint64_t>(L[I] != 0);
-      double X;
-      std::memcpy(&X, &Bits, sizeof X);
-      return X;
-    };
-    for (int I = 0; I < N; ++I) Count += L[I];
-    double S[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    int I = 0;
-    for (; I + 8 <= N; I += 8)
-      for (int K = 0; K < 8; ++K) S[K] += Selected(I + K);
-    for (; I < N; ++I) S[0] += Selected(I);
-    Sum = ((S[0] + S[1]) + (S[2] + S[3])) + ((S[4] + S[5]) + (S[6] + S[7]));
+  // A layer of statistics alone (a table without layer conditions) narrows nothing: neither
+  // its conditions, the media selections (of stations, titles and indicators) nor the grid
+  // questions take a statistic, so the masks hold every record as they were filled.
+  bool StatsAlone = true;
+  for (int I = 0; I < Cell.LayerElems.Count() && StatsAlone; ++I) {
+    TPelResElem* E = Cell.LayerElems.GetItem(I);
+    const TPelPar* P = E ? E->GetPar() : nullptr;
+    StatsAlone = E && &TPelResElem::ResolveRef(E)->ClassType() == &TPelResStat::StaticClass() &&
+                 (!P || !P->FiltersCases());
   }
-  LayerCount[R] = Count;
-  LayerSum[R] = Sum;
+  const bool All = StatsAlone || (NoByte(B.LayerCases, 0) && NoByte(B.LayerBaseCases, 0) &&
+                                  NoByte(B.LayerMissing, 1));
+  B.LayerPlain = All;
   LayerAll = All;
+  // Only a cell that excludes missing answers marks missing records (its conditions and grid
+  // questions do; the media selections narrow the cases alone).
+  LayerMissingAny = !All && Cell.ExcludesSysMis() && !NoByte(B.LayerMissing, 1);
   LayerDirty = false;
+  FLayerSumWeights = FWeights;
+  LayerSumDue = !All;
+  if (All) {
+    LayerCount[R] = N;
+    LayerSum[R] = AllWeightsSum(N);
+  } else if (!CountLater) {
+    FinishLayerSum();
+  }
+}
+
+void TPelResManager::FinishLayerSum(const TPelLayerSum* Counted) {
+  if (!LayerSumDue) return;
+  LayerSumDue = false;
+  TPelLayerSum Own;
+  if (!Counted) {
+    const TPelResBuffers& B = Buf();
+    const auto N = static_cast<size_t>(B.N);
+    const uint8_t* L = B.LayerCases.data();
+    const double* W = FLayerSumWeights;
+    size_t I = 0;
+    for (; I + 8 <= N; I += 8) Own.AddEight(L + I, W + I);
+    for (; I < N; ++I) Own.AddOne(L[I], W[I]);
+    Counted = &Own;
+  }
+  LayerCount[static_cast<size_t>(R)] = static_cast<int32_t>(Counted->Count);
+  LayerSum[static_cast<size_t>(R)] = Counted->Sum();
 }
 
 // ---- Media case selections

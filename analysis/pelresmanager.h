@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +74,65 @@ struct TPelResBuffers {
   size_t Bytes() const;
 };
 
+// The layer's records and their weight, as the layer step counts them: eight running sums of
+// the weights, each of every eighth record (the records after the last whole eight go to the
+// first), joined pairwise at the end, so that an addition need not wait for the one before; a
+// record outside the layer adds a weight whose bits are cleared, +0.0, so that no record takes a
+// branch (the layer's records lie at random). The table computation's pass over the records
+// counts the layer alike, reading the layer's bytes beside its own.
+struct TPelLayerSum {
+  using TPair = double __attribute__((vector_size(16)));
+  using TBits = uint64_t __attribute__((vector_size(16)));
+  using TBytes = int8_t __attribute__((vector_size(16)));
+  using TShorts = int16_t __attribute__((vector_size(16)));
+  using TInts = int32_t __attribute__((vector_size(16)));
+  int64_t Count = 0;
+  TPair S[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};  // the running sums, two by two
+  // Records I..I+7 with their weights W[0..7]; Bytes[0..7] are their layer bytes.
+  void AddEight(const uint8_t* Bytes, const double* W) {
+    uint64_t Word;
+    std::memcpy(&Word, Bytes, sizeof Word);
+    const auto B = reinterpret_cast<TBytes>(TBits{Word, 0});
+    // Per byte not 0 all bits set, each byte then spread over 64 bits (two bytes, four, eight
+    // in turn: the unpacking of one vector with itself).
+    const TBytes In = B != 0;
+    const auto In2 = reinterpret_cast<TShorts>(
+        __builtin_shufflevector(In, In, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7));
+    const auto Lo4 =
+        reinterpret_cast<TInts>(__builtin_shufflevector(In2, In2, 0, 0, 1, 1, 2, 2, 3, 3));
+    const auto Hi4 =
+        reinterpret_cast<TInts>(__builtin_shufflevector(In2, In2, 4, 4, 5, 5, 6, 6, 7, 7));
+    const TBits M[4] = {reinterpret_cast<TBits>(__builtin_shufflevector(Lo4, Lo4, 0, 0, 1, 1)),
+                        reinterpret_cast<TBits>(__builtin_shufflevector(Lo4, Lo4, 2, 2, 3, 3)),
+                        reinterpret_cast<TBits>(__builtin_shufflevector(Hi4, Hi4, 0, 0, 1, 1)),
+                        reinterpret_cast<TBits>(__builtin_shufflevector(Hi4, Hi4, 2, 2, 3, 3))};
+    for (int K = 0; K < 4; ++K) {
+      TBits X;
+      std::memcpy(&X, W + 2 * K, sizeof X);
+      S[K] += reinterpret_cast<TPair>(X & M[K]);
+    }
+    // The bytes that are not 0: each byte's bits joined into its lowest, those bits added.
+    uint64_t Any = Word | Word >> 4;
+    Any |= Any >> 2;
+    Any |= Any >> 1;
+    Count += static_cast<int64_t>(((Any & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+  }
+  // A record after the last whole eight.
+  void AddOne(uint8_t Byte, double W) {
+    uint64_t Bits;
+    std::memcpy(&Bits, &W, sizeof Bits);
+    Bits &= uint64_t(0) - static_cast<uint64_t>(Byte != 0);
+    double X;
+    std::memcpy(&X, &Bits, sizeof X);
+    S[0][0] += X;
+    Count += Byte != 0;
+  }
+  double Sum() const {
+    return ((S[0][0] + S[0][1]) + (S[1][0] + S[1][1])) +
+           ((S[2][0] + S[2][1]) + (S[3][0] + S[3][1]));
+  }
+};
+
 // A pool of work buffers shared by every session; it keeps a few sets up to a byte budget.
 std::unique_ptr<TPelResBuffers> PelTakeBuffers();
 void PelReturnBuffers(std::unique_ptr<TPelResBuffers> Buffers);
@@ -126,6 +186,8 @@ class TPelResManager : public TOrvObject {
   // Every layer record is in LayerCases and LayerBaseCases, none in LayerMissing: the table
   // computation leaves those masks out.
   bool LayerAll = false;
+  // Some record is among the layer's missing records (a byte of LayerMissing is 1).
+  bool LayerMissingAny = false;
   // Conditions are read from the masks the survey file's column store keeps for every table
   // and session (set by the table computation; the per-cell computation alone evaluates each
   // element's group, as the reference the table computation is checked against).
@@ -150,8 +212,16 @@ class TPelResManager : public TOrvObject {
   const TGimWeight* WeightsFor() const { return static_cast<const TGimWeight*>(FWeightsFor); }
 
   // The layer step: once per table, and again when the radio indicator's day dependence
-  // changes.
-  void PrepareLayer(TPelRes& Cell);
+  // changes. CountLater: unless the layer holds every record, its count and weight are left
+  // to the caller (LayerSumDue), whose pass over the records counts them beside its own work.
+  void PrepareLayer(TPelRes& Cell, bool CountLater = false);
+  // The layer's count and weight are still to be made, from LayerCases and the weights the
+  // layer step prepared (LayerSumWeights).
+  bool LayerSumDue = false;
+  const double* LayerSumWeights() const { return FLayerSumWeights; }
+  // Makes the layer's count and weight when they are due: from Counted, when the caller's pass
+  // counted them, else in a walk of their own.
+  void FinishLayerSum(const TPelLayerSum* Counted = nullptr);
   // Computes every cell of a table: the table computation for the cells it can take, the
   // per-cell computation for the others. Results equal the per-cell computation's.
   void CalculateTable(std::span<TPelRes* const> Cells);
@@ -273,6 +343,7 @@ class TPelResManager : public TOrvObject {
   std::vector<double> FOwnWeights;
   const double* FWeights = nullptr;
   const void* FWeightsFor = nullptr;
+  const double* FLayerSumWeights = nullptr;  // the weights the layer is counted with
   // The contact distributions of one slot and insertion count: each record's distribution
   // is one of the few distinct ones (one per distinct reading probability).
   struct TPressContacts {

@@ -419,11 +419,12 @@ void Prefetch(const void* Address, int Lines = 1) {
 }
 
 // Asks for the parts of a cell a calculation reads and writes: its element lists and its
-// results.
+// results, which lie together from the list of all elements to the survey.
 void PrefetchCell(const TPelRes& C) {
-  Prefetch(&C.AllElems);
-  Prefetch(&C.RowElems, 4);
-  Prefetch(&C.Stat, 3);
+  const auto* From = reinterpret_cast<const char*>(&C.AllElems);
+  const auto* To = reinterpret_cast<const char*>(&C.Survey);
+  for (const char* A = From; A < To; A += 64) Prefetch(A);
+  Prefetch(To);
 }
 
 // Which steps a key takes.
@@ -466,6 +467,16 @@ class TTableCalc {
   // Elems by the element's address: open addressing, at most half full.
   std::vector<std::pair<const TPelResElem*, uint32_t>> ElemSlots;
   uint32_t InfoOf(TPelResElem* Resolved);
+  // The element last told at each of the first places of a cell's row, column and layer lists,
+  // with its info: the cells along a header line share most of their elements (a row's cells
+  // its row elements, every cell the layer's), so a cell looks up only those that differ from
+  // the last cell's.
+  struct TSeenElem {
+    const TPelResElem* E = nullptr;
+    uint32_t Info = 0;
+  };
+  static constexpr size_t kSeenPlaces = 4;
+  std::array<std::array<TSeenElem, kSeenPlaces>, 3> Seen{};
   std::vector<uint32_t> CellElems;
   std::vector<TCellClass> Classes;
   size_t LastClass = 0;
@@ -571,8 +582,9 @@ class TTableCalc {
   TPassPlan PreparePass(size_t First, size_t Last, bool WithLined) const;
   void Pass(TPassPlan& PP);
   void NumberKeys(size_t First, size_t Last, bool WithLined, TPassKeys& K) const;
-  void CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
-                     std::vector<std::vector<TValueAcc>>& VH) const;
+  // With Layer, the layer's records and weight are counted along when they can be (True).
+  bool CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
+                     std::vector<std::vector<TValueAcc>>& VH, TPelLayerSum* Layer) const;
   void SpreadBins(const TPassPlan& PP, const std::vector<TBinAcc>& H,
                   const std::vector<std::vector<TValueAcc>>& VH, TPassSums& Sums) const;
   void MatchRecords(const TPassPlan& PP, TPassSums& Sums) const;
@@ -979,6 +991,7 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
   bool Waves = true;
   int Stats = 0;
   for (size_t L = 0; L < 3 && Lined; ++L) {
+    size_t Place = 0;
     for (TObject* Item : Lists[L]->Raw()) {
       TPelResElem* E = nullptr;
       if (Item && typeid(*Item) == typeid(TPelResElemRef)) {
@@ -992,7 +1005,14 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
         E = TPelResElem::ResolveRef(E);
       }
       if (!Lined) break;
-      const uint32_t Index = InfoOf(E);
+      uint32_t Index = 0;
+      if (Place < kSeenPlaces) {
+        TSeenElem& At = Seen[L][Place++];
+        if (At.E != E) At = {E, InfoOf(E)};
+        Index = At.Info;
+      } else {
+        Index = InfoOf(E);
+      }
       TElemInfo& I = Elems[Index];
       I.Last = &Cell;
       Lined = I.Lined;
@@ -1314,13 +1334,12 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   // calculation bound them to itself, the last cell's last; a day element of the layer builds
   // its group for the answer of the cell it answers for).
   First->BindElems();
-  M.PrepareLayer(*First);
+  M.PrepareLayer(*First, /*CountLater=*/true);
   Media = PelResMedia().TableCells(M);
   TPelResBuffers& B = M.Buf();
   // The layer's literals read the layer's masks; the layer's own conditions are in them, so a
   // plan serves every layer of the table.
-  LayerMissingAny = !M.LayerAll && !B.LayerMissing.empty() &&
-                    std::memchr(B.LayerMissing.data(), 1, B.LayerMissing.size()) != nullptr;
+  LayerMissingAny = M.LayerMissingAny;
   Describing = Keepable = M.KeptPlan != nullptr && B.N > 0;
   if (Describing) {
     // Four entries a lined cell, and the descriptions of classes and lines besides.
@@ -1420,6 +1439,8 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   }
   TTablePlan& P = *FPlan;
   for (TPassPlan& PP : P.Passes) Pass(PP);
+  // A table without passes counts its layer now: the cells computed alone read it.
+  M.FinishLayerSum();
   MediaCells(MediaPlans);
   for (size_t I : P.OneByOne) {
     ++M.CellsOneByOne;
@@ -1587,9 +1608,12 @@ struct TBinRead {
 // Every record's count and weight into its bin: the sum of its reads' offsets. The bytes of
 // eight records are read at once from each array (one load instead of eight), and the weights
 // of two records as one pair; the records are still added one after another. The offsets are
-// taken in bytes (no scaling of a bin's number per record).
-template <size_t NReads>
-void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H) {
+// taken in bytes (no scaling of a bin's number per record). With a layer count (Layer), the
+// layer's bytes are read beside the reads and its records and weight counted (see
+// TPelLayerSum).
+template <size_t NReads, bool WithLayer>
+void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H,
+                const uint8_t* LayerBytes, TPelLayerSum* Layer) {
   struct TByteRead {
     const uint8_t* Arr;
     std::array<uint64_t, 256> Off;
@@ -1604,6 +1628,7 @@ void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, T
     return reinterpret_cast<TBinAcc*>(Base + Bytes)->AW;
   };
   const TBinPair Ones{1, 1};
+  TPelLayerSum Sum;
   size_t I = 0;
   for (; I + 8 <= N; I += 8) {
     std::array<uint64_t, NReads> Word;
@@ -1619,12 +1644,15 @@ void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, T
       At(First) += __builtin_shufflevector(Ones, Two, 0, 2);
       At(Second) += __builtin_shufflevector(Ones, Two, 1, 3);
     }
+    if constexpr (WithLayer) Sum.AddEight(LayerBytes + I, W + I);
   }
   for (; I < N; ++I) {
     uint64_t Bin = 0;
     for (const TByteRead& X : R) Bin += X.Off[X.Arr[I]];
     At(Bin) += TBinPair{1, W[I]};
+    if constexpr (WithLayer) Sum.AddOne(LayerBytes[I], W[I]);
   }
+  if constexpr (WithLayer) *Layer = Sum;
 }
 
 void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H) {
@@ -1635,28 +1663,41 @@ void CountAnyReads(const std::vector<TBinRead>& Reads, size_t N, const double* W
   }
 }
 
-// Every record's count and weight into its bin, the sum of its reads' offsets.
-void CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* Out) {
+template <size_t NReads>
+void CountReadsOf(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* Out,
+                  const uint8_t* LayerBytes, TPelLayerSum* Layer) {
+  if (Layer)
+    CountReads<NReads, true>(Reads, N, W, Out, LayerBytes, Layer);
+  else
+    CountReads<NReads, false>(Reads, N, W, Out, nullptr, nullptr);
+}
+
+// Every record's count and weight into its bin, the sum of its reads' offsets; with Layer, the
+// layer's records and weight counted from LayerBytes too (False when they are not).
+bool CountInto(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* Out,
+               const uint8_t* LayerBytes, TPelLayerSum* Layer) {
   switch (Reads.size()) {
     case 1:
-      CountReads<1>(Reads, N, W, Out);
+      CountReadsOf<1>(Reads, N, W, Out, LayerBytes, Layer);
       break;
     case 2:
-      CountReads<2>(Reads, N, W, Out);
+      CountReadsOf<2>(Reads, N, W, Out, LayerBytes, Layer);
       break;
     case 3:
-      CountReads<3>(Reads, N, W, Out);
+      CountReadsOf<3>(Reads, N, W, Out, LayerBytes, Layer);
       break;
     case 4:
-      CountReads<4>(Reads, N, W, Out);
+      CountReadsOf<4>(Reads, N, W, Out, LayerBytes, Layer);
       break;
     default:
       CountAnyReads(Reads, N, W, Out);
+      return false;
   }
+  return Layer != nullptr;
 }
 
-void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
-                               std::vector<std::vector<TValueAcc>>& VH) const {
+bool TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
+                               std::vector<std::vector<TValueAcc>>& VH, TPelLayerSum* Layer) const {
   const TPassKeys& K = PP.K;
   const std::vector<TPelKeyMatcher::TPart>& Parts = PP.Parts;
   const std::vector<size_t>& Stride = PP.Stride;
@@ -1676,8 +1717,12 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
   const double* W = M.Weights();
   const auto N = static_cast<size_t>(M.Buf().N);
   for (int G : K.GroupsUsed) VH[static_cast<size_t>(G)].resize(H.size());
+  // The layer is counted with the weights it was made for.
+  if (W != M.LayerSumWeights()) Layer = nullptr;
+  const uint8_t* LayerBytes = M.Buf().LayerCases.data();
+  bool LayerCounted = false;
   if (Values.empty()) {
-    CountInto(Reads, N, W, H.data());
+    LayerCounted = CountInto(Reads, N, W, H.data(), LayerBytes, Layer);
   } else {
     // With value codes among the reads the bins are the key bins once per combination of
     // codes. A key part over the column of a value part whose set follows from the code's
@@ -1728,7 +1773,7 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
         if (Parts[P].Arr && FoldedInto[P] < 0)
           ToBin[D] += (D / DenseStride[P]) % Parts[P].Sets.size() * Stride[P];
     std::vector<TBinAcc> Full(Dense * ValueBins);
-    CountInto(Counted, N, W, Full.data());
+    LayerCounted = CountInto(Counted, N, W, Full.data(), LayerBytes, Layer);
     // Each key bin's count and weight over all codes; each value group's sums over the codes
     // with a value.
     std::vector<uint32_t> Class(Values.size());
@@ -1781,6 +1826,7 @@ void TTableCalc::CountIntoBins(const TPassPlan& PP, std::vector<TBinAcc>& H,
       Y.Q += X * X * Wi;
     }
   }
+  return LayerCounted;
 }
 
 void TTableCalc::SpreadBins(const TPassPlan& PP, const std::vector<TBinAcc>& H,
@@ -2126,15 +2172,20 @@ void TTableCalc::Pass(TPassPlan& PP) {
     Sums.VAcc[Gs].Size(static_cast<size_t>(K.GCount[0][Gs]), static_cast<size_t>(K.GCount[1][Gs]),
                        static_cast<size_t>(K.GCount[2][Gs]));
   }
+  // The layer's records and weight, when the layer step left them to the table, are counted
+  // by the first pass that counts into bins, else in a walk of their own.
+  TPelLayerSum Layer;
+  bool LayerCounted = false;
   if (PP.ByBins) {
     std::vector<TBinAcc> H(PP.Bins);
     std::vector<std::vector<TValueAcc>> VH(Groups.size());
-    CountIntoBins(PP, H, VH);
+    LayerCounted = CountIntoBins(PP, H, VH, M.LayerSumDue ? &Layer : nullptr);
     SpreadBins(PP, H, VH, Sums);
   } else {
     MatchRecords(PP, Sums);
   }
   M.PassSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  M.FinishLayerSum(LayerCounted ? &Layer : nullptr);
   ReadOffCells(PP, Sums);
 }
 

@@ -274,6 +274,43 @@ TEST(TableCalcLayerSum, EveryCalculationFindsThePlainSumOfTheWeights) {
   }
 }
 
+// The records and weight of a layer (the base of its layer percentages, and the layer's size a
+// table shows) are counted in eight running sums, each of every eighth record's weight (those
+// after the last whole eight in the first), joined pairwise: by the per-cell computation, by the
+// table's pass over the records beside its own counting, and by a walk of their own when the
+// table matches its records key by key; at sizes around a whole eight.
+TEST(TableCalcLayerSum, ALayerIsCountedInEightRunningSums) {
+  TEnglishSession English;
+  for (const int N : {5, 8, 13, 1501}) {
+    SCOPED_TRACE(N);
+    const TCalcData D = RandomCalcData(N, 7u + static_cast<unsigned>(N));
+    TOpened<> Opened{CalcSurveyBytes(D)};
+    double S[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int Count = 0;
+    for (int I = 0; I < N; ++I) {
+      // The layer is medium a: column m1 coded 1.
+      if (D.M1[static_cast<size_t>(I)] != 1) continue;
+      ++Count;
+      S[I < N / 8 * 8 ? I % 8 : 0] += D.W[static_cast<size_t>(I)];
+    }
+    const double Sum = ((S[0] + S[1]) + (S[2] + S[3])) + ((S[4] + S[5]) + (S[6] + S[7]));
+    for (int Round = 0; Round < 3; ++Round) {
+      SCOPED_TRACE(Round);
+      TCalcTable T(*Opened.Survey);
+      Shape(T, {"pctLayer", "pctLayer", false, true, true, 0});
+      if (Round == 0)
+        T.CalculateEach();
+      else
+        EXPECT_EQ(T.CalculateTable(Round == 1 ? size_t(1) << 21 : 1), 0);
+      for (auto& Cell : T.Cells) {
+        ASSERT_TRUE(Cell->IsComputable());
+        EXPECT_EQ(Cell->BaseW, Sum);
+        EXPECT_EQ(Cell->BaseA, Count);
+      }
+    }
+  }
+}
+
 // Cells described by their lines: statistics along the columns (the cells of each statistic
 // a class of their own, every row line made once per class), rows of a response within a wave
 // set, a response that also heads columns, a target group, a grid response among plain rows
