@@ -216,25 +216,25 @@ void TPelRecset::ReadColumnDoubles(const TPelCol* Col, std::vector<double>& Valu
   CacheCol = nullptr;
   const bool Stored = ReadBlocks(Col);
   Values.resize(FRecCount);
+  DecodeDoubles(Col, Stored, Values);
+  if (!Stored) return;
+  // The cache is sized at the first double read that decodes a column.
+  CacheValues.assign(Values.begin(), Values.end());
+  CacheCol = Col;
+}
+
+void TPelRecset::DecodeDoubles(const TPelCol* Col, bool Stored, std::span<double> Values) {
   if (!Stored) {
     std::fill(Values.begin(), Values.end(), kPelMissingDouble);
     return;
   }
   DecodeBlocks<double>(*Col, Values, kPelMissingDouble,
                        [](TPelColBlock& B, std::span<double> P) { DecodeColumnDoubles(B, P); });
-  // The cache is sized at the first double read that decodes a column.
-  CacheValues.assign(Values.begin(), Values.end());
-  CacheCol = Col;
 }
 
 void TPelRecset::ReadColumnDoublesInto(const TPelCol* Col, double* Out) {
-  const std::span<double> Values(Out, static_cast<size_t>(FRecCount));
-  if (!Col || !ReadBlocks(Col)) {
-    std::fill(Values.begin(), Values.end(), kPelMissingDouble);
-    return;
-  }
-  DecodeBlocks<double>(*Col, Values, kPelMissingDouble,
-                       [](TPelColBlock& B, std::span<double> P) { DecodeColumnDoubles(B, P); });
+  const bool Stored = Col && ReadBlocks(Col);
+  DecodeDoubles(Col, Stored, std::span<double>(Out, static_cast<size_t>(FRecCount)));
 }
 
 bool TPelRecset::ReadColumnBytesOrDoubles(const TPelCol* Col, std::vector<uint8_t>& Bytes,
@@ -254,12 +254,7 @@ bool TPelRecset::ReadColumnBytesOrDoubles(const TPelCol* Col, std::vector<uint8_
   }
   // Every value is written by the decoding: the buffer is not cleared first.
   Doubles = std::make_unique_for_overwrite<double[]>(N);
-  const std::span<double> Values(Doubles.get(), N);
-  if (!Stored)
-    std::fill(Values.begin(), Values.end(), kPelMissingDouble);
-  else
-    DecodeBlocks<double>(*Col, Values, kPelMissingDouble,
-                         [](TPelColBlock& B, std::span<double> P) { DecodeColumnDoubles(B, P); });
+  DecodeDoubles(Col, Stored, std::span<double>(Doubles.get(), N));
   return false;
 }
 

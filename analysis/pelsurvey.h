@@ -143,6 +143,9 @@ class TPelRecset : public TMerRecset {
   // Decodes FBlocks into Out at each data file's records, Missing where the file has no block.
   template <class T, class Decode>
   void DecodeBlocks(const TPelCol& Col, std::span<T> Out, T Missing, Decode Fn);
+  // Decodes FBlocks into Values as doubles when the column is stored (ReadBlocks said so),
+  // else fills Values with the missing value.
+  void DecodeDoubles(const TPelCol* Col, bool Stored, std::span<double> Values);
   int FRecCount = 0;
   std::vector<TPelColBlock> FBlocks;  // one per data file, reused from read to read
 };
