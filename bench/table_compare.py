@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Compares the 40 x 12 weighted column-percentage table of quin_bench with pandas' weighted
 crosstab on integer codes and numpy's bincount over the same byte codes, and prints the ratios;
-then the engine benchmark's three shapes (means of a scale coded -2..2, rows of answers over two
-columns each, a column-percent table under a five-condition layer) with pandas computing the
+then the engine benchmark's four shapes (means of a scale coded -2..2, rows of answers over two
+columns each, a column-percent table under a five-condition layer, the wide 200 x 50
+column-percent table) with pandas computing the
 same cells over columns drawn alike (the same sizes, codes and shares of missing answers).
 
 Usage: bench/table_compare.py BUILD_DIR   (a Release build with quin_bench)
@@ -94,7 +95,10 @@ def engine(build):
         sc[rng.integers(0, 10, n) == 0] = np.nan
         w = 0.25 + rng.integers(0, 16, n) * 0.125
         m = [(rng.integers(0, 3, n) == 0).astype(np.int8) for _ in range(6)]
-        frame = pd.DataFrame({"rq": rq, "cq": cq, "sc": sc, "w": w,
+        # The wide table's questions: 1..200 and 1..50, every record answering.
+        wr = rng.integers(1, 201, n)
+        wc = rng.integers(1, 51, n)
+        frame = pd.DataFrame({"rq": rq, "cq": cq, "sc": sc, "w": w, "wr": wr, "wc": wc,
                               **{"m%d" % (k + 1): m[k] for k in range(6)}})
         answered = frame[~rq_missing & ~np.isnan(sc)]
 
@@ -117,8 +121,12 @@ def engine(build):
             return pd.crosstab(g["rq"], g["cq"], values=g["w"], aggfunc="sum",
                                normalize="columns")
 
+        def wide():
+            return pd.crosstab(frame["wr"], frame["wc"], values=frame["w"], aggfunc="sum",
+                               normalize="columns")
+
         for name, fn in (("NegativeCodedMeans", means), ("MultiColumnRows", multi),
-                         ("FiveConditionLayer", layer)):
+                         ("FiveConditionLayer", layer), ("WideTable", wide)):
             b = quin["BM_Engine%s/%d" % (name, n)]
             p = best(fn)
             print("%8d respondents, %-18s: quin %.2f ms (%.2fx its bincount), pandas %.2f ms "
