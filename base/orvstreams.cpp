@@ -204,6 +204,12 @@ int64_t TFileStream::ReadAt(int64_t Offset, std::span<uint8_t> Buffer) {
   return Done;
 }
 
+std::shared_ptr<const TMappedFile> TFileStream::Mapping() {
+  if (!FMappingTried && FKnownSize > 0) FMapping = TMappedFile::Map(FHandle, FKnownSize);
+  FMappingTried = true;
+  return FMapping;
+}
+
 int64_t TFileStream::Read(std::span<uint8_t> Buffer) {
   int64_t Done = 0;
   while (static_cast<uint64_t>(Done) < Buffer.size()) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/exception.h"
+#include "base/mappedfile.h"
 #include "base/metaclass.h"
 
 namespace quin {
@@ -75,6 +77,11 @@ class TStream : public TObject {
   // Writes all of Buffer or raises EWriteError.
   void WriteBuffer(std::span<const uint8_t> Buffer);
   void WriteBuffer(std::string_view Text) { WriteBuffer(ByteSpan(Text)); }
+
+  // The stream's bytes mapped in memory, indexed by position, for a reader that would rather
+  // read them in place than copy them; null when the stream does not offer them (the default).
+  // What is read from the mapping is good only while the mapping is not Damaged().
+  virtual std::shared_ptr<const TMappedFile> Mapping() { return nullptr; }
 
  protected:
   TStream() = default;
@@ -149,6 +156,9 @@ class TFileStream : public TStream {
 
   const std::string& FileName() const { return FFileName; }
   int Handle() const { return FHandle; }
+  // A file opened for reading only, mapped whole at the first call (null when it is empty or
+  // cannot be mapped).
+  std::shared_ptr<const TMappedFile> Mapping() override;
 
   // The size of the read-ahead window.
   static constexpr int64_t kWindowSize = 64 << 10;
@@ -160,7 +170,9 @@ class TFileStream : public TStream {
   std::string FFileName;
   int FHandle = -1;
   int64_t FPosition = 0;
-  int64_t FKnownSize = -1;       // the size taken at opening (read-only streams), else -1
+  int64_t FKnownSize = -1;  // the size taken at opening (read-only streams), else -1
+  std::shared_ptr<const TMappedFile> FMapping;
+  bool FMappingTried = false;
   std::vector<uint8_t> FWindow;  // read-ahead bytes of the file
   int64_t FWindowStart = 0;      // the file offset of FWindow[0]
   int64_t FWindowLength = 0;     // valid bytes in FWindow

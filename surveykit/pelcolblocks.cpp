@@ -149,14 +149,16 @@ int64_t PelCompressionRecordsPerCodeByte(int Compression) {
 
 std::span<const uint8_t> TPelColBlock::Values() const {
   const int64_t N = ValueBytes();
-  if (N < 0 || static_cast<uint64_t>(N) > Data.size()) return {};
-  return std::span(Data).first(static_cast<size_t>(N));
+  const std::span<const uint8_t> B = Bytes();
+  if (N < 0 || static_cast<uint64_t>(N) > B.size()) return {};
+  return B.first(static_cast<size_t>(N));
 }
 
 std::span<const uint8_t> TPelColBlock::Codes() const {
   const int64_t V = ValueBytes();
-  if (V < 0 || CodeSize < 0 || static_cast<uint64_t>(V) + CodeSize > Data.size()) return {};
-  return std::span(Data).subspan(static_cast<size_t>(V), static_cast<size_t>(CodeSize));
+  const std::span<const uint8_t> B = Bytes();
+  if (V < 0 || CodeSize < 0 || static_cast<uint64_t>(V) + CodeSize > B.size()) return {};
+  return B.subspan(static_cast<size_t>(V), static_cast<size_t>(CodeSize));
 }
 
 uint8_t PelDoubleToByte(double X) {
@@ -257,6 +259,19 @@ void ReadColumnBlockHeader(TStream& Stream, TPelColBlock& Block, int RecordCount
 void ReadColumnBlock(TStream& Stream, TPelColBlock& Block, int RecordCount) {
   ReadColumnBlockHeader(Stream, Block, RecordCount);
   const auto Size = static_cast<size_t>(Block.ValueBytes() + Block.CodeSize);
+  Block.Mapping.reset();
+  Block.Mapped = {};
+  // Read in place when the stream is mapped: no buffer, no copy.
+  if (std::shared_ptr<const TMappedFile> M = Stream.Mapping()) {
+    const int64_t Pos = Stream.Position();
+    const std::span<const uint8_t> All = M->Bytes();
+    if (Pos >= 0 && static_cast<uint64_t>(Pos) <= All.size() && Size <= All.size() - Pos) {
+      Block.Mapped = All.subspan(static_cast<size_t>(Pos), Size);
+      Block.Mapping = std::move(M);
+      Stream.Seek(static_cast<int64_t>(Size), TSeekOrigin::soCurrent);
+      return;
+    }
+  }
   if (Block.Data.size() < Size) Block.Data.resize(Size);
   Stream.ReadBuffer(std::span(Block.Data).first(Size));
 }
@@ -513,7 +528,7 @@ int CheckBlock(const TPelColBlock& B, size_t Records) {
   if (B.Layout >= kPelColDataLayoutCount) throw EVERErr();
   const int64_t Stored = B.ValueBytes();
   if (Stored < 0 || B.CodeSize < 0 ||
-      B.Data.size() < static_cast<uint64_t>(Stored) + static_cast<uint64_t>(B.CodeSize))
+      B.Bytes().size() < static_cast<uint64_t>(Stored) + static_cast<uint64_t>(B.CodeSize))
     throw EPelDamagedData("column block buffers shorter than their sizes");
   if (B.Kind == kPelColBlockPlain) {
     if (B.Count != RecordCount)
@@ -597,15 +612,35 @@ void DecodeToArray(TPelColBlock& B, std::span<T> Out) {
 
 }  // namespace
 
+namespace {
+// A block read in place from a file that was cut short meanwhile read zeros where the file
+// ended: what was decoded from it is refused.
+void CheckReadWhole(const TPelColBlock& B) {
+  if (B.Mapping && B.Mapping->Damaged())
+    throw EPelDamagedData("the file was cut short while it was read");
+}
+
+int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs);
+}  // namespace
+
 void DecodeColumnBytes(TPelColBlock& Block, std::span<uint8_t> Buffer) {
   DecodeToArray<uint8_t>(Block, Buffer);
+  CheckReadWhole(Block);
 }
 
 void DecodeColumnDoubles(TPelColBlock& Block, std::span<double> Values) {
   DecodeToArray<double>(Block, Values);
+  CheckReadWhole(Block);
 }
 
 int DecodeColumnRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
+  const int N = DecodeRuns(B, Runs);
+  CheckReadWhole(B);
+  return N;
+}
+
+namespace {
+int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
   const int N = CheckBlock(B, Runs.size());
   if (B.Kind == kPelColBlockPlain) {
     // The values go to the pairs' value fields through a small window.
@@ -627,6 +662,7 @@ int DecodeColumnRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
   pelcodes::DecodeIndexRuns(IndexBits(B.Compression), IndexCodes(B, N), Dict, Runs);
   return N;
 }
+}  // namespace
 
 namespace {
 // The record count of a buffer, which a block header is checked against.

@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/mappedfile.h"
 #include "base/orvexceptions.h"
 #include "base/orvstreams.h"
 
@@ -104,13 +106,21 @@ struct TPelColBlock {
   uint8_t Compression = 0;
   int32_t Count = 0;
   int32_t CodeSize = 0;
-  // The stored values, then the codes, as they follow each other in the file (read at once).
+  // The stored values, then the codes, as they follow each other in the file (read at once),
+  // unless they are read in place from the file's mapping.
   std::vector<uint8_t> Data;
   std::vector<uint8_t> Scratch;  // inflated codes
+  // The values and codes in the file's mapping, when the stream offered one (else empty).
+  std::span<const uint8_t> Mapped;
+  std::shared_ptr<const TMappedFile> Mapping;
 
   // Bytes of the stored values: PelLayoutStoredSize(Layout, Count).
   int64_t ValueBytes() const { return PelLayoutStoredSize(Layout, Count); }
-  // Views into Data (empty when Data is too short for what the header says).
+  // The values and codes: Mapped when the block was read in place, else Data.
+  std::span<const uint8_t> Bytes() const {
+    return Mapping ? Mapped : std::span<const uint8_t>(Data);
+  }
+  // Views into Bytes() (empty when they are too short for what the header says).
   std::span<const uint8_t> Values() const;
   std::span<const uint8_t> Codes() const;
 };
@@ -131,8 +141,9 @@ int32_t ReadBufferVarint(std::span<const uint8_t> Data, int64_t& Pos);
 // too few for RecordCount records, a size beyond the bytes left in the stream
 // (EPelDamagedData).
 void ReadColumnBlockHeader(TStream& Stream, TPelColBlock& Block, int RecordCount);
-// ReadColumnBlockHeader, then the values and codes in one read. Nothing is allocated before
-// the header has passed its checks.
+// ReadColumnBlockHeader, then the values and codes: in place when the stream offers its
+// mapping (the block keeps the mapping), else in one read. Nothing is allocated before the
+// header has passed its checks.
 void ReadColumnBlock(TStream& Stream, TPelColBlock& Block, int RecordCount);
 
 // Decode a block read by ReadColumnBlock into one byte (missing 255) or one double (missing
@@ -141,7 +152,9 @@ void ReadColumnBlock(TStream& Stream, TPelColBlock& Block, int RecordCount);
 // raises EVERErr in all three (the runs decoder never answers -1) and leaves the buffer
 // untouched. Codes that end before the last record, or an index past the dictionary, raise
 // EPelDamagedData; a run reaching past the last record is cut there, and codes after the last
-// record are not read. A buffer of more than INT32_MAX elements raises EPelDamagedData.
+// record are not read. A buffer of more than INT32_MAX elements raises EPelDamagedData, and
+// so does a block read in place from a file that was cut short meanwhile (what was decoded
+// then is not the file's).
 void DecodeColumnBytes(TPelColBlock& Block, std::span<uint8_t> Buffer);
 void DecodeColumnDoubles(TPelColBlock& Block, std::span<double> Values);
 int DecodeColumnRuns(TPelColBlock& Block, std::span<TPelColRun> Runs);

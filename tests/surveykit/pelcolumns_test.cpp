@@ -1,6 +1,7 @@
 #include "surveykit/pelcolumns.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +13,7 @@
 #include "base/orvbinary.h"
 #include "base/orvexceptions.h"
 #include "surveykit/pelcolblocks.h"
+#include "tests/support/tempfolder.h"
 #include "tools/surveywriter/pelcolwriter.h"
 
 namespace quin {
@@ -484,6 +486,70 @@ TEST(PelColBlock, RoundTripEveryLayoutAndCompression) {
     }
   }
   EXPECT_GT(Checked, 1000);
+}
+
+// Blocks of a survey file are read in place from the file's mapping: the same records as from
+// a copy, for every kind of block, one after the other in one file.
+TEST(PelColBlock, FileBlocksReadInPlace) {
+  struct TCase {
+    TPelColDataLayout Layout;
+    TPelColDataCompression Comp;
+    int N;
+    int Distinct;
+  };
+  const TCase Cases[] = {
+      {cdlfUInt1, cdcfNoCompression, 5000, 200}, {cdlfBit4, cdcfNoCompression, 5001, 9},
+      {cdlfFlt8, cdcfNoCompression, 3000, 67},   {cdlfSInt2, cdcfIDX_4, 5000, 16},
+      {cdlfUInt1, cdcfZLib, 7000, 129},          {cdlfFlt8, cdcfRLE_1_2, 9001, 2}};
+  std::string File = "header";
+  std::vector<std::string> Blocks;
+  for (const TCase& C : Cases) {
+    Blocks.push_back(EncodeColumnBlock(C.Layout, C.Comp,
+                                       Pattern(C.Layout, C.N, C.Distinct, true, C.N + C.Comp)));
+    File += Blocks.back();
+  }
+  test::TTempFolder Folder;
+  TFileStream S(Folder.Write("blocks.dat", File), fmOpenRead | fmShareDenyWrite);
+  S.SetPosition(6);
+  TPelColBlock Block;
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(I);
+    const int N = Cases[I].N;
+    const int64_t At = S.Position();
+    std::vector<uint8_t> Got(N);
+    ReadColumnBytes(S, Got, Block);
+    EXPECT_TRUE(Block.Mapping) << "not read in place";
+    EXPECT_EQ(Got, DecodeBytes(Blocks[I], N));
+    S.SetPosition(At);
+    std::vector<double> D(N);
+    ReadColumnDoubles(S, D, Block);
+    const std::vector<double> Want = DecodeDoubles(Blocks[I], N);
+    for (int R = 0; R < N; ++R) ASSERT_TRUE(SameBits(D[R], Want[R])) << R;
+    S.SetPosition(At);
+    std::vector<TPelColRun> Runs(N);
+    Runs.resize(ReadColumnRuns(S, Runs, Block));
+    EXPECT_EQ(ExpandRuns(Runs), Got);
+  }
+  EXPECT_EQ(S.Remaining(), 0);
+}
+
+// A survey file cut short after it was opened (a file copied over it in place): the reading
+// of a block past the new end is refused as damaged data, and the process goes on.
+TEST(PelColBlock, AFileCutShortWhileOpenIsDamagedData) {
+  const std::string Block =
+      EncodeColumnBlock(cdlfFlt8, cdcfNoCompression, Pattern(cdlfFlt8, 20000, 50, true, 3));
+  test::TTempFolder Folder;
+  const std::string Path = Folder.Write("cut.dat", Block);
+  TFileStream S(Path, fmOpenRead | fmShareDenyWrite);
+  std::vector<double> D(20000);
+  ReadColumnDoubles(S, D);  // whole: read as it stands
+  ASSERT_TRUE(S.Mapping());
+  ASSERT_EQ(::truncate(Path.c_str(), 4096), 0);
+  S.SetPosition(0);
+  EXPECT_THROW(ReadColumnDoubles(S, D), EPelDamagedData);
+  S.SetPosition(0);
+  std::vector<uint8_t> B(20000);
+  EXPECT_THROW(ReadColumnBytes(S, B), EPelDamagedData);
 }
 
 TEST(PelColBlock, EncoderRefusesWhatTheBlockCannotHold) {

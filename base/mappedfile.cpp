@@ -1,0 +1,102 @@
+#include "base/mappedfile.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+
+namespace quin {
+
+namespace {
+
+// The mappings the guard watches: address ranges and their damage marks. The signal handler
+// reads them without a lock; a range is published with its end before its start and withdrawn
+// start first, so the handler never sees half of one.
+struct TWatched {
+  std::atomic<uintptr_t> Begin{0};
+  std::atomic<uintptr_t> End{0};
+  std::atomic<bool> Damaged{false};
+};
+TWatched Watched[TMappedFile::kMaxMappings];
+std::mutex WatchLock;  // taking and giving back slots
+struct sigaction Previous {};
+uintptr_t PageSize = 4096;
+
+void OnBusError(int Signal, siginfo_t* Info, void* Context) {
+  if (Info && Info->si_code == BUS_ADRERR) {
+    const auto At = reinterpret_cast<uintptr_t>(Info->si_addr);
+    for (TWatched& W : Watched) {
+      const uintptr_t Begin = W.Begin.load(std::memory_order_acquire);
+      if (Begin == 0 || At < Begin || At >= W.End.load(std::memory_order_acquire)) continue;
+      // A page of zeros where the file's page is missing; the read that faulted is made again
+      // and reads it.
+      void* Page = static_cast<char*>(Info->si_addr) - At % PageSize;
+      if (mmap(Page, PageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+          MAP_FAILED) {
+        W.Damaged.store(true, std::memory_order_release);
+        return;
+      }
+      break;
+    }
+  }
+  // Not a page of ours: as before the guard.
+  if ((Previous.sa_flags & SA_SIGINFO) != 0 && Previous.sa_sigaction) {
+    Previous.sa_sigaction(Signal, Info, Context);
+    return;
+  }
+  if (Previous.sa_handler != SIG_DFL && Previous.sa_handler != SIG_IGN &&
+      (Previous.sa_flags & SA_SIGINFO) == 0) {
+    Previous.sa_handler(Signal);
+    return;
+  }
+  // The default action: the faulting read is made again and ends the process.
+  signal(Signal, SIG_DFL);
+}
+
+void InstallGuard() {
+  static std::once_flag Once;
+  std::call_once(Once, [] {
+    const long P = sysconf(_SC_PAGESIZE);
+    if (P > 0) PageSize = static_cast<uintptr_t>(P);
+    struct sigaction A {};
+    A.sa_sigaction = OnBusError;
+    A.sa_flags = SA_SIGINFO;
+    sigemptyset(&A.sa_mask);
+    sigaction(SIGBUS, &A, &Previous);
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<const TMappedFile> TMappedFile::Map(int Fd, int64_t Size) {
+  if (Fd < 0 || Size <= 0 || static_cast<uint64_t>(Size) > SIZE_MAX) return nullptr;
+  InstallGuard();
+  const auto N = static_cast<size_t>(Size);
+  std::lock_guard<std::mutex> G(WatchLock);
+  int Slot = 0;
+  while (Slot < kMaxMappings && Watched[Slot].Begin.load(std::memory_order_relaxed) != 0) ++Slot;
+  if (Slot == kMaxMappings) return nullptr;
+  void* P = mmap(nullptr, N, PROT_READ, MAP_PRIVATE, Fd, 0);
+  if (P == MAP_FAILED) return nullptr;
+  TWatched& W = Watched[Slot];
+  W.Damaged.store(false, std::memory_order_relaxed);
+  W.End.store(reinterpret_cast<uintptr_t>(P) + N, std::memory_order_release);
+  W.Begin.store(reinterpret_cast<uintptr_t>(P), std::memory_order_release);
+  return std::shared_ptr<const TMappedFile>(
+      new TMappedFile(static_cast<const uint8_t*>(P), N, Slot));
+}
+
+TMappedFile::~TMappedFile() {
+  {
+    std::lock_guard<std::mutex> G(WatchLock);
+    Watched[FSlot].Begin.store(0, std::memory_order_release);
+    Watched[FSlot].End.store(0, std::memory_order_release);
+  }
+  munmap(const_cast<uint8_t*>(FData), FSize);
+}
+
+bool TMappedFile::Damaged() const { return Watched[FSlot].Damaged.load(std::memory_order_acquire); }
+
+}  // namespace quin

@@ -1,0 +1,46 @@
+#pragma once
+
+// A read-only mapping of an open file, for reading large files without copying them.
+//
+// A mapped file that is cut short while mapped (a file copied over it in place, say) would
+// end the process at the first read of a page past its new end: the system raises SIGBUS.
+// The first mapping installs a guard for that signal: a fault inside a mapping made here is
+// answered with a page of zeros in place of the missing one, and the mapping is marked
+// damaged, so that its reader can refuse what it read instead of the process ending. A
+// SIGBUS anywhere else goes on to the handler that was there before (by default the process
+// ends, as without the guard).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace quin {
+
+class TMappedFile {
+ public:
+  // The first Size bytes of the open file Fd, mapped read only; null when it cannot be (Size
+  // not above 0, the system refusing the mapping, or as many mappings open as the guard
+  // watches): the caller reads the file as before.
+  static std::shared_ptr<const TMappedFile> Map(int Fd, int64_t Size);
+
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  ~TMappedFile();
+
+  std::span<const uint8_t> Bytes() const { return {FData, FSize}; }
+  // True once a page of the mapping was read past the file's end: the file was cut short
+  // after it was mapped, and zeros were read instead of it.
+  bool Damaged() const;
+
+  // Mappings the guard watches at once.
+  static constexpr int kMaxMappings = 1024;
+
+ private:
+  TMappedFile(const uint8_t* Data, size_t Size, int Slot) : FData(Data), FSize(Size), FSlot(Slot) {}
+  const uint8_t* FData;
+  size_t FSize;
+  int FSlot;
+};
+
+}  // namespace quin

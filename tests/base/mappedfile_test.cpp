@@ -1,0 +1,76 @@
+#include "base/mappedfile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/support/tempfolder.h"
+
+namespace quin {
+namespace {
+
+// A file of Pages pages, each filled with its number plus one; opened for reading.
+struct TPagedFile {
+  explicit TPagedFile(int Pages) {
+    std::string Data;
+    for (int P = 0; P < Pages; ++P)
+      Data.append(static_cast<size_t>(kPage), static_cast<char>(P + 1));
+    Path = Folder.Write("paged.bin", Data);
+    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(Fd, 0);
+  }
+  ~TPagedFile() { ::close(Fd); }
+  static constexpr int64_t kPage = 4096;
+  test::TTempFolder Folder;
+  std::string Path;
+  int Fd = -1;
+};
+
+TEST(MappedFile, MapsTheFileAsItStands) {
+  TPagedFile F(3);
+  auto M = TMappedFile::Map(F.Fd, 3 * TPagedFile::kPage);
+  ASSERT_TRUE(M);
+  ASSERT_EQ(M->Bytes().size(), size_t(3 * TPagedFile::kPage));
+  for (int P = 0; P < 3; ++P) EXPECT_EQ(M->Bytes()[P * TPagedFile::kPage + 7], P + 1);
+  EXPECT_FALSE(M->Damaged());
+  // Nothing to map: the caller reads the file.
+  EXPECT_FALSE(TMappedFile::Map(F.Fd, 0));
+  EXPECT_FALSE(TMappedFile::Map(-1, 10));
+}
+
+TEST(MappedFile, AFileCutShortReadsZerosAndIsMarkedDamaged) {
+  TPagedFile F(4);
+  auto M = TMappedFile::Map(F.Fd, 4 * TPagedFile::kPage);
+  ASSERT_TRUE(M);
+  auto Other = TMappedFile::Map(F.Fd, TPagedFile::kPage);  // a mapping that reads nothing lost
+  ASSERT_TRUE(Other);
+  ASSERT_EQ(::truncate(F.Path.c_str(), TPagedFile::kPage), 0);
+  const volatile uint8_t* B = M->Bytes().data();
+  EXPECT_EQ(B[10], 1);  // the page that is still there
+  EXPECT_FALSE(M->Damaged());
+  EXPECT_EQ(B[2 * TPagedFile::kPage + 10], 0);  // would have ended the process
+  EXPECT_EQ(B[3 * TPagedFile::kPage], 0);
+  EXPECT_TRUE(M->Damaged());
+  EXPECT_FALSE(Other->Damaged());
+}
+
+TEST(MappedFileDeathTest, ABusErrorOutsideTheMappingsStillEndsTheProcess) {
+  TPagedFile F(2);
+  auto M = TMappedFile::Map(F.Fd, TPagedFile::kPage);  // the guard is installed
+  ASSERT_TRUE(M);
+  EXPECT_DEATH(
+      {
+        void* P = mmap(nullptr, 2 * TPagedFile::kPage, PROT_READ, MAP_PRIVATE, F.Fd, 0);
+        if (P == MAP_FAILED) _exit(0);
+        if (::truncate(F.Path.c_str(), 0) != 0) _exit(0);
+        const volatile uint8_t* B = static_cast<const uint8_t*>(P);
+        _exit(B[TPagedFile::kPage + 1] == 0 ? 0 : 0);
+      },
+      "");
+}
+
+}  // namespace
+}  // namespace quin
