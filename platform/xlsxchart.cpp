@@ -1,12 +1,11 @@
 #include "platform/xlsxchart.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "base/text.h"
 #include "platform/workbook.h"
+#include "platform/xlsxapi.h"
 
 namespace quin {
 
@@ -165,31 +164,31 @@ void SetSeriesLook(lxw_chart_series* S, const TXlSeries& X) {
   const bool Line = IsLineKind(X.ChartType);
   if (X.Pattern) {
     lxw_chart_pattern P = LxwPatternFill(*X.Pattern, X.Interior);
-    chart_series_set_pattern(S, &P);
+    Xlsx().chart_series_set_pattern(S, &P);
   } else if (X.Interior && !Line) {
     lxw_chart_fill F{};
     F.color = XlsxColor(*X.Interior);
-    chart_series_set_fill(S, &F);
+    Xlsx().chart_series_set_fill(S, &F);
   }
   if (X.Border) {
     lxw_chart_line L = LxwLine(*X.Border);
-    chart_series_set_line(S, &L);
+    Xlsx().chart_series_set_line(S, &L);
   }
   if (X.Marker && X.Marker->Style != TXlMarkerStyle::None) {
-    chart_series_set_marker_type(S, LxwMarker(X.Marker->Style));
-    chart_series_set_marker_size(S, std::uint8_t(std::clamp(X.Marker->Size, 2, 72)));
+    Xlsx().chart_series_set_marker_type(S, LxwMarker(X.Marker->Style));
+    Xlsx().chart_series_set_marker_size(S, std::uint8_t(std::clamp(X.Marker->Size, 2, 72)));
     if (X.Marker->Background) {
       lxw_chart_fill F{};
       F.color = XlsxColor(*X.Marker->Background);
-      chart_series_set_marker_fill(S, &F);
+      Xlsx().chart_series_set_marker_fill(S, &F);
     }
     if (X.Marker->Foreground) {
       lxw_chart_line L{};
       L.color = XlsxColor(*X.Marker->Foreground);
-      chart_series_set_marker_line(S, &L);
+      Xlsx().chart_series_set_marker_line(S, &L);
     }
   } else if (Line || X.Marker) {
-    chart_series_set_marker_type(S, LXW_CHART_MARKER_NONE);
+    Xlsx().chart_series_set_marker_type(S, LXW_CHART_MARKER_NONE);
   }
 }
 
@@ -198,32 +197,32 @@ void SetDataLabels(lxw_chart_series* S, const TXlDataLabels& D) {
     case TXlDataLabelsType::None:
       return;
     case TXlDataLabelsType::ShowValue:
-      chart_series_set_labels_options(S, LXW_FALSE, LXW_FALSE, LXW_TRUE);
+      Xlsx().chart_series_set_labels_options(S, LXW_FALSE, LXW_FALSE, LXW_TRUE);
       break;
     case TXlDataLabelsType::ShowPercent:
-      chart_series_set_labels_options(S, LXW_FALSE, LXW_FALSE, LXW_FALSE);
-      chart_series_set_labels_percentage(S);
+      Xlsx().chart_series_set_labels_options(S, LXW_FALSE, LXW_FALSE, LXW_FALSE);
+      Xlsx().chart_series_set_labels_percentage(S);
       break;
     case TXlDataLabelsType::ShowLabel:
-      chart_series_set_labels_options(S, LXW_FALSE, LXW_TRUE, LXW_FALSE);
+      Xlsx().chart_series_set_labels_options(S, LXW_FALSE, LXW_TRUE, LXW_FALSE);
       break;
     case TXlDataLabelsType::ShowLabelAndPercent:
-      chart_series_set_labels_options(S, LXW_FALSE, LXW_TRUE, LXW_FALSE);
-      chart_series_set_labels_percentage(S);
+      Xlsx().chart_series_set_labels_options(S, LXW_FALSE, LXW_TRUE, LXW_FALSE);
+      Xlsx().chart_series_set_labels_percentage(S);
       break;
   }
   if (!IsDefaultFont(D.Font)) {
     TLxwFont F(D.Font);
-    chart_series_set_labels_font(S, &F.Font);
+    Xlsx().chart_series_set_labels_font(S, &F.Font);
   }
   if (D.Interior) {
     lxw_chart_fill F{};
     F.color = XlsxColor(*D.Interior);
-    chart_series_set_labels_fill(S, &F);
+    Xlsx().chart_series_set_labels_fill(S, &F);
   }
   if (D.Border) {
     lxw_chart_line L = LxwLine(*D.Border);
-    chart_series_set_labels_line(S, &L);
+    Xlsx().chart_series_set_labels_line(S, &L);
   }
 }
 
@@ -254,8 +253,8 @@ void SetPoints(lxw_chart_series* S, const TXlSeries& X, const std::string& FileN
     List.push_back(&P.Point);
   }
   List.push_back(nullptr);
-  const lxw_error E = chart_series_set_points(S, List.data());
-  if (E != LXW_NO_ERROR) FailXlsx(FileName, lxw_strerror(E));
+  const lxw_error E = Xlsx().chart_series_set_points(S, List.data());
+  if (E != LXW_NO_ERROR) FailXlsx(FileName, Xlsx().lxw_strerror(E));
 }
 
 int32_t Rotation(TXlTickLabelOrientation O) {
@@ -271,31 +270,31 @@ int32_t Rotation(TXlTickLabelOrientation O) {
 
 void SetAxis(lxw_chart_axis* A, const TXlAxis& X, bool Category, const std::string& Sheet,
              int TitleRow, int TitleCol) {
-  if (X.ReversePlotOrder) chart_axis_set_reverse(A);
+  if (X.ReversePlotOrder) Xlsx().chart_axis_set_reverse(A);
   if (!Category) {
-    if (X.Minimum) chart_axis_set_min(A, *X.Minimum);
-    if (X.Maximum) chart_axis_set_max(A, *X.Maximum);
-    if (X.MajorUnit && *X.MajorUnit > 0) chart_axis_set_major_unit(A, *X.MajorUnit);
+    if (X.Minimum) Xlsx().chart_axis_set_min(A, *X.Minimum);
+    if (X.Maximum) Xlsx().chart_axis_set_max(A, *X.Maximum);
+    if (X.MajorUnit && *X.MajorUnit > 0) Xlsx().chart_axis_set_major_unit(A, *X.MajorUnit);
   }
-  chart_axis_major_gridlines_set_visible(A, X.HasMajorGridlines);
-  chart_axis_minor_gridlines_set_visible(A, X.HasMinorGridlines);
+  Xlsx().chart_axis_major_gridlines_set_visible(A, X.HasMajorGridlines);
+  Xlsx().chart_axis_minor_gridlines_set_visible(A, X.HasMinorGridlines);
   lxw_chart_line Major = LxwLine(X.MajorGridlines), Minor = LxwLine(X.MinorGridlines);
-  if (X.HasMajorGridlines) chart_axis_major_gridlines_set_line(A, &Major);
-  if (X.HasMinorGridlines) chart_axis_minor_gridlines_set_line(A, &Minor);
+  if (X.HasMajorGridlines) Xlsx().chart_axis_major_gridlines_set_line(A, &Major);
+  if (X.HasMinorGridlines) Xlsx().chart_axis_minor_gridlines_set_line(A, &Minor);
   const int32_t Rot = Rotation(X.TickLabelOrientation);
   if (!IsDefaultFont(X.TickLabelFont) || Rot != 0) {
     TLxwFont F(X.TickLabelFont, Rot);
-    chart_axis_set_num_font(A, &F.Font);
+    Xlsx().chart_axis_set_num_font(A, &F.Font);
   }
   if (!X.Title.empty()) {
-    chart_axis_set_name_range(A, Sheet.c_str(), lxw_row_t(TitleRow), lxw_col_t(TitleCol));
+    Xlsx().chart_axis_set_name_range(A, Sheet.c_str(), lxw_row_t(TitleRow), lxw_col_t(TitleCol));
     if (!IsDefaultFont(X.TitleFont)) {
       TLxwFont F(X.TitleFont);
-      chart_axis_set_name_font(A, &F.Font);
+      Xlsx().chart_axis_set_name_font(A, &F.Font);
     }
   }
   if (Category && !X.AxisBetweenCategories)
-    chart_axis_set_position(A, LXW_CHART_AXIS_POSITION_ON_TICK);
+    Xlsx().chart_axis_set_position(A, LXW_CHART_AXIS_POSITION_ON_TICK);
 }
 
 std::uint8_t LxwLegendPosition(TXlLegendPosition P) {
@@ -363,16 +362,16 @@ lxw_chart* TXlsxChartWriter::Build(const TXlChart& C) {
 
   const TXlChartType Kind =
       C.Series.empty() ? TXlChartType::ColumnClustered : FlatChartType(C.Series[0].ChartType);
-  lxw_chart* Chart = workbook_add_chart(FBook, LxwChartType(Kind));
+  lxw_chart* Chart = Xlsx().workbook_add_chart(FBook, LxwChartType(Kind));
   if (!Chart) FailXlsx(FFileName, "chart");
   const char* Sheet = FDataSheet.c_str();
   const auto First = lxw_row_t(B.Row0 + 2), Last = lxw_row_t(B.Row0 + 1 + int(Points));
   for (size_t I = 0; I < std::max<size_t>(C.Series.size(), 1); ++I) {
-    lxw_chart_series* S = chart_add_series(Chart, nullptr, nullptr);
+    lxw_chart_series* S = Xlsx().chart_add_series(Chart, nullptr, nullptr);
     if (!S) FailXlsx(FFileName, "chart series");
-    chart_series_set_categories(S, Sheet, First, 0, Last, 0);
-    chart_series_set_values(S, Sheet, First, lxw_col_t(I + 1), Last, lxw_col_t(I + 1));
-    chart_series_set_name_range(S, Sheet, lxw_row_t(B.Row0 + 1), lxw_col_t(I + 1));
+    Xlsx().chart_series_set_categories(S, Sheet, First, 0, Last, 0);
+    Xlsx().chart_series_set_values(S, Sheet, First, lxw_col_t(I + 1), Last, lxw_col_t(I + 1));
+    Xlsx().chart_series_set_name_range(S, Sheet, lxw_row_t(B.Row0 + 1), lxw_col_t(I + 1));
     if (I >= C.Series.size()) break;
     const TXlSeries& X = C.Series[I];
     SetSeriesLook(S, X);
@@ -387,32 +386,32 @@ lxw_chart* TXlsxChartWriter::Build(const TXlChart& C) {
     SetAxis(Bars ? Chart->x_axis : Chart->y_axis, C.ValueAxis, false, FDataSheet, B.Row0, 2);
   }
   if (C.Legend.Visible && !C.Series.empty()) {
-    chart_legend_set_position(Chart, LxwLegendPosition(C.Legend.Position));
+    Xlsx().chart_legend_set_position(Chart, LxwLegendPosition(C.Legend.Position));
     if (!IsDefaultFont(C.Legend.Font)) {
       TLxwFont F(C.Legend.Font);
-      chart_legend_set_font(Chart, &F.Font);
+      Xlsx().chart_legend_set_font(Chart, &F.Font);
     }
   } else {
-    chart_legend_set_position(Chart, LXW_CHART_LEGEND_NONE);
+    Xlsx().chart_legend_set_position(Chart, LXW_CHART_LEGEND_NONE);
   }
   if (C.Title.Visible && !C.Title.Text.empty()) {
-    chart_title_set_name_range(Chart, Sheet, lxw_row_t(B.Row0), 0);
+    Xlsx().chart_title_set_name_range(Chart, Sheet, lxw_row_t(B.Row0), 0);
     if (!IsDefaultFont(C.Title.Font)) {
       TLxwFont F(C.Title.Font);
-      chart_title_set_name_font(Chart, &F.Font);
+      Xlsx().chart_title_set_name_font(Chart, &F.Font);
     }
   } else {
-    chart_title_off(Chart);
+    Xlsx().chart_title_off(Chart);
   }
   if (!C.PlotAreaFill) {
     lxw_chart_fill F{};
     F.none = LXW_TRUE;
-    chart_plotarea_set_fill(Chart, &F);
+    Xlsx().chart_plotarea_set_fill(Chart, &F);
   }
   if (!C.PlotAreaBorder) {
     lxw_chart_line L{};
     L.none = LXW_TRUE;
-    chart_plotarea_set_line(Chart, &L);
+    Xlsx().chart_plotarea_set_line(Chart, &L);
   }
   FBlocks.push_back(std::move(B));
   return Chart;
@@ -420,16 +419,16 @@ lxw_chart* TXlsxChartWriter::Build(const TXlChart& C) {
 
 void TXlsxChartWriter::WriteData() {
   if (FBlocks.empty()) return;
-  lxw_worksheet* WS = workbook_add_worksheet(FBook, FDataSheet.c_str());
+  lxw_worksheet* WS = Xlsx().workbook_add_worksheet(FBook, FDataSheet.c_str());
   if (!WS) FailXlsx(FFileName, FDataSheet);
-  worksheet_hide(WS);
+  Xlsx().worksheet_hide(WS);
   auto Check = [&](lxw_error E) {
-    if (E != LXW_NO_ERROR) FailXlsx(FFileName, lxw_strerror(E));
+    if (E != LXW_NO_ERROR) FailXlsx(FFileName, Xlsx().lxw_strerror(E));
   };
   auto Text = [&](int Row, int Col, const std::string& S) {
     if (!S.empty())
-      Check(
-          worksheet_write_string(WS, lxw_row_t(Row), lxw_col_t(Col), XlsxText(S).c_str(), nullptr));
+      Check(Xlsx().worksheet_write_string(WS, lxw_row_t(Row), lxw_col_t(Col), XlsxText(S).c_str(),
+                                          nullptr));
   };
   for (const TBlock& B : FBlocks) {
     for (size_t I = 0; I < B.Texts.size(); ++I) Text(B.Row0, int(I), B.Texts[I]);
@@ -438,8 +437,8 @@ void TXlsxChartWriter::WriteData() {
     for (size_t I = 0; I < B.Values.size(); ++I)
       for (size_t P = 0; P < B.Values[I].size(); ++P)
         if (std::isfinite(B.Values[I][P]))
-          Check(worksheet_write_number(WS, lxw_row_t(B.Row0 + 2 + int(P)), lxw_col_t(I + 1),
-                                       B.Values[I][P], nullptr));
+          Check(Xlsx().worksheet_write_number(WS, lxw_row_t(B.Row0 + 2 + int(P)), lxw_col_t(I + 1),
+                                              B.Values[I][P], nullptr));
   }
 }
 

@@ -1,12 +1,11 @@
 #include "platform/xlsxfile.h"
 
-#include <xlsxwriter.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
 
 #include "base/scopeguard.h"
+#include "platform/xlsxapi.h"
 #include "platform/xlsxchart.h"
 
 namespace quin {
@@ -61,29 +60,29 @@ class TFormats {
 
  private:
   lxw_format* Make(const TXlCellFormat& X, bool Link) {
-    lxw_format* F = workbook_add_format(FBook);
-    if (!X.NumberFormat.empty()) format_set_num_format(F, XlsxText(X.NumberFormat).c_str());
-    if (X.Bold) format_set_bold(F);
-    if (X.FontSize > 0) format_set_font_size(F, X.FontSize);
+    lxw_format* F = Xlsx().workbook_add_format(FBook);
+    if (!X.NumberFormat.empty()) Xlsx().format_set_num_format(F, XlsxText(X.NumberFormat).c_str());
+    if (X.Bold) Xlsx().format_set_bold(F);
+    if (X.FontSize > 0) Xlsx().format_set_font_size(F, X.FontSize);
     if (X.FontColor)
-      format_set_font_color(F, XlsxColor(*X.FontColor));
+      Xlsx().format_set_font_color(F, XlsxColor(*X.FontColor));
     else if (Link)
-      format_set_font_color(F, LXW_COLOR_BLUE);
-    if (Link) format_set_underline(F, LXW_UNDERLINE_SINGLE);
+      Xlsx().format_set_font_color(F, LXW_COLOR_BLUE);
+    if (Link) Xlsx().format_set_underline(F, LXW_UNDERLINE_SINGLE);
     if (X.FillColor) {
-      format_set_pattern(F, LXW_PATTERN_SOLID);
-      format_set_bg_color(F, XlsxColor(*X.FillColor));
+      Xlsx().format_set_pattern(F, LXW_PATTERN_SOLID);
+      Xlsx().format_set_bg_color(F, XlsxColor(*X.FillColor));
     }
     static constexpr std::uint8_t H[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
                                          LXW_ALIGN_RIGHT};
     static constexpr std::uint8_t V[] = {LXW_ALIGN_NONE, LXW_ALIGN_VERTICAL_CENTER,
                                          LXW_ALIGN_VERTICAL_TOP};
-    if (X.HAlign != TXlHAlign::General) format_set_align(F, H[int(X.HAlign)]);
-    if (X.VAlign != TXlVAlign::Bottom) format_set_align(F, V[int(X.VAlign)]);
-    SetBorder(F, X.Left, format_set_left, format_set_left_color);
-    SetBorder(F, X.Top, format_set_top, format_set_top_color);
-    SetBorder(F, X.Right, format_set_right, format_set_right_color);
-    SetBorder(F, X.Bottom, format_set_bottom, format_set_bottom_color);
+    if (X.HAlign != TXlHAlign::General) Xlsx().format_set_align(F, H[int(X.HAlign)]);
+    if (X.VAlign != TXlVAlign::Bottom) Xlsx().format_set_align(F, V[int(X.VAlign)]);
+    SetBorder(F, X.Left, Xlsx().format_set_left, Xlsx().format_set_left_color);
+    SetBorder(F, X.Top, Xlsx().format_set_top, Xlsx().format_set_top_color);
+    SetBorder(F, X.Right, Xlsx().format_set_right, Xlsx().format_set_right_color);
+    SetBorder(F, X.Bottom, Xlsx().format_set_bottom, Xlsx().format_set_bottom_color);
     return F;
   }
 
@@ -132,13 +131,13 @@ class TWriter {
     }
     FCharts.WriteData();
     for (const TXlDefinedName& N : FModel.Names())
-      Check(workbook_define_name(FBook, XlsxText(N.Name).c_str(),
-                                 ("=" + SheetRef(*N.Sheet, N.Range)).c_str()));
+      Check(Xlsx().workbook_define_name(FBook, XlsxText(N.Name).c_str(),
+                                        ("=" + SheetRef(*N.Sheet, N.Range)).c_str()));
     const int Active = FModel.ActiveSheet();
     if (FModel.Sheet(Active)->Kind() == TXlSheetKind::Worksheet)
-      worksheet_activate(static_cast<lxw_worksheet*>(Written[size_t(Active - 1)]));
+      Xlsx().worksheet_activate(static_cast<lxw_worksheet*>(Written[size_t(Active - 1)]));
     else
-      chartsheet_activate(static_cast<lxw_chartsheet*>(Written[size_t(Active - 1)]));
+      Xlsx().chartsheet_activate(static_cast<lxw_chartsheet*>(Written[size_t(Active - 1)]));
   }
 
  private:
@@ -149,27 +148,28 @@ class TWriter {
   }
 
   void Check(lxw_error E) {
-    if (E != LXW_NO_ERROR) FailXlsx(FFileName, lxw_strerror(E));
+    if (E != LXW_NO_ERROR) FailXlsx(FFileName, Xlsx().lxw_strerror(E));
   }
 
   lxw_worksheet* WriteWorksheet(const TXlWorksheet& S) {
-    lxw_worksheet* WS = workbook_add_worksheet(FBook, XlsxText(S.Name()).c_str());
+    lxw_worksheet* WS = Xlsx().workbook_add_worksheet(FBook, XlsxText(S.Name()).c_str());
     if (!WS) FailXlsx(FFileName, S.Name());
     for (const TXlRange& M : S.Merges())
-      Check(worksheet_merge_range(WS, lxw_row_t(M.Row1 - 1), lxw_col_t(M.Col1 - 1),
-                                  lxw_row_t(M.Row2 - 1), lxw_col_t(M.Col2 - 1), "",
-                                  FFormats.Get(FormatOf(S, M.Row1, M.Col1))));
+      Check(Xlsx().worksheet_merge_range(WS, lxw_row_t(M.Row1 - 1), lxw_col_t(M.Col1 - 1),
+                                         lxw_row_t(M.Row2 - 1), lxw_col_t(M.Col2 - 1), "",
+                                         FFormats.Get(FormatOf(S, M.Row1, M.Col1))));
     for (auto& [Key, C] : S.Cells())
       WriteCell(WS, TXlWorksheet::KeyRow(Key) - 1, TXlWorksheet::KeyCol(Key) - 1, C);
     for (const TXlHyperlink& L : S.Hyperlinks()) WriteLink(WS, S, L);
     for (auto [Col, Width] : S.ColumnWidths())
-      Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr));
+      Check(
+          Xlsx().worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr));
     const TXlRange& Sel = S.Selection();
-    worksheet_set_selection(WS, lxw_row_t(Sel.Row1 - 1), lxw_col_t(Sel.Col1 - 1),
-                            lxw_row_t(Sel.Row2 - 1), lxw_col_t(Sel.Col2 - 1));
+    Xlsx().worksheet_set_selection(WS, lxw_row_t(Sel.Row1 - 1), lxw_col_t(Sel.Col1 - 1),
+                                   lxw_row_t(Sel.Row2 - 1), lxw_col_t(Sel.Col2 - 1));
     if (S.FrozenAt())
-      worksheet_freeze_panes(WS, lxw_row_t(S.FrozenAt()->first - 1),
-                             lxw_col_t(S.FrozenAt()->second - 1));
+      Xlsx().worksheet_freeze_panes(WS, lxw_row_t(S.FrozenAt()->first - 1),
+                                    lxw_col_t(S.FrozenAt()->second - 1));
     return WS;
   }
 
@@ -184,13 +184,13 @@ class TWriter {
     const auto K = lxw_col_t(Col);
     switch (C.Kind) {
       case TXlCell::TKind::Number:
-        return Check(worksheet_write_number(WS, R, K, C.Number, F));
+        return Check(Xlsx().worksheet_write_number(WS, R, K, C.Number, F));
       case TXlCell::TKind::Text:
         if (!C.Text.empty())
-          return Check(worksheet_write_string(WS, R, K, XlsxText(C.Text).c_str(), F));
+          return Check(Xlsx().worksheet_write_string(WS, R, K, XlsxText(C.Text).c_str(), F));
         [[fallthrough]];
       case TXlCell::TKind::Empty:
-        if (F) Check(worksheet_write_blank(WS, R, K, F));
+        if (F) Check(Xlsx().worksheet_write_blank(WS, R, K, F));
         return;
     }
   }
@@ -201,17 +201,18 @@ class TWriter {
     const std::string Text =
         C && C->Kind == TXlCell::TKind::Text && !C->Text.empty() ? XlsxText(C->Text) : "";
     const std::string Tip = XlsxText(L.ScreenTip.substr(0, 255));
-    Check(worksheet_write_url_opt(WS, lxw_row_t(L.Row - 1), lxw_col_t(L.Col - 1),
-                                  LinkTarget(L).c_str(), F, Text.empty() ? nullptr : Text.c_str(),
-                                  Tip.empty() ? nullptr : Tip.c_str()));
+    Check(Xlsx().worksheet_write_url_opt(
+        WS, lxw_row_t(L.Row - 1), lxw_col_t(L.Col - 1), LinkTarget(L).c_str(), F,
+        Text.empty() ? nullptr : Text.c_str(), Tip.empty() ? nullptr : Tip.c_str()));
     if (C && C->Kind == TXlCell::TKind::Number)
-      Check(worksheet_write_number(WS, lxw_row_t(L.Row - 1), lxw_col_t(L.Col - 1), C->Number, F));
+      Check(Xlsx().worksheet_write_number(WS, lxw_row_t(L.Row - 1), lxw_col_t(L.Col - 1), C->Number,
+                                          F));
   }
 
   lxw_chartsheet* WriteChartSheet(const TXlChartSheet& S) {
-    lxw_chartsheet* CS = workbook_add_chartsheet(FBook, XlsxText(S.Name()).c_str());
+    lxw_chartsheet* CS = Xlsx().workbook_add_chartsheet(FBook, XlsxText(S.Name()).c_str());
     if (!CS) FailXlsx(FFileName, S.Name());
-    Check(chartsheet_set_chart(CS, FCharts.Build(S.Chart)));
+    Check(Xlsx().chartsheet_set_chart(CS, FCharts.Build(S.Chart)));
     return CS;
   }
 
@@ -223,22 +224,23 @@ class TWriter {
 };
 
 struct TBookFree {
-  void operator()(lxw_workbook* B) const { lxw_workbook_free(B); }
+  void operator()(lxw_workbook* B) const { Xlsx().lxw_workbook_free(B); }
 };
 
 }  // namespace
 
 void SaveWorkbookAsXlsx(const TXlWorkbook& Book, const std::string& FileName) {
   if (Book.SheetCount() == 0) FailXlsx(FileName, "no sheet");
+  if (std::string Why; !XlsxLoaded(Why)) FailXlsx(FileName, Why);
   const std::string Temp = FileName + ".part";
   lxw_workbook_options Options{};
   Options.constant_memory = LXW_FALSE;
-  std::unique_ptr<lxw_workbook, TBookFree> Lxw(workbook_new_opt(Temp.c_str(), &Options));
+  std::unique_ptr<lxw_workbook, TBookFree> Lxw(Xlsx().workbook_new_opt(Temp.c_str(), &Options));
   if (!Lxw) FailXlsx(FileName, "out of memory");
   auto RemoveTemp = OnScopeFail([&] { std::remove(Temp.c_str()); });
   TWriter(Lxw.get(), Book, FileName).Write();
-  const lxw_error E = workbook_close(Lxw.release());
-  if (E != LXW_NO_ERROR) FailXlsx(FileName, lxw_strerror(E));
+  const lxw_error E = Xlsx().workbook_close(Lxw.release());
+  if (E != LXW_NO_ERROR) FailXlsx(FileName, Xlsx().lxw_strerror(E));
   if (std::rename(Temp.c_str(), FileName.c_str()) != 0) FailXlsx(FileName, "rename");
 }
 

@@ -3,6 +3,7 @@
 #include "platform/xlsxfile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -263,6 +264,27 @@ TEST_F(XlsxFile, AFailureRaisesAndLeavesTheOldFile) {
   std::string Kept((std::istreambuf_iterator<char>(In)), {});
   EXPECT_EQ(Kept, "previous");
   EXPECT_FALSE(std::filesystem::exists(Old + ".part"));
+}
+
+// libxlsxwriter is loaded by the first workbook written, not at the program's start.
+TEST(XlsxFileDeathTest, TheLibraryIsLoadedAtTheFirstWorkbook) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  const TTempFolder Dir;
+  const auto Loaded = [] {
+    std::ifstream Maps("/proc/self/maps");
+    for (std::string Line; std::getline(Maps, Line);)
+      if (Line.find("libxlsxwriter") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_EXIT(
+      {
+        const bool Before = Loaded();
+        TXlWorkbook Book;
+        Book.AddWorksheet("Sheet");
+        SaveWorkbookAsXlsx(Book, Dir.File("lazy.xlsx"));
+        _exit(!Before && Loaded() && std::filesystem::exists(Dir.File("lazy.xlsx")) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
