@@ -97,6 +97,8 @@ TMappedFile::~TMappedFile() {
   munmap(const_cast<uint8_t*>(FData), FSize);
 }
 
+void TMappedFile::Release() const { madvise(const_cast<uint8_t*>(FData), FSize, MADV_DONTNEED); }
+
 bool TMappedFile::Damaged() const { return Watched[FSlot].Damaged.load(std::memory_order_acquire); }
 
 }  // namespace quin

@@ -32,6 +32,11 @@ class TMappedFile {
   // True once a page of the mapping was read past the file's end: the file was cut short
   // after it was mapped, and zeros were read instead of it.
   bool Damaged() const;
+  // Lets the process's memory go of the pages read so far: the file stays in the system's
+  // cache, and a later read maps its pages again. Without it every page read (and the pages
+  // the system maps along with it) would count in the process's memory for as long as the file
+  // is open.
+  void Release() const;
 
   // Mappings the guard watches at once.
   static constexpr int kMaxMappings = 1024;

@@ -613,11 +613,13 @@ void DecodeToArray(TPelColBlock& B, std::span<T> Out) {
 }  // namespace
 
 namespace {
-// A block read in place from a file that was cut short meanwhile read zeros where the file
-// ended: what was decoded from it is refused.
-void CheckReadWhole(const TPelColBlock& B) {
-  if (B.Mapping && B.Mapping->Damaged())
-    throw EPelDamagedData("the file was cut short while it was read");
+// After decoding a block read in place. A file that was cut short meanwhile read zeros where
+// it ended: what was decoded from it is refused. Else the pages read are let go: decoded, they
+// are not read again.
+void FinishInPlace(const TPelColBlock& B) {
+  if (!B.Mapping) return;
+  if (B.Mapping->Damaged()) throw EPelDamagedData("the file was cut short while it was read");
+  B.Mapping->Release();
 }
 
 int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs);
@@ -625,17 +627,17 @@ int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs);
 
 void DecodeColumnBytes(TPelColBlock& Block, std::span<uint8_t> Buffer) {
   DecodeToArray<uint8_t>(Block, Buffer);
-  CheckReadWhole(Block);
+  FinishInPlace(Block);
 }
 
 void DecodeColumnDoubles(TPelColBlock& Block, std::span<double> Values) {
   DecodeToArray<double>(Block, Values);
-  CheckReadWhole(Block);
+  FinishInPlace(Block);
 }
 
 int DecodeColumnRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
   const int N = DecodeRuns(B, Runs);
-  CheckReadWhole(B);
+  FinishInPlace(B);
   return N;
 }
 

@@ -41,6 +41,20 @@ TEST(MappedFile, MapsTheFileAsItStands) {
   EXPECT_FALSE(TMappedFile::Map(-1, 10));
 }
 
+TEST(MappedFile, ReleasedPagesReadTheFileAgain) {
+  TPagedFile F(4);
+  auto M = TMappedFile::Map(F.Fd, 4 * TPagedFile::kPage - 100);
+  ASSERT_TRUE(M);
+  const std::span<const uint8_t> B = M->Bytes();
+  for (int P = 0; P < 4; ++P) EXPECT_EQ(B[P * TPagedFile::kPage], P + 1);
+  M->Release();
+  for (int P = 0; P < 4; ++P) {
+    EXPECT_EQ(B[P * TPagedFile::kPage + 1], P + 1);
+    EXPECT_EQ(B[(P + 1) * TPagedFile::kPage - 101], P + 1);
+  }
+  EXPECT_FALSE(M->Damaged());
+}
+
 TEST(MappedFile, AFileCutShortReadsZerosAndIsMarkedDamaged) {
   TPagedFile F(4);
   auto M = TMappedFile::Map(F.Fd, 4 * TPagedFile::kPage);
