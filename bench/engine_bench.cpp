@@ -9,7 +9,7 @@
 //   - rows of answers over several columns (three responses, two columns each) x 6 columns;
 //   - a 12 x 6 column-percent table under a target-group layer of five conditions;
 //   - a wide column-percent table, 200 rows x 50 columns (10,000 cells), where the fixed cost
-//     of each cell shows (at 100,000 and 1,000,000 respondents).
+//     of each cell shows.
 // The survey is written once per size and read from memory; its columns are decoded, and the
 // layer's mask made, by the first table.
 #include <benchmark/benchmark.h>
@@ -397,7 +397,11 @@ void BM_EngineWideTable(benchmark::State& State) {
   });
   Report(State, T, Yard, Apart);
 }
-BENCHMARK(BM_EngineWideTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineWideTable)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quin::bench
