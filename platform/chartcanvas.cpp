@@ -1,9 +1,15 @@
 // The drawing surface of the chart renderer: an RGB image surface of cairo with its own
-// context, text through cairo's font selection (fontconfig finds the installed faces).
+// context, text in the faces of the installed font files (FreeType), or through cairo's font
+// selection (fontconfig) where a file is missing.
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <utility>
 
 #include "base/text.h"
@@ -15,15 +21,61 @@ namespace {
 
 // The installed families that stand in for the names stored with charts: a sans face for
 // everything but serif and fixed-pitch names.
-const char* FamilyOf(std::string_view Name) {
+enum TFamily { fmSans, fmSerif, fmMono, kFamilyCount };
+constexpr const char* kFamilyNames[kFamilyCount] = {"Liberation Sans", "Liberation Serif",
+                                                    "Liberation Mono"};
+
+TFamily FamilyOf(std::string_view Name) {
   const std::string L = LowerCase(Name);
   if (L.find("courier") != std::string::npos || L.find("mono") != std::string::npos ||
       L.find("consol") != std::string::npos)
-    return "Liberation Mono";
+    return fmMono;
   if (L.find("times") != std::string::npos || L.find("serif") != std::string::npos ||
       L.find("georgia") != std::string::npos || L.find("garamond") != std::string::npos)
-    return L.find("sans") != std::string::npos ? "Liberation Sans" : "Liberation Serif";
-  return "Liberation Sans";
+    return L.find("sans") != std::string::npos ? fmSans : fmSerif;
+  return fmSans;
+}
+
+// The faces of the three families in their four styles (regular, bold, italic, bold italic),
+// made once per process from the families' font files, the files fontconfig chooses for them.
+// Choosing through fontconfig would read its whole configuration (some hundred files) at the
+// first text: about 2 ms of system and 3 ms of processor time at every start of the report
+// tool and of the server. The faces live as long as the process.
+struct TFaces {
+  FT_Library Library = nullptr;
+  cairo_font_face_t* Face[kFamilyCount][4] = {};
+};
+
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/liberation2/";
+constexpr const char* kFileFamilies[kFamilyCount] = {"LiberationSans", "LiberationSerif",
+                                                     "LiberationMono"};
+constexpr const char* kFileStyles[4] = {"Regular", "Bold", "Italic", "BoldItalic"};
+
+void DoneFace(void* Face) { FT_Done_Face(static_cast<FT_Face>(Face)); }
+
+const TFaces& Faces() {
+  static const TFaces F = [] {
+    TFaces R;
+    if (FT_Init_FreeType(&R.Library) != 0) return TFaces{};
+    static const cairo_user_data_key_t kFaceKey{};
+    for (int Fam = 0; Fam < kFamilyCount; ++Fam)
+      for (int Style = 0; Style < 4; ++Style) {
+        const std::string Path =
+            std::string(kFontDir) + kFileFamilies[Fam] + "-" + kFileStyles[Style] + ".ttf";
+        FT_Face Face = nullptr;
+        if (FT_New_Face(R.Library, Path.c_str(), 0, &Face) != 0) continue;
+        cairo_font_face_t* C = cairo_ft_font_face_create_for_ft_face(Face, 0);
+        if (cairo_font_face_status(C) != CAIRO_STATUS_SUCCESS ||
+            cairo_font_face_set_user_data(C, &kFaceKey, Face, DoneFace) != CAIRO_STATUS_SUCCESS) {
+          cairo_font_face_destroy(C);
+          FT_Done_Face(Face);
+          continue;
+        }
+        R.Face[Fam][Style] = C;
+      }
+    return R;
+  }();
+  return F;
 }
 
 bool IsContinuation(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
@@ -142,10 +194,21 @@ void TCanvas::Line(double X1, double Y1, double X2, double Y2) {
   cairo_stroke(FCr);
 }
 
+bool TCanvas::FacesFromFiles() {
+  for (const auto& Family : Faces().Face)
+    for (const cairo_font_face_t* Face : Family)
+      if (!Face) return false;
+  return true;
+}
+
 void TCanvas::SetFont(const TChartFont& Font) {
-  cairo_select_font_face(FCr, FamilyOf(Font.Name),
-                         Font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         Font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  const TFamily Family = FamilyOf(Font.Name);
+  if (cairo_font_face_t* Face = Faces().Face[Family][(Font.Bold ? 1 : 0) + (Font.Italic ? 2 : 0)])
+    cairo_set_font_face(FCr, Face);
+  else
+    cairo_select_font_face(FCr, kFamilyNames[Family],
+                           Font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           Font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(FCr, std::clamp(Font.Size, 4, 72) * 96.0 / 72.0);
   cairo_font_extents_t E;
   cairo_font_extents(FCr, &E);

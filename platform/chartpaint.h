@@ -51,6 +51,9 @@ class TCanvas {
   // Text in a font: measurement and drawing. Angle is counter-clockwise in degrees; the
   // alignments refer to the text's own (rotated) box.
   void SetFont(const TChartFont& Font);
+  // True when every face SetFont can choose comes from its font file; false when some are left
+  // to cairo's font selection through fontconfig.
+  static bool FacesFromFiles();
   double TextWidth(std::string_view Text);
   double LineHeight() const { return FLineHeight; }
   void Text(double X, double Y, std::string_view Text, THAlign H, TVAlign V, double Angle = 0);

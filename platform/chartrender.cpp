@@ -26,12 +26,13 @@ namespace quin {
 
 namespace {
 
-// Fontconfig's configuration and cairo's font caches are built by the first drawing of the
-// process, on one thread, before any drawings run side by side.
+// The faces, cairo's font caches and (where a face is left to cairo's font selection)
+// fontconfig's configuration are built by the first drawing of the process, on one thread,
+// before any drawings run side by side.
 void PrepareFonts() {
   static std::once_flag Once;
   std::call_once(Once, [] {
-    FcInit();
+    if (!TCanvas::FacesFromFiles()) FcInit();
     TCanvas C(8, 8);
     C.SetFont(TChartFont{});
     C.TextWidth("0");

@@ -5,9 +5,11 @@
 #include "platform/chartrender.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -340,6 +342,60 @@ TEST(ChartRender, LabelTextsFitTheirSpace) {
   const std::string Cut = C.Ellipsize("\xC4\x85\xC4\x85\xC4\x85\xC4\x85\xC4\x85\xC4\x85", 20);
   EXPECT_EQ(Cut.substr(Cut.size() - 3), "\xE2\x80\xA6");
   EXPECT_EQ((Cut.size() - 3) % 2, 0u);
+}
+
+// Texts are drawn in the faces of the installed font files, pixel for pixel as cairo draws
+// them in the faces fontconfig chooses for the same family and style.
+TEST(ChartRender, TextFacesFromTheFontFilesDrawAsFontconfigsFaces) {
+  ASSERT_TRUE(TCanvas::FacesFromFiles()) << "fonts-liberation2 is not installed";
+  const std::string Text = Cp1250ToUtf8(Cp1250("Zażółć gęślą jaźń 0123,45%"));
+  struct TCase {
+    const char* Name;
+    const char* Family;
+    bool Bold, Italic;
+  } Cases[] = {{"Arial", "Liberation Sans", false, false},
+               {"Tahoma", "Liberation Sans", true, false},
+               {"Times New Roman", "Liberation Serif", false, true},
+               {"Courier New", "Liberation Mono", true, true}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TChartFont F;
+    F.Name = K.Name;
+    F.Size = 11;
+    F.Bold = K.Bold;
+    F.Italic = K.Italic;
+    TCanvas Files(260, 30), Selected(260, 30);
+    for (TCanvas* C : {&Files, &Selected}) C->FillRect({0, 0, 260, 30}, clWhite);
+    Files.SetFont(F);
+    Selected.SetFont(F);
+    cairo_select_font_face(Selected.Cr(), K.Family,
+                           K.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           K.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    EXPECT_EQ(Files.TextWidth(Text), Selected.TextWidth(Text));
+    Files.Text(2, 2, Text, THAlign::Left, TVAlign::Top);
+    Selected.Text(2, 2, Text, THAlign::Left, TVAlign::Top);
+    const TBitmap A = Files.ToBitmap(), B = Selected.ToBitmap();
+    EXPECT_LT(CountNear(A, clWhite, 0), 260 * 30) << "no text drawn";
+    EXPECT_TRUE(A.Rgb == B.Rgb);
+  }
+}
+
+// Drawing a chart does not read fontconfig's configuration (its caches are not mapped).
+TEST(ChartRenderDeathTest, ChartsNeedNoFontconfig) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  EXPECT_EXIT(
+      {
+        TChart Chart = WhiteChart();
+        Chart.Title.Text = {"Czytelnictwo"};
+        Chart.Series.push_back(Bars("Kobiety", {1, 2, 3}));
+        const TBitmap B = DrawChart(Chart, 200, 150);
+        bool Fontconfig = false;
+        std::ifstream Maps("/proc/self/maps");
+        for (std::string Line; std::getline(Maps, Line);)
+          Fontconfig = Fontconfig || Line.find("fontconfig/") != std::string::npos;
+        _exit(B.Width == 200 && !Fontconfig ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(ChartRender, DrawingsOnSeveralThreadsMatchDrawingsOnOne) {
