@@ -1,6 +1,5 @@
 #include "base/collation.h"
 
-#include <dlfcn.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 #include <unicode/uvernum.h>
@@ -9,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/dynlib.h"
 #include "base/text.h"
 
 namespace quin {
@@ -32,24 +32,18 @@ struct TIcu {
   decltype(&u_strFromUTF8) FromUtf8 = nullptr;
 };
 
-template <class F>
-bool Symbol(void* Library, const char* Name, F& Fn) {
-  Fn = reinterpret_cast<F>(dlsym(Library, Name));
-  return Fn != nullptr;
-}
-
 const TIcu& Icu() {
   static const TIcu Api = [] {
     TIcu A;
     // The collation library brings the common one it needs; the lookups search both.
     void* L = dlopen("libicui18n.so." U_ICU_VERSION_SHORT, RTLD_NOW | RTLD_LOCAL);
     if (!L) return A;
-    A.Loaded = Symbol(L, QUIN_ICU_NAME(ucol_open), A.Open) &&
-               Symbol(L, QUIN_ICU_NAME(ucol_close), A.Close) &&
-               Symbol(L, QUIN_ICU_NAME(ucol_setStrength), A.SetStrength) &&
-               Symbol(L, QUIN_ICU_NAME(ucol_strcollUTF8), A.CollUtf8) &&
-               Symbol(L, QUIN_ICU_NAME(ucol_getSortKey), A.GetSortKey) &&
-               Symbol(L, QUIN_ICU_NAME(u_strFromUTF8), A.FromUtf8);
+    A.Loaded = LibrarySymbol(L, QUIN_ICU_NAME(ucol_open), A.Open) &&
+               LibrarySymbol(L, QUIN_ICU_NAME(ucol_close), A.Close) &&
+               LibrarySymbol(L, QUIN_ICU_NAME(ucol_setStrength), A.SetStrength) &&
+               LibrarySymbol(L, QUIN_ICU_NAME(ucol_strcollUTF8), A.CollUtf8) &&
+               LibrarySymbol(L, QUIN_ICU_NAME(ucol_getSortKey), A.GetSortKey) &&
+               LibrarySymbol(L, QUIN_ICU_NAME(u_strFromUTF8), A.FromUtf8);
     return A;
   }();
   return Api;

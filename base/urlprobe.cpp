@@ -1,7 +1,6 @@
 #include "base/urlprobe.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/dynlib.h"
 #include "base/log.h"
 #include "base/process.h"
 
@@ -38,12 +38,6 @@ struct TCurl {
   CURLcode (*EasyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
 };
 
-template <class F>
-bool Symbol(void* Library, const char* Name, F& Fn) {
-  Fn = reinterpret_cast<F>(dlsym(Library, Name));
-  return Fn != nullptr;
-}
-
 const TCurl& Curl() {
   static const TCurl Api = [] {
     TCurl A;
@@ -55,12 +49,12 @@ const TCurl& Curl() {
               (Why ? Why : "?"));
       return A;
     }
-    A.Loaded = Symbol(L, "curl_global_init", A.GlobalInit) &&
-               Symbol(L, "curl_easy_init", A.EasyInit) &&
-               Symbol(L, "curl_easy_cleanup", A.EasyCleanup) &&
-               Symbol(L, "curl_easy_setopt", A.EasySetopt) &&
-               Symbol(L, "curl_easy_perform", A.EasyPerform) &&
-               Symbol(L, "curl_easy_getinfo", A.EasyGetinfo);
+    A.Loaded = LibrarySymbol(L, "curl_global_init", A.GlobalInit) &&
+               LibrarySymbol(L, "curl_easy_init", A.EasyInit) &&
+               LibrarySymbol(L, "curl_easy_cleanup", A.EasyCleanup) &&
+               LibrarySymbol(L, "curl_easy_setopt", A.EasySetopt) &&
+               LibrarySymbol(L, "curl_easy_perform", A.EasyPerform) &&
+               LibrarySymbol(L, "curl_easy_getinfo", A.EasyGetinfo);
     if (!A.Loaded)
       Log(TLogLevel::Error,
           "addresses cannot be probed: libcurl.so.4 lacks a function it should have");

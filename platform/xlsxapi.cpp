@@ -1,6 +1,6 @@
 #include "platform/xlsxapi.h"
 
-#include <dlfcn.h>
+#include "base/dynlib.h"
 
 namespace quin {
 
@@ -12,11 +12,12 @@ struct TLoaded {
   std::string Why;
 };
 
+// A function of the library, or the reason it is missing.
 template <class F>
-bool Symbol(void* Library, const char* Name, F& Fn, std::string& Why) {
-  Fn = reinterpret_cast<F>(dlsym(Library, Name));
-  if (!Fn) Why = std::string("libxlsxwriter.so.4 lacks ") + Name;
-  return Fn != nullptr;
+bool Found(void* Library, const char* Name, F& Fn, std::string& Why) {
+  if (LibrarySymbol(Library, Name, Fn)) return true;
+  Why = std::string("libxlsxwriter.so.4 lacks ") + Name;
+  return false;
 }
 
 const TLoaded& Loaded() {
@@ -28,7 +29,7 @@ const TLoaded& Loaded() {
       R.Why = std::string("libxlsxwriter.so.4 is not loaded: ") + (E ? E : "?");
       return R;
     }
-#define QUIN_XLSX_SYMBOL(Name) &&Symbol(Library, #Name, R.Api.Name, R.Why)
+#define QUIN_XLSX_SYMBOL(Name) &&Found(Library, #Name, R.Api.Name, R.Why)
     R.Ok = true QUIN_XLSX_FUNCTIONS(QUIN_XLSX_SYMBOL);
 #undef QUIN_XLSX_SYMBOL
     return R;

@@ -610,38 +610,7 @@ void DecodeToArray(TPelColBlock& B, std::span<T> Out) {
     pelcodes::DecodeIndexValues<T>(IndexBits(B.Compression), IndexCodes(B, N), Dict, Out);
 }
 
-}  // namespace
-
-namespace {
-// After decoding a block read in place. A file that was cut short meanwhile read zeros where
-// it ended: what was decoded from it is refused. Else the pages read are let go: decoded, they
-// are not read again.
-void FinishInPlace(const TPelColBlock& B) {
-  if (!B.Mapping) return;
-  if (B.Mapping->Damaged()) throw EPelDamagedData("the file was cut short while it was read");
-  B.Mapping->Release();
-}
-
-int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs);
-}  // namespace
-
-void DecodeColumnBytes(TPelColBlock& Block, std::span<uint8_t> Buffer) {
-  DecodeToArray<uint8_t>(Block, Buffer);
-  FinishInPlace(Block);
-}
-
-void DecodeColumnDoubles(TPelColBlock& Block, std::span<double> Values) {
-  DecodeToArray<double>(Block, Values);
-  FinishInPlace(Block);
-}
-
-int DecodeColumnRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
-  const int N = DecodeRuns(B, Runs);
-  FinishInPlace(B);
-  return N;
-}
-
-namespace {
+// The runs of a block (DecodeColumnRuns before the block is let go).
 int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
   const int N = CheckBlock(B, Runs.size());
   if (B.Kind == kPelColBlockPlain) {
@@ -664,7 +633,33 @@ int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
   pelcodes::DecodeIndexRuns(IndexBits(B.Compression), IndexCodes(B, N), Dict, Runs);
   return N;
 }
+
+// After decoding a block read in place. A file that was cut short meanwhile read zeros where
+// it ended: what was decoded from it is refused. Else the pages read are let go: decoded, they
+// are not read again.
+void FinishInPlace(const TPelColBlock& B) {
+  if (!B.Mapping) return;
+  if (B.Mapping->Damaged()) throw EPelDamagedData("the file was cut short while it was read");
+  B.Mapping->Release();
+}
+
 }  // namespace
+
+void DecodeColumnBytes(TPelColBlock& Block, std::span<uint8_t> Buffer) {
+  DecodeToArray<uint8_t>(Block, Buffer);
+  FinishInPlace(Block);
+}
+
+void DecodeColumnDoubles(TPelColBlock& Block, std::span<double> Values) {
+  DecodeToArray<double>(Block, Values);
+  FinishInPlace(Block);
+}
+
+int DecodeColumnRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
+  const int N = DecodeRuns(B, Runs);
+  FinishInPlace(B);
+  return N;
+}
 
 namespace {
 // The record count of a buffer, which a block header is checked against.
