@@ -34,7 +34,11 @@ void TuneHeapForOneRun(size_t Room) {
   // whole 2 MiB pages with huge pages (transparent huge pages in "madvise" mode), one fault
   // per 2 MiB. Large blocks come from this heap rather than from mappings of their own, and
   // what is freed stays for the next table instead of going back to the system and faulting
-  // in again. What is used stays about what it was; the room is address space only.
+  // in again. What is used stays about what it was; the room is address space only. The heap
+  // does not start on a 2 MiB boundary: below the first one (up to 2 MiB, as the start falls)
+  // it can only have small pages, which the first small blocks of every run fill, a fault per
+  // page, some hundreds, the most of a run's faults. Those pages are made present at once, in
+  // one call.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most glibc takes
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_TOP_PAD, static_cast<int>(std::min<size_t>(Room, 1u << 30)));
@@ -42,12 +46,19 @@ void TuneHeapForOneRun(size_t Room) {
   // A block that grows the heap by the pad, freed at once (volatile: the compiler may not
   // leave the pair out).
   void* volatile Grow = malloc(1 << 20);
+  // Where it was placed is where the heap's free room began: the next blocks go there.
+  auto* const Top = static_cast<char*>(Grow);
   free(Grow);
   auto* const After = static_cast<char*>(sbrk(0));
   constexpr uintptr_t Huge = uintptr_t(2) << 20;
   char* const First = Before + (Huge - reinterpret_cast<uintptr_t>(Before) % Huge) % Huge;
   char* const Last = After - reinterpret_cast<uintptr_t>(After) % Huge;
   if (Last > First) madvise(First, static_cast<size_t>(Last - First), MADV_HUGEPAGE);
+  const long Page = sysconf(_SC_PAGESIZE);
+  if (Page <= 0) return;
+  char* const From = Top - reinterpret_cast<uintptr_t>(Top) % static_cast<uintptr_t>(Page);
+  if (Top && First > From && First <= After)
+    madvise(From, static_cast<size_t>(First - From), MADV_POPULATE_WRITE);
 }
 
 }  // namespace quin

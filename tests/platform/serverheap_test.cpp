@@ -1,0 +1,47 @@
+#include "platform/serverheap.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+namespace quin {
+namespace {
+
+// A program that computes once: the part of its heap below the first 2 MiB boundary, where
+// huge pages cannot be, is present before its first blocks are placed there (they would fault
+// in a page at a time).
+TEST(ServerHeapDeathTest, OneRunHeapHasItsSmallPagesPresent) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' heap is not the C library's";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  EXPECT_EXIT(
+      {
+        TuneHeapForOneRun(size_t(64) << 20);
+        // The next block goes where the heap's free room begins.
+        const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto At = reinterpret_cast<uintptr_t>(std::malloc(56));
+        const uintptr_t From = At - At % Page;
+        const uintptr_t To = (At | ((uintptr_t(2) << 20) - 1)) + 1;
+        std::vector<unsigned char> Present((To - From) / Page);
+        if (mincore(reinterpret_cast<void*>(From), To - From, Present.data()) != 0) std::exit(2);
+        const auto Missing = std::count_if(Present.begin(), Present.end(),
+                                           [](unsigned char P) { return (P & 1) == 0; });
+        if (Missing > 0) {
+          std::cerr << Missing << " of " << Present.size() << " pages not present\n";
+          std::exit(1);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+}  // namespace
+}  // namespace quin
