@@ -32,11 +32,14 @@ class TMappedFile {
   // True once a page of the mapping was read past the file's end: the file was cut short
   // after it was mapped, and zeros were read instead of it.
   bool Damaged() const;
-  // Lets the process's memory go of the pages read so far: the file stays in the system's
-  // cache, and a later read maps its pages again. Without it every page read (and the pages
-  // the system maps along with it) would count in the process's memory for as long as the file
-  // is open.
-  void Release() const;
+  // Lets the process's memory go of the pages of Part (bytes of this mapping) and of those the
+  // system maps along with a read of them (within 64 KiB): the file stays in the system's
+  // cache, and a later read maps its pages again. Without it every page read would count in
+  // the process's memory for as long as the file is open.
+  void Release(std::span<const uint8_t> Part) const;
+  // Makes the pages of Part (bytes of this mapping) present in one call, where reading them
+  // would fault every few pages; a page that cannot be read is left to fault as before.
+  void Prefault(std::span<const uint8_t> Part) const;
 
   // Mappings the guard watches at once.
   static constexpr int kMaxMappings = 1024;

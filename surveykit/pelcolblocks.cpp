@@ -267,6 +267,7 @@ void ReadColumnBlock(TStream& Stream, TPelColBlock& Block, int RecordCount) {
     const std::span<const uint8_t> All = M->Bytes();
     if (Pos >= 0 && static_cast<uint64_t>(Pos) <= All.size() && Size <= All.size() - Pos) {
       Block.Mapped = All.subspan(static_cast<size_t>(Pos), Size);
+      M->Prefault(Block.Mapped);
       Block.Mapping = std::move(M);
       Stream.Seek(static_cast<int64_t>(Size), TSeekOrigin::soCurrent);
       return;
@@ -640,7 +641,7 @@ int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
 void FinishInPlace(const TPelColBlock& B) {
   if (!B.Mapping) return;
   if (B.Mapping->Damaged()) throw EPelDamagedData("the file was cut short while it was read");
-  B.Mapping->Release();
+  B.Mapping->Release(B.Mapped);
 }
 
 }  // namespace

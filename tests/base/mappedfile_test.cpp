@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/support/tempfolder.h"
@@ -47,11 +49,55 @@ TEST(MappedFile, ReleasedPagesReadTheFileAgain) {
   ASSERT_TRUE(M);
   const std::span<const uint8_t> B = M->Bytes();
   for (int P = 0; P < 4; ++P) EXPECT_EQ(B[P * TPagedFile::kPage], P + 1);
-  M->Release();
+  M->Release(B);
   for (int P = 0; P < 4; ++P) {
     EXPECT_EQ(B[P * TPagedFile::kPage + 1], P + 1);
     EXPECT_EQ(B[(P + 1) * TPagedFile::kPage - 101], P + 1);
   }
+  EXPECT_FALSE(M->Damaged());
+}
+
+// The bytes of the mapping that starts at Begin the process has present (its Rss).
+int64_t PresentBytes(const void* Begin) {
+  std::ostringstream Head;
+  Head << std::hex << reinterpret_cast<uintptr_t>(Begin) << '-';
+  std::ifstream Maps("/proc/self/smaps");
+  bool In = false;
+  for (std::string Line; std::getline(Maps, Line);) {
+    if (Line.starts_with(Head.str())) In = true;
+    if (In && Line.starts_with("Rss:")) return std::stoll(Line.substr(4)) * 1024;
+  }
+  return -1;
+}
+
+TEST(MappedFile, PrefaultedPagesArePresentAndReleasedOnesGo) {
+  constexpr int Pages = 64;
+  constexpr int64_t Size = Pages * TPagedFile::kPage;
+  TPagedFile F(Pages);
+  auto M = TMappedFile::Map(F.Fd, Size);
+  ASSERT_TRUE(M);
+  const std::span<const uint8_t> B = M->Bytes();
+  ASSERT_EQ(PresentBytes(B.data()), 0);
+  M->Prefault(B.subspan(static_cast<size_t>(8 * TPagedFile::kPage) + 5, 10));  // one page
+  // The system may map the pages around it too, as for a read.
+  const int64_t One = PresentBytes(B.data());
+  if (One == 0) GTEST_SKIP() << "the system cannot populate mappings";
+  EXPECT_LE(One, int64_t(64) << 10);
+  M->Prefault(B);
+  EXPECT_EQ(PresentBytes(B.data()), Size);
+  // A part outside the mapping changes nothing.
+  const std::string Elsewhere(100, 'x');
+  const std::span<const uint8_t> Outside(reinterpret_cast<const uint8_t*>(Elsewhere.data()), 100);
+  M->Prefault(Outside);
+  M->Release(Outside);
+  EXPECT_EQ(PresentBytes(B.data()), Size);
+  // The 64 KiB around a released page go with it; the rest stays.
+  M->Release(B.subspan(static_cast<size_t>(30 * TPagedFile::kPage) + 1, 1));
+  EXPECT_EQ(PresentBytes(B.data()), Size - (int64_t(64) << 10));
+  EXPECT_EQ(B[30 * TPagedFile::kPage + 1], 31);
+  M->Release(B);
+  EXPECT_EQ(PresentBytes(B.data()), 0);
+  for (int P = 0; P < Pages; ++P) EXPECT_EQ(B[P * TPagedFile::kPage], P + 1);
   EXPECT_FALSE(M->Damaged());
 }
 
