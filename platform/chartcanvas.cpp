@@ -5,9 +5,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -37,45 +41,60 @@ TFamily FamilyOf(std::string_view Name) {
 }
 
 // The faces of the three families in their four styles (regular, bold, italic, bold italic),
-// made once per process from the families' font files, the files fontconfig chooses for them.
+// each made at its first use from its family's font file, the file fontconfig chooses for it.
 // Choosing through fontconfig would read its whole configuration (some hundred files) at the
 // first text: about 2 ms of system and 3 ms of processor time at every start of the report
-// tool and of the server. The faces live as long as the process.
-struct TFaces {
-  FT_Library Library = nullptr;
-  cairo_font_face_t* Face[kFamilyCount][4] = {};
-};
-
+// tool and of the server. A chart draws with two or three of the twelve faces: the others'
+// files are never opened. The faces live as long as the process.
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/liberation2/";
 constexpr const char* kFileFamilies[kFamilyCount] = {"LiberationSans", "LiberationSerif",
                                                      "LiberationMono"};
 constexpr const char* kFileStyles[4] = {"Regular", "Bold", "Italic", "BoldItalic"};
 
+std::string FacePath(int Family, int Style) {
+  return std::string(kFontDir) + kFileFamilies[Family] + "-" + kFileStyles[Style] + ".ttf";
+}
+
+struct TFaceSlot {
+  std::atomic<bool> Tried{false};  // made, or found not to be made: Face stays as it is
+  cairo_font_face_t* Face = nullptr;
+};
+
+// FreeType's library is not safe for faces made side by side: they are made under the lock.
+struct TFaces {
+  std::mutex Lock;
+  FT_Library Library = nullptr;
+  bool LibraryTried = false;
+  TFaceSlot Slot[kFamilyCount][4];
+};
+
 void DoneFace(void* Face) { FT_Done_Face(static_cast<FT_Face>(Face)); }
 
-const TFaces& Faces() {
-  static const TFaces F = [] {
-    TFaces R;
-    if (FT_Init_FreeType(&R.Library) != 0) return TFaces{};
+// The face of Family in Style, null when its file cannot be read.
+cairo_font_face_t* FaceOf(int Family, int Style) {
+  static TFaces F;
+  TFaceSlot& S = F.Slot[Family][Style];
+  if (S.Tried.load(std::memory_order_acquire)) return S.Face;
+  const std::lock_guard<std::mutex> G(F.Lock);
+  if (S.Tried.load(std::memory_order_relaxed)) return S.Face;
+  if (!F.LibraryTried) {
+    F.LibraryTried = true;
+    if (FT_Init_FreeType(&F.Library) != 0) F.Library = nullptr;
+  }
+  FT_Face Face = nullptr;
+  if (F.Library && FT_New_Face(F.Library, FacePath(Family, Style).c_str(), 0, &Face) == 0) {
     static const cairo_user_data_key_t kFaceKey{};
-    for (int Fam = 0; Fam < kFamilyCount; ++Fam)
-      for (int Style = 0; Style < 4; ++Style) {
-        const std::string Path =
-            std::string(kFontDir) + kFileFamilies[Fam] + "-" + kFileStyles[Style] + ".ttf";
-        FT_Face Face = nullptr;
-        if (FT_New_Face(R.Library, Path.c_str(), 0, &Face) != 0) continue;
-        cairo_font_face_t* C = cairo_ft_font_face_create_for_ft_face(Face, 0);
-        if (cairo_font_face_status(C) != CAIRO_STATUS_SUCCESS ||
-            cairo_font_face_set_user_data(C, &kFaceKey, Face, DoneFace) != CAIRO_STATUS_SUCCESS) {
-          cairo_font_face_destroy(C);
-          FT_Done_Face(Face);
-          continue;
-        }
-        R.Face[Fam][Style] = C;
-      }
-    return R;
-  }();
-  return F;
+    cairo_font_face_t* C = cairo_ft_font_face_create_for_ft_face(Face, 0);
+    if (cairo_font_face_status(C) != CAIRO_STATUS_SUCCESS ||
+        cairo_font_face_set_user_data(C, &kFaceKey, Face, DoneFace) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(C);
+      FT_Done_Face(Face);
+    } else {
+      S.Face = C;
+    }
+  }
+  S.Tried.store(true, std::memory_order_release);
+  return S.Face;
 }
 
 bool IsContinuation(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
@@ -195,15 +214,15 @@ void TCanvas::Line(double X1, double Y1, double X2, double Y2) {
 }
 
 bool TCanvas::FacesFromFiles() {
-  for (const auto& Family : Faces().Face)
-    for (const cairo_font_face_t* Face : Family)
-      if (!Face) return false;
+  for (int Family = 0; Family < kFamilyCount; ++Family)
+    for (int Style = 0; Style < 4; ++Style)
+      if (access(FacePath(Family, Style).c_str(), R_OK) != 0) return false;
   return true;
 }
 
 void TCanvas::SetFont(const TChartFont& Font) {
   const TFamily Family = FamilyOf(Font.Name);
-  if (cairo_font_face_t* Face = Faces().Face[Family][(Font.Bold ? 1 : 0) + (Font.Italic ? 2 : 0)])
+  if (cairo_font_face_t* Face = FaceOf(Family, (Font.Bold ? 1 : 0) + (Font.Italic ? 2 : 0)))
     cairo_set_font_face(FCr, Face);
   else
     cairo_select_font_face(FCr, kFamilyNames[Family],

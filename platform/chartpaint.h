@@ -51,8 +51,9 @@ class TCanvas {
   // Text in a font: measurement and drawing. Angle is counter-clockwise in degrees; the
   // alignments refer to the text's own (rotated) box.
   void SetFont(const TChartFont& Font);
-  // True when every face SetFont can choose comes from its font file; false when some are left
-  // to cairo's font selection through fontconfig.
+  // True when the font file of every face SetFont can choose can be read (each face is made
+  // from its file at its first use); false when some are left to cairo's font selection
+  // through fontconfig.
   static bool FacesFromFiles();
   double TextWidth(std::string_view Text);
   double LineHeight() const { return FLineHeight; }
