@@ -9,7 +9,8 @@
 //   - rows of answers over several columns (three responses, two columns each) x 6 columns;
 //   - a 12 x 6 column-percent table under a target-group layer of five conditions;
 //   - a wide column-percent table, 200 rows x 50 columns (10,000 cells), where the fixed cost
-//     of each cell shows.
+//     of each cell shows; beside it the least any calculation of its cells costs (clearing and
+//     writing every cell's results, nothing planned or counted: cells_floor_ms).
 // The survey is written once per size and read from memory; its columns are decoded, and the
 // layer's mask made, by the first table.
 #include <benchmark/benchmark.h>
@@ -396,6 +397,24 @@ void BM_EngineWideTable(benchmark::State& State) {
     benchmark::DoNotOptimize(Total.data());
   });
   Report(State, T, Yard, Apart);
+  // The least any calculation of these cells does: clearing each cell's results and writing
+  // them from its sums (here the same sums for every cell), nothing planned or counted.
+  TPelResManager Mgr(&T.S, T.S.DataBasedOnList->GetItem(0));
+  const TPelFormula F = T.Cells[0]->Formula();
+  TPelCellSums S;
+  S.RowBaseAllA = S.RowBaseA = S.ColBaseAllA = S.ColBaseA = 2000;
+  S.RowBaseW = S.ColBaseW = 2500;
+  S.CellA = 10;
+  S.CellW = 12.5;
+  S.LayerKeptA = static_cast<int64_t>(N);
+  S.LayerKeptW = 1.25 * static_cast<double>(N);
+  State.counters["cells_floor_ms"] = BestMs([&] {
+    for (auto& C : T.Cells) {
+      C->ClearResults(&Mgr);
+      C->ComputeFromSums(F, S, 0, 0, false, true);
+      C->FinalValue(F);
+    }
+  });
 }
 BENCHMARK(BM_EngineWideTable)
     ->Arg(100000)
