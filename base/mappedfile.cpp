@@ -102,34 +102,35 @@ TMappedFile::~TMappedFile() {
 namespace {
 
 // The pages of the mapping Data..Data + Size that hold Part, widened on each side to a
-// multiple of Align (a power of two) in the address space, and kept within the mapping. Empty
-// when Part is not in the mapping.
-std::pair<uintptr_t, uintptr_t> PagesOf(const uint8_t* Data, size_t Size,
-                                        std::span<const uint8_t> Part, uintptr_t Align) {
+// multiple of Align (a power of two) in the address space, and kept within the mapping: their
+// offset in the mapping and their length (0 when Part is not in the mapping).
+std::pair<size_t, size_t> PagesOf(const uint8_t* Data, size_t Size, std::span<const uint8_t> Part,
+                                  uintptr_t Align) {
   const auto Start = reinterpret_cast<uintptr_t>(Data);
   const auto Begin = reinterpret_cast<uintptr_t>(Part.data());
   if (Part.empty() || Begin < Start || Begin - Start >= Size ||
       Part.size() > Size - (Begin - Start))
     return {0, 0};
   const uintptr_t End = Begin + Part.size();
-  return {std::max(Start, Begin & ~(Align - 1)),
-          std::min(Start + Size, End + (Align - 1 - (End - 1) % Align))};
+  const uintptr_t From = std::max(Start, Begin & ~(Align - 1));
+  const uintptr_t To = std::min(Start + Size, End + (Align - 1 - (End - 1) % Align));
+  return {From - Start, To - From};
 }
 
 }  // namespace
 
 void TMappedFile::Prefault(std::span<const uint8_t> Part) const {
-  const auto [From, To] = PagesOf(FData, FSize, Part, PageSize);
+  const auto [Offset, Length] = PagesOf(FData, FSize, Part, PageSize);
   // Systems before Linux 5.14 refuse the advice, and a file cut short fails it: either way
   // the pages fault in as they are read.
-  if (To > From) madvise(reinterpret_cast<void*>(From), To - From, MADV_POPULATE_READ);
+  if (Length > 0) madvise(const_cast<uint8_t*>(FData) + Offset, Length, MADV_POPULATE_READ);
 }
 
 void TMappedFile::Release(std::span<const uint8_t> Part) const {
   // A read fault maps the pages around it, within the aligned 64 KiB that holds it.
   constexpr uintptr_t kAround = 64 << 10;
-  const auto [From, To] = PagesOf(FData, FSize, Part, std::max(kAround, PageSize));
-  if (To > From) madvise(reinterpret_cast<void*>(From), To - From, MADV_DONTNEED);
+  const auto [Offset, Length] = PagesOf(FData, FSize, Part, std::max(kAround, PageSize));
+  if (Length > 0) madvise(const_cast<uint8_t*>(FData) + Offset, Length, MADV_DONTNEED);
 }
 
 bool TMappedFile::Damaged() const { return Watched[FSlot].Damaged.load(std::memory_order_acquire); }
