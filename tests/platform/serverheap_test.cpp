@@ -20,6 +20,15 @@ TEST(ServerHeapDeathTest, OneRunHeapHasItsSmallPagesPresent) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' heap is not the C library's";
 #else
+  {
+    // A system before Linux 5.14 cannot make pages present on request.
+    const auto Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* Probe = mmap(nullptr, Page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(Probe, MAP_FAILED);
+    const bool Can = madvise(Probe, Page, MADV_POPULATE_WRITE) == 0;
+    munmap(Probe, Page);
+    if (!Can) GTEST_SKIP() << "the system cannot make pages present on request";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
   EXPECT_EXIT(
       {
