@@ -36,7 +36,7 @@ const TIcu& Icu() {
   static const TIcu Api = [] {
     TIcu A;
     // The collation library brings the common one it needs; the lookups search both.
-    void* L = dlopen("libicui18n.so." U_ICU_VERSION_SHORT, RTLD_NOW | RTLD_LOCAL);
+    void* L = OpenLibrary("libicui18n.so." U_ICU_VERSION_SHORT);
     if (!L) return A;
     A.Loaded = LibrarySymbol(L, QUIN_ICU_NAME(ucol_open), A.Open) &&
                LibrarySymbol(L, QUIN_ICU_NAME(ucol_close), A.Close) &&

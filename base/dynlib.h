@@ -4,7 +4,20 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace quin {
+
+// The library Name (a file name the loader finds, such as "libcurl.so.4"), loaded with its
+// symbols kept to itself; null when it cannot be, and then Why (when given) says so and why.
+inline void* OpenLibrary(const char* Name, std::string* Why = nullptr) {
+  void* Library = dlopen(Name, RTLD_NOW | RTLD_LOCAL);
+  if (!Library && Why) {
+    const char* E = dlerror();
+    *Why = std::string(Name) + " is not loaded: " + (E ? E : "?");
+  }
+  return Library;
+}
 
 // Sets Fn to the function Name of Library; false (Fn null) when the library lacks it.
 template <class F>

@@ -41,12 +41,10 @@ struct TCurl {
 const TCurl& Curl() {
   static const TCurl Api = [] {
     TCurl A;
-    void* L = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    std::string Why;
+    void* L = OpenLibrary("libcurl.so.4", &Why);
     if (!L) {
-      const char* Why = dlerror();
-      Log(TLogLevel::Error,
-          std::string("addresses cannot be probed: libcurl.so.4 is not loaded: ") +
-              (Why ? Why : "?"));
+      Log(TLogLevel::Error, "addresses cannot be probed: " + Why);
       return A;
     }
     A.Loaded = LibrarySymbol(L, "curl_global_init", A.GlobalInit) &&

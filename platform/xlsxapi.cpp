@@ -23,12 +23,8 @@ bool Found(void* Library, const char* Name, F& Fn, std::string& Why) {
 const TLoaded& Loaded() {
   static const TLoaded L = [] {
     TLoaded R;
-    void* Library = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!Library) {
-      const char* E = dlerror();
-      R.Why = std::string("libxlsxwriter.so.4 is not loaded: ") + (E ? E : "?");
-      return R;
-    }
+    void* Library = OpenLibrary("libxlsxwriter.so.4", &R.Why);
+    if (!Library) return R;
 #define QUIN_XLSX_SYMBOL(Name) &&Found(Library, #Name, R.Api.Name, R.Why)
     R.Ok = true QUIN_XLSX_FUNCTIONS(QUIN_XLSX_SYMBOL);
 #undef QUIN_XLSX_SYMBOL
