@@ -1,6 +1,7 @@
 #include "analysis/pelcasekeys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quin {
@@ -16,12 +17,27 @@ size_t TPelLutTable::THash::operator()(const TPelLut& Lut) const {
 }
 
 uint32_t TPelLutTable::Add(const TPelLut& Lut) {
-  auto It = FIndex.find(Lut);
-  if (It != FIndex.end()) return It->second;
-  const auto Id = static_cast<uint32_t>(FLuts.size());
-  FLuts.push_back(Lut);
-  FIndex.emplace(Lut, Id);
-  return Id;
+  if (2 * (FLuts.size() + 1) > FSlots.size()) {
+    // Twice the places, every table placed again.
+    FSlots.assign(std::max<size_t>(64, 2 * FSlots.size()), 0);
+    const size_t Mask = FSlots.size() - 1;
+    for (size_t Id = 0; Id < FLuts.size(); ++Id) {
+      size_t H = THash()(FLuts[Id]);
+      while (FSlots[H & Mask] != 0) ++H;
+      FSlots[H & Mask] = static_cast<uint32_t>(Id + 1);
+    }
+  }
+  const size_t Mask = FSlots.size() - 1;
+  for (size_t H = THash()(Lut);; ++H) {
+    uint32_t& Slot = FSlots[H & Mask];
+    if (Slot == 0) {
+      const auto Id = static_cast<uint32_t>(FLuts.size());
+      FLuts.push_back(Lut);
+      Slot = Id + 1;
+      return Id;
+    }
+    if (FLuts[Slot - 1] == Lut) return Slot - 1;
+  }
 }
 
 uint32_t TPelLutTable::And(uint32_t A, uint32_t B) {
@@ -151,8 +167,16 @@ void TPelKeyMatcher::ByByte(std::vector<TPart>& Parts) const {
     // the bytes its table passes.
     std::array<std::vector<int>, 256> Of;
     for (const auto& [Key, Lut] : Lits)
-      for (size_t B = 0; B < 256; ++B)
-        if ((*Lut)[B]) Of[B].push_back(Key);
+      for (size_t W = 0; W < 256; W += sizeof(uint64_t)) {
+        // Eight bytes at a time: most tables pass a few bytes.
+        uint64_t Word;
+        std::memcpy(&Word, Lut->data() + W, sizeof Word);
+        while (Word != 0) {
+          const int Byte = std::countr_zero(Word) / 8;
+          Of[W + static_cast<size_t>(Byte)].push_back(Key);
+          Word &= ~(uint64_t{0xFF} << (8 * Byte));
+        }
+      }
     // The distinct sets numbered in the order of the bytes.
     std::map<std::vector<int>, int> Index;
     for (size_t B = 0; B < 256; ++B) {

@@ -33,8 +33,10 @@ class TPelLutTable {
     size_t operator()(const TPelLut& Lut) const;
   };
   std::vector<TPelLut> FLuts;
-  // A table's literals add a few tables each, most of them known already.
-  std::unordered_map<TPelLut, uint32_t, THash> FIndex;
+  // A table's literals add a few tables each, most of them known already: the tables' numbers
+  // placed by their hashes (each number plus one; 0 an empty place), at most half the places
+  // taken.
+  std::vector<uint32_t> FSlots;
   // The joins made so far: a table's keys join the same two tables again and again.
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> FAnds;
 };

@@ -1074,10 +1074,16 @@ int TTableCalc::ClassOf(TPelRes& Cell, const TCellElems& R) {
 int TTableCalc::FindLine(int Class, int Side, const uint32_t* First, const uint32_t* Last) const {
   if (First == Last) return Classes[static_cast<size_t>(Class)].Empty[Side];
   const auto N = static_cast<size_t>(Last - First);
+  // A side has a few elements: they are compared one by one.
+  auto Same = [First, Last](const uint32_t* Other) {
+    for (const uint32_t* P = First; P != Last; ++P, ++Other)
+      if (*P != *Other) return false;
+    return true;
+  };
   for (int L = Elems[Last[-1]].Lines; L >= 0; L = Lines[static_cast<size_t>(L)].Next) {
     const TLine& Line = Lines[static_cast<size_t>(L)];
     if (Line.Class == Class && Line.Side == Side && Line.ElemLast - Line.ElemFirst == N &&
-        std::equal(First, Last, LineElems.begin() + Line.ElemFirst))
+        Same(LineElems.data() + Line.ElemFirst))
       return L;
   }
   return -1;
@@ -1614,28 +1620,36 @@ struct TBinRead {
 template <size_t NReads, bool WithLayer>
 void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, TBinAcc* H,
                 const uint8_t* LayerBytes, TPelLayerSum* Layer) {
+  // The first read's offsets are taken as the bins' addresses, the others' in bytes.
+  struct TFirstRead {
+    const uint8_t* Arr;
+    std::array<char*, 256> At;
+  };
   struct TByteRead {
     const uint8_t* Arr;
     std::array<uint64_t, 256> Off;
   };
-  std::array<TByteRead, NReads> R;
-  for (size_t J = 0; J < NReads; ++J) {
-    R[J].Arr = Reads[J].Arr;
-    for (size_t B = 0; B < 256; ++B) R[J].Off[B] = uint64_t{Reads[J].Off[B]} * sizeof(TBinAcc);
-  }
   char* const Base = reinterpret_cast<char*>(H);
-  auto At = [Base](uint64_t Bytes) -> TBinPair& {
-    return reinterpret_cast<TBinAcc*>(Base + Bytes)->AW;
-  };
+  TFirstRead R0{Reads[0].Arr, {}};
+  for (size_t B = 0; B < 256; ++B) R0.At[B] = Base + uint64_t{Reads[0].Off[B]} * sizeof(TBinAcc);
+  std::array<TByteRead, NReads - 1> R;
+  for (size_t J = 1; J < NReads; ++J) {
+    R[J - 1].Arr = Reads[J].Arr;
+    for (size_t B = 0; B < 256; ++B) R[J - 1].Off[B] = uint64_t{Reads[J].Off[B]} * sizeof(TBinAcc);
+  }
+  auto At = [](char* Bin) -> TBinPair& { return reinterpret_cast<TBinAcc*>(Bin)->AW; };
   const TBinPair Ones{1, 1};
   TPelLayerSum Sum;
   size_t I = 0;
   for (; I + 8 <= N; I += 8) {
-    std::array<uint64_t, NReads> Word;
-    for (size_t J = 0; J < NReads; ++J) std::memcpy(&Word[J], R[J].Arr + I, sizeof(uint64_t));
+    uint64_t Word0;
+    std::memcpy(&Word0, R0.Arr + I, sizeof Word0);
+    std::array<uint64_t, NReads - 1> Word;
+    for (size_t J = 0; J + 1 < NReads; ++J) std::memcpy(&Word[J], R[J].Arr + I, sizeof(uint64_t));
     for (size_t K = 0; K < 8; K += 2) {
-      uint64_t First = 0, Second = 0;
-      for (size_t J = 0; J < NReads; ++J) {
+      char* First = R0.At[(Word0 >> (8 * K)) & 0xFF];
+      char* Second = R0.At[(Word0 >> (8 * K + 8)) & 0xFF];
+      for (size_t J = 0; J + 1 < NReads; ++J) {
         First += R[J].Off[(Word[J] >> (8 * K)) & 0xFF];
         Second += R[J].Off[(Word[J] >> (8 * K + 8)) & 0xFF];
       }
@@ -1647,7 +1661,7 @@ void CountReads(const std::vector<TBinRead>& Reads, size_t N, const double* W, T
     if constexpr (WithLayer) Sum.AddEight(LayerBytes + I, W + I);
   }
   for (; I < N; ++I) {
-    uint64_t Bin = 0;
+    char* Bin = R0.At[R0.Arr[I]];
     for (const TByteRead& X : R) Bin += X.Off[X.Arr[I]];
     At(Bin) += TBinPair{1, W[I]};
     if constexpr (WithLayer) Sum.AddOne(LayerBytes[I], W[I]);
