@@ -17,27 +17,12 @@ size_t TPelLutTable::THash::operator()(const TPelLut& Lut) const {
 }
 
 uint32_t TPelLutTable::Add(const TPelLut& Lut) {
-  if (2 * (FLuts.size() + 1) > FSlots.size()) {
-    // Twice the places, every table placed again.
-    FSlots.assign(std::max<size_t>(64, 2 * FSlots.size()), 0);
-    const size_t Mask = FSlots.size() - 1;
-    for (size_t Id = 0; Id < FLuts.size(); ++Id) {
-      size_t H = THash()(FLuts[Id]);
-      while (FSlots[H & Mask] != 0) ++H;
-      FSlots[H & Mask] = static_cast<uint32_t>(Id + 1);
-    }
-  }
-  const size_t Mask = FSlots.size() - 1;
-  for (size_t H = THash()(Lut);; ++H) {
-    uint32_t& Slot = FSlots[H & Mask];
-    if (Slot == 0) {
-      const auto Id = static_cast<uint32_t>(FLuts.size());
-      FLuts.push_back(Lut);
-      Slot = Id + 1;
-      return Id;
-    }
-    if (FLuts[Slot - 1] == Lut) return Slot - 1;
-  }
+  return FIndex.FindOrAdd(
+      THash()(Lut), [&](uint32_t Id) { return FLuts[Id] == Lut; },
+      [&] {
+        FLuts.push_back(Lut);
+        return static_cast<uint32_t>(FLuts.size() - 1);
+      });
 }
 
 uint32_t TPelLutTable::And(uint32_t A, uint32_t B) {
@@ -72,8 +57,8 @@ size_t TPelKeyTable::THash::operator()(const std::vector<TPelLit>& Lits) const {
 }
 
 TPelKeyTable::TPelKeyTable(TPelLutTable& Luts) : FLuts(Luts) {
-  FKeys.emplace_back();
-  FIndex.emplace(std::vector<TPelLit>(), 0);
+  std::vector<TPelLit> None;
+  Intern(None);
 }
 
 int TPelKeyTable::Intern(std::vector<TPelLit>& Lits) {
@@ -87,12 +72,12 @@ int TPelKeyTable::Intern(std::vector<TPelLit>& Lits) {
       Lits[Out++] = Lits[I];
   }
   Lits.resize(Out);
-  auto It = FIndex.find(Lits);
-  if (It != FIndex.end()) return It->second;
-  const int Id = static_cast<int>(FKeys.size());
-  FKeys.push_back(Lits);
-  FIndex.emplace(Lits, Id);
-  return Id;
+  return static_cast<int>(FIndex.FindOrAdd(
+      THash()(Lits), [&](uint32_t Id) { return FKeys[Id] == Lits; },
+      [&] {
+        FKeys.push_back(Lits);
+        return static_cast<uint32_t>(FKeys.size() - 1);
+      }));
 }
 
 TPelKeyMatcher::TPelKeyMatcher(const TPelKeyTable& Keys, const TPelLutTable& Luts,

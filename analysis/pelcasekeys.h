@@ -9,9 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "base/idindex.h"
 
 namespace quin {
 
@@ -33,10 +34,8 @@ class TPelLutTable {
     size_t operator()(const TPelLut& Lut) const;
   };
   std::vector<TPelLut> FLuts;
-  // A table's literals add a few tables each, most of them known already: the tables' numbers
-  // placed by their hashes (each number plus one; 0 an empty place), at most half the places
-  // taken.
-  std::vector<uint32_t> FSlots;
+  // A table's literals add a few tables each, most of them known already.
+  TIdIndex FIndex;
   // The joins made so far: a table's keys join the same two tables again and again.
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> FAnds;
 };
@@ -63,8 +62,8 @@ class TPelKeyTable {
   };
   TPelLutTable& FLuts;
   std::vector<std::vector<TPelLit>> FKeys;
-  // A table calculation interns a few keys per cell, most of them known already.
-  std::unordered_map<std::vector<TPelLit>, int, THash> FIndex;
+  // A table calculation interns a few keys per line, most of them known already.
+  TIdIndex FIndex;
 };
 
 // A subset of an axis's keys (local numbers 0..n-1), to be found by the bytes of the arrays
