@@ -81,6 +81,7 @@
 #include "analysis/pelresmedia.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/peluserdef.h"
+#include "base/idindex.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimresponses.h"
 #include "surveykit/gimstat.h"
@@ -464,9 +465,10 @@ class TTableCalc {
   void FindSideKeys(const TCellSteps& C);
   // ---- The cells' elements, told once each, and the lines of the lined cells.
   std::vector<TElemInfo> Elems;
-  // Elems by the element's address: open addressing, at most half full.
-  std::vector<std::pair<const TPelResElem*, uint32_t>> ElemSlots;
+  // Elems by the element's address.
+  TIdIndex ElemIndex;
   uint32_t InfoOf(TPelResElem* Resolved);
+  uint32_t Told(TPelResElem* Resolved);
   // The element last told at each of the first places of a cell's row, column and layer lists,
   // with its info: the cells along a header line share most of their elements (a row's cells
   // its row elements, every cell the layer's), so a cell looks up only those that differ from
@@ -939,26 +941,8 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
   return Id;
 }
 
-uint32_t TTableCalc::InfoOf(TPelResElem* Resolved) {
-  if (2 * (Elems.size() + 1) > ElemSlots.size()) {
-    // Twice the places, every element placed again.
-    ElemSlots.assign(std::max<size_t>(64, 2 * ElemSlots.size()), {nullptr, 0});
-    const size_t Mask = ElemSlots.size() - 1;
-    for (uint32_t I = 0; I < Elems.size(); ++I) {
-      size_t H = static_cast<size_t>(
-          (reinterpret_cast<uintptr_t>(Elems[I].E) * 0x9E3779B97F4A7C15ull) >> 32);
-      while (ElemSlots[H & Mask].first) ++H;
-      ElemSlots[H & Mask] = {Elems[I].E, I};
-    }
-  }
-  const size_t Mask = ElemSlots.size() - 1;
-  size_t H =
-      static_cast<size_t>((reinterpret_cast<uintptr_t>(Resolved) * 0x9E3779B97F4A7C15ull) >> 32);
-  for (;; ++H) {
-    auto& [E, I] = ElemSlots[H & Mask];
-    if (E == Resolved) return I;
-    if (!E) break;
-  }
+// What the calculation needs to know of an element, told once.
+uint32_t TTableCalc::Told(TPelResElem* Resolved) {
   TElemInfo I;
   I.E = Resolved;
   const ClassInfo& K = Resolved->ClassType();
@@ -972,10 +956,14 @@ uint32_t TTableCalc::InfoOf(TPelResElem* Resolved) {
   I.Stat = K.InheritsFrom(TPelResStat::StaticClass());
   if (I.Stat)
     if (const auto* P = As<TPelParStats>(Resolved->GetPar())) I.Excl = P->ExcludeSysMis;
-  const auto Index = static_cast<uint32_t>(Elems.size());
   Elems.push_back(I);
-  ElemSlots[H & Mask] = {Resolved, Index};
-  return Index;
+  return static_cast<uint32_t>(Elems.size() - 1);
+}
+
+uint32_t TTableCalc::InfoOf(TPelResElem* Resolved) {
+  return ElemIndex.FindOrAdd(
+      static_cast<size_t>(reinterpret_cast<uintptr_t>(Resolved) * 0x9E3779B97F4A7C15ull),
+      [&](uint32_t Index) { return Elems[Index].E == Resolved; }, [&] { return Told(Resolved); });
 }
 
 bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
