@@ -8,6 +8,7 @@
 //   - means of a scale coded -2..2 by 12 rows x 6 columns;
 //   - rows of answers over several columns (three responses, two columns each) x 6 columns;
 //   - a 12 x 6 column-percent table under a target-group layer of five conditions;
+//   - a column-percent table of 36 rows x 12 columns (432 cells), a common crosstab;
 //   - a wide column-percent table, 200 rows x 50 columns (10,000 cells), where the fixed cost
 //     of each cell shows; beside it the least any calculation of its cells costs (clearing and
 //     writing every cell's results, nothing planned or counted: cells_floor_ms).
@@ -35,11 +36,13 @@ constexpr int kECols = 6;
 constexpr int kMulti = 6;    // columns m1..m6 of the answers over several columns
 constexpr int kWRows = 200;  // the wide table's row and column questions
 constexpr int kWCols = 50;
+constexpr int kCRows = 36;  // the crosstab's row and column questions
+constexpr int kCCols = 12;
 
 std::string EngineDefinition() {
   std::string S = BenchSurveyHead() + "def data\r\n";
   for (auto [ID, N] : {std::pair{"rq", kERows}, std::pair{"cq", kECols}, std::pair{"wr", kWRows},
-                       std::pair{"wc", kWCols}}) {
+                       std::pair{"wc", kWCols}, std::pair{"tr", kCRows}, std::pair{"tc", kCCols}}) {
     S += std::string("def question id = ") + ID + "; name = \"" + ID +
          "\"; def responseList column = " + ID + ";\r\n";
     for (int R = 1; R <= N; ++R)
@@ -64,6 +67,7 @@ struct TEngineColumns {
   std::vector<double> Rq, Cq, Sc, W;
   std::vector<std::vector<double>> M{kMulti};
   std::vector<double> Wr, Wc;  // the wide table's, drawn apart so the others stay as they were
+  std::vector<double> Tr, Tc;  // the crosstab's, drawn apart likewise
 };
 
 TEngineColumns EngineColumns(int N) {
@@ -80,6 +84,11 @@ TEngineColumns EngineColumns(int N) {
   for (int I = 0; I < N; ++I) {
     C.Wr.push_back(1.0 + GW() % kWRows);
     C.Wc.push_back(1.0 + GW() % kWCols);
+  }
+  std::mt19937 GT(13);
+  for (int I = 0; I < N; ++I) {
+    C.Tr.push_back(GT() % 25 == 0 ? kPelMissingDouble : 1.0 + GT() % kCRows);
+    C.Tc.push_back(1.0 + GT() % kCCols);
   }
   return C;
 }
@@ -102,6 +111,8 @@ std::string EngineSurveyBytes(const TEngineColumns& C) {
     for (int M = 0; M < kMulti; ++M) Col("m" + std::to_string(M + 1), C.M[M]);
     Col("wr", C.Wr);
     Col("wc", C.Wc);
+    Col("tr", C.Tr);
+    Col("tc", C.Tc);
     R.Waves.push_back(std::move(Wave));
   }
   return SurveyFileBytes(EngineDefinition(), {R});
@@ -109,7 +120,7 @@ std::string EngineSurveyBytes(const TEngineColumns& C) {
 
 // The byte columns the yardsticks read (255 missing; the scale shifted to 0..4).
 struct TBytes {
-  std::vector<uint8_t> Rq, Cq, Sc, Wr, Wc;
+  std::vector<uint8_t> Rq, Cq, Sc, Wr, Wc, Tr, Tc;
   std::vector<std::vector<uint8_t>> M{kMulti};
   std::vector<double> W;
 };
@@ -138,6 +149,8 @@ TEngineSurvey& EngineSurvey(int N) {
     for (int M = 0; M < kMulti; ++M) S.B.M[M].push_back(Byte(C.M[M][I], 0));
     S.B.Wr.push_back(Byte(C.Wr[I], 0));
     S.B.Wc.push_back(Byte(C.Wc[I], 0));
+    S.B.Tr.push_back(Byte(C.Tr[I], 0));
+    S.B.Tc.push_back(Byte(C.Tc[I], 0));
   }
   S.B.W = C.W;
   S.Bytes = EngineSurveyBytes(C);
@@ -366,6 +379,39 @@ void BM_EngineFiveConditionLayer(benchmark::State& State) {
   Report(State, T, Yard, Apart);
 }
 BENCHMARK(BM_EngineFiveConditionLayer)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
+
+// The crosstab: weighted counts of each of 36 row codes (a few respondents missing) by each
+// of 12 column codes, and the columns' totals, as column percentages.
+void BM_EngineCrosstab(benchmark::State& State) {
+  static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
+  TLangManagerBinding Binding(Lang.get());
+  TEngineSurvey& E = EngineSurvey(static_cast<int>(State.range(0)));
+  TEngineTable T(*E.Survey);
+  const std::vector<std::vector<TPelResElem*>> Rows = T.RowsOf("tr", kCRows);
+  const std::vector<TPelResElem*> Cols = T.Resps("tc", kCCols);
+  T.Build("pctCol", Rows, Cols, nullptr);
+  T.Calculate();
+  int64_t Apart = 0;
+  for (auto _ : State) Apart += T.Calculate();
+  const TBytes& B = E.B;
+  const size_t N = B.W.size();
+  std::vector<double> Acc(256 * 16), Total(16);
+  const double Yard = BestMs([&] {
+    std::fill(Acc.begin(), Acc.end(), 0.0);
+    for (size_t I = 0; I < N; ++I) Acc[static_cast<size_t>(B.Tr[I]) * 16 + B.Tc[I]] += B.W[I];
+    std::fill(Total.begin(), Total.end(), 0.0);
+    for (size_t R = 0; R < 256; ++R)
+      for (size_t C = 0; C < 16; ++C) Total[C] += Acc[R * 16 + C];
+    benchmark::DoNotOptimize(Acc.data());
+    benchmark::DoNotOptimize(Total.data());
+  });
+  Report(State, T, Yard, Apart);
+}
+BENCHMARK(BM_EngineCrosstab)
     ->Arg(100000)
     ->Arg(1000000)
     ->Arg(10000000)

@@ -2,8 +2,8 @@
 """Compares the 40 x 12 weighted column-percentage table of quin_bench with pandas' weighted
 crosstab on integer codes and numpy's bincount over the same byte codes, and prints the ratios;
 then the engine benchmark's four shapes (means of a scale coded -2..2, rows of answers over two
-columns each, a column-percent table under a five-condition layer, the wide 200 x 50
-column-percent table) with pandas computing the
+columns each, a column-percent table under a five-condition layer, a 36 x 12 column-percent
+crosstab, the wide 200 x 50 column-percent table) with pandas computing the
 same cells over columns drawn alike (the same sizes, codes and shares of missing answers).
 
 Usage: bench/table_compare.py BUILD_DIR   (a Release build with quin_bench)
@@ -98,7 +98,13 @@ def engine(build):
         # The wide table's questions: 1..200 and 1..50, every record answering.
         wr = rng.integers(1, 201, n)
         wc = rng.integers(1, 51, n)
+        # The crosstab's: 1..36 (a twenty-fifth missing, coded 0 here: the columns' bases
+        # count them, the table shows no row of them) and 1..12.
+        tr = rng.integers(1, 37, n)
+        tr[rng.integers(0, 25, n) == 0] = 0
+        tc = rng.integers(1, 13, n)
         frame = pd.DataFrame({"rq": rq, "cq": cq, "sc": sc, "w": w, "wr": wr, "wc": wc,
+                              "tr": tr, "tc": tc,
                               **{"m%d" % (k + 1): m[k] for k in range(6)}})
         answered = frame[~rq_missing & ~np.isnan(sc)]
 
@@ -121,12 +127,17 @@ def engine(build):
             return pd.crosstab(g["rq"], g["cq"], values=g["w"], aggfunc="sum",
                                normalize="columns")
 
+        def crosstab():
+            return pd.crosstab(frame["tr"], frame["tc"], values=frame["w"], aggfunc="sum",
+                               normalize="columns").drop(index=0)
+
         def wide():
             return pd.crosstab(frame["wr"], frame["wc"], values=frame["w"], aggfunc="sum",
                                normalize="columns")
 
         for name, fn in (("NegativeCodedMeans", means), ("MultiColumnRows", multi),
-                         ("FiveConditionLayer", layer), ("WideTable", wide)):
+                         ("FiveConditionLayer", layer), ("Crosstab", crosstab),
+                         ("WideTable", wide)):
             b = quin["BM_Engine%s/%d" % (name, n)]
             p = best(fn)
             print("%8d respondents, %-18s: quin %.2f ms (%.2fx its bincount), pandas %.2f ms "
