@@ -137,6 +137,21 @@ TEST_F(QuinReport, DrawsEveryChartAsAJpegFile) {
   EXPECT_EQ(Run("--charts").Code, 2);
 }
 
+#ifdef QUIN_REPORT_GRAPHICS_LINKED_IN
+// Where the build links cairo, its libraries and the C++ runtime into the printer, its start
+// loads none of them (the system's loader names each library it loads).
+TEST_F(QuinReport, StartsWithoutLoadingTheGraphicsLibraries) {
+  const std::string Cmd = std::string("LD_DEBUG=libs '") + QUIN_REPORT_EXE + "' --help > '" +
+                          Dir.File("out") + "' 2> '" + Dir.File("err") + "'";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0);
+  const std::string Loaded = ReadAll(Dir.File("err"));
+  ASSERT_NE(Loaded.find("libc.so.6"), std::string::npos) << Loaded;
+  for (const char* Lib :
+       {"libcairo", "libfontconfig", "libfreetype", "libjpeg", "libX11", "libpixman", "libstdc++"})
+    EXPECT_EQ(Loaded.find(Lib), std::string::npos) << Lib;
+}
+#endif
+
 TEST_F(QuinReport, BadArgumentsAndDamagedFilesAreRefused) {
   struct TCase {
     std::string Args;
