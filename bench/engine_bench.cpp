@@ -384,32 +384,39 @@ BENCHMARK(BM_EngineFiveConditionLayer)
     ->Arg(10000000)
     ->Unit(benchmark::kMillisecond);
 
-// The crosstab: weighted counts of each of 36 row codes (a few respondents missing) by each
-// of 12 column codes, and the columns' totals, as column percentages.
+// A column-percent table: weighted counts of each of the first Rows codes of question RowQ by
+// each of the first Cols codes of ColQ, and the columns' totals; against a bincount over the
+// two byte columns (Stride bins a row, a power of two above the column codes).
+template <size_t Stride>
+void ColumnPercents(benchmark::State& State, TEngineTable& T, const TBytes& B, const char* RowQ,
+                    int Rows, const std::vector<uint8_t>& RowBytes, const char* ColQ, int Cols,
+                    const std::vector<uint8_t>& ColBytes) {
+  T.Build("pctCol", T.RowsOf(RowQ, Rows), T.Resps(ColQ, Cols), nullptr);
+  T.Calculate();
+  int64_t Apart = 0;
+  for (auto _ : State) Apart += T.Calculate();
+  const size_t N = B.W.size();
+  std::vector<double> Acc(256 * Stride), Total(Stride);
+  const double Yard = BestMs([&] {
+    std::fill(Acc.begin(), Acc.end(), 0.0);
+    for (size_t I = 0; I < N; ++I)
+      Acc[static_cast<size_t>(RowBytes[I]) * Stride + ColBytes[I]] += B.W[I];
+    std::fill(Total.begin(), Total.end(), 0.0);
+    for (size_t R = 0; R < 256; ++R)
+      for (size_t C = 0; C < Stride; ++C) Total[C] += Acc[R * Stride + C];
+    benchmark::DoNotOptimize(Acc.data());
+    benchmark::DoNotOptimize(Total.data());
+  });
+  Report(State, T, Yard, Apart);
+}
+
+// The crosstab: 36 row codes (a few respondents missing) by 12 column codes.
 void BM_EngineCrosstab(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
   TEngineSurvey& E = EngineSurvey(static_cast<int>(State.range(0)));
   TEngineTable T(*E.Survey);
-  const std::vector<std::vector<TPelResElem*>> Rows = T.RowsOf("tr", kCRows);
-  const std::vector<TPelResElem*> Cols = T.Resps("tc", kCCols);
-  T.Build("pctCol", Rows, Cols, nullptr);
-  T.Calculate();
-  int64_t Apart = 0;
-  for (auto _ : State) Apart += T.Calculate();
-  const TBytes& B = E.B;
-  const size_t N = B.W.size();
-  std::vector<double> Acc(256 * 16), Total(16);
-  const double Yard = BestMs([&] {
-    std::fill(Acc.begin(), Acc.end(), 0.0);
-    for (size_t I = 0; I < N; ++I) Acc[static_cast<size_t>(B.Tr[I]) * 16 + B.Tc[I]] += B.W[I];
-    std::fill(Total.begin(), Total.end(), 0.0);
-    for (size_t R = 0; R < 256; ++R)
-      for (size_t C = 0; C < 16; ++C) Total[C] += Acc[R * 16 + C];
-    benchmark::DoNotOptimize(Acc.data());
-    benchmark::DoNotOptimize(Total.data());
-  });
-  Report(State, T, Yard, Apart);
+  ColumnPercents<16>(State, T, E.B, "tr", kCRows, E.B.Tr, "tc", kCCols, E.B.Tc);
 }
 BENCHMARK(BM_EngineCrosstab)
     ->Arg(100000)
@@ -417,32 +424,14 @@ BENCHMARK(BM_EngineCrosstab)
     ->Arg(10000000)
     ->Unit(benchmark::kMillisecond);
 
-// The wide table: weighted counts of every row code by every column code, and the columns'
-// totals, as column percentages.
+// The wide table: every row code by every column code.
 void BM_EngineWideTable(benchmark::State& State) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
   TEngineSurvey& E = EngineSurvey(static_cast<int>(State.range(0)));
   TEngineTable T(*E.Survey);
-  const std::vector<std::vector<TPelResElem*>> Rows = T.RowsOf("wr", kWRows);
-  const std::vector<TPelResElem*> Cols = T.Resps("wc", kWCols);
-  T.Build("pctCol", Rows, Cols, nullptr);
-  T.Calculate();
-  int64_t Apart = 0;
-  for (auto _ : State) Apart += T.Calculate();
-  const TBytes& B = E.B;
-  const size_t N = B.W.size();
-  std::vector<double> Acc(256 * 64), Total(64);
-  const double Yard = BestMs([&] {
-    std::fill(Acc.begin(), Acc.end(), 0.0);
-    for (size_t I = 0; I < N; ++I) Acc[static_cast<size_t>(B.Wr[I]) * 64 + B.Wc[I]] += B.W[I];
-    std::fill(Total.begin(), Total.end(), 0.0);
-    for (size_t R = 0; R < 256; ++R)
-      for (size_t C = 0; C < 64; ++C) Total[C] += Acc[R * 64 + C];
-    benchmark::DoNotOptimize(Acc.data());
-    benchmark::DoNotOptimize(Total.data());
-  });
-  Report(State, T, Yard, Apart);
+  ColumnPercents<64>(State, T, E.B, "wr", kWRows, E.B.Wr, "wc", kWCols, E.B.Wc);
+  const size_t N = E.B.W.size();
   // The least any calculation of these cells does: clearing each cell's results and writing
   // them from its sums (here the same sums for every cell), nothing planned or counted.
   TPelResManager Mgr(&T.S, T.S.DataBasedOnList->GetItem(0));
