@@ -256,7 +256,7 @@ void TPelRes::UseMeanForNumericResponse() {
   }
 }
 
-void TPelRes::AttachMediaInd() {
+void TPelRes::AttachMediaInd() const {
   if (auto* M = As<TGimStatMedia>(Stat)) M->Indicator = PelResMedia().CellIndicator(*this);
 }
 
@@ -386,6 +386,8 @@ void TPelRes::Calculate(TPelResManager* AManager) {
 }
 
 TPelFormula TPelRes::Formula() const {
+  // Read late for media cells, after other cells have bound the shared statistic.
+  AttachMediaInd();
   TPelFormula F;
   F.BaseKind = BaseKind;
   F.TotalRow = InTotalRow();

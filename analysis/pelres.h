@@ -207,8 +207,11 @@ class TPelRes : public TPelResCell {
   void UseMeanForNumericResponse();
 
   // ---- Computation
-  // The media statistic gets the cell's indicator.
-  void AttachMediaInd();
+  // The media statistic gets the cell's indicator. The statistic object is shared by the cells
+  // of a table and bound to each cell's indicator in turn, so everything that reads a media
+  // statistic's kind for one cell (its formula, decimals, value texts and numbers) binds it
+  // first: no result may depend on which cell bound it last.
+  void AttachMediaInd() const;
   // A media combination is incomplete outside total lines, or a direct value applies: the
   // cell is computed at once, without a manager.
   bool TryDirectValue();

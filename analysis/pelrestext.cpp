@@ -54,6 +54,7 @@ const std::string& TPelRes::StatValueText(const TFormatSettings& FS, int ADecima
 
 int TPelRes::Decimals() const {
   if (!Stat) return -1;
+  AttachMediaInd();
   // A parameter's defaults stand in for a missing statistics parameter (made only then).
   auto Of = [this](const TPelParStats& S) {
     if (Stat->IsPercent()) return GimStatDecimals(S.DecPlacesPct);
@@ -100,6 +101,7 @@ void TPelRes::GetDisplayText(std::string& Text, double& AValue) {
 // NOLINTEND(bugprone-branch-clone)
 
 void TPelRes::FormatValueText(int Mode, bool Raw, double AValue, bool PctSign, std::string& Text) {
+  AttachMediaInd();
   if (OnLimitRow()) {
     Text = AcceptsLimit() ? PelResMedia().LimitText(*this) : "--";
   } else if (IsRealValue(AValue) && std::isfinite(AValue)) {
@@ -136,6 +138,7 @@ std::string TPelRes::WorkbookNumberFormat() {
 }
 
 void TPelRes::GetNumericValue(double& AValue) {
+  AttachMediaInd();
   if (OnLimitRow() || !IsComputable() || !std::isfinite(Value)) {
     AValue = 0;
     return;

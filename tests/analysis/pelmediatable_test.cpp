@@ -8,8 +8,10 @@
 // reach among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <random>
 #include <tuple>
 
@@ -995,6 +997,162 @@ INSTANTIATE_TEST_SUITE_P(
                     TPressCase{"indColPlanFine", "indCol", true, false, false, 0, false, true},
                     TPressCase{"estFineGroupLayer", "est", false, false, false, 2, false, true}),
     [](const testing::TestParamInfo<TPressCase>& I) { return std::string(I.param.Name); });
+
+// ---- The order of a table's indicators: a cell that counts respondents (ER, SPO, QS, RCH)
+// and a mean-type one (AR, GRP, AF, meanTime, ATV) share the table's statistic object, which
+// is bound to each cell's indicator in turn. Whichever indicator comes first, every cell equals
+// the cell computed in a table of its indicator alone and one by one, and its display text,
+// value texts and number are its own after another cell has bound the statistic.
+
+struct TOrderCase {
+  const char* Name;
+  char Medium;         // 'p' press, 'r' radio, 't' TV
+  const char* ByResp;  // an indicator that counts respondents
+  const char* Mean;    // a mean-type indicator
+};
+
+class MediaIndicatorOrder : public testing::TestWithParam<TOrderCase> {
+ protected:
+  TEnglishSession English;
+  TOpened<> Opened{GetParam().Medium == 'p'   ? PressSurvey(7, false)
+                   : GetParam().Medium == 'r' ? RadioSurvey(5)
+                                              : TVSurvey(11, 120)};
+  TPelSurvey& S = *Opened.Survey;
+  std::vector<std::unique_ptr<TPelSubElemPressInd>> Chosen;
+
+  TPelResElem* Ind(TCalcTable& T, const std::string& ID) {
+    switch (GetParam().Medium) {
+      case 'p': {
+        TGimPressIndList& L = S.PressDef()->PressIndicators();
+        TGimPressInd* I = nullptr;
+        for (int K = 0; K < L.Count(); ++K)
+          if (L.GetPressItem(K)->GetID() == ID) I = L.GetPressItem(K);
+        EXPECT_NE(I, nullptr) << ID;
+        Chosen.push_back(TPelSubElemPressInd::CreateFromInd(I));
+        if (ID == "er") {
+          Chosen.back()->Codes = std::make_unique<TRixCodeList>();
+          Chosen.back()->Codes->Add(std::make_unique<TRixCodeSingle>(1));
+        }
+        return T.Own(std::make_unique<TPelResPressInd>(&S, Chosen.back().get(), 0, nullptr));
+      }
+      case 'r':
+        return TRadioElems{T, S, *S.RadioDef()}.Ind(ID.c_str());
+      default:
+        return T.Own(std::make_unique<TPelResTVInd>(
+            &S, As<TMerTVInd>(S.TVDef()->Indicators->FindByText(ID)), 0, nullptr));
+    }
+  }
+  // Titles or stations on the rows (the press's first row holds every title: the manager's
+  // reading data are of the first distribution cell's titles), one column per indicator.
+  void Shape(TCalcTable& T, const std::vector<std::string>& Inds) {
+    switch (GetParam().Medium) {
+      case 'p': {
+        auto Titles = [&](std::vector<const char*> IDs) {
+          auto E = std::make_unique<TPelResPressTitles>(&S, 0, nullptr);
+          for (const char* ID : IDs)
+            E->Titles.push_back({As<TGimPressTitle>(S.PressDef()->RootModule->FindObject(
+                                     TGimPressTitle::StaticClass(), ID)),
+                                 TOrvDaySet::FromBits(0)});
+          return T.Own(std::move(E));
+        };
+        T.Rows = {{Titles({"a", "b", "c", "d"})}, {Titles({"b"})}, {Titles({"c"})}};
+        break;
+      }
+      case 'r': {
+        TRadioElems E{T, S, *S.RadioDef()};
+        T.Rows = {{E.Stations({0})}, {E.Stations({2})}, {E.Stations({0, 2})}};
+        break;
+      }
+      default: {
+        auto Stations = [&](std::vector<const char*> IDs) {
+          std::vector<TMerTVStation*> L;
+          for (const char* ID : IDs)
+            L.push_back(As<TMerTVStation>(
+                S.TVDef()->RootModule->FindObject(TMerTVStation::StaticClass(), ID)));
+          return T.Own(std::make_unique<TPelResTVStations>(&S, L, 0, nullptr));
+        };
+        T.Rows = {{Stations({"tv1"})}, {Stations({"tv2"})}, {Stations({"tv1", "tv3"})}};
+      }
+    }
+    for (const std::string& I : Inds) T.Cols.push_back({Ind(T, I)});
+    T.Build(T.Stat("indCol"));
+  }
+};
+
+// What a cell shows and gives to the outputs: its display text, its value texts (formatted and
+// raw, all digits) and its number.
+struct TCellOutputs {
+  std::string Display, Formatted, Raw;
+  double Number = 0;
+};
+TCellOutputs Outputs(TPelRes& C) {
+  TCellOutputs O;
+  double V = 0;
+  C.GetDisplayText(O.Display, V);
+  C.FormatValueText(0, false, C.Value, true, O.Formatted);
+  C.FormatValueText(1, true, C.Value, false, O.Raw);
+  C.GetNumericValue(O.Number);
+  return O;
+}
+// The texts as they stand; the raw text and the number to the last digits that the two
+// computations may order their sums apart in.
+void ExpectSameOutputs(const TCellOutputs& X, const TCellOutputs& Expected) {
+  EXPECT_EQ(X.Display, Expected.Display);
+  EXPECT_EQ(X.Formatted, Expected.Formatted);
+  const TFormatSettings FS;  // the English session's point
+  double A = 0, B = 0;
+  ASSERT_TRUE(TryStrToFloat(Expected.Raw, B, FS)) << Expected.Raw;
+  ASSERT_TRUE(TryStrToFloat(X.Raw, A, FS)) << X.Raw;
+  EXPECT_NEAR(A, B, 1e-9 * std::max(1.0, std::abs(B)));
+  EXPECT_NEAR(X.Number, Expected.Number, 1e-9 * std::max(1.0, std::abs(Expected.Number)));
+}
+
+TEST_P(MediaIndicatorOrder, EveryCellAsComputedAlone) {
+  const TOrderCase& C = GetParam();
+  // Each indicator alone, its cells computed one by one.
+  std::map<std::string, std::unique_ptr<TCalcTable>> Alone;
+  for (const std::string I : {C.ByResp, C.Mean}) {
+    Alone[I] = std::make_unique<TCalcTable>(S);
+    Shape(*Alone[I], {I});
+    Alone[I]->CalculateEach();
+  }
+  int Values = 0;
+  for (const auto& Order :
+       {std::vector<std::string>{C.ByResp, C.Mean}, std::vector<std::string>{C.Mean, C.ByResp}}) {
+    SCOPED_TRACE(Order[0] + " then " + Order[1]);
+    TCalcTable Table(S), Each(S);
+    Shape(Table, Order);
+    Shape(Each, Order);
+    Table.CalculateTable();
+    Each.CalculateEach();
+    ExpectSameCells(Each, Table);
+    for (int R = 0; R < Table.RowCount(); ++R)
+      for (int K = 0; K < 2; ++K) {
+        SCOPED_TRACE(Order[static_cast<size_t>(K)] + " row " + std::to_string(R));
+        TCalcTable& A = *Alone[Order[static_cast<size_t>(K)]];
+        ExpectSameCell(A.At(R, 0), Table.At(R, K));
+        Values += Table.At(R, K).IsComputable() && Table.At(R, K).Value != 0;
+        // The other indicator's cell binds the shared statistic last, before each output.
+        Outputs(Table.At(R, 1 - K));
+        const TCellOutputs Expected = Outputs(A.At(R, 0));
+        Outputs(Table.At(R, 1 - K));
+        ExpectSameOutputs(Outputs(Table.At(R, K)), Expected);
+        EXPECT_NE(Expected.Display, "!DEF");
+      }
+  }
+  EXPECT_GE(Values, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MediaIndicatorOrder,
+                         testing::Values(TOrderCase{"pressErAr", 'p', "er", "ar"},
+                                         TOrderCase{"pressErGrp", 'p', "er", "grp"},
+                                         TOrderCase{"pressErAf", 'p', "er", "af"},
+                                         TOrderCase{"radioQsMeanTime", 'r', "qs", "meanTime"},
+                                         TOrderCase{"radioSpoMeanTime", 'r', "spo", "meanTime"},
+                                         TOrderCase{"tvRchAtv", 't', "rch", "atv"}),
+                         [](const testing::TestParamInfo<TOrderCase>& I) {
+                           return std::string(I.param.Name);
+                         });
 
 }  // namespace
 }  // namespace quin

@@ -12,6 +12,7 @@
 #include "reports/orvexcel.h"
 #include "reports/pelrepanalysis.h"
 #include "tests/reports/table_fixture.h"
+#include "tests/reports/table_layers.h"
 #include "tests/support/libreoffice.h"
 #include "tests/support/tempfolder.h"
 
@@ -25,15 +26,6 @@ std::string EduByRegionWithAxes(const std::string& Axes =
                                     "layerParams = 2, 3;",
                                 const std::string& StatOptions = "") {
   return TableReport("      " + Axes + "\r\n", "cntW, pctCol", StatOptions);
-}
-
-std::vector<std::string> Split(const std::string& S, const std::string& Sep) {
-  std::vector<std::string> Parts;
-  size_t From = 0;
-  for (size_t At; (At = S.find(Sep, From)) != std::string::npos; From = At + Sep.size())
-    Parts.push_back(S.substr(From, At - From));
-  Parts.push_back(S.substr(From));
-  return Parts;
 }
 
 const TXlCell* Cell(const TXlWorksheet& S, int Row, int Col) { return S.FindCell(Row, Col); }

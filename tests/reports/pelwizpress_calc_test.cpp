@@ -6,6 +6,7 @@
 // layers, each cell holding a value unless the press computations give it none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -21,9 +22,13 @@
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelrespress.h"
+#include "base/format.h"
 #include "deflang/rixscanner.h"
+#include "platform/chart.h"
+#include "reports/pelchart.h"
 #include "reports/pelrep.h"
 #include "reports/pelrepanalysis.h"
+#include "reports/pelrepexport.h"
 #include "reports/peltable.h"
 #include "reports/pelwizpress.h"
 #include "surveykit/gimpress.h"
@@ -32,6 +37,8 @@
 #include "tests/analysis/presscalc_fixture.h"
 #include "tests/reports/table_layers.h"
 #include "tests/reports/wiz_fixture.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/xlsxread.h"
 
 namespace quin::test {
 namespace {
@@ -506,6 +513,160 @@ TEST(WizPressCalc, EveryKindCalculatesEveryCellItsComputationsCan) {
     EXPECT_GT(Values, 0);
     EXPECT_EQ(NoData > 0, Kind < 28);
     EXPECT_EQ(Limits > 0, Kind == 30);
+  }
+}
+
+// ---- Mixed indicators: top of mind (counting respondents) before average readership (a mean)
+// and gross impressions after it. Each cell shows its own indicator's value wherever it is read
+// (the page, the text form, the chart and the saved workbook), as the plain computations and a
+// table of each indicator alone give it.
+
+// What the page shows where a row crosses a column: the cell's value (NaN when it has none)
+// and text, by the row's and the column's labels.
+struct TShown {
+  double Value;
+  std::string Text;
+};
+using TShownCells = std::map<std::pair<std::string, std::string>, TShown>;
+
+TShownCells ShownCells(const TPelRepElemTable& T) {
+  TShownCells Cells;
+  for (int R = T.FirstDataRow; R < T.RowCount; ++R)
+    for (int C = T.FirstDataCol; C < T.ColCount; ++C) {
+      const TPelRes* Cell = T.CellAt(C, R);
+      Cells[{T.TextAt(T.FirstDataCol - 1, R), T.TextAt(C, T.FirstDataRow - 1)}] = {
+          Cell && Cell->IsComputable() ? Cell->Value : NAN, T.TextAt(C, R)};
+    }
+  return Cells;
+}
+
+// The table of press readership (kind 20) of titles a, b and c by the indicators Inds.
+TPelRepElemTable& ReadershipTable(TPressTemplates& F, const std::string& Inds) {
+  TPelWiz& W = F.Wiz(20);
+  F.Choose<TPelParPressTitles>(W, "def subpar list = a, b, c; end; end;");
+  F.Choose<TPelParPressInds>(W, "def subpar list = " + Inds + "; end; end;");
+  F.Build(W);
+  TPelRepElemTable& T = F.Table();
+  T.Calculate();
+  return T;
+}
+
+TShownCells AloneCells(const std::string& Ind) {
+  TPressTemplates F;
+  return ShownCells(ReadershipTable(F, Ind));
+}
+
+TEST(WizPressCalc, MixedIndicatorsInThePageTextChartAndWorkbook) {
+  const TPressCalcData D;
+  // Alone: top of mind is the weight of the records naming the title first (codes 1, 2, 3)
+  // among all 9; average readership as computed plainly.
+  TShownCells Alone;
+  for (const char* I : {"tom", "ar", "gi"}) Alone.merge(AloneCells(I));
+  const std::vector<TItem> A{{&D.Air[0]}, {&D.Air[1]}, {&D.Air[2]}, {&D.Air[3]}, {&D.Air[4]}};
+  const std::pair<std::pair<std::string, std::string>, double> Plains[] = {
+      {{"Title a", "tom name"}, (1 + 3) / 9.0},
+      {{"Title b", "tom name"}, 2 / 9.0},
+      {{"Title c", "tom name"}, 0.5 / 9.0},
+      {{"Title a", "ar name"}, Plain(D, A).AR},
+      {{"Title a (Wed)", "ar name"}, Plain(D, {{&D.Air[2]}}).AR},
+      {{"Title b (Sat)", "ar name"}, Plain(D, {{&D.SatB}}).AR},
+      {{"Title c", "ar name"}, Plain(D, {{&D.ArC}}).AR}};
+  for (const auto& [Key, V] : Plains) {
+    ASSERT_TRUE(Alone.count(Key)) << Key.first << " / " << Key.second;
+    EXPECT_NEAR(Alone.at(Key).Value, V, 1e-12) << Key.first << " / " << Key.second;
+  }
+
+  TPressTemplates F;
+  TPelRepElemTable& T = ReadershipTable(F, "tom, ar, gi");
+  const TShownCells Mixed = ShownCells(T);
+  // The page: every cell as in the table of its indicator alone; top of mind, which follows no
+  // weekday, has no data for a title's days.
+  int Values = 0;
+  for (const auto& [Key, Cell] : Mixed) {
+    SCOPED_TRACE(Key.first + " / " + Key.second);
+    auto It = Alone.find(Key);
+    if (It == Alone.end()) {
+      EXPECT_EQ(Key.second, "tom name");
+      EXPECT_EQ(Cell.Text, "--");
+      continue;
+    }
+    EXPECT_EQ(Cell.Text, It->second.Text);
+    EXPECT_NE(Cell.Text, "!DEF");
+    EXPECT_NEAR(Cell.Value, It->second.Value, 1e-12 * std::max(1.0, std::fabs(Cell.Value)));
+    Values += std::isfinite(Cell.Value);
+  }
+  EXPECT_EQ(Values, 2 + 8 + 8);
+
+  // The numbers the outputs give: percentages of the readers as such, gross impressions in
+  // thousands.
+  auto Scaled = [&](const std::pair<std::string, std::string>& Key, bool Workbook) {
+    const double V = Alone.at(Key).Value;
+    if (Key.second == "gi name") return V / 1000;
+    return Workbook ? V : 100 * V;  // the workbook keeps the fraction under a percent format
+  };
+  auto Near = [](double X, double Want) {
+    EXPECT_NEAR(X, Want, 1e-12 * std::max(1.0, std::fabs(Want)));
+  };
+
+  // The text form, as the page shows the cells and with all digits.
+  for (const int Flags : {0, static_cast<int>(kPelTextRaw)}) {
+    std::vector<std::string> Lines;
+    T.CopyTableAsText(
+        Lines, {T.FirstDataCol, T.FirstDataRow, T.VisibleColCount() - 1, T.VisibleRowCount() - 1},
+        0, false, kPelTextHeaders | Flags);
+    ASSERT_EQ(Lines.size(), 1u);
+    std::vector<std::string> Header;
+    int Read = 0;
+    for (const std::string& Line : Split(Lines[0], "\r\n")) {
+      const std::vector<std::string> Cells = Split(Line, "\t");
+      if (Cells.size() == 4 && Cells[1] == "tom name") Header = Cells;
+      if (Cells.size() != 4 || Cells[0].rfind("Title ", 0) != 0) continue;
+      ASSERT_FALSE(Header.empty()) << Lines[0];
+      for (size_t C = 1; C < 4; ++C) {
+        const std::pair<std::string, std::string> Key{Cells[0], Header[C]};
+        SCOPED_TRACE(Key.first + " / " + Key.second + " " + std::to_string(Flags));
+        ASSERT_TRUE(Mixed.count(Key));
+        if (Flags == 0 || !std::isfinite(Mixed.at(Key).Value)) {
+          EXPECT_EQ(Cells[C], Mixed.at(Key).Text);
+        } else {
+          double V = 0;
+          ASSERT_TRUE(TryStrToFloat(Cells[C], V, TFormatSettings())) << Cells[C];
+          Near(V, Scaled(Key, false));
+        }
+        ++Read;
+      }
+    }
+    EXPECT_EQ(Read, 8 * 3);
+  }
+
+  // The chart: a series per row, a point per column.
+  auto* Chart = static_cast<TPelRepElemChart*>(T.AddChild(New<TPelRepElemChart>(&T, &F.S)));
+  TChart Drawn;
+  Chart->BuildChart(Drawn, true);
+  int Points = 0;
+  for (const TChartSeries& Series : Drawn.Series)
+    for (const TChartPoint& P : Series.Points) {
+      const std::pair<std::string, std::string> Key{Series.Title, P.Label};
+      SCOPED_TRACE(Key.first + " / " + Key.second);
+      ASSERT_TRUE(Mixed.count(Key));
+      if (!std::isfinite(Mixed.at(Key).Value)) continue;
+      Near(P.Value, Scaled(Key, false));
+      ++Points;
+    }
+  EXPECT_EQ(Points, Values);
+
+  // The saved workbook read back: the numbers the cells hold, none where they have none.
+  TTempFolder Dir;
+  const std::string File = Dir.File("Report.xlsx");
+  ExportReportToExcel(File, F.Rep, {&T}, {}, false, false, {"Quinview", "Orvsoft"});
+  TXlsxReader X(File);
+  for (const auto& [Key, Cell] : Mixed) {
+    SCOPED_TRACE(Key.first + " / " + Key.second);
+    const double V = X.SheetNumber("A1_Table1", Key.first, Key.second);
+    if (std::isfinite(Cell.Value))
+      Near(V, Scaled(Key, true));
+    else
+      EXPECT_TRUE(std::isnan(V));
   }
 }
 

@@ -91,6 +91,16 @@ inline std::vector<std::string> RowLabels(const TPelRepElemTable& T, int C = 1) 
   return Labels;
 }
 
+// The parts of S between the separators Sep (one part when there is none).
+inline std::vector<std::string> Split(const std::string& S, const std::string& Sep) {
+  std::vector<std::string> Parts;
+  size_t From = 0;
+  for (size_t At; (At = S.find(Sep, From)) != std::string::npos; From = At + Sep.size())
+    Parts.push_back(S.substr(From, At - From));
+  Parts.push_back(S.substr(From));
+  return Parts;
+}
+
 // The data cell of the table's row labelled Row and column labelled Col (the last header
 // line); null when there is none.
 inline const TPelRes* CellAt(const TPelRepElemTable& T, const std::string& Row,

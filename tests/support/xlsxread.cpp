@@ -6,9 +6,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+#include "base/format.h"
 
 namespace quin::test {
 
@@ -129,6 +132,26 @@ std::string TXlsxReader::CellValue(const std::string& Sheet, const std::string& 
   }
   if (Type == "inlineStr") return QueryOne(E, Cell + "/x:is");
   return QueryOne(E, Cell + "/x:v");
+}
+
+namespace {
+// The reference of row R and column C, both from 1 (columns A to Z).
+std::string Ref(int R, int C) { return std::string(1, char('A' + C - 1)) + std::to_string(R); }
+}  // namespace
+
+double TXlsxReader::SheetNumber(const std::string& Sheet, const std::string& Row,
+                                const std::string& Col) const {
+  for (int R = 1; R <= 60; ++R)
+    for (int LabelCol = 1; LabelCol <= 3; ++LabelCol) {
+      if (CellValue(Sheet, Ref(R, LabelCol)) != Row) continue;
+      for (int H = R - 1; H >= 1; --H)
+        for (int C = LabelCol + 1; C <= 20; ++C)
+          if (CellValue(Sheet, Ref(H, C)) == Col) {
+            double V = 0;
+            return TryStrToFloat(CellValue(Sheet, Ref(R, C)), V, TFormatSettings()) ? V : NAN;
+          }
+    }
+  return NAN;
 }
 
 int TXlsxReader::CellStyle(const std::string& Sheet, const std::string& Ref) const {

@@ -29,6 +29,10 @@ class TXlsxReader {
   // The cell's value as stored: a shared or inline string resolved, a number as written;
   // "" for a cell that is missing or has no value.
   std::string CellValue(const std::string& Sheet, const std::string& Ref) const;
+  // The number the sheet holds where the row labelled Row (in one of its first three columns)
+  // crosses the nearest column labelled Col above it; NaN when there is none or it is no number.
+  double SheetNumber(const std::string& Sheet, const std::string& Row,
+                     const std::string& Col) const;
   // The cell's number format code ("General" when it has none).
   std::string CellNumberFormat(const std::string& Sheet, const std::string& Ref) const;
   // The cell's style index (its "s" attribute; 0 when none).

@@ -116,7 +116,8 @@ TEST_F(DemoMediaReport, PressTitlesAsTheReadingChancesSumUp) {
     const std::vector<double> Printed = TextRow(Text.Out, R.Label);
     ASSERT_EQ(Printed.size(), 4u);
     EXPECT_NEAR(Printed[0], V.AR, 1e-12);
-    EXPECT_NEAR(Printed[1], V.GRP, 1e-12);
+    // Rating points are percentage points, printed without a sign.
+    EXPECT_NEAR(Printed[1], 100 * V.GRP, 1e-10);
     // The reading chances of the contact distributions are kept in single precision.
     EXPECT_NEAR(Printed[2], V.Reach, 1e-7);
     EXPECT_NEAR(Printed[3], V.AF, 1e-6);
