@@ -148,11 +148,7 @@ std::string TPelSubElemPressInd::ParamsSuffix() const {
   if (HasParCodes(Ind))
     return " [" + (Codes ? CodeListAsString(*Codes, CurrentLangManager().FormatSettings) : "") +
            "]";
-  std::string Nicks;
-  for (int I = 0; Resp && I < Resp->Count(); ++I)
-    if (const TGimResponse* R = Resp->GetItem(I))
-      Nicks += (Nicks.empty() ? "" : ", ") + R->GetFullNick();
-  return " [" + Nicks + "]";
+  return " [" + (Resp ? Resp->GetNickText() : std::string()) + "]";
 }
 
 // ---- TPelSubParPressTitles

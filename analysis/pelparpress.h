@@ -55,8 +55,8 @@ class TPelSubElemPressInd : public TPelSubElem {
   // The body of an "ind" block whose "def" and key are read, through "end" ";". Problems are
   // messages: an unknown identifier leaves the element without indicator.
   void ReadBlock(TRixScanner& Scanner, TPelSurvey* Survey);
-  // The chosen codes or the chosen responses' nicks, as a label suffix " [...]"; empty when
-  // the indicator takes no parameters.
+  // The chosen codes or the chosen responses' nicks (a response without nick by its name), as
+  // a label suffix " [...]"; empty when the indicator takes no parameters.
   std::string ParamsSuffix() const;
 
  private:

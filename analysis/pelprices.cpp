@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "deflang/rixscanner.h"
 #include "deflang/rixwriter.h"
+#include "surveykit/gimdataobj.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimreading.h"
 #include "surveykit/mermessages.h"
@@ -56,6 +57,12 @@ void TPelPrice::SetPrice(double Value) { FPrice = ValidPrice(Value); }
 std::string TPelPrice::DisplayText() const { return PriceDisplayText(FPrice); }
 
 std::string TPelPrice::FileText() const { return PriceFileText(FPrice); }
+
+std::string TPelPrice::TreeCaption() const {
+  const TFormatSettings& FS = CurrentLangManager().FormatSettings;
+  if (Days.Empty()) return Format("%s [%s]", {Name, DisplayText()}, FS);
+  return Format("%s - %s [%s]", {Name, DaySetToText(Days, ":"), DisplayText()}, FS);
+}
 
 void TPelPrice::ReadBlock(TRixScanner& Scanner) {
   TGimBlockReader R;
@@ -115,6 +122,16 @@ void TPelPriceList::WriteBlock(TStream& Stream, int& Indent) const {
   WriteDefEnd(Stream, Indent);
 }
 
+TGimViewNode* TPelPriceList::AddToTreeView(TGimTreeView& Tree, TGimViewNode* ParentNode) const {
+  if (!Title) return nullptr;
+  TGimViewNode* Node = Tree.AddChild(ParentNode, Title->GetFullName(), Title, GetImageIndex());
+  for (int I = 0; I < Count(); ++I) {
+    const TPelPrice* P = GetItem(I);
+    Tree.AddChild(Node, P->TreeCaption(), nullptr, P->GetImageIndex());
+  }
+  return Node;
+}
+
 // ---- TPelPrices
 
 TPelPrices::TPelPrices(TPelSurvey* ASurvey)
@@ -169,6 +186,10 @@ void TPelPrices::WriteBody(TStream& Stream, int& Indent) const {
   for (int I = 0; I < Lists->Count(); ++I)
     if (const TPelPriceList* L = Lists->GetItem(I); L->Title && L->Count() > 0)
       L->WriteBlock(Stream, Indent);
+}
+
+void TPelPrices::AddToTreeView(TGimTreeView& Tree, TGimViewNode* ParentNode) {
+  for (int I = 0; I < Lists->Count(); ++I) Lists->GetItem(I)->AddToTreeView(Tree, ParentNode);
 }
 
 // ---- TPelSubElemPrice

@@ -38,6 +38,10 @@ class TPelPrice : public TOrvObject {
   std::string DisplayText() const;
   // "%1.2f" with "." as decimal separator: the form of the files.
   std::string FileText() const;
+  // Its caption in the desktop tree views: "name - days [display text]", or
+  // "name [display text]" for a price of every day.
+  std::string TreeCaption() const;
+  int GetImageIndex() const { return 9; }
 
   // The body of a "price" block whose "def" and key are read, through "end" ";".
   void ReadBlock(TRixScanner& Scanner);
@@ -63,6 +67,12 @@ class TPelPriceList : public TOrvTypedList<TPelPrice> {
   // The body of a "priceList" block whose "def" and key are read, through "end" ";".
   void ReadBlock(TRixScanner& Scanner, TPelSurvey* Survey);
   void WriteBlock(TStream& Stream, int& Indent) const;
+  int GetImageIndex() const { return 8; }
+  // Its node in a desktop tree view below ParentNode: its title's full name, carrying the
+  // title; below it a node per price, in order, carrying no object (a price is no survey
+  // object: it is found by its node's position). A list that names no title of the survey is
+  // not shown (as it is not written): null.
+  TGimViewNode* AddToTreeView(TGimTreeView& Tree, TGimViewNode* ParentNode) const;
 };
 
 class TPelPriceLists : public TOrvTypedList<TPelPriceList> {
@@ -99,6 +109,8 @@ class TPelPrices : public TPelRWObject {
   void ReadBody(TRixScanner& Scanner, TPelSurvey* ASurvey) override;
   // The lists that hold prices and name a title.
   void WriteBody(TStream& Stream, int& Indent) const override;
+  // The node of every list that names a title, with its prices, below ParentNode, in order.
+  void AddToTreeView(TGimTreeView& Tree, TGimViewNode* ParentNode) override;
 };
 
 // The price of one title on one weekday in a report.

@@ -10,6 +10,7 @@
 #include "press_fixture.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimpressinds.h"
+#include "surveykit/gimresponses.h"
 
 namespace quin {
 namespace {
@@ -218,6 +219,24 @@ TEST_F(ParPress, ResponsesChosenForAnIndicatorWithAResponseList) {
     Sub.Elem(0)->WriteBlock(S, Indent);
   });
   EXPECT_EQ(Out, "def ind\r\n  id = rdw;\r\n  parameters = sat, mon;\r\nend;\r\n");
+}
+
+// Each chosen response shows its nick, or its name when it has none; the days chosen tell two
+// reading-by-weekday items apart.
+TEST_F(ParPress, ChosenResponsesWithoutNicksShowTheirNames) {
+  auto* Rdw = As<TGimPressInd>(P.S.PressDef()->PressIndicators().FindByID("rdw"));
+  ASSERT_TRUE(Rdw && Rdw->Responses);
+  TGimResponse* Mon = Rdw->Responses->FindByID("mon");
+  ASSERT_TRUE(Mon);
+  Mon->Nick.clear();  // Saturday keeps its nick "Sa"
+  auto Par = Read<TPelParPressInds>(
+      "def ind id = rdw; parameters = mon; end; def ind id = rdw; parameters = sat; end; "
+      "def ind id = rdw; parameters = sat, mon; end;");
+  auto& Sub = static_cast<TPelSubParPressInds&>(*Par->SubPar(0));
+  ASSERT_EQ(Sub.ElemCount(), 3);
+  const char* Labels[] = {"RDW [Monday]", "RDW [Sa]", "RDW [Sa, Monday]"};
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(Sub.GetItemLabel(I, true), Labels[I]) << I;
+  EXPECT_EQ(Sub.GetItemLabelDefault(0), "RDW - rdw name [Monday]");
 }
 
 TEST_F(ParPress, IndicatorsFileRoundTrip) {

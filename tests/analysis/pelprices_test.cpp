@@ -14,8 +14,11 @@
 #include "analysis/pelparpress.h"
 #include "base/langmanager.h"
 #include "base/random.h"
+#include "base/text.h"
 #include "deflang/rixscanner.h"
 #include "press_fixture.h"
+#include "surveykit/gimdataobj.h"
+#include "surveykit/merenviron.h"
 #include "surveykit/mermessages.h"
 
 namespace quin {
@@ -154,6 +157,45 @@ TEST_F(Prices, TextsFollowTheLanguage) {
     Price.SetPrice(Bad);
     EXPECT_EQ(Price.GetPrice(), 0) << Bad;
   }
+}
+
+// The desktop tree views: a node per list with its title's full name, below it a node per
+// price with its name, its days when it has any, and its price. The list of a title the survey
+// lacks is left out, as the file writer leaves it out.
+TEST_F(Prices, TheTreeShowsEachListWithItsPrices) {
+  auto F = ReadParFile(P.S, ParFileHead() + kLists);
+  TPelPrices* L = Only<TPelPrices>(*F);
+  ASSERT_TRUE(L);
+  T("a")->Name = "<PLK>Alfa<ENU>Alpha";
+  // Each node below the object's own as "caption (image)", its children indented after it.
+  auto Shown = [&] {
+    TGimViewModel Tree;
+    TGimViewNode* Own = Tree.AddChild(nullptr, "Price list", nullptr, 0);
+    L->AddToTreeView(Tree, Own);
+    std::vector<std::string> R;
+    for (const auto& List : Tree.Roots[0]->Children) {
+      R.push_back(List->Caption + " (" + std::to_string(List->ImageIndex) + ")");
+      for (const auto& Price : List->Children)
+        R.push_back("  " + Price->Caption + " (" + std::to_string(Price->ImageIndex) + ")");
+    }
+    return R;
+  };
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         "Alpha (8)", "  A - Mon:Fri [12.50] (9)", "  B - Sat [20.00] (9)",
+                         "  C [0.00] (9)", "Beta (8)", "  S [1,234.50] (9)", "  T [2.00] (9)"}));
+  // A list's node carries its title.
+  TGimViewModel Tree;
+  L->AddToTreeView(Tree, nullptr);
+  ASSERT_EQ(Tree.Roots.size(), 2u);
+  EXPECT_EQ(Tree.Roots[0]->Obj, T("a"));
+  EXPECT_EQ(Tree.Roots[1]->Obj, T("b"));
+  // In Polish the survey's texts, the weekdays and the numbers follow the language.
+  auto Polish = New<TOrvLangManager>("plk");
+  SetUpSessionLanguage(*Polish, P.S.Environ->LangManager.get());
+  TLangManagerBinding Bind(Polish.get());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         "Alfa (8)", Cp1250("  A - Pon:Pią [12,50] (9)"), "  B - Sob [20,00] (9)",
+                         "  C [0,00] (9)", "Beta (8)", "  S [1 234,50] (9)", "  T [2,00] (9)"}));
 }
 
 const std::string kParPrices =

@@ -6,6 +6,7 @@
 #include "surveykit/gimpressinds.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/mermessages.h"
+#include "tests/support/tempfolder.h"
 
 namespace quin {
 namespace {
@@ -83,7 +84,24 @@ TEST(Press, ReadingProblemsAreReportedWhereTheyStand) {
     const char* Name;
     std::string Body;
     TMsgs Expected;
+    bool Thorough = false;                  // the survey checks the files it names
+    std::vector<std::string> Columns = {};  // of record set 0
   };
+  // The survey's folder holds the file "alpha.txt".
+  const test::TTempFolder Folder;
+  Folder.Write("alpha.txt", "x");
+  const std::string Files =
+      "def title id = t; name = \"T\"; file = \"ALPHA.txt\"; end;\r\n"
+      "def title id = u; name = \"U\"; file = \"gone.txt\"; end;\r\n"
+      "def title id = v; name = \"V\"; file = \"..\\\\alpha.txt\"; end;\r\n";
+  // Reading by weekday, for a title that appears on Mondays only.
+  const std::string ByWeekday =
+      "def title id = t; name = \"T\"; days = mon; end;\r\n"
+      "def indicators def indicator id = rdw;\r\n"
+      "  def responseList code = 1;\r\n"
+      "    def response id = mon; name = \"Monday\"; columnMask = \"rdm_*\"; end;\r\n"
+      "    def response id = sat; name = \"Saturday\"; columnMask = \"rds_*\"; end;\r\n"
+      "end; end; end;\r\n";
   const std::vector<TCase> Cases = {
       {"same id in another module, other case",
        "def module name = \"M\"; def title id = abc; name = \"A\"; end; end;\r\n"
@@ -111,10 +129,23 @@ TEST(Press, ReadingProblemsAreReportedWhereTheyStand) {
       {"end without ;",
        "def title id = t; name = \"T\"; end\r\n",
        {"TRixMsgError_InstrSepExpected@6:34"}},
+      // A title's file is looked for, in the survey's folder only, under thorough checks.
+      {"files under thorough checks",
+       Files,
+       {"TMerError_FileNotFound@7:31", "TMerError_FileOutsideSurvey@8:31"},
+       true},
+      {"files without thorough checks", Files, {}},
+      // The column of a weekday is looked for only on the days the title appears.
+      {"weekday columns of the title's days", ByWeekday, {}, false, {"rdm_t"}},
+      {"a weekday column missing on the title's day",
+       ByWeekday,
+       {"TMerError_ColNotFoundInAll@12:5"}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TMediaSurvey S;
+    TMediaSurvey S(4, C.Columns);
+    S.Survey->FileName = Folder.File("s.zos");
+    S.Survey->ThoroughChecks = C.Thorough;
     S.Read("def press\r\n" + C.Body + "end;\r\n");
     EXPECT_FALSE(S.Fatal);
     EXPECT_EQ(S.Messages(), C.Expected);
