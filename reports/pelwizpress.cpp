@@ -130,24 +130,23 @@ void TPelWizPressCmpGroupsAbs::FinishAnalysis(TPelRepElemAnalysis& Analysis) {
 
 std::string TPelWizPressCmpGroupsTwo::GetDescription() const {
   return Describe(
-      "<PLK>Porównuje czytelnictwo pism w dwóch grupach docelowych.\\n\\nWyniki "
-      "przedstawione zostaną w tabeli dwuwymiarowej z grupami w kolumnach,a wybranymi "
-      "tytułami w wierszach.\\nPisma sortowane są alfabetycznie.<ENU>Compares readership "
-      "results of two target groups.\\n\\nResults will be presented as a cross-tab with "
-      "target groups in columns,and selected titles in rows.\\nTitles are sorted "
-      "alphabetically.");
+      "<PLK>Porównuje czytelnictwo pism w dwóch grupach docelowych.\\n\\nWyniki przedstawione "
+      "zostaną w tabeli dwuwymiarowej z grupami w kolumnach, a wybranymi tytułami w "
+      "wierszach.\\nPisma sortowane są alfabetycznie.<ENU>Compares readership results of two "
+      "target groups.\\n\\nResults will be presented as a cross-tab with target groups in columns, "
+      "and selected titles in rows.\\nTitles are sorted alphabetically.");
 }
 
 std::string TPelWizPressCmpGroupsMany::GetDescription() const {
   return Describe(
       "<PLK>Porównuje czytelnictwo pism w dwóch lub większej liczbie grup "
       "docelowych.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z grupami w "
-      "kolumnach,a wybranymi tytułami w wierszach. Do zdefiniowania wielu grupbędzie "
-      "służyć okno dialogowe złożonej edycji parametru.\\nPisma sortowane są "
-      "alfabetycznie.<ENU>Compares readership results in two or more target "
-      "groups.\\n\\nResults will be presented as a cross-tab with groups in columns,and "
-      "selected titles in rows. To define multiple groups,a dialog for complex definitions "
-      "of target groups will be presented.\\nTitles are sorted alphabetically.");
+      "kolumnach, a wybranymi tytułami w wierszach. Do zdefiniowania wielu grup będzie służyć "
+      "okno dialogowe złożonej edycji parametru.\\nPisma sortowane są "
+      "alfabetycznie.<ENU>Compares readership results in two or more target groups.\\n\\nResults "
+      "will be presented as a cross-tab with groups in columns, and selected titles in rows. To "
+      "define multiple groups, a dialog for complex definitions of target groups will be "
+      "presented.\\nTitles are sorted alphabetically.");
 }
 
 // ---- 24: compare waves
@@ -168,12 +167,12 @@ void TPelWizPressCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {
 std::string TPelWizPressCmpWaves::GetDescription() const {
   return Describe(
       "<PLK>Przedstawia zmiany czytelnictwa wybranych tytułów w kolejnych falach "
-      "badania.\\n\\nWyniki zostaną przedstawione w tabeli, w której w "
-      "kolumnachumieszczone będą kolejne fale, natomiast w wierszach wybranetytuły. Można "
-      "w ten sposób obserwować trendy czytelnictwa prasy.<ENU>Calculates a cross-tab of "
-      "selected titles by waves of the survey.\\n\\nResults will be presented in a table, "
-      "in which waves will be placedin columns, and in rows - the selected titles.Thus you "
-      "can, for instance, analyze trends in press readership.");
+      "badania.\\n\\nWyniki zostaną przedstawione w tabeli, w której w kolumnach umieszczone "
+      "będą kolejne fale, natomiast w wierszach wybrane tytuły. Można w ten sposób "
+      "obserwować trendy czytelnictwa prasy.<ENU>Calculates a cross-tab of selected titles by "
+      "waves of the survey.\\n\\nResults will be presented in a table, in which waves will be "
+      "placed in columns, and in rows - the selected titles. Thus you can, for instance, analyze "
+      "trends in press readership.");
 }
 
 // ---- 25: coreadership
@@ -197,13 +196,12 @@ void TPelWizPressCoreadership::BuildTables(TPelRepElemAnalysis& Analysis) {
 std::string TPelWizPressCoreadership::GetDescription() const {
   return Describe(
       "<PLK>Przedstawia współczytelnictwo wybranych tytułów.\\n\\nWyniki zostaną "
-      "przedstawione w tabeli dwuwymiarowej z pismami umieszczonymi zarównow wierszach jak "
-      "i kolumnach. Procentowanie do pism w wierszach(więc wyniki pokazują czytelnictwo "
-      "pism w kolumnach wśród czytelników poszczególnych pism w wierszach).<ENU>Displays "
-      "the coreadership of selected titles.\\n\\nResults will be presented as a cross-tab "
-      "with titles in both: rows and columns.Percents will be calculated to the titles in "
-      "rows(thus showing the readership of titles in columns among the readers of titles "
-      "in rows).");
+      "przedstawione w tabeli dwuwymiarowej z pismami umieszczonymi zarówno w wierszach, jak i w "
+      "kolumnach. Procentowanie do pism w wierszach (więc wyniki pokazują czytelnictwo pism w "
+      "kolumnach wśród czytelników poszczególnych pism w wierszach).<ENU>Displays the "
+      "coreadership of selected titles.\\n\\nResults will be presented as a cross-tab with titles "
+      "in both rows and columns. Percents will be calculated to the titles in rows (thus showing "
+      "the readership of titles in columns among the readers of titles in rows).");
 }
 
 // ---- 26, 27: structure
@@ -232,11 +230,11 @@ TPelParStats* TPelWizPressStructureCol::AddStatsParameter() {
 std::string TPelWizPressStructureCol::GetDescription() const {
   return Describe(
       "<PLK>Przedstawia strukturę czytelników pism za pomocą odpowiedzi z wybranych "
-      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z pismami w "
-      "kolumnach,a wybranymi pytaniami w wierszach. Procentowanie będzie do czytelników "
-      "pism.<ENU>Displays the structure of readers in groups defined by selected "
-      "questions.\\n\\nResults will be presented as a cross-tab with titles in columnsand "
-      "selected questions in rows. Percents will be calculated to the readers of titles.");
+      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z pismami w kolumnach, a "
+      "wybranymi pytaniami w wierszach. Procentowanie będzie do czytelników pism.<ENU>Displays "
+      "the structure of readers in groups defined by selected questions.\\n\\nResults will be "
+      "presented as a cross-tab with titles in columns and selected questions in rows. Percents "
+      "will be calculated to the readers of titles.");
 }
 
 TPelParStats* TPelWizPressStructureRow::AddStatsParameter() {
@@ -248,12 +246,12 @@ TPelParStats* TPelWizPressStructureRow::AddStatsParameter() {
 
 std::string TPelWizPressStructureRow::GetDescription() const {
   return Describe(
-      "<PLK>Przedstawia czytelnictwo pism za pomocą odpowiedzi z wybranych "
-      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z pismami w "
-      "kolumnach,a wybranymi pytaniami w wierszach. Procentowanie będzie do odpowiedzi "
-      "pytań.<ENU>Displays the readership in groups defined by selected "
-      "questions.\\n\\nResults will be presented as a cross-tab with titles in columnsand "
-      "selected questions in rows. Percents will be calculated to the question responses.");
+      "<PLK>Przedstawia czytelnictwo pism za pomocą odpowiedzi z wybranych pytań.\\n\\nWyniki "
+      "przedstawione zostaną w tabeli dwuwymiarowej z pismami w kolumnach, a wybranymi pytaniami "
+      "w wierszach. Procentowanie będzie do odpowiedzi pytań.<ENU>Displays the readership in "
+      "groups defined by selected questions.\\n\\nResults will be presented as a cross-tab with "
+      "titles in columns and selected questions in rows. Percents will be calculated to the "
+      "question responses.");
 }
 
 // ---- The media-plan family
@@ -325,13 +323,13 @@ std::string TPelWizPressPrices::GetDescription() const {
   return Describe(
       "<PLK>Porównuje wskaźniki cenowe między tytułami lub różnymi cennikami.\\n\\nAnaliza "
       "może służyć do porównania wskaźników cenowych (więc opłacalności reklam między "
-      "poszczególnymi pismami),jak również do porównania różnych cenników między sobą (np. "
-      "oficjalnego i promocyjnego).\\nJeżeli istnieje globalny cennik, zostanie on "
-      "automatycznie użyty w tej analizie.<ENU>Compares price indicators between titles "
-      "and different price-lists.\\n\\nThis analysis may be used to compare price "
-      "indicators (thus the cost effectiveness of ads between titles),as well as compare "
-      "different price-lists (e.g. official with ones with discounts).\\nIf a global "
-      "price-list exists, it will be automatically used in this analysis.");
+      "poszczególnymi pismami), jak również do porównania różnych cenników między sobą "
+      "(np. oficjalnego i promocyjnego).\\nJeżeli istnieje globalny cennik, zostanie on "
+      "automatycznie użyty w tej analizie.<ENU>Compares price indicators between titles and "
+      "different price-lists.\\n\\nThis analysis may be used to compare price indicators (thus the "
+      "cost effectiveness of ads between titles), as well as to compare different price-lists "
+      "(e.g. official with ones with discounts).\\nIf a global price-list exists, it will be "
+      "automatically used in this analysis.");
 }
 
 // ---- 29: media plan
@@ -371,14 +369,14 @@ void TPelWizPressMediaPlan::BuildTables(TPelRepElemAnalysis& Analysis) {
 std::string TPelWizPressMediaPlan::GetDescription() const {
   return Describe(
       "<PLK>Media-plan prasowy.\\n\\nAnaliza pozwala na porównywanie wskaźników "
-      "media-planerskich (zależnych od liczby wejść)między pismami lub grupami pism. "
-      "Wyniki przestawiane są dodatkowo dla grupy wszystkich wybranych pism "
-      "(podsumowanie).\\nWskaźniki mogą być porównywane dla różnych układów wejść oraz dla "
-      "różnych cenników.<ENU>Press media-plan.\\n\\nThis analysis may be used to compare "
-      "media-plan indicators (indicators that depend on the number of insertions)between "
-      "titles and groups of titles. Results will be also presented for the group of all "
-      "selected titles (sub-total).\\nThe indicators may also be compared for different "
-      "sets of insertions as well as different price-lists.");
+      "media-planerskich (zależnych od liczby wejść) między pismami lub grupami pism. Wyniki "
+      "przedstawiane są dodatkowo dla grupy wszystkich wybranych pism "
+      "(podsumowanie).\\nWskaźniki mogą być porównywane dla różnych układów wejść oraz "
+      "dla różnych cenników.<ENU>Press media-plan.\\n\\nThis analysis may be used to compare "
+      "media-plan indicators (indicators that depend on the number of insertions) between titles "
+      "and groups of titles. Results will also be presented for the group of all selected titles "
+      "(sub-total).\\nThe indicators may also be compared for different sets of insertions as well "
+      "as different price-lists.");
 }
 
 // ---- 30: media-plan optimiser
@@ -467,15 +465,15 @@ void TPelWizPressMediaPlanOpt::FinishAnalysis(TPelRepElemAnalysis& Analysis) {
 std::string TPelWizPressMediaPlanOpt::GetDescription() const {
   return Describe(
       "<PLK>Optymalizator media-planów prasowych.\\n\\nAnaliza służąca do automatycznego "
-      "wyszukiwania media-planówspełniających zadane ograniczenia (np. budżetowe lub przy "
-      "minimalnym poziomie dotarcia).Ograniczenia mogą być nakładane na wszystkich pisma "
-      "lub grupy pism dla wskaźników zależnych od liczby wejść.Optymalizacja (zarówno "
+      "wyszukiwania media-planów spełniających zadane ograniczenia (np. budżetowe lub przy "
+      "minimalnym poziomie dotarcia). Ograniczenia mogą być nakładane na wszystkie pisma lub "
+      "grupy pism dla wskaźników zależnych od liczby wejść. Optymalizacja (zarówno "
       "minimalizacja jak i maksymalizacja) może przebiegać po jednym lub wielu "
-      "wskaźnikach.<ENU>Press media-plan optimizer.\\n\\nThis analysis automatically "
-      "searchers for media-plansthat meet entered constraints (e.g. budget or minimum "
-      "total reach).Constraints may be defined for all titles and groups of titles, for "
-      "indicators that depend on the number of insertions.Optimization (minimization as "
-      "well as maximization0) can be run for one or more indicators.");
+      "wskaźnikach.<ENU>Press media-plan optimizer.\\n\\nThis analysis automatically searches for "
+      "media-plans that meet entered constraints (e.g. budget or minimum total reach). Constraints "
+      "may be defined for all titles and groups of titles, for indicators that depend on the "
+      "number of insertions. Optimization (minimization as well as maximization) can be run for "
+      "one or more indicators.");
 }
 
 void RegisterPressWizClasses() {

@@ -129,13 +129,12 @@ void TPelWizRadioCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {
 
 std::string TPelWizRadioCmpWaves::GetDescription() const {
   return Describe(
-      "<PLK>Oblicza przecięcia wybranych stacji przez fale badania.\\n\\nWyniki "
-      "zostaną przedstawione w tabeli, w której w kolumnachzostaną umieszczone "
-      "kolejne fale, natomiast w wierszach wybranestacje. Można w ten sposób "
-      "obserwować trendy słuchalności radia.<ENU>Calculates a cross-tab of selected "
-      "stations by waves of the survey.\\n\\nThe results will be presented in a "
-      "table, in which waves will be placedin columns, and in rows - the selected "
-      "stations.Thus you can, for instance, analyze trends in radio audience.");
+      "<PLK>Oblicza przecięcia wybranych stacji przez fale badania.\\n\\nWyniki zostaną "
+      "przedstawione w tabeli, w której w kolumnach zostaną umieszczone kolejne fale, natomiast "
+      "w wierszach wybrane stacje. Można w ten sposób obserwować trendy słuchalności "
+      "radia.<ENU>Calculates a cross-tab of selected stations by waves of the survey.\\n\\nThe "
+      "results will be presented in a table, in which waves will be placed in columns, and in rows "
+      "- the selected stations. Thus you can, for instance, analyze trends in radio audience.");
 }
 
 // ---- 10, 11: compare target groups
@@ -161,24 +160,22 @@ void TPelWizRadioCmpGroupsAbs::FinishAnalysis(TPelRepElemAnalysis& Analysis) {
 std::string TPelWizRadioCmpGroupsTwo::GetDescription() const {
   return Describe(
       "<PLK>Porównuje słuchalność stacji w dwóch grupach docelowych.\\n\\nWyniki "
-      "przedstawione zostaną w tabeli dwuwymiarowej z grupami w kolumnach,a "
-      "wybranymi stacjami w wierszach.\\nStacje sortowane są "
-      "alfabetycznie.<ENU>Compares audience results in two target "
-      "groups.\\n\\nResults will be presented as a cross-tab with groups in "
-      "columns,and selected stations in rows.\\nStations are sorted alphabetically.");
+      "przedstawione zostaną w tabeli dwuwymiarowej z grupami w kolumnach, a wybranymi stacjami w "
+      "wierszach.\\nStacje sortowane są alfabetycznie.<ENU>Compares audience results in two "
+      "target groups.\\n\\nResults will be presented as a cross-tab with groups in columns, and "
+      "selected stations in rows.\\nStations are sorted alphabetically.");
 }
 
 std::string TPelWizRadioCmpGroupsMany::GetDescription() const {
   return Describe(
-      "<PLK>Porównuje słuchalność stacji w dwóch lub większej liczby grup "
-      "docelowych.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z "
-      "grupami w kolumnach,a wybranymi stacjami w wierszach. Do zdefiniowania wielu "
-      "grupbędzie służyć okno dialogowe złożonej edycji parametru.\\nStacje "
-      "sortowane są alfabetycznie.<ENU>Compares audience results in two or more "
-      "target groups.\\n\\nResults will be presented as a cross-tab with groups in "
-      "columns,and selected stations in rows. To define multiple groups,a dialog for "
-      "complex definitions of target groups will be presented.\\nStations are sorted "
-      "alphabetically.");
+      "<PLK>Porównuje słuchalność stacji w dwóch lub większej liczbie grup "
+      "docelowych.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z grupami w "
+      "kolumnach, a wybranymi stacjami w wierszach. Do zdefiniowania wielu grup będzie służyć "
+      "okno dialogowe złożonej edycji parametru.\\nStacje sortowane są "
+      "alfabetycznie.<ENU>Compares audience results in two or more target groups.\\n\\nResults "
+      "will be presented as a cross-tab with groups in columns, and selected stations in rows. To "
+      "define multiple groups, a dialog for complex definitions of target groups will be "
+      "presented.\\nStations are sorted alphabetically.");
 }
 
 // ---- 12: colistening
@@ -226,12 +223,11 @@ TPelParStats* TPelWizRadioStructureCol::AddStatsParameter() {
 std::string TPelWizRadioStructureCol::GetDescription() const {
   return Describe(
       "<PLK>Przedstawia strukturę słuchaczy stacji za pomocą odpowiedzi z wybranych "
-      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej ze stacjami w "
-      "kolumnach,a wybranymi pytaniami w wierszach. Procentowanie będzie do "
-      "słuchaczy stacji.<ENU>Displays the structure of the audience in groups "
-      "defined by selected questions.\\n\\nResults will be presented as a cross-tab "
-      "with stations in columnsand selected questions in rows. Percents will be "
-      "calculated to the listeners of stations.");
+      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej ze stacjami w kolumnach, "
+      "a wybranymi pytaniami w wierszach. Procentowanie będzie do słuchaczy stacji.<ENU>Displays "
+      "the structure of the audience in groups defined by selected questions.\\n\\nResults will be "
+      "presented as a cross-tab with stations in columns and selected questions in rows. Percents "
+      "will be calculated to the listeners of stations.");
 }
 
 TPelParStats* TPelWizRadioStructureRow::AddStatsParameter() {
@@ -241,12 +237,11 @@ TPelParStats* TPelWizRadioStructureRow::AddStatsParameter() {
 std::string TPelWizRadioStructureRow::GetDescription() const {
   return Describe(
       "<PLK>Przedstawia słuchalność stacji za pomocą odpowiedzi z wybranych "
-      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej ze stacjami w "
-      "kolumnach,a wybranymi pytaniami w wierszach. Procentowanie będzie do "
-      "odpowiedzi pytań.<ENU>Displays audience results in groups defined by selected "
-      "questions.\\n\\nResults will be presented as a cross-tab with stations in "
-      "columnsand selected questions in rows. Percents will be calculated to the "
-      "question responses.");
+      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej ze stacjami w kolumnach, "
+      "a wybranymi pytaniami w wierszach. Procentowanie będzie do odpowiedzi pytań.<ENU>Displays "
+      "audience results in groups defined by selected questions.\\n\\nResults will be presented as "
+      "a cross-tab with stations in columns and selected questions in rows. Percents will be "
+      "calculated to the question responses.");
 }
 
 // ---- 15-18: stations by weekdays, quarter-hours, places and signal sources
@@ -426,13 +421,12 @@ void TPelWizTVCmpWaves::BuildTables(TPelRepElemAnalysis& Analysis) {
 
 std::string TPelWizTVCmpWaves::GetDescription() const {
   return Describe(
-      "<PLK>Oblicza przecięcia wybranych stacji przez fale badania.\\n\\nWyniki "
-      "zostaną przedstawione w tabeli, w której w kolumnachzostaną umieszczone "
-      "kolejne fale, natomiast w wierszach wybranestacje. Można w ten sposób "
-      "obserwować trendy oglądalności TV.<ENU>Calculates a cross-tab of selected "
-      "stations by waves of the survey.\\n\\nThe results will be presented in a "
-      "table, in which waves will be placedin columns, and in rows - the selected "
-      "stations.Thus you can, for instance, analyze trends in TV audience.");
+      "<PLK>Oblicza przecięcia wybranych stacji przez fale badania.\\n\\nWyniki zostaną "
+      "przedstawione w tabeli, w której w kolumnach zostaną umieszczone kolejne fale, natomiast "
+      "w wierszach wybrane stacje. Można w ten sposób obserwować trendy oglądalności "
+      "TV.<ENU>Calculates a cross-tab of selected stations by waves of the survey.\\n\\nThe "
+      "results will be presented in a table, in which waves will be placed in columns, and in rows "
+      "- the selected stations. Thus you can, for instance, analyze trends in TV audience.");
 }
 
 // ---- 34, 35: compare target groups
@@ -458,24 +452,22 @@ void TPelWizTVCmpGroupsAbs::FinishAnalysis(TPelRepElemAnalysis& Analysis) {
 std::string TPelWizTVCmpGroupsTwo::GetDescription() const {
   return Describe(
       "<PLK>Porównuje oglądalność stacji w dwóch grupach docelowych.\\n\\nWyniki "
-      "przedstawione zostaną w tabeli dwuwymiarowej z grupami w kolumnach,a "
-      "wybranymi stacjami w wierszach.\\nStacje sortowane są "
-      "alfabetycznie.<ENU>Compares audience results in two target "
-      "groups.\\n\\nResults will be presented as a cross-tab with groups in "
-      "columns,and selected stations in rows.\\nStations are sorted alphabetically.");
+      "przedstawione zostaną w tabeli dwuwymiarowej z grupami w kolumnach, a wybranymi stacjami w "
+      "wierszach.\\nStacje sortowane są alfabetycznie.<ENU>Compares audience results in two "
+      "target groups.\\n\\nResults will be presented as a cross-tab with groups in columns, and "
+      "selected stations in rows.\\nStations are sorted alphabetically.");
 }
 
 std::string TPelWizTVCmpGroupsMany::GetDescription() const {
   return Describe(
-      "<PLK>Porównuje oglądalność stacji w dwóch lub większej liczby grup "
-      "docelowych.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z "
-      "grupami w kolumnach,a wybranymi stacjami w wierszach. Do zdefiniowania wielu "
-      "grupbędzie służyć okno dialogowe złożonej edycji parametru.\\nStacje "
-      "sortowane są alfabetycznie.<ENU>Compares audience results in two or more "
-      "target groups.\\n\\nResults will be presented as a cross-tab with groups in "
-      "columns,and selected stations in rows. To define multiple groups,a dialog for "
-      "complex definitions of target groups will be presented.\\nStations are sorted "
-      "alphabetically.");
+      "<PLK>Porównuje oglądalność stacji w dwóch lub większej liczbie grup "
+      "docelowych.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z grupami w "
+      "kolumnach, a wybranymi stacjami w wierszach. Do zdefiniowania wielu grup będzie służyć "
+      "okno dialogowe złożonej edycji parametru.\\nStacje sortowane są "
+      "alfabetycznie.<ENU>Compares audience results in two or more target groups.\\n\\nResults "
+      "will be presented as a cross-tab with groups in columns, and selected stations in rows. To "
+      "define multiple groups, a dialog for complex definitions of target groups will be "
+      "presented.\\nStations are sorted alphabetically.");
 }
 
 // ---- 36: coviewing
@@ -523,12 +515,11 @@ TPelParStats* TPelWizTVStructureCol::AddStatsParameter() {
 std::string TPelWizTVStructureCol::GetDescription() const {
   return Describe(
       "<PLK>Przedstawia strukturę widzów stacji za pomocą odpowiedzi z wybranych "
-      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej ze stacjami w "
-      "kolumnach,a wybranymi pytaniami w wierszach. Procentowanie będzie do widzów "
-      "stacji.<ENU>Displays the structure of the audience in groups defined by "
-      "selected questions.\\n\\nResults will be presented as a cross-tab with "
-      "stations in columnsand selected questions in rows. Percents will be "
-      "calculated to the viewers of stations.");
+      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej ze stacjami w kolumnach, "
+      "a wybranymi pytaniami w wierszach. Procentowanie będzie do widzów stacji.<ENU>Displays "
+      "the structure of the audience in groups defined by selected questions.\\n\\nResults will be "
+      "presented as a cross-tab with stations in columns and selected questions in rows. Percents "
+      "will be calculated to the viewers of stations.");
 }
 
 TPelParStats* TPelWizTVStructureRow::AddStatsParameter() {
@@ -538,12 +529,11 @@ TPelParStats* TPelWizTVStructureRow::AddStatsParameter() {
 std::string TPelWizTVStructureRow::GetDescription() const {
   return Describe(
       "<PLK>Przedstawia oglądalność stacji za pomocą odpowiedzi z wybranych "
-      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej ze stacjami w "
-      "kolumnach,a wybranymi pytaniami w wierszach. Procentowanie będzie do "
-      "odpowiedzi pytań.<ENU>Displays audience results in groups defined by selected "
-      "questions.\\n\\nResults will be presented as a cross-tab with stations in "
-      "columnsand selected questions in rows. Percents will be calculated to the "
-      "question responses.");
+      "pytań.\\n\\nWyniki przedstawione zostaną w tabeli dwuwymiarowej ze stacjami w kolumnach, "
+      "a wybranymi pytaniami w wierszach. Procentowanie będzie do odpowiedzi pytań.<ENU>Displays "
+      "audience results in groups defined by selected questions.\\n\\nResults will be presented as "
+      "a cross-tab with stations in columns and selected questions in rows. Percents will be "
+      "calculated to the question responses.");
 }
 
 // ---- 39-41: stations by weekdays and quarter-hours

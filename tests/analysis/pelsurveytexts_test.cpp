@@ -254,7 +254,7 @@ TEST_F(SurveyTexts, TheDemonstrationSurvey) {
   Survey->GetReportHeaderLines(Lines);
   EXPECT_EQ(Lines,
             (std::vector<std::string>{
-                "Survey: Media usage habits in Poland 2024", "Fieldwork: 3/4/2024 - 9/29/2024", "",
+                "Survey: Media usage habits in Poland 2024", "Fieldwork: 3/4/2024 - 9/8/2024", "",
                 "Data processed: 10/15/2024", "Report prepared: 10/20/2024", "", "Warning",
                 "This is a demonstration version of the survey.",
                 "Results are based on non-representative data and should not be subject "

@@ -3,10 +3,12 @@
 // share of listening by quarter-hours and a TV table by days of the week. Their cells are
 // checked against plain sums over the generator's own reading, listening and viewing data;
 // each table's chart is drawn as the report window draws it, and the analyses are exported to
-// a workbook whose cells read back the same sums.
+// a workbook whose cells read back the same sums. The saved television report of the survey is
+// checked likewise in every item of its layers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -14,8 +16,11 @@
 #include "analysis/pelparpress.h"
 #include "analysis/pelparradio.h"
 #include "analysis/pelres.h"
+#include "analysis/pelresgeneral.h"
+#include "analysis/pelrestv.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
+#include "base/orvstreams.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
 #include "platform/jpeg.h"
@@ -25,6 +30,7 @@
 #include "reports/pelrepexport.h"
 #include "reports/peltable.h"
 #include "reports/pelwiz.h"
+#include "surveykit/gimwaves.h"
 #include "surveykit/gimweights.h"
 #include "tests/analysis/survey_files.h"
 #include "tests/platform/jpegdecode.h"
@@ -92,26 +98,6 @@ struct TExpected {
   double Tolerance = 1e-12;
 };
 
-// The sheet's cell reference of row R and column C, both from 1.
-std::string Ref(int R, int C) { return std::string(1, char('A' + C - 1)) + std::to_string(R); }
-
-// The number the sheet holds where the row labelled Row crosses the column labelled Col; NaN
-// when there is none.
-double SheetNumber(const TXlsxReader& X, const std::string& Sheet, const std::string& Row,
-                   const std::string& Col) {
-  for (int R = 1; R <= 60; ++R)
-    for (int LabelCol = 1; LabelCol <= 3; ++LabelCol) {
-      if (X.CellValue(Sheet, Ref(R, LabelCol)) != Row) continue;
-      for (int H = R - 1; H >= 1; --H)
-        for (int C = LabelCol + 1; C <= 20; ++C)
-          if (X.CellValue(Sheet, Ref(H, C)) == Col) {
-            double V = 0;
-            return TryStrToFloat(X.CellValue(Sheet, Ref(R, C)), V, TFormatSettings()) ? V : NAN;
-          }
-    }
-  return NAN;
-}
-
 TEST(DemoMediaTemplates, TablesChartsAndWorkbookAsTheGeneratedDataSumUp) {
   TDemoTemplates F;
   const TDemoData& D = Data();
@@ -170,8 +156,8 @@ TEST(DemoMediaTemplates, TablesChartsAndWorkbookAsTheGeneratedDataSumUp) {
         E.push_back({Row, Col, TVValues(D, {Code}, -1, Mask).Amr});
     Want.push_back(E);
   }
-  // By hand: 8 Mondays in the two waves' weeks.
-  EXPECT_EQ(WaveDays(-1, 0x01), 8);
+  // By hand: a Monday in each wave's diary week.
+  EXPECT_EQ(DiaryDays(-1, 0x01), 2);
 
   // The tables' cells.
   for (size_t T = 0; T < Tables.size(); ++T)
@@ -214,10 +200,80 @@ TEST(DemoMediaTemplates, TablesChartsAndWorkbookAsTheGeneratedDataSumUp) {
               Sheets.end());
     for (const TExpected& E : Want[T]) {
       SCOPED_TRACE(Sheet + " " + E.Row + " / " + E.Col);
-      EXPECT_NEAR(SheetNumber(X, Sheet, Cp1250ToUtf8(E.Row), Cp1250ToUtf8(E.Col)), E.Value,
+      EXPECT_NEAR(X.SheetNumber(Sheet, Cp1250ToUtf8(E.Row), Cp1250ToUtf8(E.Col)), E.Value,
                   std::max(E.Tolerance, 1e-9));
     }
   }
+}
+
+// The saved report "Television stations" as an analyst opens it: in every item of its layers
+// (weekdays and weekends of each wave) the rating, share and time viewed of the stations and of
+// their sub-total are the plain sums over the generated viewing records. These per-day figures
+// divide by the days of the wave on the chosen weekdays: each wave is the one week of the
+// viewing diary, a date for each weekday.
+TEST(DemoMediaTemplates, SavedTelevisionReportInEveryLayerAsTheViewingRecordsSumUp) {
+  TDemoTemplates F;
+  const TDemoData& D = Data();
+  ASSERT_EQ(F.S->Waves->Count(), 2);
+  for (int W = 0; W < 2; ++W) {
+    // The wave's dates by weekday (the date 0 is 30 December 1899).
+    using namespace std::chrono;
+    const TGimWave& Wave = *F.S->Waves->GetItem(W);
+    int Dates[8] = {};
+    for (double Day = Wave.StartDate; Day <= Wave.EndDate; ++Day)
+      ++Dates[weekday(sys_days(1899y / December / 30) + days(int(Day))).iso_encoding()];
+    for (int Weekday = 1; Weekday <= 7; ++Weekday)
+      EXPECT_EQ(Dates[Weekday], 1) << Wave.GetID() << " weekday " << Weekday;
+  }
+
+  TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/Television stations.zor",
+                     fmOpenRead | fmShareDenyWrite);
+  TOrvMsgList Msgs(100, 20);
+  F.Rep->LoadFromStream(Stream, &Msgs);
+  ASSERT_EQ(Msgs.Count(), 0);
+  const auto Elems = F.Rep->Tree->CreateElemList();
+  TPelRepElemTable* T = nullptr;
+  for (int I = 0; I < Elems->Count() && !T; ++I) T = As<TPelRepElemTable>(Elems->GetItem(I));
+  ASSERT_NE(T, nullptr);
+
+  const std::vector<std::pair<std::string, std::set<int>>> Rows{{"Sub-total", {1, 2, 3, 4, 5, 6}},
+                                                                {"Jedynka", {1}},
+                                                                {Cp1250("Dwójka"), {2}},
+                                                                {Cp1250("Kanał Nowy"), {3}},
+                                                                {"Polska Plus", {4}},
+                                                                {"Sport 24", {5}},
+                                                                {"Bajka", {6}}};
+  std::set<std::pair<int, int>> Seen;  // wave and weekdays of each layer item
+  ForEachLayerCalculated(*T, [&](const std::string& Where) {
+    SCOPED_TRACE(Where);
+    // The layer item's wave and weekdays, as its cells carry them.
+    const TPelRes* First = CellAt(*T, "Sub-total", "AMR%");
+    ASSERT_NE(First, nullptr);
+    const TPelResWaves* Waves = ElemOf<TPelResWaves>(*First);
+    const TPelResTVDays* Days = ElemOf<TPelResTVDays>(*First);
+    ASSERT_TRUE(Waves && Waves->Waves && Waves->Waves->Count() == 1 && Days);
+    const int Wave = Waves->Waves->GetItem(0) == F.S->Waves->GetItem(0) ? 0 : 1;
+    Seen.insert({Wave, Days->Days});
+    for (const auto& [Row, Codes] : Rows) {
+      SCOPED_TRACE(Row);
+      const TTVValues V = TVValues(D, Codes, Wave, Days->Days);
+      const std::pair<const char*, double> Cols[] = {
+          {"AMR%", V.Amr}, {"SHR%", V.Shr}, {"ATV", V.Atv}};
+      for (const auto& [Col, Value] : Cols) {
+        const TPelRes* Cell = CellAt(*T, Row, Col);
+        ASSERT_NE(Cell, nullptr) << Col;
+        ASSERT_TRUE(Cell->IsComputable()) << Col;
+        EXPECT_GT(Value, 0) << Col;
+        EXPECT_NEAR(Cell->Value, Value, 1e-12) << Col;
+      }
+      // Rating and time viewed are per respondent of the wave.
+      EXPECT_EQ(CellAt(*T, Row, "AMR%")->BaseA,
+                F.S->Waves->GetItem(Wave)->RecCount(F.S->PelRecset(0)));
+      const double Weighted = D.WeightedRespondents(Wave);
+      EXPECT_NEAR(CellAt(*T, Row, "ATV")->BaseW, Weighted, 1e-9 * Weighted);
+    }
+  });
+  EXPECT_EQ(Seen, (std::set<std::pair<int, int>>{{0, 0x1F}, {0, 0x60}, {1, 0x1F}, {1, 0x60}}));
 }
 
 }  // namespace

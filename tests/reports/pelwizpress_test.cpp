@@ -344,10 +344,16 @@ TEST(WizPress, NamesCaptionsAndDescriptionsInBothLanguages) {
     }
   };
   Check(0);
-  // The whole of one description: its line breaks, the other language left out.
+  // Whole descriptions: their line breaks, the other language left out.
   EXPECT_EQ(L.FindKind(21)->GetDescription(),
             "Displays the ranking of titles by the selected indicators.\r\n\r\nTitles are sorted "
             "by the first indicator's value.");
+  EXPECT_EQ(L.FindKind(30)->GetDescription(),
+            "Press media-plan optimizer.\r\n\r\nThis analysis automatically searches for "
+            "media-plans that meet entered constraints (e.g. budget or minimum total reach). "
+            "Constraints may be defined for all titles and groups of titles, for indicators that "
+            "depend on the number of insertions. Optimization (minimization as well as "
+            "maximization) can be run for one or more indicators.");
   {
     auto Polish = New<TOrvLangManager>("plk");
     TLangManagerBinding Binding(Polish.get());
@@ -357,6 +363,12 @@ TEST(WizPress, NamesCaptionsAndDescriptionsInBothLanguages) {
     EXPECT_EQ(L.FindKind(21)->GetDescription(),
               Cp1250("Przedstawia ranking tytułów według wybranych wskaźników.\r\n\r\nPisma "
                      "sortowane są po wartości pierwszego wskaźnika."));
+    EXPECT_EQ(L.FindKind(25)->GetDescription(),
+              Cp1250("Przedstawia współczytelnictwo wybranych tytułów.\r\n\r\nWyniki zostaną "
+                     "przedstawione w tabeli dwuwymiarowej z pismami umieszczonymi zarówno w "
+                     "wierszach, jak i w kolumnach. Procentowanie do pism w wierszach (więc wyniki "
+                     "pokazują czytelnictwo pism w kolumnach wśród czytelników poszczególnych pism "
+                     "w wierszach)."));
   }
 }
 

@@ -351,8 +351,8 @@ TEST(WizRadioTV, NamesCaptionsAndDescriptionsInBothLanguages) {
   // Whole descriptions: their line breaks, the other language left out.
   EXPECT_EQ(RL.FindKind(9)->GetDescription(),
             "Calculates a cross-tab of selected stations by waves of the survey.\r\n\r\nThe "
-            "results will be presented in a table, in which waves will be placedin columns, and "
-            "in rows - the selected stations.Thus you can, for instance, analyze trends in radio "
+            "results will be presented in a table, in which waves will be placed in columns, and "
+            "in rows - the selected stations. Thus you can, for instance, analyze trends in radio "
             "audience.");
   EXPECT_EQ(TL.FindKind(36)->GetDescription(),
             "Displays the audience of selected pairs of stations.");
@@ -363,10 +363,10 @@ TEST(WizRadioTV, NamesCaptionsAndDescriptionsInBothLanguages) {
     EXPECT_EQ(RL.FindKind(7)->GetFamilyCaption(), Cp1250("Analizy słuchalności radia"));
     EXPECT_EQ(TL.FindKind(31)->GetFamilyCaption(), Cp1250("Analizy oglądalności TV"));
     EXPECT_EQ(TL.FindKind(35)->GetDescription(),
-              Cp1250("Porównuje oglądalność stacji w dwóch lub większej liczby grup "
+              Cp1250("Porównuje oglądalność stacji w dwóch lub większej liczbie grup "
                      "docelowych.\r\n\r\nWyniki przedstawione zostaną w tabeli dwuwymiarowej z "
-                     "grupami w kolumnach,a wybranymi stacjami w wierszach. Do zdefiniowania "
-                     "wielu grupbędzie służyć okno dialogowe złożonej edycji parametru.\r\n"
+                     "grupami w kolumnach, a wybranymi stacjami w wierszach. Do zdefiniowania "
+                     "wielu grup będzie służyć okno dialogowe złożonej edycji parametru.\r\n"
                      "Stacje sortowane są alfabetycznie."));
   }
 }

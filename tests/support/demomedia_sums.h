@@ -3,7 +3,7 @@
 // without the analysis code.
 #pragma once
 
-#include <chrono>
+#include <bit>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -150,16 +150,22 @@ inline std::vector<std::pair<std::string, int>> DemoPressReportTitles() {
   return Titles;
 }
 
+// The days of the viewing diary in wave Wave (-1: both) on the weekdays of DayMask (bit 0
+// Monday): every respondent keeps the diary for the one week of the respondent's wave, so each
+// weekday of the mask is one day in each wave.
+inline int DiaryDays(int Wave, int DayMask) {
+  return (Wave < 0 ? 2 : 1) * std::popcount(unsigned(DayMask) & 0x7Fu);
+}
+
 // The viewing indicators of the stations Codes in wave Wave (-1: both) on the days of DayMask
-// over every quarter-hour of the day: the days D are the dates of the chosen waves on those
+// over every quarter-hour of the day, each a per-day figure over the days D of the diary on those
 // weekdays; the viewing minutes are not weighted, the base (every respondent of the waves) is.
 struct TTVValues {
   double Amr = 0, Shr = 0, Atv = 0;
 };
-int WaveDays(int Wave, int DayMask);
 inline TTVValues TVValues(const TDemoData& Data, const std::set<int>& Codes, int Wave,
                           int DayMask) {
-  const double D = WaveDays(Wave, DayMask);
+  const double D = DiaryDays(Wave, DayMask);
   double All = 0, Minutes = 0;
   Data.Views(Wave, DayMask, [&](int Code, double Min) {
     All += Min;
@@ -167,20 +173,6 @@ inline TTVValues TVValues(const TDemoData& Data, const std::set<int>& Codes, int
   });
   const double Base = Data.WeightedRespondents(Wave);
   return {Minutes / 15 / 96 / D / Base, Minutes / All, Minutes / D / 24 / Base};
-}
-
-// The dates of wave Wave (-1: both; their dates as demo.def gives them) on the days of DayMask.
-inline int WaveDays(int Wave, int DayMask) {
-  using namespace std::chrono;
-  const std::pair<sys_days, sys_days> Waves[] = {{2024y / March / 4, 2024y / March / 31},
-                                                 {2024y / September / 2, 2024y / September / 29}};
-  int Days = 0;
-  for (int W = 0; W < 2; ++W) {
-    if (Wave >= 0 && Wave != W) continue;
-    for (sys_days D = Waves[W].first; D <= Waves[W].second; D += days(1))
-      Days += (DayMask >> (weekday(D).iso_encoding() - 1)) & 1;
-  }
-  return Days;
 }
 
 }  // namespace quin::test

@@ -177,7 +177,9 @@ TDemoMedia GenerateDemoMedia(const TDemoParams& P, const std::vector<TDemoWave>&
           if (Src == 3) Flags[7][S][I] = 1;
         }
 
-      // Television: a week of viewing, one record per quarter-hour viewed.
+      // Television: the diary of the week of the respondent's wave (each wave of the definition
+      // is one week, so that the per-day figures divide by the days the diary covers), one
+      // record per quarter-hour viewed.
       const int Sessions = R.Chance(DailyChance(TV[I])) ? 2 + R.Below(12) : R.Below(2);
       for (int X = 0; X < Sessions; ++X) {
         const int Station = 1 + R.Pick(TVShare);

@@ -77,8 +77,9 @@ const std::vector<TDemoTitle>& DemoPressTitles();
 const std::vector<std::string>& DemoRadioStations();
 
 // Per wave: the respondents' press and radio columns, and the television viewing records
-// (one per quarter-hour viewed in the week: respid, tvst station code, tvday 1 = Monday,
-// tvq quarter-hour slot, tvmin minutes), grouped by respondent in the respondents' order.
+// (one per quarter-hour viewed in the diary week, which is the week of the wave: respid, tvst
+// station code, tvday 1 = Monday, tvq quarter-hour slot, tvmin minutes), grouped by respondent
+// in the respondents' order.
 struct TDemoMedia {
   std::vector<TDemoWave> Resp;
   std::vector<TDemoWave> Views;
