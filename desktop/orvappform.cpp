@@ -141,27 +141,32 @@ bool TOrvAppGUIForm::UpdateMenus() {
 
 void TOrvAppGUIForm::ReceiveCommandLine(const std::vector<std::string>& Args) {
   if (OnBringToFront) OnBringToFront();
-  bool Handled = false;
-  for (const std::string& A : Args) {
-    if (!FileExists(A)) continue;
-    OpenFile(A, Handled);
-    if (Handled) break;
-  }
+  std::vector<std::string> Files;
+  for (const std::string& A : Args)
+    if (FileExists(A)) Files.push_back(A);
+  OpenFiles(Files);
 }
 
 void TOrvAppGUIForm::DropFiles(const std::vector<std::string>& Files) {
   if (!AcceptsDroppedFiles()) return;
-  bool Handled = false;
-  for (const std::string& F : Files) {
-    OpenFile(ExpandFileName(F), Handled);
-    if (Handled) break;
-  }
+  std::vector<std::string> Full;
+  Full.reserve(Files.size());
+  for (const std::string& F : Files) Full.push_back(ExpandFileName(F));
+  OpenFiles(Full);
 }
 
 // ---- files
 
 void TOrvAppGUIForm::OpenFile(const std::string& FileName, bool& Handled) {
   OpenFileHook(FileName, Handled);
+}
+
+void TOrvAppGUIForm::OpenFiles(const std::vector<std::string>& Files) {
+  bool Handled = false;
+  for (const std::string& F : Files) {
+    OpenFile(F, Handled);
+    if (Handled) break;
+  }
 }
 
 void TOrvAppGUIForm::OpenRecent(TWebMenuItem& Sender) {
@@ -176,12 +181,10 @@ void TOrvAppGUIForm::OpenRecent(TWebMenuItem& Sender) {
 
 void TOrvAppGUIForm::OpenCommandLineFiles() {
   if (!OpensCommandLineFiles()) return;
-  bool Handled = false;
-  for (const std::string& A : ProgramArguments()) {
-    if (A.empty() || A[0] == '-') continue;  // switches such as "-lang:enu"
-    OpenFile(ExpandFileName(A), Handled);
-    if (Handled) break;
-  }
+  std::vector<std::string> Files;
+  for (const std::string& A : ProgramArguments())
+    if (!A.empty() && A[0] != '-') Files.push_back(ExpandFileName(A));  // not "-lang:enu"
+  OpenFiles(Files);
 }
 
 void TOrvAppGUIForm::FileClosed(const std::string& FileName) {
@@ -205,11 +208,12 @@ void TOrvAppGUIForm::SetHelpFile() {
   if (!HasHelp()) return;
   TOrvDesktopApp* App = DesktopApp();
   if (!App || App->ExeName.empty()) return;
+  const std::string Ext = App->HelpViewer().FileExtension();
   std::filesystem::path Plain(App->ExeName);
-  Plain.replace_extension(".chm");
+  Plain.replace_extension(Ext);
   std::filesystem::path Lang(App->ExeName);
   Lang.replace_extension();
-  Lang += "_" + CurrentLangManager().Current() + ".chm";
+  Lang += "_" + CurrentLangManager().Current() + Ext;
   HelpFile = FileExists(Lang.string()) ? Lang.string() : Plain.string();
 }
 

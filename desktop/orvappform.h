@@ -105,16 +105,18 @@ class TOrvAppGUIForm : public TOrvWindowForm {
   void Destroying();
   // Rebuilds the menus when they changed; whether they did.
   bool UpdateMenus();
-  // The command line of a second start: each argument naming an existing file goes to
-  // OpenFile until one is handled.
+  // The command line of a second start: the arguments naming existing files go to OpenFiles.
   void ReceiveCommandLine(const std::vector<std::string>& Args);
-  // Dropped files (when the form accepts them): to OpenFile until one is handled.
+  // Dropped files (when the form accepts them): to OpenFiles.
   void DropFiles(const std::vector<std::string>& Files);
 
   // ---- operations
   virtual bool AcceptsDroppedFiles() const { return false; }
   virtual void OpenFileHook(const std::string& FileName, bool& Handled) {}
   virtual void OpenFile(const std::string& FileName, bool& Handled);
+  // The files of a command line or a drop, full paths in their order: each goes to OpenFile
+  // until one is handled.
+  virtual void OpenFiles(const std::vector<std::string>& Files);
   // The entry of a recent-files menu item.
   virtual void OpenRecent(TWebMenuItem& Sender);
   virtual void ShowAbout();

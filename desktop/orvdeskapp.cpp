@@ -19,12 +19,16 @@ constexpr int SW_SHOWMAXIMIZED = 3;
 TOrvDesktopApp* DesktopApp() { return TheApp; }
 void SetDesktopApp(TOrvDesktopApp* App) { TheApp = App; }
 
+bool CheckHelpFile(const std::string& HelpFile) {
+  if (FileExists(HelpFile)) return true;
+  ErrorBox(
+      Format(TranslateLiteral("<PLK>Nie znaleziono pliku pomocy %s<ENU>Help file %s not found"),
+             {FileNameText(HelpFile)}, CurrentLangManager().FormatSettings));
+  return false;
+}
+
 void TOrvShellHelpViewer::Open(const std::string& HelpFile) {
-  if (!FileExists(HelpFile)) {
-    ErrorBox(Format(Cp1250("<PLK>Nie znaleziono pliku pomocy %s<ENU>Help file %s not found"),
-                    {FileNameText(HelpFile)}, CurrentLangManager().FormatSettings));
-    return;
-  }
+  if (!CheckHelpFile(HelpFile)) return;
   if (TOrvDesktopApp* App = DesktopApp())
     App->ShellOpen(HelpFile);
   else

@@ -19,6 +19,8 @@ class TOrvFormForm;
 class TOrvHelpViewer {
  public:
   virtual ~TOrvHelpViewer() = default;
+  // The extension of the help files this viewer reads ("program_plk.chm").
+  virtual std::string FileExtension() const { return ".chm"; }
   // The table of contents (the help finder).
   virtual void ShowContents(const std::string& HelpFile) = 0;
   virtual void ShowIndex(const std::string& HelpFile) = 0;
@@ -27,6 +29,9 @@ class TOrvHelpViewer {
   virtual void ShowTopic(const std::string& HelpFile, const std::string& Topic) = 0;
   virtual void Close() = 0;
 };
+
+// True when the help file exists; otherwise an error box names it.
+bool CheckHelpFile(const std::string& HelpFile);
 
 // Opens the help file with the desktop's handler for its type; no viewer here addresses a
 // topic, so every call opens the file. A missing file is an error box naming it.
@@ -70,6 +75,8 @@ class TOrvDesktopApp : public TObject {
   // window; the shell's result (above 32 is success).
   virtual int ShellOpen(std::string_view Target);
   virtual TOrvHelpViewer& HelpViewer() { return *FHelpViewer; }
+  // The program's own help viewer instead of the desktop's handler of help files.
+  void SetHelpViewer(std::unique_ptr<TOrvHelpViewer> Viewer) { FHelpViewer = std::move(Viewer); }
 
   TOrvLangManager& LangManager() { return *FLangManager; }
   // The program's path (the help files lie beside it).

@@ -21,6 +21,11 @@ QUIN_IMPLEMENT_CLASS(TViewerForm, TOrvAppGUIForm)
 
 namespace fs = std::filesystem;
 
+void TViewerApp::AfterConstruction() {
+  TOrvDesktopApp::AfterConstruction();
+  SetUpSessionLanguage(LangManager());
+}
+
 std::string TViewerApp::GetProductInfo(int Kind) const {
   switch (Kind) {
     case piSystemName:
@@ -198,6 +203,13 @@ void TViewerForm::OpenFileHook(const std::string& FileName, bool& Handled) {
     Handled = OpenReport(FileName);
 }
 
+void TViewerForm::OpenFiles(const std::vector<std::string>& Files) {
+  for (const std::string& F : Files) {
+    bool Handled = false;
+    OpenFile(F, Handled);
+  }
+}
+
 bool TViewerForm::OpenSurvey(const std::string& Path) {
   CloseSurvey();
   ShowStatus(Format(TranslateLiteral("<PLK>Otwieranie %s...<ENU>Opening %s..."),
@@ -208,6 +220,7 @@ bool TViewerForm::OpenSurvey(const std::string& Path) {
     S->LoadFromFile(Path);
     if (!S->AfterOpen()) throw Exception("");
     FSurvey = std::move(S);
+    SetUpLanguage();
   } catch (const std::exception& E) {
     Fail("<PLK>Nie można otworzyć tego badania:\\n<ENU>This survey cannot be opened:\\n", Path,
          Reason(E));
@@ -295,7 +308,16 @@ std::string TViewerForm::ReportHtml(bool Calculate) const {
   return Html;
 }
 
+void TViewerForm::SetUpLanguage() {
+  TOrvDesktopApp* App = DesktopApp();
+  if (!App) return;
+  CurrentLangManager();  // the command line's language, when it names one, becomes current
+  SetUpSessionLanguage(App->LangManager(),
+                       FSurvey && FSurvey->Environ ? FSurvey->Environ->LangManager.get() : nullptr);
+}
+
 void TViewerForm::LanguageChanged() {
+  SetUpLanguage();
   TOrvAppGUIForm::LanguageChanged();
   if (Shows == TShows::Survey && FSurvey) ShowSurvey();
   if (Shows == TShows::Report && FReport) {

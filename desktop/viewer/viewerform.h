@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/orvappform.h"
 #include "desktop/orvdeskapp.h"
@@ -20,6 +21,8 @@ class TViewerApp : public TOrvDesktopApp {
   QUIN_CLASS(TViewerApp, TOrvDesktopApp)
  public:
   using TOrvDesktopApp::TOrvDesktopApp;
+  // The program's numbers take the separators of its language, as an analyst's session's do.
+  void AfterConstruction() override;
   std::string GetProductInfo(int Kind) const override;
 };
 
@@ -58,9 +61,9 @@ class TViewerForm : public TOrvAppGUIForm {
 
   bool AcceptsDroppedFiles() const override { return true; }
   bool ShowsSplash() const override { return true; }
-  // The viewer comes without a help file.
-  bool HasHelp() const override { return false; }
   void OpenFileHook(const std::string& FileName, bool& Handled) override;
+  // Every file, in order: a survey and then its report show the report.
+  void OpenFiles(const std::vector<std::string>& Files) override;
   void CreateRecents() override;
   void ApplyTexts() override;
   void SetupToolbar() override;
@@ -73,6 +76,9 @@ class TViewerForm : public TOrvAppGUIForm {
 
  private:
   void ContentChanged();
+  // The program's language set up as an analyst's session's: its numbers, and the open survey's
+  // texts, in the program's language (the command line's when it names one).
+  void SetUpLanguage();
   void ShowRecents();
   void ShowSurvey();
   // The report's tables as HTML, calculated first when Calculate is set.

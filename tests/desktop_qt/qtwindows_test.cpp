@@ -6,20 +6,28 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolBar>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "base/orvfiles.h"
 #include "base/process.h"
+#include "base/scopeguard.h"
 #include "base/settingsstore.h"
 #include "base/text.h"
 #include "desktop/orvinstance.h"
+#include "desktop/qt/qthelp.h"
 #include "desktop/viewer/viewerwindow.h"
+#include "tests/analysis/survey_files.h"
 #include "tests/desktop/desktop_fixtures.h"
 
 namespace quin {
@@ -85,6 +93,11 @@ class QtWindows : public test::TDesktopFixture {
     TDesktopFixture::App.reset();
     Viewer = New<TViewerApp>("enu");
     SetDesktopApp(Viewer.get());
+    // The help files the build puts beside the program, in the program's help window.
+    Viewer->ExeName = QUIN_VIEWER_EXE;
+    auto HelpViewer = std::make_unique<qt::TQtHelpViewer>();
+    QtHelp = HelpViewer.get();
+    Viewer->SetHelpViewer(std::move(HelpViewer));
     // The demonstration survey with a saved report in its reports folder.
     Survey = Temp.File("data/media2024.zos");
     fs::create_directories(Temp.File("data/media2024.reports"));
@@ -103,6 +116,7 @@ class QtWindows : public test::TDesktopFixture {
     return F;
   }
   std::unique_ptr<TViewerApp> Viewer;
+  qt::TQtHelpViewer* QtHelp = nullptr;  // the application's
   test::TFakeClock Time;
   std::string Survey, Report;
 };
@@ -118,8 +132,10 @@ TEST_F(QtWindows, MainWindowShowsTheFormsMenusBarsAndHints) {
   ASSERT_TRUE(File && Help && TopMenu(W, "ViewMenu"));
   EXPECT_EQ(Texts(*File),
             (QStringList{"&Open survey...", "Open &report...", "&Reopen", "&Close", "-", "E&xit"}));
-  EXPECT_EQ(Texts(*Help), (QStringList{"Orvsoft on the internet...", "Mail product support...", "-",
-                                       "&About..."}));
+  EXPECT_EQ(Texts(*Help), (QStringList{"&Contents...", "&Index...", "S&earch...", "&Favorite...",
+                                       "-", "&Glossary...", "&Shortcuts...", "&Tool buttons...",
+                                       "C&hanges...", "-", "Orvsoft on the internet...",
+                                       "Mail product support...", "-", "&About..."}));
   EXPECT_FALSE(File->actions()[1]->isEnabled());  // no survey: no report to open
   // The toolbar shows the actions without their ellipses.
   QStringList Tools;
@@ -137,6 +153,9 @@ TEST_F(QtWindows, MainWindowShowsTheFormsMenusBarsAndHints) {
   File->popup(W.mapToGlobal(QPoint(10, 10)));
   Save(*File, "main_window_file_menu.png");
   File->hide();
+  Help->popup(W.mapToGlobal(QPoint(90, 10)));
+  Save(*Help, "main_window_help_menu.png");
+  Help->hide();
   // The status bar can be hidden.
   QMenu* View = TopMenu(W, "ViewMenu");
   View->actions()[1]->trigger();
@@ -272,6 +291,277 @@ TEST_F(QtWindows, ViewerOpensASurveyAndItsReportAndOffersThemAgain) {
   EXPECT_EQ(TopMenu(W, "FileMenu")->title(), "&Plik");
   Save(W, "viewer_polish.png");
   W.close();
+}
+
+// A survey with texts in both languages, its respondents weighted: a man (1000) and two women
+// (900 and 1100); and a report of one table of sex by the counts and column percentages.
+const double kBilingualWeights[] = {1000, 900, 1100};
+
+std::string BilingualSurveyBytes() {
+  const std::string Definition =
+      "def environ languages = plk, enu; end;\r\n"
+      "def survey namespace = ns; id = s1; name = \"<PLK>Badanie<ENU>Survey\"; wizards = table1d; "
+      "end;\r\n"
+      "def recordset id = resp; name = \"<PLK>Respondenci<ENU>Respondents\";\r\n"
+      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+      "end;\r\n"
+      "def weights def weight id = wgt; name = \"<PLK>Waga<ENU>Weight\"; column = wgt; end; "
+      "end;\r\n"
+      "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
+      "def data\r\n"
+      "  def question id = sex; name = \"<PLK>Płeć<ENU>Sex\";\r\n"
+      "    def responseList column = sex;\r\n"
+      "      def response id = m; name = \"<PLK>Mężczyzna<ENU>Male\"; code = 1; end;\r\n"
+      "      def response id = f; name = \"<PLK>Kobieta<ENU>Female\"; code = 2; end;\r\n"
+      "    end;\r\n"
+      "  end;\r\n"
+      "end;\r\n";
+  const std::vector<double> Weights(std::begin(kBilingualWeights), std::end(kBilingualWeights));
+  return SurveyFileBytes(Cp1250(Definition),
+                         {{"resp", {test::Wave({{"sex", {1, 2, 2}}, {"wgt", Weights}})}}});
+}
+
+const char* const kSexReport =
+    "signature = \"{EB70CF26-15B3-4DB3-A59E-A6AB01C5CF16}\";\r\nversion = 1;\r\n"
+    "def report\r\n"
+    "  survey = s1@ns;\r\n"
+    "  def analysis\r\n"
+    "    def parameters\r\n"
+    "      def varList list = sex; end;\r\n"
+    "      def statList list = cntW, pctCol; end;\r\n"
+    "    end;\r\n"
+    "    dataBasedOn = resp; weight = wgt;\r\n"
+    "    def table rowParams = 0; colParams = 1; end;\r\n"
+    "  end;\r\n"
+    "end;\r\n";
+
+// "1 000" or "1,000": a whole number below a million with its thousands separator.
+std::string Thousands(long N, char Separator) {
+  const std::string Low = std::to_string(N % 1000);
+  return N < 1000 ? Low
+                  : std::to_string(N / 1000) + Separator + std::string(3 - Low.size(), '0') + Low;
+}
+
+// `quin-viewer -lang:plk SURVEY.zos REPORT.zor`: both files open, the survey first, and the
+// report shows in the command line's language, its numbers with that language's separators,
+// whatever language the program had before.
+TEST_F(QtWindows, CommandLineFilesOpenInOrderInTheCommandLinesLanguage) {
+  const std::string Sex = Temp.Write("data/sex.zos", BilingualSurveyBytes());
+  fs::create_directories(Temp.File("data/sex.reports"));
+  const std::string Table = Temp.Write("data/sex.reports/table.zor", kSexReport);
+  // Weighted counts and column percentages, worked out here.
+  const double Total = kBilingualWeights[0] + kBilingualWeights[1] + kBilingualWeights[2];
+  const long Men = std::lround(kBilingualWeights[0]);
+  const long Women = std::lround(kBilingualWeights[1] + kBilingualWeights[2]);
+  const long MenTenths = std::lround(kBilingualWeights[0] / Total * 1000);  // 33.3 %
+  const long WomenTenths = 1000 - MenTenths;
+  auto Percent = [](long Tenths, char Decimal) {
+    return std::to_string(Tenths / 10) + Decimal + std::to_string(Tenths % 10);
+  };
+  struct TCase {
+    const char* Switch;
+    const char* ProgramLang;  // the language the program had before
+    std::vector<std::string> Texts;
+    char Decimal, Thousand;
+  };
+  const std::vector<TCase> Cases{
+      {"-lang:plk", "enu", {"Analiza - Tabela 1", "Płeć", "Mężczyzna", "Kobieta"}, ',', ' '},
+      {"-lang:enu", "plk", {"Analysis - Table 1", "Sex", "Male", "Female"}, '.', ','},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Switch);
+    SetProgramArguments({C.Switch, Sex, Table});
+    auto NoArguments = OnScopeExit([] { SetProgramArguments({}); });
+    Viewer->LangManager().SetLanguage(C.ProgramLang);
+    auto Form = NewForm();
+    qt::TViewerWindow W(*Form);
+    W.resize(900, 600);
+    W.show();
+    Form->ApplicationIdle();  // the first idle moment opens the command line's files
+    EXPECT_EQ(Form->SurveyPath(), Sex);
+    ASSERT_EQ(Form->ReportPath(), Table);
+    EXPECT_EQ(Form->Shows, TViewerForm::TShows::Report);
+    const QString Shown = W.Browser()->toPlainText();
+    std::vector<std::string> Expected = C.Texts;
+    for (long Tenths : {MenTenths, WomenTenths}) Expected.push_back(Percent(Tenths, C.Decimal));
+    for (long Count : {Men, Women}) Expected.push_back(Thousands(Count, C.Thousand));
+    for (const std::string& T : Expected)
+      EXPECT_TRUE(Shown.contains(QString::fromStdString(T))) << T << "\n" << Shown.toStdString();
+    // Both were opened: the survey is the current recent survey, the report its current report.
+    ASSERT_EQ(Form->Recents->Files().Count(), 1);
+    EXPECT_TRUE(Form->Recents->Files()[0]->Current);
+    ASSERT_EQ(Form->Recents->Files()[0]->SubFiles->Count(), 1);
+    EXPECT_EQ(Form->Recents->Files()[0]->SubFiles->GetItem(0)->Path, Table);
+    Save(W, std::string("viewer_report_") + (C.Switch + 6) + ".png");
+    W.close();
+  }
+}
+
+// The items of a list, in UTF-8.
+std::vector<std::string> ListTexts(const QListWidget& L) {
+  std::vector<std::string> T;
+  for (int I = 0; I < L.count(); ++I) T.push_back(L.item(I)->text().toStdString());
+  return T;
+}
+
+bool Contains(const std::vector<std::string>& List, const std::string& Item) {
+  return std::find(List.begin(), List.end(), Item) != List.end();
+}
+
+// Each help call of the main window over the help shipped beside the program: the page shown,
+// the view beside it, and Close.
+TEST_F(QtWindows, HelpShowsThePageAndTheViewEachCallAsksFor) {
+  auto Form = NewForm();
+  EXPECT_EQ(Form->HelpFile, fs::path(QUIN_VIEWER_EXE).replace_extension().string() + "_enu.rcc");
+  struct TCase {
+    TOrvAction* Action;
+    const char* Keyword;  // the window's help keyword
+    QString Topic, Title;
+    qt::TQtHelpWindow::TView View;
+  };
+  using W = qt::TQtHelpWindow;
+  const std::vector<TCase> Cases{
+      {&Form->HelpContentsAction, "", "Contents", "Quinview Viewer help", W::vContents},
+      {&Form->HelpContentsAction, "Viewer", "Viewer", "The viewer's window", W::vContents},
+      {&Form->HelpGlossaryAction, "", "Glossary", "Glossary", W::vContents},
+      {&Form->HelpShortcutsAction, "", "Shortcuts", "Keyboard shortcuts", W::vContents},
+      {&Form->HelpToolButtonsAction, "", "ToolButtons", "Tool buttons", W::vContents},
+      {&Form->HelpChangesAction, "", "Changes", "Changes", W::vContents},
+      // Index and Search keep the page shown and show their views.
+      {&Form->HelpIndexAction, "", "Changes", "Changes", W::vIndex},
+      {&Form->HelpSearchAction, "", "Changes", "Changes", W::vSearch},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Topic.toStdString() + " " + std::to_string(C.View));
+    Form->HelpKeyword = C.Keyword;
+    ASSERT_TRUE(C.Action->Execute());
+    W* Window = QtHelp->Window();
+    ASSERT_NE(Window, nullptr);
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Window->Topic(), C.Topic);
+    EXPECT_EQ(Window->Page()->documentTitle(), C.Title);
+    EXPECT_EQ(Window->Views()->currentIndex(), C.View);
+    // The contents view marks the topic shown, when the contents list it.
+    const QListWidgetItem* Marked = Window->ContentsList()->currentItem();
+    EXPECT_EQ(Marked ? Marked->text() : QString("Contents"),
+              C.Topic == "Contents" ? "Contents" : C.Title);
+  }
+  EXPECT_EQ(ListTexts(*QtHelp->Window()->ContentsList()),
+            (std::vector<std::string>{"The viewer's window", "Tool buttons", "Keyboard shortcuts",
+                                      "Glossary", "Changes"}));
+  Form->HelpContentsAction.Execute();
+  Save(*QtHelp->Window(), "help_contents.png");
+  Form->HelpGlossaryAction.Execute();
+  Save(*QtHelp->Window(), "help_glossary.png");
+  // Close: the window goes.
+  QPointer<qt::TQtHelpWindow> Closing = QtHelp->Window();
+  Form->CloseHelp();
+  EXPECT_EQ(QtHelp->Window(), nullptr);
+  EXPECT_FALSE(Closing->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(Closing.isNull());
+  // A topic without a page, or one naming a path, says that there is no help for it.
+  for (const char* Topic : {"NoSuchTopic", "../Glossary"}) {
+    QtHelp->ShowTopic(Form->HelpFile, Topic);
+    ASSERT_NE(QtHelp->Window(), nullptr);
+    EXPECT_TRUE(QtHelp->Window()->Page()->toPlainText().contains("No help text available"))
+        << Topic;
+  }
+  QtHelp->Close();
+}
+
+// The index and the search, the links of the pages, and the help of the other language.
+TEST_F(QtWindows, HelpIndexSearchAndLinksLeadToTopicsInTheProgramsLanguage) {
+  auto Form = NewForm();
+  Form->HelpIndexAction.Execute();
+  qt::TQtHelpWindow* Window = QtHelp->Window();
+  ASSERT_NE(Window, nullptr);
+  // The keywords of every page, in alphabetical order.
+  const std::vector<std::string> Index = ListTexts(*Window->IndexList());
+  std::vector<std::string> Sorted = Index;
+  std::sort(Sorted.begin(), Sorted.end(),
+            [](const std::string& A, const std::string& B) { return CompareText(A, B) < 0; });
+  EXPECT_EQ(Index, Sorted);
+  for (const char* K : {"weight", "keyboard", "survey", "Alt key", "GRP", "AMR%"})
+    EXPECT_TRUE(Contains(Index, K)) << K;
+  // A keyword of two pages names each page.
+  for (const char* K : {"survey, opening (The viewer's window)", "survey, opening (Tool buttons)"})
+    EXPECT_TRUE(Contains(Index, K)) << K;
+  EXPECT_FALSE(Contains(Index, "survey, opening"));
+  // Typing the start of a keyword chooses it; Enter shows its page.
+  Window->IndexEdit()->setText("keyb");
+  emit Window->IndexEdit()->textEdited("keyb");
+  ASSERT_NE(Window->IndexList()->currentItem(), nullptr);
+  EXPECT_EQ(Window->IndexList()->currentItem()->text(), "keyboard");
+  emit Window->IndexEdit()->returnPressed();
+  EXPECT_EQ(Window->Topic(), "Shortcuts");
+  Save(*Window, "help_index.png");
+
+  // The search lists the pages holding every word, in the order of the contents.
+  Form->HelpSearchAction.Execute();
+  struct TSearch {
+    const char* Words;
+    std::vector<std::string> Titles;
+  };
+  for (const TSearch& S : std::vector<TSearch>{
+           {"dropped", {"The viewer's window", "Changes"}},
+           {"WEIGHT grid", {"Glossary"}},
+           {"weight dropped", {"No topics found."}},
+       }) {
+    SCOPED_TRACE(S.Words);
+    Window->SearchEdit()->setText(S.Words);
+    Window->SearchButton()->click();
+    EXPECT_EQ(ListTexts(*Window->SearchResults()), S.Titles);
+  }
+  EXPECT_EQ(Window->SearchResults()->item(0)->flags(), Qt::NoItemFlags);
+  Window->SearchEdit()->setText("dropped");
+  emit Window->SearchEdit()->returnPressed();
+  Save(*Window, "help_search.png");
+  emit Window->SearchResults()->itemActivated(Window->SearchResults()->item(1));
+  EXPECT_EQ(Window->Topic(), "Changes");
+  // A link of a page shows its topic; an address outside the help goes to the desktop.
+  Form->HelpContentsAction.Execute();
+  emit Window->Page()->anchorClicked(QUrl("Glossary.html"));
+  EXPECT_EQ(Window->Topic(), "Glossary");
+
+  // Polish: the help of the other language, in a window of Polish texts.
+  Form->LanguagePolishAction.Execute();
+  EXPECT_EQ(QtHelp->Window(), nullptr);  // a change of language closes the help
+  EXPECT_EQ(Form->HelpFile, fs::path(QUIN_VIEWER_EXE).replace_extension().string() + "_plk.rcc");
+  Form->HelpContentsAction.Execute();
+  Window = QtHelp->Window();
+  ASSERT_NE(Window, nullptr);
+  EXPECT_EQ(Window->Page()->documentTitle(), "Pomoc programu Quinview Viewer");
+  EXPECT_EQ(Window->Views()->tabText(qt::TQtHelpWindow::vContents), "Spis treści");
+  EXPECT_EQ(ListTexts(*Window->ContentsList()),
+            (std::vector<std::string>{"Okno przeglądarki", "Przyciski narzędziowe",
+                                      "Skróty klawiszowe", "Glosariusz", "Zmiany"}));
+  Save(*Window, "help_contents_plk.png");
+  Form->HelpIndexAction.Execute();
+  Save(*Window, "help_index_plk.png");
+  // Polish letters are found whatever their case.
+  Form->HelpSearchAction.Execute();
+  Window->SearchEdit()->setText("ODPOWIEDŹ");
+  Window->SearchButton()->click();
+  EXPECT_EQ(ListTexts(*Window->SearchResults()), std::vector<std::string>{"Glosariusz"});
+  Save(*Window, "help_search_plk.png");
+  Form->HelpShortcutsAction.Execute();
+  EXPECT_EQ(Window->Page()->documentTitle(), "Skróty klawiszowe");
+  Save(*Window, "help_shortcuts_plk.png");
+  QtHelp->Close();
+}
+
+// A help file that is missing or damaged is named in an error box, and no window opens.
+TEST_F(QtWindows, HelpFileMissingOrDamagedIsNamed) {
+  const std::string Damaged = Temp.Write("damaged.rcc", "not a resource file");
+  for (const std::string& File : {Temp.File("missing.rcc"), Damaged}) {
+    SCOPED_TRACE(File);
+    DialogsGuard.Dialogs->Boxes.clear();
+    QtHelp->ShowContents(File);
+    EXPECT_EQ(QtHelp->Window(), nullptr);
+    ASSERT_EQ(DialogsGuard.Dialogs->Boxes.size(), 1u);
+    EXPECT_NE(DialogsGuard.Dialogs->Boxes[0].Text.find(File), std::string::npos);
+  }
 }
 
 TEST_F(QtWindows, ASecondStartOfTheViewerHandsItsFilesOver) {
