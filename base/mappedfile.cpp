@@ -1,12 +1,16 @@
 #include "base/mappedfile.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <csignal>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 namespace quin {
@@ -72,11 +76,39 @@ void InstallGuard() {
 
 }  // namespace
 
+namespace {
+
+// The mappings made, by the identity of their file as it was when mapped (device, inode, size,
+// modification time) and the bytes mapped: every opening of the same file shares one mapping
+// (and one of the guard's places) while any of them holds it. A file changed since is another
+// file. (WatchLock)
+using TFileKey = std::tuple<dev_t, ino_t, off_t, time_t, long, size_t>;
+std::map<TFileKey, std::weak_ptr<const TMappedFile>>& Shared() {
+  static std::map<TFileKey, std::weak_ptr<const TMappedFile>> M;
+  return M;
+}
+
+}  // namespace
+
 std::shared_ptr<const TMappedFile> TMappedFile::Map(int Fd, int64_t Size) {
   if (Fd < 0 || Size <= 0 || static_cast<uint64_t>(Size) > SIZE_MAX) return nullptr;
   InstallGuard();
   const auto N = static_cast<size_t>(Size);
+  struct stat St {};
+  const bool Known = ::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
+  const TFileKey Key{St.st_dev, St.st_ino, St.st_size, St.st_mtim.tv_sec, St.st_mtim.tv_nsec, N};
   std::lock_guard<std::mutex> G(WatchLock);
+  auto& Maps = Shared();
+  if (Known) {
+    auto It = Maps.find(Key);
+    if (It != Maps.end()) {
+      if (auto M = It->second.lock()) {
+        assert(M->FSize == N);
+        return M;
+      }
+      Maps.erase(It);
+    }
+  }
   int Slot = 0;
   while (Slot < kMaxMappings && Watched[Slot].Begin.load(std::memory_order_relaxed) != 0) ++Slot;
   if (Slot == kMaxMappings) return nullptr;
@@ -86,8 +118,13 @@ std::shared_ptr<const TMappedFile> TMappedFile::Map(int Fd, int64_t Size) {
   W.Damaged.store(false, std::memory_order_relaxed);
   W.End.store(reinterpret_cast<uintptr_t>(P) + N, std::memory_order_release);
   W.Begin.store(reinterpret_cast<uintptr_t>(P), std::memory_order_release);
-  return std::shared_ptr<const TMappedFile>(
-      new TMappedFile(static_cast<const uint8_t*>(P), N, Slot));
+  std::shared_ptr<const TMappedFile> M(new TMappedFile(static_cast<const uint8_t*>(P), N, Slot));
+  if (Known) {
+    // Entries of mappings gone are dropped as others come.
+    std::erase_if(Maps, [](const auto& E) { return E.second.expired(); });
+    Maps[Key] = M;
+  }
+  return M;
 }
 
 TMappedFile::~TMappedFile() {

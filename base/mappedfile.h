@@ -21,7 +21,8 @@ class TMappedFile {
  public:
   // The first Size bytes of the open file Fd, mapped read only; null when it cannot be (Size
   // not above 0, the system refusing the mapping, or as many mappings open as the guard
-  // watches): the caller reads the file as before.
+  // watches): the caller reads the file as before. The same bytes of the same file, unchanged,
+  // opened again (by another session) while mapped give the same mapping.
   static std::shared_ptr<const TMappedFile> Map(int Fd, int64_t Size);
 
   TMappedFile(const TMappedFile&) = delete;

@@ -26,6 +26,15 @@ void TuneHeapForServing() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
+bool GiveBackFreeHeap(size_t MinFree) {
+  // The free space of every heap (a look at each heap's lists, far cheaper than the trim).
+  const struct mallinfo2 Info = mallinfo2();
+  if (Info.fordblks + Info.fsmblks < MinFree) return false;
+  // Every free page of every heap, not only the free top of the main one.
+  malloc_trim(0);
+  return true;
+}
+
 void TuneHeapForOneRun(size_t Room) {
   // Such a program touches all its memory for the first time: the decoded columns, weights,
   // masks and work buffers of a large survey, tens of MiB, each 4 KiB page a fault, and page

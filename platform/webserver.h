@@ -16,6 +16,7 @@
 // log on with a password.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -53,6 +54,14 @@ struct TWebServerSettings {
   // computations run as the machine has cores for and the workers stay free for the rest.
   // 0: twice the cores, at least 4 (room for requests that wait on a file or a program).
   int MaxBusySessions = 0;
+  // Requests that open a session, which may log on as the guest and open a survey at once
+  // (start requests), and the requests of the guest's sessions run at most this many at once,
+  // counted apart from the busy sessions of the users who logged on (or are logging on) with a
+  // password: a flood of them never takes those users' turns. The others wait in order, holding
+  // no worker. 0: half the cores, at least 2.
+  int MaxOpeningJobs = 0;
+  // Start requests waiting for their turn at most; one more is refused at once (503).
+  std::size_t MaxWaitingStarts = 1000;
   // Folders end with '/'. FilesFolder defaults to AppPath + "Files/Quin/", CacheFolder to
   // AppPath + "UserCache/".
   std::string AppPath;
@@ -87,6 +96,8 @@ struct TWebServerSettings {
 
 // The limit of busy sessions Settings give (MaxBusySessions, or its default).
 int BusySessionLimit(const TWebServerSettings& Settings);
+// The limit of opening jobs Settings give (MaxOpeningJobs, or its default).
+int OpeningJobLimit(const TWebServerSettings& Settings);
 
 class TWebServer {
  public:
@@ -111,6 +122,11 @@ class TWebServer {
   // Which start parameters (by name, in the browser's character set) a session keeps; null:
   // every one (within MaxStartParams and MaxStartParamSize).
   std::function<bool(std::string_view Name)> KeepStartParam;
+  // Sessions have ended since the last sweep (timed out, or ended to make room for others),
+  // their data objects and pages freed: Ended of them. Called by the sweep on the timeout
+  // thread, never during a request, and not for a sweep that ended none: the application gives
+  // the memory they held back to the system here.
+  std::function<void(std::size_t Ended)> OnSessionsEnded;
 
   const TWebServerSettings& Settings() const { return FSettings; }
 
@@ -130,8 +146,11 @@ class TWebServer {
   // (its session stays open; the caller ends the process).
   bool Stop();
 
-  // Closes the sessions idle for longer than the timeout (the timeout thread runs it).
-  void CloseIdleSessions();
+  // Closes the sessions idle for longer than the timeout at Now; the number closed.
+  std::size_t CloseIdleSessions(std::chrono::steady_clock::time_point Now);
+  // What the timeout thread runs: closes the sessions idle at Now, then tells OnSessionsEnded
+  // how many sessions ended since the last sweep (these and those ended to make room).
+  void SweepSessions(std::chrono::steady_clock::time_point Now);
   std::size_t SessionCount() const;
 
  private:
@@ -177,6 +196,9 @@ class TWebServer {
   // Runs Job on a worker once no other request of Session is being served there.
   void RunInTurn(const TSessionPtr& Session, std::function<void()> Job);
   void NextTurn(const TSessionPtr& Session);
+  // The limit a request of Session runs under: the opening jobs' for the guest's, the busy
+  // sessions' otherwise.
+  TJobLimit& JobsOf(const TWebSession& Session);
   void SetLoggedOn(TWebSession& Session, bool LoggedOn, bool Guest);
   // The start request's parameters a session keeps, as "name=value" in Windows-1250.
   std::vector<std::string> StartParamsOf(const TWebRequest& Request) const;
@@ -206,6 +228,8 @@ class TWebServer {
   TCheapSessions FAnonymous;
   TCheapSessions FGuests;
   std::uint64_t FNextSeq = 0;
+  // Sessions ended since the last sweep.
+  std::atomic<std::size_t> FEndedSinceSweep{0};
   // Identifiers of ended sessions with their language codes, oldest first.
   std::unordered_map<std::string, std::string> FEnded;
   std::deque<std::string> FEndedOrder;
@@ -230,6 +254,7 @@ class TWebServer {
 
   std::unique_ptr<TWorkerPool> FPool;
   std::unique_ptr<TJobLimit> FSessionJobs;  // the busy sessions' requests, over FPool
+  std::unique_ptr<TJobLimit> FOpeningJobs;  // start requests and cheap sessions', over FPool
   std::unique_ptr<THttpTransport> FHttp;
   std::string FAddress;
   int FPort = 0;

@@ -48,6 +48,11 @@ int BusySessionLimit(const TWebServerSettings& Settings) {
   return static_cast<int>(std::max(4u, 2 * std::thread::hardware_concurrency()));
 }
 
+int OpeningJobLimit(const TWebServerSettings& Settings) {
+  if (Settings.MaxOpeningJobs > 0) return Settings.MaxOpeningJobs;
+  return static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
+}
+
 std::size_t TWebServer::SessionCount() const {
   std::lock_guard<std::mutex> G(FSessionsLock);
   return FSessions.size();
@@ -153,6 +158,7 @@ void TWebServer::TrimGuests(const TWebSession& Keep, TVictims& Victims) {
 
 void TWebServer::CloseVictims(TVictims& Victims) {
   for (auto& [S, L] : Victims) CloseSession(S);
+  FEndedSinceSweep += Victims.size();
   Victims.clear();
 }
 
@@ -329,8 +335,8 @@ std::string TWebServer::NoCacheUrl() const {
   return Url;
 }
 
-void TWebServer::CloseIdleSessions() {
-  auto Now = std::chrono::steady_clock::now();
+std::size_t TWebServer::CloseIdleSessions(std::chrono::steady_clock::time_point Now) {
+  std::size_t Closed = 0;
   std::vector<TSessionPtr> All;
   {
     std::lock_guard<std::mutex> G(FSessionsLock);
@@ -348,7 +354,18 @@ void TWebServer::CloseIdleSessions() {
       RememberEnded(S->Id(), Lang);
     }
     CloseSession(S);
+    ++Closed;
   }
+  FEndedSinceSweep += Closed;
+  return Closed;
+}
+
+void TWebServer::SweepSessions(std::chrono::steady_clock::time_point Now) {
+  CloseIdleSessions(Now);
+  // The sessions' objects are freed by now (the last reference of a victim goes with its
+  // close; a request still holding one frees it as it ends).
+  const std::size_t Ended = FEndedSinceSweep.exchange(0);
+  if (Ended > 0 && OnSessionsEnded) OnSessionsEnded(Ended);
 }
 
 void TWebServer::TimeoutLoop() {
@@ -359,7 +376,7 @@ void TWebServer::TimeoutLoop() {
     FTimerWake.wait_for(G, Period);
     if (FStopping) break;
     G.unlock();
-    CloseIdleSessions();
+    SweepSessions(std::chrono::steady_clock::now());
     G.lock();
   }
 }
@@ -378,7 +395,7 @@ void TWebServer::RunInTurn(const TSessionPtr& Session, std::function<void()> Job
     }
     Session->FInTurn = true;
   }
-  FSessionJobs->Post([this, Session, Job = std::move(Job)] {
+  JobsOf(*Session).Post([this, Session, Job = std::move(Job)] {
     Job();
     NextTurn(Session);
   });
@@ -395,10 +412,15 @@ void TWebServer::NextTurn(const TSessionPtr& Session) {
     Next = std::move(Session->FWaiting.front());
     Session->FWaiting.pop_front();
   }
-  FSessionJobs->Post([this, Session, Next = std::move(Next)] {
+  JobsOf(*Session).Post([this, Session, Next = std::move(Next)] {
     Next();
     NextTurn(Session);
   });
+}
+
+TJobLimit& TWebServer::JobsOf(const TWebSession& Session) {
+  std::lock_guard<std::mutex> G(FSessionsLock);
+  return Session.FLoggedOn && Session.FGuest ? *FOpeningJobs : *FSessionJobs;
 }
 
 // --- start and stop ---
@@ -418,10 +440,12 @@ void TWebServer::Start() {
   H.TrustedProxies = FSettings.TrustedProxies;
   FPool = std::make_unique<TWorkerPool>(FSettings.ThreadPoolSize);
   FSessionJobs = std::make_unique<TJobLimit>(*FPool, BusySessionLimit(FSettings));
-  TWorkerPool* P = FPool.get();
+  FOpeningJobs = std::make_unique<TJobLimit>(*FPool, OpeningJobLimit(FSettings));
+  TJobLimit* Opening = FOpeningJobs.get();
+  TWorkerPool* Pool = FPool.get();
   const std::string& Files = FSettings.FilesUrl;
   auto Http = std::make_unique<THttpTransport>(
-      H, [this, P, &Files](TWebRequest Request, THttpTransport::TReply Reply) {
+      H, [this, Opening, Pool, &Files](TWebRequest Request, THttpTransport::TReply Reply) {
         // Nothing thrown leaves for the I/O thread's loop: Serve logs and answers what a
         // request throws, and this catches what taking the request may (out of memory).
         try {
@@ -433,12 +457,27 @@ void TWebServer::Start() {
           // Requests of one session are served one after the other: while one runs, the
           // others wait without holding a worker.
           TSessionPtr S = SessionOf(Request.Path);
-          std::function<void()> Job = [this, Request = std::move(Request),
-                                       Reply = std::move(Reply)] { Serve(Request, Reply); };
-          if (S)
-            RunInTurn(S, std::move(Job));
-          else
-            P->Post(std::move(Job));
+          auto Shared = std::make_shared<std::pair<TWebRequest, THttpTransport::TReply>>(
+              std::move(Request), std::move(Reply));
+          std::function<void()> Job = [this, Shared] { Serve(Shared->first, Shared->second); };
+          if (S) return RunInTurn(S, std::move(Job));
+          // A request of no session without start parameters shows the logon page (or tells
+          // that its session ended): cheap, on a worker at once, so that a visitor who will
+          // log on with a password never waits behind a flood of opens.
+          if (Shared->first.Values.Items.empty()) {
+            Pool->Post(std::move(Job));
+            return;
+          }
+          // One with start parameters may log on as the guest and open a survey at once: in
+          // the opening jobs' turn, within their bound.
+          if (!Opening->PostUnlessFull(Job, FSettings.MaxWaitingStarts)) {
+            TWebResponse R =
+                TextResponse(503, "Too many sessions are being opened; please try again later.");
+            THttpTransport::AddSecurityHeaders(R);
+            Log(TLogLevel::Warning, Shared->first.ClientAddress + " " + Shared->first.Method +
+                                        " 503: too many sessions being opened");
+            Shared->second(std::move(R));
+          }
         } catch (...) {
           LogCaught(TLogLevel::Error, "a request could not be taken");
         }
@@ -446,6 +485,7 @@ void TWebServer::Start() {
   auto DropPool = OnScopeFail([&] {
     FPool.reset();
     FSessionJobs.reset();
+    FOpeningJobs.reset();
   });
   Http->Start();
   FAddress = Http->Address();
@@ -469,16 +509,19 @@ bool TWebServer::Stop() {
         S->FWaiting.clear();
       }
       FSessionJobs->DropWaiting();
+      FOpeningJobs->DropWaiting();
     }
     if (Ended) {
       FHttp.reset();
       FPool.reset();
       FSessionJobs.reset();
+      FOpeningJobs.reset();
     } else {
       // A handler still runs and will answer through them: they stay until the process ends.
       (void)FHttp.release();
       (void)FPool.release();
       (void)FSessionJobs.release();
+      (void)FOpeningJobs.release();
     }
   }
   {

@@ -107,6 +107,16 @@ bool TJobLimit::Post(std::function<void()> Job) {
   return false;
 }
 
+bool TJobLimit::PostUnlessFull(std::function<void()>& Job, std::size_t MaxWaiting) {
+  {
+    std::lock_guard<std::mutex> G(FLock);
+    if (FRunning >= FLimit && FWaiting.size() >= MaxWaiting) return false;
+  }
+  // (another job may have come meanwhile: the bound holds within the jobs posted at once)
+  Post(std::move(Job));
+  return true;
+}
+
 void TJobLimit::Done() {
   // The slot goes to the job that waited longest.
   for (;;) {

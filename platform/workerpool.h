@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -59,6 +60,9 @@ class TJobLimit {
   // Runs Job on the pool now, or once fewer than Limit of this limit's jobs run; false (Job
   // dropped) once the pool is stopping.
   bool Post(std::function<void()> Job);
+  // Like Post, but when MaxWaiting jobs wait already and Job would have to wait too, it is
+  // refused: false, and Job is left to the caller.
+  bool PostUnlessFull(std::function<void()>& Job, std::size_t MaxWaiting);
   // Drops the jobs still waiting (the pool's Stop drops what it holds).
   void DropWaiting();
   int Limit() const { return FLimit; }

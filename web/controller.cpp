@@ -224,6 +224,8 @@ std::unique_ptr<TWebServer> TZepServerController::CreateServer() {
   Server->OnCloseSession = [this](TWebSession& Session) {
     IWServerControllerBaseCloseSession(Session);
   };
+  // What the ended sessions held goes back to the system, once it adds up.
+  Server->OnSessionsEnded = [](std::size_t) { GiveBackFreeHeap(); };
   // The identifier a session had before its logon has ended: its folders go.
   Server->OnRenewSession = [this](TWebSession&, const std::string& OldId) {
     DeleteSessionFolder(GetFilesFolder(), "TMPReports", OldId);

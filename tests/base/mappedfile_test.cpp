@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/tempfolder.h"
 
@@ -115,6 +117,42 @@ TEST(MappedFile, AFileCutShortReadsZerosAndIsMarkedDamaged) {
   EXPECT_EQ(B[3 * TPagedFile::kPage], 0);
   EXPECT_TRUE(M->Damaged());
   EXPECT_FALSE(Other->Damaged());
+}
+
+// Every session that opens the same survey file maps it once between them: however many open
+// it, it stays mapped, where each opening of its own would stop being mapped past the places
+// the guard watches.
+TEST(MappedFile, OpeningsOfTheSameFileShareOneMapping) {
+  TPagedFile F(2);
+  const int64_t Size = 2 * TPagedFile::kPage;
+  std::vector<int> Fds;
+  std::vector<std::shared_ptr<const TMappedFile>> Maps;
+  for (int I = 0; I < TMappedFile::kMaxMappings + 8; ++I) {
+    Fds.push_back(::open(F.Path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(Fds.back(), 0);
+    Maps.push_back(TMappedFile::Map(Fds.back(), Size));
+    ASSERT_TRUE(Maps.back()) << "opening " << I;
+    EXPECT_EQ(Maps.back(), Maps.front());
+  }
+  EXPECT_EQ(Maps.back()->Bytes()[TPagedFile::kPage], 2);
+  // Fewer bytes of it are another mapping; so is the file once changed.
+  auto Part = TMappedFile::Map(Fds[0], TPagedFile::kPage);
+  ASSERT_TRUE(Part);
+  EXPECT_NE(Part, Maps.front());
+  {
+    std::ofstream Out(F.Path, std::ios::binary | std::ios::app);
+    Out << std::string(static_cast<size_t>(TPagedFile::kPage), '\3');
+  }
+  auto Changed = TMappedFile::Map(Fds[1], Size);
+  ASSERT_TRUE(Changed);
+  EXPECT_NE(Changed, Maps.front());
+  // Once nobody holds it, the next opening maps the file anew (and sees it as it stands).
+  Maps.clear();
+  Changed.reset();
+  auto Again = TMappedFile::Map(Fds[2], 3 * TPagedFile::kPage);
+  ASSERT_TRUE(Again);
+  EXPECT_EQ(Again->Bytes()[2 * TPagedFile::kPage], 3);
+  for (int Fd : Fds) ::close(Fd);
 }
 
 TEST(MappedFileDeathTest, ABusErrorOutsideTheMappingsStillEndsTheProcess) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -44,6 +46,49 @@ TEST(ServerHeapDeathTest, OneRunHeapHasItsSmallPagesPresent) {
                                            [](unsigned char P) { return (P & 1) == 0; });
         if (Missing > 0) {
           std::cerr << Missing << " of " << Present.size() << " pages not present\n";
+          std::exit(1);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// The server's heap keeps what it frees for the next requests; once much is free (the ended
+// sessions' objects), it goes back to the system, even from below blocks still in use.
+TEST(ServerHeapDeathTest, MuchFreeMemoryGoesBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' heap is not the C library's";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  EXPECT_EXIT(
+      {
+        TuneHeapForServing();
+        const auto ResidentMiB = [] {
+          long Pages = 0;
+          long Resident = 0;
+          std::FILE* F = std::fopen("/proc/self/statm", "r");
+          if (!F || std::fscanf(F, "%ld %ld", &Pages, &Resident) != 2) std::exit(2);
+          std::fclose(F);
+          return Resident * sysconf(_SC_PAGESIZE) / (1 << 20);
+        };
+        // Little free: nothing to give back.
+        if (GiveBackFreeHeap(size_t(32) << 20)) std::exit(3);
+        // 96 MiB of blocks, written, then freed but for one in 64: those keep the free space
+        // in pieces (and off the heap's top) that the heap would never give back by itself.
+        std::vector<char*> Blocks;
+        Blocks.reserve(96 * 256);
+        for (int I = 0; I < 96 * 256; ++I) {
+          Blocks.push_back(static_cast<char*>(std::malloc(4000)));
+          std::memset(Blocks.back(), 1, 4000);
+        }
+        for (size_t I = 0; I < Blocks.size(); ++I)
+          if (I % 64 != 63) std::free(Blocks[I]);
+        const long Before = ResidentMiB();
+        if (!GiveBackFreeHeap(size_t(32) << 20)) std::exit(4);
+        const long After = ResidentMiB();
+        if (Before - After < 64) {
+          std::cerr << "resident " << Before << " MiB before, " << After << " MiB after\n";
           std::exit(1);
         }
         std::exit(0);

@@ -1,9 +1,11 @@
 // The web server over real sockets on 127.0.0.1 with a port the system chooses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "tests/support/loopback.h"
 
@@ -113,6 +115,16 @@ class BusySessionsTest : public LoopbackTest {
     S.ThreadPoolSize = 2;
     S.MaxBusySessions = 1;
   }
+  void SetUp() override {
+    LoopbackTest::SetUp();
+    // Users logged on with a password: their sessions are the busy ones.
+    Server->OnNewSession = [this](TWebSession& Ses) {
+      Ses.MarkLoggedOn();
+      std::lock_guard<std::mutex> G(FormsLock);
+      Forms[Ses.Id()] = Ses.CreateForm<TLoopForm>();
+      Forms[Ses.Id()]->Show();
+    };
+  }
 };
 
 TEST_F(BusySessionsTest, AnotherSessionWaitsWhileOneComputes) {
@@ -158,6 +170,80 @@ TEST_F(BusySessionsTest, AnotherSessionWaitsWhileOneComputes) {
   EXPECT_EQ(StatusA, 200);
   EXPECT_EQ(StatusB, 200);
   EXPECT_TRUE(BStarted);
+}
+
+// Opening sessions (which may open a survey at once) run one at a time here and at most one
+// waits; a user logged on with a password is served meanwhile, though every worker but one
+// would be opening otherwise.
+class OpeningSessionsTest : public LoopbackTest {
+ protected:
+  void Configure(TWebServerSettings& S) override {
+    S.ThreadPoolSize = 3;
+    S.MaxOpeningJobs = 1;
+    S.MaxWaitingStarts = 1;
+  }
+};
+
+TEST_F(OpeningSessionsTest, OpensWaitTheirTurnWithinABoundAndNeverTakeAUsersOrAVisitorsTurn) {
+  std::mutex M;
+  std::condition_variable Cv;
+  int Opening = 0, MostAtOnce = 0, Opened = 0;
+  bool Go = false;
+  Server->OnNewSession = [&, this](TWebSession& Ses) {
+    if (Ses.StartParams().empty()) {
+      Ses.MarkLoggedOn();
+    } else {
+      // A long open: it holds its worker until the test lets it go on.
+      std::unique_lock<std::mutex> G(M);
+      MostAtOnce = std::max(MostAtOnce, ++Opening);
+      Cv.notify_all();
+      Cv.wait_for(G, std::chrono::seconds(60), [&] { return Go; });
+      --Opening;
+      ++Opened;
+    }
+    std::lock_guard<std::mutex> G(FormsLock);
+    Forms[Ses.Id()] = Ses.CreateForm<TLoopForm>();
+    Forms[Ses.Id()]->Show();
+  };
+  const std::string User = Open();
+  std::vector<int> Statuses(3, 0);
+  int Answered = 0;
+  std::vector<std::thread> Opens;
+  for (int I = 0; I < 3; ++I)
+    Opens.emplace_back([&, I] {
+      const int Status = Exchange(Port, GetRequest("/?survey=x")).Status;
+      std::lock_guard<std::mutex> G(M);
+      Statuses[static_cast<size_t>(I)] = Status;
+      ++Answered;
+      Cv.notify_all();
+    });
+  int UserStatus = 0;
+  {
+    // One opens, one waits; the third is refused at once.
+    std::unique_lock<std::mutex> G(M);
+    EXPECT_TRUE(
+        Cv.wait_for(G, std::chrono::seconds(60), [&] { return Answered == 1 && Opening == 1; }));
+  }
+  // Meanwhile a user who has logged on is served, and so is a visitor's start request without
+  // parameters (the logon page's way), though the opens' queue is full.
+  int VisitorStatus = 0;
+  if (Answered == 1) {
+    UserStatus = Exchange(Port, GetRequest(User)).Status;
+    VisitorStatus = Exchange(Port, GetRequest("/")).Status;
+  }
+  {
+    std::lock_guard<std::mutex> G(M);
+    EXPECT_EQ(Opened, 0);
+    Go = true;
+  }
+  Cv.notify_all();
+  for (auto& T : Opens) T.join();
+  EXPECT_EQ(UserStatus, 200);
+  EXPECT_EQ(VisitorStatus, 302);
+  std::sort(Statuses.begin(), Statuses.end());
+  EXPECT_EQ(Statuses, (std::vector<int>{302, 302, 503}));
+  EXPECT_EQ(MostAtOnce, 1);
+  EXPECT_EQ(Opened, 2);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // first, a new identifier at logon, ended sessions leading to a new one, answers held back.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+
 #include "tests/platform/server_fixture.h"
 
 namespace quin {
@@ -114,6 +117,45 @@ TEST_F(WebSessionsTest, GuestSessionsAreCappedPerAddressAndInAllAndGoBeforeAnyLo
   EXPECT_EQ(Closed.back(), Fourth[0]);
   EXPECT_TRUE(Session(P1).IsLoggedOn());
   EXPECT_EQ(std::count(Closed.begin(), Closed.end(), Session(P1).Id()), 0);
+}
+
+TEST_F(WebSessionsTest, SweepsTellHowManySessionsEndedOnceTheirObjectsAreFreed) {
+  // (the timeout thread sweeps too, at the present time: it may be the one to tell of the
+  // sessions ended to make room)
+  std::mutex M;
+  std::vector<std::size_t> Told;
+  int AliveWhenTold = -1;
+  Server->OnSessionsEnded = [&](std::size_t Ended) {
+    std::lock_guard<std::mutex> G(M);
+    Told.push_back(Ended);
+    AliveWhenTold = test::TTestData::Alive;
+  };
+  auto TotalTold = [&] {
+    std::lock_guard<std::mutex> G(M);
+    std::size_t Sum = 0;
+    for (std::size_t N : Told) {
+      EXPECT_GT(N, 0u);
+      Sum += N;
+    }
+    return Sum;
+  };
+  const auto Now = std::chrono::steady_clock::now();
+  Server->SweepSessions(Now);
+  EXPECT_EQ(TotalTold(), 0u);
+  // A fourth session of one address ends its first to make room; the others are not idle.
+  for (int I = 0; I < 4; ++I) OpenFrom("a");
+  OpenFrom("b");
+  Server->SweepSessions(Now);
+  EXPECT_EQ(TotalTold(), 1u);
+  EXPECT_EQ(Server->SessionCount(), 4u);
+  // An hour later every session is idle: the sweep closes them, and tells once they are freed.
+  Server->SweepSessions(Now + std::chrono::hours(1));
+  EXPECT_EQ(Server->SessionCount(), 0u);
+  EXPECT_EQ(TotalTold(), 5u);
+  EXPECT_EQ(AliveWhenTold, 0);
+  // Nothing more ended: nothing more told.
+  Server->SweepSessions(Now + std::chrono::hours(2));
+  EXPECT_EQ(TotalTold(), 5u);
 }
 
 TEST_F(WebSessionsTest, ASessionKeepsOnlyTheStartParametersItReadsEachWithinAFieldsSize) {
