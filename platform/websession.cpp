@@ -147,7 +147,10 @@ void TWebSession::MarkLoggedOn(bool Guest) {
   FServer.RenewId(*this);
 }
 
-void TWebSession::MarkLoggedOff() { FServer.SetLoggedOn(*this, false, false); }
+void TWebSession::MarkLoggedOff(bool NewId) {
+  FServer.SetLoggedOn(*this, false, false);
+  if (NewId) FServer.RenewId(*this);
+}
 
 void TWebSession::DelayReply(std::chrono::milliseconds Delay) {
   FReplyDelay = std::max(FReplyDelay, Delay);

@@ -41,8 +41,10 @@ class TWebSession {
   // A Guest logon (an account without a password) keeps the session among the cheap ones: the
   // guest's sessions are capped per address and in all.
   void MarkLoggedOn(bool Guest = false);
-  // Nobody is logged on any more: the session counts among the cheap ones again.
-  void MarkLoggedOff();
+  // Nobody is logged on any more: the session counts among the cheap ones again. NewId (a user
+  // logged off): the session gets a new identifier as at a logon, so the address the user
+  // worked at ends; during a request its answer sends the browser to the new address.
+  void MarkLoggedOff(bool NewId = false);
   bool IsLoggedOn() const { return FLoggedOn; }
   bool IsGuest() const { return FLoggedOn && FGuest; }
   // True for a session opened for a request that reached an ended session; EndedLangCode is

@@ -214,8 +214,12 @@ void TPelWebRepPaneChartFrame::ChartRegionRender() {
   ChartImage->AltText = HtmlEscape(Elem ? Elem->GetCaption() : std::string());
 }
 
+std::string TPelWebRepPaneChartFrame::ImageFile() const {
+  return ChartFolder + "/Chart" + std::to_string(ImageNumber) + ".jpg";
+}
+
 std::string TPelWebRepPaneChartFrame::WriteChartImage() {
-  std::string File = ChartFolder + "/Chart" + std::to_string(ImageNumber) + ".jpg";
+  std::string File = ImageFile();
   std::error_code Ec;
   fs::create_directories(ChartFolder, Ec);
   TChartDrawOptions O;
@@ -239,7 +243,15 @@ std::atomic<std::uint64_t> NextElemNumber{1};
 
 TPelWebRepElem::TPelWebRepElem(TPelRepElem* AElem) : Elem(AElem), Number(NextElemNumber++) {}
 
-TPelWebRepElem::~TPelWebRepElem() { FreePane(); }
+TPelWebRepElem::~TPelWebRepElem() {
+  FreePane();
+  // The chart image goes with the entry, that is with the report: a pane freed when its
+  // analysis is recalculated leaves the image's name to the pane that follows it.
+  if (!ImageFile.empty()) {
+    std::error_code Ec;
+    fs::remove(ImageFile, Ec);
+  }
+}
 
 void TPelWebRepElem::FreePane() {
   if (!Pane) return;
@@ -251,12 +263,15 @@ void TPelWebRepElem::FreePane() {
 TPelWebRepPaneFrame* TPelWebRepElem::CreatePane(TWebForm& Window, TWebContainer& Region) {
   FreePane();
   const std::string Name = "PelWebRepPane" + std::to_string(Number);
-  if (Elem->Is<TPelRepElemAnalysis>())
+  if (Elem->Is<TPelRepElemAnalysis>()) {
     Pane = Region.Add<TPelWebRepPaneAnalysisFrame>(Name, &Window, Elem);
-  else if (Elem->Is<TPelRepElemChart>())
-    Pane = Region.Add<TPelWebRepPaneChartFrame>(Name, &Window, Elem, Number);
-  else if (Elem->Is<TPelRepElemTable>())
+  } else if (Elem->Is<TPelRepElemChart>()) {
+    auto* Chart = Region.Add<TPelWebRepPaneChartFrame>(Name, &Window, Elem, Number);
+    ImageFile = Chart->ImageFile();
+    Pane = Chart;
+  } else if (Elem->Is<TPelRepElemTable>()) {
     Pane = Region.Add<TPelWebRepPaneTableFrame>(Name, &Window, Elem);
+  }
   // At the top left of the region, in the page's flow.
   return Pane;
 }

@@ -108,8 +108,10 @@ class TPelWebRepPaneChartFrame : public TPelWebRepPaneLayersFrame {
   // Sizes the chart from the image, fills it from the element (a failure leaves what it
   // holds), turns the gradient and bevels off and writes the image; the image shows it.
   void ChartRegionRender();
-  // Writes the chart as ChartFolder/Chart<number>.jpg (JPEG quality 80), the folder made
-  // when missing; the file name.
+  // ChartFolder/Chart<number>.jpg: the image the pane draws.
+  std::string ImageFile() const;
+  // Writes the chart as ImageFile (JPEG quality 80), the folder made when missing; the file
+  // name.
   std::string WriteChartImage();
   // An image tag addressing the written image below the files URL.
   void PrintHtml(std::vector<std::string>& Lines) override;
@@ -120,7 +122,8 @@ class TPelWebRepPaneChartFrame : public TPelWebRepPaneLayersFrame {
 };
 
 // A report element and its pane (owned; none until the element is first shown). The number
-// names the pane and the chart image while the element exists.
+// names the pane and the chart image while the element exists; the chart image its panes drew
+// is deleted when the entry goes (with the report).
 class TPelWebRepElem : public TOrvObject {
   QUIN_CLASS(TPelWebRepElem, TOrvObject)
  public:
@@ -129,6 +132,7 @@ class TPelWebRepElem : public TOrvObject {
   TPelRepElem* Elem;
   TPelWebRepPaneFrame* Pane = nullptr;  // belongs to the region it was created in
   std::uint64_t Number;
+  std::string ImageFile;  // the chart image of the element's panes; empty for other elements
 
   // A pane of the class the element asks for (analysis, table, chart) in Region, at its top
   // left, named "PelWebRepPane" + the number; null for other elements.

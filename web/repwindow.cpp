@@ -114,6 +114,11 @@ void TPelWebRepWindowForm::FreeReport() {
   if (ElemPanes)
     for (int I = 0; I < ElemPanes->Count(); ++I) ElemPanes->GetItem(I)->Pane = nullptr;
   ElemPanes.reset();
+  if (!PrintFile.empty()) {
+    std::error_code Ec;
+    fs::remove(PrintFile, Ec);
+    PrintFile.clear();
+  }
   CurrentElem = nullptr;
   Analysis = nullptr;
   Table = nullptr;
@@ -628,6 +633,7 @@ void TPelWebRepWindowForm::PrintCurrent() {
   }
   fs::rename(Temp, File, Ec);
   if (Ec) throw EFOpenError(File, Ec.value());
+  PrintFile = File;
   // Under a name of its own, uncached: the print window's address hands over no session.
   Session()->OpenNewWindow(Session()->PublishFile(File, true));
 }

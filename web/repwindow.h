@@ -118,7 +118,10 @@ class TPelWebRepWindowForm : public TPelWebIWForm {
   bool FromWizard;
   std::unique_ptr<TPelRep> Report;
   std::unique_ptr<TPelRWObjectFile> ParFile;
+  // The elements shown with their panes; an entry deletes its chart image when it goes.
   std::unique_ptr<TPelWebRepElemList> ElemPanes;
+  // The print page last written; it goes with the report.
+  std::string PrintFile;
   TPelRepElem* CurrentElem = nullptr;
   TPelRepElemAnalysis* Analysis = nullptr;
   TPelRepElemTable* Table = nullptr;

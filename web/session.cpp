@@ -72,10 +72,11 @@ void TZepSessionModule::RefreshForms() {
 void TZepSessionModule::Logout() {
   TZepServerController* C = GetZepServerController();
   if (C && C->GetLogonFormClass()) ReplaceCurrentForm(*C->GetLogonFormClass());
-  // The chart images and print pages of the session go with the user.
+  // The chart images, print pages and exported workbooks of the session go with the user.
   if (C && FSession) {
     DeleteSessionFolder(C->GetFilesFolder(), "TMPReports", FSession->Id());
     DeleteSessionFolder(C->GetFilesFolder(), "TMPCharts", FSession->Id());
+    DeleteSessionFolder(C->GetExportFolder(), "TMPReports", FSession->Id());
   }
 }
 
@@ -407,15 +408,32 @@ void THobSessionModule::CloseReportWindow() {
 }
 
 void THobSessionModule::LogOff() {
-  // The report window goes before the survey it shows (when it is the active page, the page
-  // change below releases it, and the survey is freed after it).
-  if (FSession && ReportWindow && FSession->ActiveForm() == ReportWindow)
-    ReportWindow = nullptr;
-  else
-    CloseReportWindow();
+  // Every page goes, the report window and any page left under the current one; the survey
+  // and the working copy the pages point into are freed after them (during a request, when
+  // it ends).
+  CloseReportWindow();
+  // (Outside a request a page is freed as it is released: the list is looked at anew.)
+  while (FSession) {
+    const std::vector<TWebForm*> Pages = FSession->Forms();
+    auto Open =
+        std::find_if(Pages.begin(), Pages.end(), [](TWebForm* F) { return !F->IsReleased(); });
+    if (Open == Pages.end()) break;
+    FSession->Release(*Open);
+  }
+  EditedObject = nullptr;
   CloseSurvey();
+  if (FSession)
+    FSession->FreeAfterPages(std::move(WorkingCopy));
+  else
+    WorkingCopy.reset();
   UserName.clear();
-  if (FSession) FSession->MarkLoggedOff();
+  UserFolder.clear();
+  SurveyFiles.clear();
+  ReportFiles.clear();
+  MissingSurvey.clear();
+  // The session holds nothing of the user: it counts among the sessions nobody has logged on
+  // to, at an address of its own (its files at the old one go with it).
+  if (FSession) FSession->MarkLoggedOff(true);
   Logout();
 }
 

@@ -36,8 +36,11 @@ class TZepSessionModule : public TObject {
   virtual std::string GetStatusText() const { return {}; }
   // Re-translates every page of the session.
   virtual void RefreshForms();
-  // Replaces the current page by the logon page.
+  // Replaces the current page by the logon page; the session's files go.
   void Logout();
+  // The user logs off, whichever control asks (the menu's "Logout" or a page's "Logout"
+  // button): Logout here; the application's session closes what the user had open first.
+  virtual void LogOff() { Logout(); }
 
   std::unique_ptr<TOrvLangManager> LangManager;
 
@@ -129,7 +132,10 @@ class THobSessionModule : public TZepSessionModule {
   void CloseSurvey();
   void SetReportWindow(TWebForm* Form) { ReportWindow = Form; }
   void CloseReportWindow();
-  void LogOff();
+  // Nothing of the user stays: every page of the session, the report, the survey and the
+  // working copy go, the user is cleared, and the session goes on logged off at a new address
+  // (the logged-on one ends) with the logon page.
+  void LogOff() override;
   bool IsFirstStep() const { return CurrentStep == FirstStep; }
   bool IsLastStep() const { return CurrentStep == LastStep; }
   void FreeWorkingCopy() { WorkingCopy.reset(); }

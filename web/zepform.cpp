@@ -189,7 +189,7 @@ void TZepForm::LangLinkClick() {
 }
 
 void TZepForm::LogoutMenuClick() {
-  if (TZepSessionModule* M = GetSessionModuleBase()) M->Logout();
+  if (TZepSessionModule* M = GetSessionModuleBase()) M->LogOff();
 }
 
 void TZepForm::SettingsMenuClick() {

@@ -589,8 +589,8 @@ TEST_F(ChoiceTest, AClosingSurveyOutlivesTheReportWindowAndThePagesLeftOverIgnor
   EXPECT_TRUE(ActiveAs<THobLogonForm>());
   EXPECT_FALSE(Module().Survey);
 
-  // A template page left under a page that replaced it ("Logout" in the menu of the settings
-  // page over it) outlives its survey; a new language passes it by.
+  // "Logout" in the menu of the settings page over a template page logs off: the template
+  // page goes with the survey.
   Post(*ActiveAs<THobLogonForm>()->DemoButton, "click");
   PostWithChoice(*ActiveAs<TPelWebOpenSurveyForm>()->OpenButton,
                  *ActiveAs<TPelWebOpenSurveyForm>()->AvailableSurveysList, 1);
@@ -599,10 +599,23 @@ TEST_F(ChoiceTest, AClosingSurveyOutlivesTheReportWindowAndThePagesLeftOverIgnor
   Post(*Old->IWMenu, "click", "1");  // settings
   auto* Prefs = ActiveAs<THobPrefsForm>();
   ASSERT_TRUE(Prefs);
-  Post(*Prefs->IWMenu, "click", "0");  // logout: the logon page replaces the settings page
-  Post(*ActiveAs<THobLogonForm>()->DemoButton, "click");
+  Post(*Prefs->IWMenu, "click", "0");  // logout
+  auto* Logon = ActiveAs<THobLogonForm>();
+  ASSERT_TRUE(Logon);
+  EXPECT_EQ(Session(Sid).Forms(), std::vector<TWebForm*>{Logon});
+  EXPECT_FALSE(Module().Survey);
+
+  // A template page left under a page that opened another survey outlives its survey; a new
+  // language passes it by.
+  Post(*Logon->DemoButton, "click");
   PostWithChoice(*ActiveAs<TPelWebOpenSurveyForm>()->OpenButton,
                  *ActiveAs<TPelWebOpenSurveyForm>()->AvailableSurveysList, 1);
+  Old = ActiveAs<TPelWebWizForm>();
+  ASSERT_TRUE(Old);
+  InSession([&] { return ShowFormOver(TPelWebOpenSurveyForm::StaticClass()); });
+  PostWithChoice(*ActiveAs<TPelWebOpenSurveyForm>()->OpenButton,
+                 *ActiveAs<TPelWebOpenSurveyForm>()->AvailableSurveysList, 0);
+  ASSERT_TRUE(ActiveAs<TPelWebWizForm>());
   ASSERT_NE(ActiveAs<TPelWebWizForm>(), Old);
   EXPECT_FALSE(Old->IsCurrent());
   ToggleLanguage();

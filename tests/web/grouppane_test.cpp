@@ -18,7 +18,6 @@
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimresponses.h"
 #include "tests/web/analysis_fixture.h"
-#include "web/logon.h"
 #include "web/parpanequestions.h"
 #include "web/prefshelp.h"
 #include "web/rangedialog.h"
@@ -346,24 +345,21 @@ TEST_F(GroupPaneTest, SingleEditThatEmptiesTheGroupsRemovesThemAndTheirDependant
   EXPECT_EQ(Module().EditedObject, nullptr);
 }
 
-TEST_F(GroupPaneTest, PagesLeftUnderTheLogonPageDoNothingOnceTheirSurveyIsGone) {
+TEST_F(GroupPaneTest, PagesLeftUnderAnotherPageDoNothingOnceTheirSurveyIsGone) {
   Start();
   auto* Old = Step();
   AddResponses("People & places", "TV viewing", {0, 1});
   TWebForm* Lower = Session->FormStack()[2];
-  // The menu's "Logout" on the upper dialog puts the logon page in its place, over the step and
-  // the lower dialog; logging on again opens the survey anew, and the template goes with the
-  // old one.
-  Post(*Dialog()->IWMenu, "click", "0");
-  TWebForm* Logon = ActiveAs<THobLogonForm>();
-  ASSERT_TRUE(Logon);
+  TWebForm* Upper = Dialog();
+  // The survey is opened anew under the upper dialog, over the step and the lower dialog; the
+  // template goes with the old survey.
   ASSERT_TRUE(InSession([&] { return Module().OpenSurvey("tiny.zos"); }));
   Pars.reset();
   EXPECT_FALSE(Old->IsCurrent());
   EXPECT_FALSE(As<TPelWebSelRangeForm>(Lower)->IsCurrent());
   ToggleLanguage();  // every page is translated anew; the pages left over stay as they were
   EXPECT_EQ(Old->NextButton->Caption, "Finish");
-  InSession([&] { Session->Release(Logon); });
+  InSession([&] { Session->Release(Upper); });
   ASSERT_EQ(Active(Sid), Lower);
   Answer("1");
   ASSERT_EQ(Active(Sid), Old);

@@ -263,22 +263,21 @@ TEST_F(PagesTest, PreferencesChangeTheLanguageOfEveryPage) {
   EXPECT_EQ(Module(Sid).LangManager->Current(), "enu");
 }
 
-TEST_F(PagesTest, LogonShowsLogoutOnThePreferencesPageAndLogOffClearsTheUser) {
+TEST_F(PagesTest, LogonShowsLogoutOnThePreferencesPageAndItLogsOff) {
   std::string Sid = Open();
   auto* Logon = As<THobLogonForm>(Active(Sid));
   Fire(Sid, *Logon->DemoButton, "click");
   ClickMenu(Sid, As<TZepForm>(Active(Sid))->SettingsMenu);
   auto* P = As<THobPrefsForm>(Active(Sid));
   EXPECT_TRUE(P->LogoutMenu->Visible);
-  // The menu's Logout replaces the page, the user stays.
+  // The menu's Logout logs off: the logon page alone, nobody logged on, and the settings
+  // page over it offers no Logout any more.
   ClickMenu(Sid, P->LogoutMenu);
   EXPECT_TRUE(Active(Sid)->IsExactly<THobLogonForm>());
-  EXPECT_EQ(Module(Sid).UserName, Cp1250("Gość"));
-  {
-    TWebSessionBinding B(Sessions.at(Sid));
-    Module(Sid).LogOff();
-  }
+  EXPECT_EQ(Sessions.at(Sid)->FormStack().size(), 1u);
   EXPECT_TRUE(Module(Sid).UserName.empty());
+  ClickMenu(Sid, As<TZepForm>(Active(Sid))->SettingsMenu);
+  EXPECT_FALSE(As<THobPrefsForm>(Active(Sid))->LogoutMenu->Visible);
 }
 
 TEST_F(PagesTest, SessionEndDeletesItsFolders) {

@@ -29,9 +29,11 @@
 #include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
 #include "tools/userswriter.h"
+#include "web/choicepages.h"
 #include "web/exportform.h"
 #include "web/logon.h"
 #include "web/parstepform.h"
+#include "web/pelwebsurvey.h"
 #include "web/reppanes.h"
 #include "web/repparform.h"
 
@@ -493,6 +495,138 @@ TEST_F(RepWindowTest, LogoutDeletesTheSessionFolders) {
   Menu(PathOf(Window()->LogoutMenu));
   EXPECT_FALSE(fs::exists(Files + "TMPReports/" + Id));
   EXPECT_EQ(Module(Sid).ReportWindow, nullptr);
+}
+
+// The menu's "Logout" logs off from any page: the report window and every other page go, then
+// the report and the survey; the user is cleared and the session's files go. The logged-on
+// address ends; the session goes on at a new one, logged off and holding nothing, and it is
+// ended like a new visitor's when the same address opens more.
+TEST_F(RepWindowTest, MenuLogoutLogsOffFromTheReportWindowAndFromAPageOverIt) {
+  WriteReport("cross.zor", CrossReport("      def chart title = \"Readers\"; end;\r\n"));
+  for (const bool FromSettings : {false, true}) {
+    SCOPED_TRACE(FromSettings ? "settings page over the window" : "report window");
+    Start();
+    ASSERT_TRUE(OpenReport("cross.zor"));
+    Page(Sid);
+    Post(*Window()->SubItemSelNextButton, "click");  // the chart: its image is written
+    Menu(PathOf(Window()->RepPrintMenu));
+    const std::string Id = CurrentId();
+    ASSERT_EQ(std::distance(fs::directory_iterator(Files + "TMPCharts/" + Id), {}), 1);
+    ASSERT_TRUE(fs::exists(Files + "TMPReports/" + Id + "/report.html"));
+    // A workbook exported before.
+    Write(App + "Files/TMPReports/" + Id + "/Report.xlsx", "x");
+    std::weak_ptr<const bool> SurveyLife = As<TPelWebSurvey>(Module(Sid).Survey.get())->LifeToken();
+    const std::string Before = Url(Sid);
+    if (FromSettings) {
+      Menu(PathOf(Window()->SettingsMenu));
+      auto* Prefs = As<TZepForm>(Active(Sid));
+      ASSERT_TRUE(Prefs && Prefs->LogoutMenu->Visible);
+      ASSERT_EQ(Session->FormStack().size(), 2u);
+      Fire(Sid, *Prefs->IWMenu, "click", "0");
+    } else {
+      Menu(PathOf(Window()->LogoutMenu));
+    }
+    auto* Logon = As<THobLogonForm>(Active(Sid));
+    ASSERT_TRUE(Logon);
+    EXPECT_EQ(Session->Forms(), std::vector<TWebForm*>{Logon});
+    THobSessionModule& M = Module(Sid);
+    EXPECT_FALSE(M.ReportWindow);
+    EXPECT_FALSE(M.Report);
+    EXPECT_FALSE(M.Survey);
+    EXPECT_TRUE(M.SurveyPath.empty());
+    EXPECT_TRUE(SurveyLife.expired());
+    EXPECT_TRUE(M.UserName.empty());
+    EXPECT_FALSE(Session->IsLoggedOn());
+    for (const std::string& Folder :
+         {Files + "TMPCharts/", Files + "TMPReports/", App + "Files/TMPReports/"})
+      EXPECT_FALSE(fs::exists(Folder + Id)) << Folder;
+    // The logged-on address has ended: its heartbeat is told so. The logon page's heartbeats
+    // reach the session at its new address, which holds nothing of the user.
+    EXPECT_NE(Url(Sid), Before);
+    const std::string Beat = Logon->HeartbeatTimer->Id() + ":timer:";
+    EXPECT_EQ(
+        Server->Handle({"POST", Before + "async", {{{"__page", Logon->PageId()}, {"__evt", Beat}}}})
+            .Status,
+        410);
+    EXPECT_EQ(
+        Server
+            ->Handle({"POST", Url(Sid) + "async", {{{"__page", Logon->PageId()}, {"__evt", Beat}}}})
+            .Status,
+        200);
+    EXPECT_FALSE(M.Survey);
+    EXPECT_TRUE(M.UserName.empty());
+    EXPECT_EQ(Page(Sid).find("Survey: <b>"), std::string::npos);
+    // Counted among the sessions nobody is logged on to: the same address's new visitors end
+    // it once it is their oldest beyond the cap.
+    for (std::size_t K = 0; K < Server->Settings().MaxAnonymousSessionsPerAddress; ++K)
+      ASSERT_EQ(Server->Handle({"GET", "/", {}}).Status, 302);
+    EXPECT_EQ(Server->Handle({"GET", Url(Sid), {}}).Status, 303);
+  }
+}
+
+// A report's chart images and print page go when the report closes or another report takes
+// its window, not only at the session's end.
+TEST_F(RepWindowTest, AReportsFilesGoWhenItIsClosedOrReplaced) {
+  WriteReport("cross.zor", CrossReport("      def chart title = \"Readers\"; end;\r\n"));
+  WriteReport("other.zor", CrossReport("      def chart title = \"Others\"; end;\r\n"));
+  // A second survey: the window can close the survey.
+  Write(Files + "Surveys/Guest/s2.zos", SurveyBytes(false));
+  Start();
+  const std::string Charts = Files + "TMPCharts/" + CurrentId() + "/";
+  const std::string Print = Files + "TMPReports/" + CurrentId() + "/report.html";
+  auto ChartFiles = [&] {
+    std::vector<std::string> Names;
+    std::error_code Ec;
+    for (fs::directory_iterator It(Charts, Ec), End; !Ec && It != End; It.increment(Ec))
+      Names.push_back(It->path().string());
+    return Names;
+  };
+  // Shows the report's chart and prints it; the chart's image file.
+  auto ShowChart = [&] {
+    Page(Sid);
+    Post(*Window()->SubItemSelNextButton, "click");
+    auto* Pane = As<TPelWebRepPaneChartFrame>(Window()->CurrentPane());
+    EXPECT_TRUE(Pane);
+    Menu(PathOf(Window()->RepPrintMenu));
+    EXPECT_TRUE(fs::exists(Print));
+    return Pane ? Pane->ChartImage->FileName : std::string();
+  };
+  ASSERT_TRUE(OpenReport("cross.zor"));
+  std::string Chart = ShowChart();
+  EXPECT_EQ(ChartFiles(), std::vector<std::string>{Chart});
+  // Another report opened from the window's menu takes the window's place, again and again.
+  for (const char* Next : {"other.zor", "cross.zor", "other.zor"}) {
+    SCOPED_TRACE(Next);
+    Menu(PathOf(Window()->RepOpenMenu));
+    auto* Open = As<TPelWebOpenReportForm>(Active(Sid));
+    ASSERT_TRUE(Open);
+    const auto& Names = Module(Sid).ReportFiles;
+    const auto At = std::find(Names.begin(), Names.end(), Next);
+    ASSERT_NE(At, Names.end());
+    Post(*Open->OpenButton, "click", {},
+         {{{Open->AvailableReportsList->Id(), std::to_string(At - Names.begin())}}});
+    ASSERT_TRUE(Window());
+    EXPECT_EQ(Window()->FileName, Next);
+    EXPECT_TRUE(ChartFiles().empty());
+    EXPECT_FALSE(fs::exists(Print));
+    Chart = ShowChart();
+    EXPECT_EQ(ChartFiles(), std::vector<std::string>{Chart});
+  }
+  // Closing the report.
+  Menu(PathOf(Window()->RepCloseMenu));
+  EXPECT_TRUE(As<TPelWebOpenReportForm>(Active(Sid)));
+  EXPECT_TRUE(ChartFiles().empty());
+  EXPECT_FALSE(fs::exists(Print));
+  // Closing the survey from the window does so too.
+  Post(*As<TPelWebOpenReportForm>(Active(Sid))->OpenButton, "click", {},
+       {{{As<TPelWebOpenReportForm>(Active(Sid))->AvailableReportsList->Id(), "0"}}});
+  ASSERT_TRUE(Window());
+  ShowChart();
+  ASSERT_TRUE(Window()->SurveyCloseMenu->Visible);
+  Menu(PathOf(Window()->SurveyCloseMenu));
+  EXPECT_FALSE(Module(Sid).Survey);
+  EXPECT_TRUE(ChartFiles().empty());
+  EXPECT_FALSE(fs::exists(Print));
 }
 
 TEST_F(RepWindowTest, ExportMenuOpensTheExportPageWithTheCurrentElementChosen) {
