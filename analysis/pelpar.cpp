@@ -26,6 +26,16 @@ QUIN_IMPLEMENT_ABSTRACT_CLASS(TPelParMulti, TPelPar)
 QUIN_IMPLEMENT_CLASS(TPelParList, TOrvObjectList)
 QUIN_IMPLEMENT_CLASS(TPelParSelections, TOrvObject)
 
+const TOrvMsgClass TPelWarning_ListCut{
+    "TPelWarning_ListCut", &TOrvMsgKind_Warning,
+    "<PLK>Lista ma więcej niż %s pozycji; dalsze pominięto.<ENU>The list has more than %s items; "
+    "the rest are left out."};
+
+const TOrvMsgClass TPelWarning_RepeatedItem{
+    "TPelWarning_RepeatedItem", &TOrvMsgKind_Warning,
+    "<PLK>Pozycja %s powtórzona na liście; powtórzenia pominięto.<ENU>Item %s repeated in the "
+    "list; the repetitions are left out."};
+
 // ---- TPelPar
 
 std::unique_ptr<TPelPar> TPelPar::CreateWithTexts(const TPelRWClass& Class, TPelSurvey* ASurvey,
@@ -244,9 +254,24 @@ void TPelSubPar::ReadBody(TRixScanner& Scanner, TPelSurvey* ASurvey) {
     std::unique_ptr<TRixTextList> Codes;
     const TOrvTextPos At = S.Token->StartPos;
     if (S.ReadIdentifierList("list", Codes)) {
+      // A selection names each object of the survey once: a list holds no more elements than
+      // the survey has objects of its kind.
+      const bool Selection = WritesElemsAsList();
+      std::set<std::string> Listed;
+      for (int I = 0; Selection && I < ElemCount(); ++I)
+        Listed.insert(Elems->GetItem(I)->GetCode());
+      bool Repeated = false;
       for (int I = 0; Codes && I < Codes->Count(); ++I)
-        if (std::unique_ptr<TPelSubElem> E = ReadListCode(S, At, Codes->GetItem(I)->Text()))
-          if (Elems) Elems->Add(std::move(E));
+        if (std::unique_ptr<TPelSubElem> E = ReadListCode(S, At, Codes->GetItem(I)->Text())) {
+          if (!Elems) continue;
+          if (Selection && !Listed.insert(E->GetCode()).second) {
+            if (!Repeated) S.AddMsgArgsAt(TPelWarning_RepeatedItem, At, {E->GetCode()});
+            Repeated = true;
+            continue;
+          }
+          if (!RoomForElem(S, At)) break;
+          Elems->Add(std::move(E));
+        }
       return true;
     }
     if (RixKeyTaken(S, S.ReadBoolean("expanded", Expanded))) return true;
@@ -260,11 +285,20 @@ void TPelSubPar::ReadBody(TRixScanner& Scanner, TPelSurvey* ASurvey) {
     return RixKeyTaken(S, false);
   };
   R.Block = [&](TRixScanner& S, const TOrvTextPos&) { return ReadKey(S, ASurvey); };
+  FElemsCut = false;
   R.Read(Scanner);
+}
+
+bool TPelSubPar::RoomForElem(TRixScanner& Scanner, const TOrvTextPos& At) {
+  if (ElemCount() < kMaxElems) return true;
+  if (!FElemsCut) Scanner.AddMsgArgsAt(TPelWarning_ListCut, At, {IntToStr(kMaxElems)});
+  FElemsCut = true;
+  return false;
 }
 
 bool TPelSubPar::ReadElemBlock(TRixScanner& Scanner, std::string_view Key, TPelSurvey* ASurvey,
                                std::unique_ptr<TPelSubElem> (*Read)(TRixScanner&, TPelSurvey*)) {
+  const TOrvTextPos At = Scanner.Token->StartPos;
   if (!Scanner.ReadDefComplexStart(Key)) return false;
   std::unique_ptr<TPelSubElem> E;
   try {
@@ -272,7 +306,7 @@ bool TPelSubPar::ReadElemBlock(TRixScanner& Scanner, std::string_view Key, TPelS
   } catch (const EOrvException&) {
     return true;  // the element is discarded; the messages tell why
   }
-  if (Elems) Elems->Add(std::move(E));
+  if (Elems && RoomForElem(Scanner, At)) Elems->Add(std::move(E));
   return true;
 }
 
@@ -340,9 +374,20 @@ void TPelParMulti::ClearIdentity() {
 
 void TPelParMulti::ReadBody(TRixScanner& Scanner, TPelSurvey* ASurvey) {
   SubPars->Clear();
+  bool Cut = false;
   ReadKeysToEnd(Scanner, {}, [&](TRixScanner& S) {
+    const TOrvTextPos At = S.Token->StartPos;
     if (!S.ReadDefComplexStart("subpar")) return false;
-    AddSubPar(NewSubPar(nullptr))->ReadBody(S, ASurvey);
+    std::unique_ptr<TPelSubPar> Sub = NewSubPar(nullptr);
+    Sub->Owner = this;
+    Sub->ReadBody(S, ASurvey);
+    // The items beyond the bound are read past, not kept.
+    if (SubParCount() < kMaxSubPars) {
+      AddSubPar(std::move(Sub));
+    } else if (!Cut) {
+      S.AddMsgArgsAt(TPelWarning_ListCut, At, {IntToStr(kMaxSubPars)});
+      Cut = true;
+    }
     return true;
   });
   // Every sub-parameter keeps an identity of its own: later duplicates get new GUIDs.

@@ -234,6 +234,9 @@ class TPelSubPar : public TOrvObject {
   // The element list, when HasElemList.
   void AfterConstruction() override;
 
+  // The elements a sub-parameter read from a file keeps: the rest are left out with a message.
+  static constexpr int kMaxElems = 10000;
+
   bool AutoNamed = true;
   bool Expanded = true;  // desktop tree state
   bool Grouped = false;  // one combined item instead of one per element
@@ -304,6 +307,11 @@ class TPelSubPar : public TOrvObject {
   }
   bool ReadElemBlock(TRixScanner& Scanner, std::string_view Key, TPelSurvey* ASurvey,
                      std::unique_ptr<TPelSubElem> (*Read)(TRixScanner&, TPelSurvey*));
+  // Whether one more element read at At is kept; the first one beyond the bound is reported.
+  bool RoomForElem(TRixScanner& Scanner, const TOrvTextPos& At);
+
+ private:
+  bool FElemsCut = false;  // an element was left out during the reading
 };
 
 class TPelSubParList : public TOrvTypedList<TPelSubPar> {
@@ -316,6 +324,13 @@ class TPelSubParList : public TOrvTypedList<TPelSubPar> {
   }
 };
 
+// A list read from a file holds more sub-parameters than a multi-parameter keeps, or more
+// elements than a sub-parameter keeps: the rest are left out (argument: the bound).
+extern const TOrvMsgClass TPelWarning_ListCut;
+// A sub-parameter's list names one object more than once: the repetitions are left out
+// (argument: the first code repeated).
+extern const TOrvMsgClass TPelWarning_RepeatedItem;
+
 // A parameter made of sub-parameters.
 class TPelParMulti : public TPelPar {
   QUIN_CLASS(TPelParMulti, TPelPar)
@@ -323,6 +338,10 @@ class TPelParMulti : public TPelPar {
   explicit TPelParMulti(TPelSurvey* ASurvey = nullptr);
   // Deep-copies the sub-parameters (GUIDs kept) and makes this parameter their owner.
   TPelParMulti(const TPelParMulti& Source);
+
+  // The sub-parameters a parameter read from a file keeps: every one is an item of a table's
+  // dimension, a layer selector and the parameter pages, and no analysis needs more.
+  static constexpr int kMaxSubPars = 1000;
 
   std::unique_ptr<TPelSubParList> SubPars;
 

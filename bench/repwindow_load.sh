@@ -9,14 +9,17 @@
 # half-way and at the end (goal: flat from the warm-up on) and its processor time per change.
 # With REPORT set, the sessions show that report of the demonstration survey instead, e.g.
 # REPORT=bench/reports/demo_media_load.zor: press titles by readership, rating points, reach and
-# frequency in age groups, the waves and a statistic as the layer.
-# Usage: [REPORT=FILE] bench/repwindow_load.sh [SECONDS] [SESSIONS]   (defaults 20 and 200)
+# frequency in age groups, a statistic and the waves as the layers. The sessions change the first
+# layer selector of more than one item (the waves of the media report), and every answer must
+# show the item asked for selected, or it counts as an error.
+# Usage: [REPORT=FILE] [BUILD=DIR] [JOBS=N] bench/repwindow_load.sh [SECONDS] [SESSIONS]
+#        (defaults 20 and 200; the Release build in build-release, 4 jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-20}
 sessions=${2:-200}
 report=${REPORT:-bench/reports/demo_load.zor}
-build=build-release
+build=${BUILD:-build-release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIN_TESTS=OFF -DQUIN_BENCH=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-4}" --target quin-report-session quin_web_files quin_users_file \
   quin_demo_survey quin_load >/dev/null

@@ -8,6 +8,7 @@
 // Listens on 127.0.0.1 only. Each session logs on with the demonstration button, opens the
 // user's first survey and the report NAME of its reports folder. One line per session:
 //   session /s/<id>/ page=<page id> elements=<list id>:<index> layer=<layer list id>:<items>
+// (the layer: the first selector of more than one item, none when there is no such selector)
 // then "listening on http://127.0.0.1:<port>/"; runs until SIGINT or SIGTERM.
 #include <chrono>
 #include <csignal>
@@ -121,8 +122,12 @@ int main(int argc, char** argv) {
     }
     std::cout << "session " << S->UrlBase() << " page=" << W->PageId()
               << " elements=" << W->SubItemComboBox->Id() << ":" << W->SubItemComboBox->ItemIndex();
-    if (!W->LayerCombos.empty())
-      std::cout << " layer=" << W->LayerCombos[0]->Id() << ":" << W->LayerCombos[0]->Count();
+    // The first layer selector a change can move (one of a single item changes nothing).
+    for (TPelWebParComboBox* C : W->LayerCombos)
+      if (C->Count() > 1) {
+        std::cout << " layer=" << C->Id() << ":" << C->Count();
+        break;
+      }
     std::cout << "\n";
   }
   std::cout << "listening on http://127.0.0.1:" << Server->Port() << "/" << std::endl;

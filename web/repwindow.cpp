@@ -53,6 +53,7 @@ namespace {
 // Layout of the layer selectors.
 constexpr int kLayersWidth = 200;
 constexpr int kComboHeight = 21;
+constexpr int kNoteHeight = 28;  // two lines of a note below a selector
 
 const TOrvLangManager& SurveyLM(TPelRepElem* Elem) {
   const TOrvLangManager* L = Elem ? SurveyLangManager(Elem->Survey) : nullptr;
@@ -236,6 +237,16 @@ void TPelWebRepWindowForm::IWAppFormCreate() {
     if (IsPlainName(FileName) && fs::is_regular_file(Zop, Ec)) {
       ParFile = std::make_unique<TPelRWObjectFile>(Report->Survey, 0);
       ParFile->LoadFromFile(Zop);
+      // A list cut to its bound is told: the parameters are not all the file holds.
+      for (int I = 0; I < ParFile->Elems.Count(); ++I) {
+        const TOrvMsgList& L = ParFile->Elems.GetItem(I)->Msgs;
+        for (int K = 0; K < L.Count(); ++K)
+          if (L.GetItem(K)->IsClass(TPelWarning_ListCut) ||
+              L.GetItem(K)->IsClass(TPelWarning_RepeatedItem))
+            Session()->Alert(
+                Tr("<PLK>Plik parametrów raportu: <ENU>The report's parameter file: ") +
+                L.GetItem(K)->MessageText());
+      }
       MarkAllForRecalc(*Report);
     }
   }
@@ -278,6 +289,8 @@ void TPelWebRepWindowForm::IWAppFormRender() {
   const int I = SubItemComboBox->ItemIndex();
   SubItemSelPrevButton->Enabled = I > 0;
   SubItemSelNextButton->Enabled = I >= 0 && I < SubItemComboBox->Count() - 1;
+  // Whatever a request posted, the selectors show the items the table holds.
+  ShowTableSelections();
   if (TPelWebRepPaneFrame* P = CurrentPane()) P->BeforeRender();
 }
 
@@ -335,8 +348,13 @@ void TPelWebRepWindowForm::SubItemComboBoxChange() {
   CurrentElem = E;
   Analysis = FindEnclosingAnalysis(E);
   Table = FindEnclosingTable(E);
-  ShowElement(CurrentElem);
-  // The layer selectors belong to the table shown.
+  // The layer selectors belong to the table shown, also when its calculation fails.
+  try {
+    ShowElement(CurrentElem);
+  } catch (...) {
+    if (Table != OldTable && LayersRegion) BuildLayerControls();
+    throw;
+  }
   if (Table != OldTable && LayersRegion) BuildLayerControls();
 }
 
@@ -413,7 +431,15 @@ void TPelWebRepWindowForm::ShowElement(TPelRepElem* Elem) {
     ApplySavedPars();
     A->CheckCalculable();
     for (int I = 0; I < A->ChildCount(); ++I)
-      if (auto* T = As<TPelRepElemTable>(A->Child(I))) T->Calculate();
+      if (auto* T = As<TPelRepElemTable>(A->Child(I))) {
+        try {
+          T->Calculate();
+        } catch (...) {
+          // Its cells are rebuilt but not filled; the analysis stays marked for recalculation.
+          T->Calculated = false;
+          throw;
+        }
+      }
     A->NeedsRecalc = false;
   }
   TPelWebRepElem* E = ElemPanes->FindOrAdd(Elem);
@@ -430,8 +456,13 @@ void TPelWebRepWindowForm::RefreshCurrent() {
 
 void TPelWebRepWindowForm::RecalcCurrent() {
   if (!Table) return;
-  if (TPelRepElemAnalysis* A = Table->Analysis()) A->CheckCalculable();
-  Table->Calculate();
+  try {
+    if (TPelRepElemAnalysis* A = Table->Analysis()) A->CheckCalculable();
+    Table->Calculate();
+  } catch (...) {
+    DropFailedTable();
+    throw;
+  }
   TPelWebRepElem* E = ElemPanes->FindOrAdd(Table);
   if (E->Pane)
     E->RefreshPane();
@@ -445,6 +476,15 @@ void TPelWebRepWindowForm::RecalcCurrent() {
     }
 }
 
+void TPelWebRepWindowForm::DropFailedTable() {
+  // Its cells are rebuilt for the new selections but not filled: the panes of the table and of
+  // the element shown go, and the analysis is calculated anew when an element of it is shown.
+  Table->Calculated = false;
+  if (TPelRepElemAnalysis* A = Table->Analysis()) A->NeedsRecalc = true;
+  for (TPelRepElem* Elem : {static_cast<TPelRepElem*>(Table), CurrentElem})
+    if (TPelWebRepElem* E = Elem ? ElemPanes->Find(Elem) : nullptr) E->FreePane();
+}
+
 void TPelWebRepWindowForm::RefreshAfterEdit() {
   RecalcCurrent();
   BuildParMenu();
@@ -453,12 +493,24 @@ void TPelWebRepWindowForm::RefreshAfterEdit() {
 
 // --- layers ---
 
+std::string TPelWebParComboBox::NoteText() const {
+  return Format(Tr("<PLK>Lista pokazuje pierwsze %d z %d pozycji.<ENU>The list shows the first %d "
+                   "of %d items."),
+                {Count(), Count() + Unlisted}, CurrentLangManager().FormatSettings);
+}
+
 void TPelWebParComboBox::RefreshCombo(TPelRepElemTable* Table) {
   const int Index = ItemIndex();
   Clear();
   if (!Par) return;
-  for (const std::string& L : Par->GetAllLabels()) AddItem(L);
+  // The page lists a bounded number of items; the note says when there are more.
+  const TPelLabels Labels = Par->GetAllLabels();
+  const int All = static_cast<int>(Labels.size());
+  const int Listed = std::min(All, kMaxItems);
+  for (int I = 0; I < Listed; ++I) AddItem(Labels[static_cast<size_t>(I)]);
+  Unlisted = All - Listed;
   if (Label) Label->Caption = HtmlEscape(Par->GetName());
+  if (Note) Note->Caption = NoteText();
   int Sel = Index >= 0 ? Index : (Table ? Table->ParSelections->GetSelected(Par) : 0);
   if (Sel >= 0 && Sel < Count()) SetItemIndex(Sel);
 }
@@ -466,6 +518,7 @@ void TPelWebParComboBox::RefreshCombo(TPelRepElemTable* Table) {
 void TPelWebRepWindowForm::FreeLayerControls() {
   for (TPelWebParComboBox* C : LayerCombos) {
     if (C->Label) LayersRegion->Delete(C->Label);
+    if (C->Note) LayersRegion->Delete(C->Note);
     LayersRegion->Delete(C);
   }
   LayerCombos.clear();
@@ -482,10 +535,11 @@ void TPelWebRepWindowForm::BuildLayerControls() {
   if (FromWizard || !ParFile) {
     const int Count = Table ? Table->LayerParams->Count() : 0;
     LayersRegion->Visible = Count > 0;
+    int Notes = 0;  // the height of the notes above
     for (int A = 0; A < Count; ++A) {
       TPelPar* P = Table->LayerParams->GetItem(A);
       if (!P || P->NotDimension) continue;
-      const int Top = A * (kComboHeight + 16) + 16;
+      const int Top = A * (kComboHeight + 16) + 16 + Notes;
       auto* L = LayersRegion->Add<TWebLabel>("LayerLabel" + IntToStr(A));
       L->Css = "parheader";
       L->Positioned = true;
@@ -498,10 +552,23 @@ void TPelWebRepWindowForm::BuildLayerControls() {
       C->SetSize(W - 2, kComboHeight);
       C->Label = L;
       C->RefreshCombo(Table);
-      C->SetItemIndex(std::min(Table->ParSelections->GetSelected(P), C->Count() - 1));
+      // An item beyond those listed shows as none chosen.
+      const int Sel = Table->ParSelections->GetSelected(P);
+      C->SetItemIndex(Sel < C->Count() ? Sel : -1);
       C->OnChange = [this, C](TWebControl&) { LayerChanged(*C); };
       LayerCombos.push_back(C);
       LayersRegion->Height = Top + kComboHeight + 4;
+      // A selector that cannot list every item says so below it.
+      if (C->Unlisted > 0) {
+        C->Note = LayersRegion->Add<TWebLabel>("LayerNote" + IntToStr(A));
+        C->Note->Css = "main";
+        C->Note->Positioned = true;
+        C->Note->SetPosition(2, Top + kComboHeight + 2);
+        C->Note->SetSize(W - 2, kNoteHeight);
+        C->Note->Caption = C->NoteText();
+        Notes += kNoteHeight;
+        LayersRegion->Height += kNoteHeight;
+      }
     }
     return;
   }
@@ -531,8 +598,20 @@ void TPelWebRepWindowForm::BuildLayerControls() {
 
 void TPelWebRepWindowForm::LayerChanged(TPelWebParComboBox& Combo) {
   if (!Table || !Combo.Par) return;
-  Table->ParSelections->SetSelected(Combo.Par, Combo.ItemIndex());
+  // The request carries every selector's value: the table takes them all, not only the one
+  // whose change was sent, so that no selector shows an item the figures are not for.
+  for (TPelWebParComboBox* C : LayerCombos)
+    if (C->Par && C->ItemIndex() >= 0) Table->ParSelections->SetSelected(C->Par, C->ItemIndex());
   RecalcCurrent();
+}
+
+void TPelWebRepWindowForm::ShowTableSelections() {
+  if (!Table) return;
+  for (TPelWebParComboBox* C : LayerCombos) {
+    if (!C->Par) continue;
+    const int Sel = Table->ParSelections->GetSelected(C->Par);
+    C->SetItemIndex(Sel >= 0 && Sel < C->Count() ? Sel : -1);
+  }
 }
 
 // --- parameter menu ---

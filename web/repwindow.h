@@ -65,10 +65,17 @@ class TPelWebParComboBox : public TWebComboBox {
   QUIN_CLASS(TPelWebParComboBox, TWebComboBox)
  public:
   explicit TPelWebParComboBox(TPelPar* APar = nullptr) : Par(APar) {}
+  // The items a selector lists at most (a page of more would be megabytes).
+  static constexpr int kMaxItems = 1000;
   TPelPar* Par;                // not owned
   TWebLabel* Label = nullptr;  // owned by the page
-  // The label's text and the items anew, the item index kept.
+  TWebLabel* Note = nullptr;   // owned by the page; the items not listed, when there are some
+  int Unlisted = 0;            // the parameter's items beyond those listed
+  // The label's text and the items anew (at most kMaxItems, the note telling how many there
+  // are), the item index kept.
   void RefreshCombo(TPelRepElemTable* Table);
+  // "The list shows the first n of m items." in the current language.
+  std::string NoteText() const;
 };
 
 // A button standing for a saved parameter.
@@ -151,6 +158,8 @@ class TPelWebRepWindowForm : public TPelWebIWForm {
   // Layers and parameters.
   void BuildLayerControls();
   void LayerChanged(TPelWebParComboBox& Combo);
+  // Each layer selector shows the table's selected item of its parameter.
+  void ShowTableSelections();
   void BuildParMenu();
   void ParMenuItemClick(TPelPar* Par);
   void ParAllMenuClick();
@@ -177,7 +186,10 @@ class TPelWebRepWindowForm : public TPelWebIWForm {
   void AddParMenuItem(TWebMenuItem& Parent, TPelPar* Par, std::vector<const ClassInfo*>* Classes);
   void ApplySavedPars();
   void FreeLayerControls();
-  // The report, its file and the panes go (before the survey they point into).
+  // After a failed calculation of Table: its figures are shown nowhere until one succeeds.
+  void DropFailedTable();
+  // The report, its file and the panes go (before the survey they point into), and the files
+  // made of it: the chart images and the print page.
   void FreeReport();
   THobSessionModule& Module() const;
 };

@@ -20,7 +20,9 @@
 //                                              quin-report-session listed in SESSIONS_FILE, each
 //                                              on its own connection, choosing the next layer
 //                                              item as fast as they can (the table is
-//                                              recalculated and the page sent each time)
+//                                              recalculated and the page sent each time;
+//                                              an answer whose selector shows another item
+//                                              than asked is an error)
 //                                              for a warm-up of SECONDS / 10 (at least 1 s),
 //                                              then for SECONDS measured: latencies, errors,
 //                                              the server's memory and processor time
@@ -369,6 +371,18 @@ std::vector<TLayerSession> ReadLayerSessions(const std::string& File) {
   return All;
 }
 
+// The value of the option the page Body shows selected in its list Id; -1 when none, -2 when
+// the page has no such list.
+int SelectedOption(const std::string& Body, const std::string& Id) {
+  const size_t At = Body.find("<select id=\"" + Id + "\"");
+  if (At == std::string::npos) return -2;
+  const size_t End = Body.find("</select>", At);
+  const size_t Sel = Body.find("\" selected>", At);
+  if (Sel == std::string::npos || Sel > End) return -1;
+  const size_t Value = Body.rfind("value=\"", Sel);
+  return Value == std::string::npos || Value < At ? -1 : std::atoi(Body.c_str() + Value + 7);
+}
+
 int Layers(int Port, const std::string& File, int Seconds, int Pid) {
   const std::vector<TLayerSession> All = ReadLayerSessions(File);
   if (All.empty()) {
@@ -377,7 +391,7 @@ int Layers(int Port, const std::string& File, int Seconds, int Pid) {
   }
   std::mutex Lock;
   std::vector<double> Times;
-  std::atomic<long> Errors{0};
+  std::atomic<long> Errors{0}, WrongItems{0};
   std::atomic<int> Ready{0};
   const int Count = int(All.size());
   // A warm-up before the measured run: the server's threads fill their heap caches and the
@@ -393,13 +407,21 @@ int Layers(int Port, const std::string& File, int Seconds, int Pid) {
     const auto Measured = TClock::now() + std::chrono::seconds(WarmUp);
     const auto End = Measured + std::chrono::seconds(Seconds);
     for (int K = 1; TClock::now() < End; ++K) {
+      const int Item = K % S.Items;
       const std::string Body = "__page=" + S.Page + "&__evt=" + S.Layer + "%3Achange%3A&" +
                                S.Elements + "=" + S.ElementIndex + "&" + S.Layer + "=" +
-                               std::to_string(K % S.Items);
+                               std::to_string(Item);
       auto T = TClock::now();
       bool Ok = C.Exchange(Post(S.Base, Body), R) && R.Status == 200 &&
                 R.Body.find("<table class=main") != std::string::npos;
       if (T >= Measured) Mine.push_back(MsSince(T));
+      // The answer shows the item asked for: its table was computed for it.
+      if (Ok && SelectedOption(R.Body, S.Layer) != Item) {
+        if (WrongItems++ == 0)
+          std::printf("layers: asked for item %d, the answer shows item %d\n", Item,
+                      SelectedOption(R.Body, S.Layer));
+        Ok = false;
+      }
       if (!Ok) {
         ++Errors;
         break;
@@ -427,9 +449,9 @@ int Layers(int Port, const std::string& File, int Seconds, int Pid) {
   }
   std::printf(
       "layers: %d report sessions, %d s: %zu layer changes (%.0f/s), median %.2f ms, p99 %.2f "
-      "ms, max %.2f ms, %ld errors",
+      "ms, max %.2f ms, %ld errors (%ld answers showing another item than asked)",
       Count, Seconds, Times.size(), double(Times.size()) / Seconds, Percentile(Times, 50),
-      Percentile(Times, 99), Percentile(Times, 100), long(Errors));
+      Percentile(Times, 99), Percentile(Times, 100), long(Errors), long(WrongItems));
   if (Pid > 0)
     std::printf(
         "; server memory %ld kB before the load, %ld kB after a %d s warm-up, %ld kB half-way, "

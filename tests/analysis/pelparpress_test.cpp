@@ -207,6 +207,28 @@ TEST_F(ParPress, IndicatorBlockProblemsAreReported) {
     EXPECT_EQ(Msgs.GetItem(I)->MsgClass, &TRixMsgError_UnknownKey);
 }
 
+// A file's lists are bounded: a title named twice in a selection is kept once, and element
+// blocks beyond the bound of a sub-parameter are left out; each is told once.
+TEST_F(ParPress, ListsFromAFileKeepEachTitleOnceAndAtMostTheBound) {
+  auto Titles = Read<TPelParPressTitles>("list = a, b, a, c, b;");
+  std::vector<std::string> Codes;
+  for (int I = 0; I < Titles->SubPar(0)->ElemCount(); ++I)
+    Codes.push_back(Titles->SubPar(0)->Elems->GetItem(I)->GetCode());
+  EXPECT_EQ(Codes, (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_EQ(Msgs.Count(), 1);
+  EXPECT_EQ(Msgs.GetItem(0)->MsgClass, &TPelWarning_RepeatedItem);
+  EXPECT_EQ(Msgs.GetItem(0)->MessageText(),
+            "Item a repeated in the list; the repetitions are left out.");
+
+  Msgs.Clear();
+  std::string Blocks;
+  for (int I = 0; I < TPelSubPar::kMaxElems + 3; ++I) Blocks += "def ind id = reach; end; ";
+  auto Inds = Read<TPelParPressInds>(Blocks);
+  EXPECT_EQ(Inds->SubPar(0)->ElemCount(), TPelSubPar::kMaxElems);
+  ASSERT_EQ(Msgs.Count(), 1);
+  EXPECT_EQ(Msgs.GetItem(0)->MsgClass, &TPelWarning_ListCut);
+}
+
 TEST_F(ParPress, ResponsesChosenForAnIndicatorWithAResponseList) {
   auto Par = Read<TPelParPressInds>("def ind id = rdw; parameters = SAT, tue, mon; end;");
   auto& Sub = static_cast<TPelSubParPressInds&>(*Par->SubPar(0));

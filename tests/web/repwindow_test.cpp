@@ -780,6 +780,144 @@ TEST_F(RepWindowTest, NewAnalysisOpensFromTheStepsAndFollowsEdits) {
   EXPECT_EQ(Low[Low.size() - 1], std::to_string(CountOf(1, 1, 2) + CountOf(2, 1, 2)));
 }
 
+// The figures of the table shown per wave item, read back from the page: the last cell of the
+// education rows; empty when the page shows no table.
+std::vector<std::string> LastCells(const std::string& Page) {
+  std::vector<std::string> R;
+  const auto Rows = TableRows(Page);
+  for (const char* Label : {"Low", "Middle", "High & <b>"}) {
+    const auto Row = RowOf(Rows, Label);
+    if (!Row.empty()) R.push_back(Row.back());
+  }
+  return R;
+}
+
+// The value of the option the page shows selected in the list Id; -2 when the page has no
+// such list.
+int SelectedOption(const std::string& Page, const std::string& Id) {
+  const size_t At = Page.find("<select id=\"" + Id + "\"");
+  if (At == std::string::npos) return -2;
+  const std::string List = Page.substr(At, Page.find("</select>", At) - At);
+  const size_t Sel = List.find("\" selected>");
+  if (Sel == std::string::npos) return -1;
+  return std::stoi(List.substr(List.rfind("value=\"", Sel) + 7));
+}
+
+// A recalculation that fails (the survey file cut short while it is open) never leaves the
+// layer selector on one item over the figures of another: the table is not shown until a
+// calculation succeeds. The layer's second item, a target group of the men, reads a column no
+// item read before.
+TEST_F(RepWindowTest, AFailedRecalculationShowsNoFiguresOfAnotherItem) {
+  std::string Def = Definition(false);
+  Def.insert(Def.rfind("end;"),
+             "  def question id = sex; name = \"Sex\";\r\n"
+             "    def responseList column = sex;\r\n"
+             "      def response id = m; name = \"Men\"; code = 1; end;\r\n"
+             "      def response id = f; name = \"Women\"; code = 2; end;\r\n"
+             "    end;\r\n"
+             "  end;\r\n");
+  // Wave 1 only, of records enough that the men's column lies pages after the file's start
+  // (a file cut short inside its last page reads as zeros unnoticed).
+  std::vector<double> Edu, Reg, Sex;
+  uint32_t Seed = 12345;
+  for (int I = 0; I < 40000; ++I) {
+    Seed = Seed * 1103515245u + 12345u;
+    Edu.push_back(1 + (Seed >> 16) % 3);
+    Reg.push_back(1 + (Seed >> 20) % 2);
+    Sex.push_back(1 + (Seed >> 24) % 2);
+  }
+  TSwSurveyWave W1;
+  W1.Records = static_cast<int32_t>(Edu.size());
+  W1.Columns = {{"edu", Edu, {}}, {"reg", Reg, {}}, {"sex", Sex, {}}};
+  TSwSurveyWave W2;  // the second wave of the definition, empty
+  W2.Columns = {{"edu", {}, {}}, {"reg", {}, {}}, {"sex", {}, {}}};
+  const std::string Bytes = SurveyFileBytes(Def, {{"resp", {W1, W2}}});
+  std::string Report = CrossReport();
+  const std::string Waves =
+      "def waveList def subpar list = w1; end; def subpar list = w2; end; end;";
+  Report.replace(Report.find(Waves), Waves.size(),
+                 "def groupList def subpar expr = all; end; def subpar expr = sex = m; end; end;");
+  WriteReport("cross.zor", Report);
+  StartWith(Bytes);
+  ASSERT_TRUE(OpenReport("cross.zor"));
+  // South by education, all and the men.
+  auto Expected = [&](bool Men) {
+    std::vector<std::string> R;
+    for (int Code : {1, 2, 3}) {
+      int N = 0;
+      for (size_t I = 0; I < Edu.size(); ++I)
+        N += Edu[I] == Code && Reg[I] == 2 && (!Men || Sex[I] == 1);
+      // As the page writes counts: thousands separated by commas.
+      std::string T = std::to_string(N);
+      for (int At = static_cast<int>(T.size()) - 3; At > 0; At -= 3)
+        T.insert(static_cast<size_t>(At), ",");
+      R.push_back(T);
+    }
+    return R;
+  };
+  const std::string All = Page(Sid);
+  ASSERT_EQ(LastCells(All), Expected(false));
+  const std::string Id = Window()->LayerCombos.at(0)->Id();
+  const std::string File = Files + "Surveys/Guest/s1.zos";
+  fs::resize_file(File, 64);
+  const std::string Changed = ChooseLayer(1);
+  EXPECT_NE(Changed.find("alert('The survey file is damaged"), std::string::npos);
+  for (const std::string& P : {Changed, Page(Sid)}) {
+    // The figures of all are not shown under the men's item.
+    const int Shown = SelectedOption(P, Id);
+    EXPECT_TRUE(LastCells(P).empty() || Shown == 0)
+        << "the figures of all under the selector's item " << Shown;
+    if (!LastCells(P).empty()) {
+      EXPECT_EQ(LastCells(P), Expected(false));
+    }
+  }
+  EXPECT_FALSE(Window()->Table->Calculated &&
+               Window()->Table->ParSelections->GetSelected(Window()->LayerCombos[0]->Par) == 1)
+      << "the export takes no figures left over from the other item";
+
+  // Back on the first item, whose columns were read before the cut: its figures show again.
+  const std::string P = ChooseLayer(0);
+  EXPECT_EQ(SelectedOption(P, Id), 0);
+  EXPECT_EQ(LastCells(P), Expected(false));
+}
+
+// A change of one layer selector posted with another selector's value changed as well (two
+// changes in one request, as a slow answer lets a browser send): the page's selectors and the
+// table agree afterwards, whichever selector's event came.
+TEST_F(RepWindowTest, APostChangingTwoSelectorsLeavesThemOverTheirOwnFigures) {
+  // Education by the counts, with the waves and the region as layers.
+  std::string Report = CrossReport();
+  const std::string Layout = "rowParams = 0; colParams = 1, 2; layerParams = 3;";
+  Report.replace(Report.find(Layout), Layout.size(),
+                 "rowParams = 0; colParams = 2; layerParams = 3, 1;");
+  WriteReport("layers.zor", Report);
+  Start();
+  ASSERT_TRUE(OpenReport("layers.zor"));
+  Page(Sid);
+  ASSERT_EQ(Window()->LayerCombos.size(), 2u);
+  for (int Fired : {0, 1}) {
+    SCOPED_TRACE(Fired);
+    TPelWebRepWindowForm* W = Window();
+    // Both selectors move to their other item; the event is one selector's change.
+    const int Wave = W->LayerCombos[0]->ItemIndex() == 0 ? 2 : 1;
+    const int Reg = W->LayerCombos[1]->ItemIndex() == 0 ? 2 : 1;
+    TWebValues V;
+    V.Add(W->LayerCombos[0]->Id(), std::to_string(Wave - 1));
+    V.Add(W->LayerCombos[1]->Id(), std::to_string(Reg - 1));
+    const std::string P = Post(*W->LayerCombos[static_cast<size_t>(Fired)], "change", "", V);
+    const int ShownWave = Window()->LayerCombos[0]->ItemIndex() + 1;
+    const int ShownReg = Window()->LayerCombos[1]->ItemIndex() + 1;
+    EXPECT_EQ(LastCells(P),
+              (std::vector<std::string>{std::to_string(CountOf(ShownWave, 1, ShownReg)),
+                                        std::to_string(CountOf(ShownWave, 2, ShownReg)),
+                                        std::to_string(CountOf(ShownWave, 3, ShownReg))}))
+        << "wave " << ShownWave << ", region " << ShownReg;
+    // The page's selected options are those items.
+    EXPECT_EQ(SelectedOption(P, Window()->LayerCombos[0]->Id()), ShownWave - 1);
+    EXPECT_EQ(SelectedOption(P, Window()->LayerCombos[1]->Id()), ShownReg - 1);
+  }
+}
+
 // A report with its parameter file: the window offers the saved parameters.
 class RepParTest : public RepWindowTest {
  protected:
@@ -852,6 +990,83 @@ TEST_F(RepParTest, SavedParametersGiveButtonsAndTheParametersPageHidesWaves) {
   const auto R = RowOf(TableRows(P), "Low");
   ASSERT_GE(R.size(), 2u);
   EXPECT_EQ(R[R.size() - 2], std::to_string(CountOf(2, 1, 1)));
+}
+
+// A parameter file's lists are bounded: a waves parameter of more sub-parameters than a
+// parameter keeps is cut to the bound, a sub-parameter naming a wave twice keeps it once, and
+// the window tells both in the user's language; the pages list what was kept.
+TEST_F(RepParTest, ParameterFileListsAreCutToTheirBoundWithAMessage) {
+  const int Bound = TPelParMulti::kMaxSubPars;
+  std::string Zop =
+      "def waveList name = \"Waves\";\r\n"
+      "  def subpar list = w2, w1, w2, w2; end;\r\n";
+  for (int I = 1; I < Bound + 5; ++I)
+    Zop += "  def subpar list = w" + std::to_string(1 + I % 2) + "; end;\r\n";
+  Zop += "end;\r\n";
+  WriteReport("cross.zor", CrossReport());
+  WriteReport("cross.zop", Zop);
+  Start();
+  std::string P;
+  InSession([&] {
+    TPelWebRepWindowForm* W = CreateSavedReportWindow(Module(Sid), "cross.zor");
+    ASSERT_TRUE(W);
+    Session->ReplaceActiveForm(W);
+  });
+  P = Page(Sid);
+  EXPECT_NE(P.find("The report\\x27s parameter file: The list has more than " +
+                   std::to_string(Bound) + " items; the rest are left out."),
+            std::string::npos)
+      << P.substr(0, 3000);
+  EXPECT_NE(P.find("The report\\x27s parameter file: Item w2 repeated in the list; the "
+                   "repetitions are left out."),
+            std::string::npos);
+  auto* Saved = As<TPelParWaves>(Window()->ParFile->Elems.GetItem(0)->Obj.get());
+  ASSERT_TRUE(Saved);
+  ASSERT_EQ(Saved->SubParCount(), Bound);
+  EXPECT_EQ(Saved->SubPar(0)->ElemCount(), 2);
+  // The parameters page lists the sub-parameters kept.
+  Post(*Window()->ParamButton, "click");
+  auto* F = As<TPelWebRepParForm>(Active(Sid));
+  ASSERT_TRUE(F);
+  ASSERT_EQ(F->Frames.size(), 1u);
+  EXPECT_EQ(F->Frames[0]->ValuesListBox->Count(), Bound);
+  Post(*F->CancelButton, "click");
+
+  // A layer of more items than a selector lists (each sub-parameter of both waves gives its
+  // total and each wave): the selector lists the first ones and a note below it says so.
+  std::string Big = CrossReport();
+  std::string Many;
+  for (int I = 0; I < 600; ++I) Many += "def subpar list = w1, w2; end; ";
+  const std::string Waves =
+      "def waveList def subpar list = w1; end; def subpar list = w2; end; end;";
+  Big.replace(Big.find(Waves), Waves.size(), "def waveList " + Many + "end;");
+  WriteReport("big.zor", Big);
+  InSession([&] {
+    TPelWebRepWindowForm* W = CreateSavedReportWindow(Module(Sid), "big.zor");
+    ASSERT_TRUE(W);
+    Session->ReplaceActiveForm(W);
+  });
+  P = Page(Sid);
+  ASSERT_EQ(Window()->LayerCombos.size(), 1u);
+  TPelWebParComboBox& C = *Window()->LayerCombos[0];
+  const int Items = static_cast<int>(C.Par->GetAllLabels().size());
+  ASSERT_GT(Items, TPelWebParComboBox::kMaxItems);
+  EXPECT_EQ(C.Count(), TPelWebParComboBox::kMaxItems);
+  EXPECT_NE(P.find(">The list shows the first 1000 of " + std::to_string(Items) + " items.<"),
+            std::string::npos);
+
+  // In Polish as well.
+  Post(*Window()->LangLink, "click");
+  InSession([&] {
+    TPelWebRepWindowForm* W = CreateSavedReportWindow(Module(Sid), "cross.zor");
+    ASSERT_TRUE(W);
+    Session->ReplaceActiveForm(W);
+  });
+  P = Page(Sid);
+  EXPECT_NE(P.find(Iso88592ToCp1250(
+                Cp1250ToIso88592(Cp1250("Plik parametrów raportu: Lista ma więcej niż " +
+                                        std::to_string(Bound) + " pozycji; dalsze pominięto.")))),
+            std::string::npos);
 }
 
 // The survey's circulation data come from the parameter file of the report opened, and go
