@@ -10,8 +10,10 @@
 #      (goal: the user's p99 under 50 ms);
 #   3. 20,000 slow uploads (one byte every 3 s) from 200 addresses, while a new client asks for
 #      the style sheet twice a second (goal: served in under 1 s);
-#   4. twenty attackers guessing "analyst"'s password from 5,000 addresses while its owner logs
-#      on from an address that has not failed (goal: the owner logs on).
+#   4. twenty attackers guessing "analyst"'s password from 5,000 addresses (every 50th guess the
+#      right one) while its owner logs on from its usual address, and from new addresses (goals:
+#      the owner logs on from its address within 2 s; at most the login's rate of guesses gets
+#      through, 2 a second after the first 6, right passwords included).
 # Usage: bench/flood.sh [SECONDS]   (default 60; about 5 x that in all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -93,7 +95,7 @@ first=$!
 wait "$first" || true
 stop_server
 
-echo "== 4. Twenty attackers on one login from 5,000 addresses; its owner elsewhere"
+echo "== 4. Twenty attackers on one login from 5,000 addresses; its owner meanwhile"
 start_server
 "$flood" guesses "$port" analyst 20 5000 "$secs" || true
 stop_server

@@ -225,7 +225,16 @@ bool THobSessionModule::Logon(std::string_view Login, std::string_view Password)
   if (FSession) FSession->MarkLoggedOff();
   std::string Name, Path;
   const TOrvLangManager& LM = CurrentLangManager();
-  if (!ThrottledCheck(Login, Password, Name, Path)) {
+  const TLogonCheck Check = ThrottledCheck(Login, Password, Name, Path);
+  if (Check == TLogonCheck::OverRate) {
+    if (FSession)
+      FSession->Alert(LM.TranslateText(Cp1250(
+          "<PLK>Zbyt wiele nieudanych prób logowania na ten identyfikator; hasło nie zostało "
+          "sprawdzone. Spróbuj ponownie za chwilę.<ENU>Too many failed logons to this login "
+          "name; the password was not checked. Please try again in a moment.")));
+    return false;
+  }
+  if (Check != TLogonCheck::Succeeded) {
     if (FSession)
       FSession->Alert(LM.TranslateText(
           Cp1250("<PLK>Nieprawidłowy użytkownik lub hasło.<ENU>Invalid user name or password.")));
@@ -249,20 +258,24 @@ bool THobSessionModule::Logon(std::string_view Login, std::string_view Password)
   return true;
 }
 
-bool THobSessionModule::ThrottledCheck(std::string_view Login, std::string_view Password,
-                                       std::string& Name, std::string& Path) {
+THobSessionModule::TLogonCheck THobSessionModule::ThrottledCheck(std::string_view Login,
+                                                                 std::string_view Password,
+                                                                 std::string& Name,
+                                                                 std::string& Path) {
   TZepServerController* C = GetZepServerController();
   // The demonstration account's password is no secret: it is never slowed down.
   if (!C || (Login == GuestLogin && Password == GuestPassword))
-    return CheckUserLogon(Login, Password, Name, Path);
+    return CheckUserLogon(Login, Password, Name, Path) ? TLogonCheck::Succeeded
+                                                       : TLogonCheck::Failed;
   std::string Address = FSession ? FSession->ClientAddress() : std::string();
   // While a wait runs the attempt is not checked; the answer is the one of a wrong password,
-  // sent when the wait is over.
+  // sent when the wait is over. Past the login's rate it is not checked either, and says so.
   TLogonThrottle::TOutcome R =
       C->LogonThrottle.Attempt(Login, Address, TLogonThrottle::TClock::now(),
                                [&] { return CheckUserLogon(Login, Password, Name, Path); });
   if (FSession) FSession->DelayReply(R.Delay);
-  return R.Succeeded;
+  if (R.OverRate) return TLogonCheck::OverRate;
+  return R.Succeeded ? TLogonCheck::Succeeded : TLogonCheck::Failed;
 }
 
 void THobSessionModule::LogonAndShow(std::string_view Login, std::string_view Password) {

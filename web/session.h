@@ -109,11 +109,13 @@ class THobSessionModule : public TZepSessionModule {
   void BeforeClose() override;
 
   bool Logon(std::string_view Login, std::string_view Password);
+  enum class TLogonCheck { Succeeded, Failed, OverRate };
   // Checks the users file unless wrong passwords for Login from the client's address, or from
-  // that address, make the attempt wait; the answer is held back for the wait (and a little
-  // for a login that fails from many addresses).
-  bool ThrottledCheck(std::string_view Login, std::string_view Password, std::string& Name,
-                      std::string& Path);
+  // that address, make the attempt wait (Failed), or Login took its rate of failures and the
+  // client's address is not one it logged on from (OverRate); the answer is held back for the
+  // wait (and a little for a login that fails from many addresses).
+  TLogonCheck ThrottledCheck(std::string_view Login, std::string_view Password, std::string& Name,
+                             std::string& Path);
   // Logs on; with one survey it is opened and shown, with several the open-survey page comes.
   void LogonAndShow(std::string_view Login, std::string_view Password);
   void ListSurveys();

@@ -1,6 +1,7 @@
 // Logging on as an attacker and as a returning user would: wrong passwords slow down per login
-// and per address, over-long credentials are refused, a logon changes the session's address,
-// and an ended session leads back to the logon page in its language with a notice.
+// and per address, a login takes failures at a rate whatever their addresses, over-long
+// credentials are refused, a logon changes the session's address, and an ended session leads
+// back to the logon page in its language with a notice.
 #include "web/logon.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,106 @@ TEST(LogonThrottle, TheTableStaysBoundedAndKeepsTheCostlyCounts) {
   EXPECT_EQ(Try(T, "target", "z", true, Now + TMs(1)).Delay.count(), 200);
 }
 
+TEST(LogonThrottle, ALoginTakesFailuresAtItsRateWhateverTheNumberOfAddresses) {
+  // Wrong guesses from Addresses addresses in turn, PerSecond of them, for Seconds.
+  struct Case {
+    int Addresses, PerSecond, Seconds;
+  } Cases[] = {{20, 50, 10}, {200, 100, 40}, {5000, 100, 40}, {5000, 1000, 10}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Addresses << " addresses, " << C.PerSecond << "/s");
+    TLogonThrottle T;
+    const auto T0 = TLogonThrottle::TClock::now();
+    const TMs Step(1000 / C.PerSecond);
+    int Checked = 0, OverRate = 0;
+    for (int I = 0; I < C.PerSecond * C.Seconds; ++I) {
+      TLogonThrottle::TOutcome R = Try(
+          T, "analyst", ("10.0." + std::to_string(I % C.Addresses)).c_str(), false, T0 + I * Step);
+      Checked += R.Checked;
+      OverRate += R.OverRate;
+      if (R.OverRate) {
+        EXPECT_LE(R.Delay, T.LoginRule.MaxDelay);
+      }
+    }
+    // The bucket's first failures and then two a second: a rate, not a stop.
+    const int Allowed = T.LoginRate.Burst + C.Seconds * 1000 / int(T.LoginRate.Interval.count());
+    EXPECT_LE(Checked, Allowed);
+    EXPECT_GE(Checked, Allowed / 2);
+    EXPECT_GT(OverRate, 0);
+    // Another login is not held back.
+    EXPECT_TRUE(Try(T, "jan", "10.0.0", true, T0 + C.Seconds * TMs(1000)).Succeeded);
+  }
+}
+
+TEST(LogonThrottle, PastTheRateTheOwnerGetsThroughFromAnAddressItLoggedOnFrom) {
+  TLogonThrottle T;
+  auto Now = TLogonThrottle::TClock::now();
+  int Flooded = 0;
+  // Guesses from fresh addresses until the login's bucket is empty.
+  auto Flood = [&](TLogonThrottle::TClock::time_point At) {
+    for (int I = 0; I < 20; ++I)
+      Try(T, "analyst", ("10.9." + std::to_string(Flooded++)).c_str(), false, At);
+    // The right password among them is not even checked.
+    bool Called = false;
+    TLogonThrottle::TOutcome Right =
+        T.Attempt("analyst", "10.9." + std::to_string(Flooded++), At, [&] {
+          Called = true;
+          return true;
+        });
+    EXPECT_TRUE(Right.OverRate);
+    EXPECT_FALSE(Called);
+  };
+  EXPECT_TRUE(Try(T, "analyst", "home", true, Now).Succeeded);
+  Now += TMs(60000);
+  Flood(Now);
+  TLogonThrottle::TOutcome Owner = Try(T, "analyst", "home", true, Now);
+  EXPECT_TRUE(Owner.Succeeded);
+  EXPECT_LE(Owner.Delay, T.LoginRule.MaxDelay);
+  // The owner's logon gives the guessers nothing back.
+  EXPECT_TRUE(Try(T, "analyst", "10.8.0.1", true, Now).OverRate);
+  // A mistyped password at home is checked, and the pair's wait follows as always.
+  const TLogonThrottle::TOutcome Typo = Try(T, "analyst", "home", false, Now);
+  EXPECT_TRUE(Typo.Checked);
+  EXPECT_FALSE(Try(T, "analyst", "home", true, Now + TMs(1)).Checked);
+  Now += Typo.Delay;
+  EXPECT_TRUE(Try(T, "analyst", "home", true, Now).Succeeded);
+  // Only the last few addresses are remembered, each for a while.
+  Now += TMs(60000);
+  for (const char* Where : {"office", "phone", "hotel", "train"})
+    EXPECT_TRUE(Try(T, "analyst", Where, true, Now).Succeeded);
+  Flood(Now);
+  EXPECT_TRUE(Try(T, "analyst", "home", true, Now).OverRate);
+  EXPECT_TRUE(Try(T, "analyst", "train", true, Now).Succeeded);
+  Now += T.KnownFor + TMs(1);
+  Flood(Now);
+  EXPECT_TRUE(Try(T, "analyst", "train", true, Now).OverRate);
+  // Once the guesses stop the bucket refills: two a second.
+  EXPECT_TRUE(Try(T, "analyst", "cafe", true, Now + TMs(499)).OverRate);
+  EXPECT_TRUE(Try(T, "analyst", "cafe", true, Now + TMs(500)).Succeeded);
+}
+
+TEST(LogonThrottle, TheLoginTablesStayBoundedAndKeepTheLoginUnderAttack) {
+  TLogonThrottle T;
+  T.MaxRates = 100;
+  T.MaxKnownLogins = 10;
+  const auto Now = TLogonThrottle::TClock::now();
+  for (int I = 0; I < T.LoginRate.Burst; ++I)
+    Try(T, "target", ("10.7." + std::to_string(I)).c_str(), false, Now);
+  // Random names, one failure each, from addresses of their own.
+  for (int I = 0; I < 5000; ++I)
+    Try(T, ("spray" + std::to_string(I)).c_str(), ("10.6." + std::to_string(I)).c_str(), false,
+        Now);
+  EXPECT_LE(T.Sizes().Rates, T.MaxRates);
+  EXPECT_TRUE(Try(T, "target", "10.5.0.1", true, Now).OverRate);
+  // Logons remember the addresses of a bounded number of logins; the latest stays.
+  for (int I = 0; I < 50; ++I)
+    Try(T, ("user" + std::to_string(I)).c_str(), "home", true, Now + TMs(I));
+  EXPECT_LE(T.Sizes().KnownLogins, T.MaxKnownLogins);
+  for (int I = 0; I < T.LoginRate.Burst; ++I)
+    Try(T, "user49", ("10.4." + std::to_string(I)).c_str(), false, Now + TMs(50));
+  EXPECT_TRUE(Try(T, "user49", "10.3.0.1", true, Now + TMs(50)).OverRate);
+  EXPECT_TRUE(Try(T, "user49", "home", true, Now + TMs(50)).Succeeded);
+}
+
 class LogonTest : public test::TWebAppTest {
  protected:
   void SetUp() override {
@@ -147,6 +248,12 @@ class LogonTest : public test::TWebAppTest {
     }
     return R;
   }
+  static bool OverRatePage(const TWebResponse& R) {
+    return R.Status == 200 &&
+           R.Body.find(
+               "alert('Too many failed logons to this login name; the password was not "
+               "checked. Please try again in a moment.')") != std::string::npos;
+  }
   static bool WrongPasswordPage(const TWebResponse& R) {
     return R.Status == 200 &&
            R.Body.find("alert('Invalid user name or password.')") != std::string::npos;
@@ -173,19 +280,48 @@ TEST_F(LogonTest, WrongPasswordsSlowDownWithoutAnyOtherSign) {
   EXPECT_EQ(Module(Other).UserName, "Guest");
 }
 
-TEST_F(LogonTest, AnAttackedLoginStillLetsItsOwnerOnFromAnAddressThatHasNotFailed) {
-  // Attackers at many addresses, each failing until it must wait.
+TEST_F(LogonTest, AnAttackedLoginStillLetsItsOwnerOnFromItsAddress) {
+  // The owner's usual address.
+  EXPECT_EQ(LogonFrom("192.168.1.5", "jan", "secret").Body.find("alert('"), std::string::npos);
+  // Attackers at many addresses, each failing until it must wait; past the login's rate they
+  // are not checked at all.
   for (int I = 0; I < 40; ++I) {
     const std::string Address = "10.1.0." + std::to_string(I);
-    EXPECT_TRUE(WrongPasswordPage(LogonFrom(Address, "jan", "guess")));
-    TWebResponse Again = LogonFrom(Address, "jan", "secret");
-    EXPECT_TRUE(WrongPasswordPage(Again)) << "a waiting address is not checked";
+    TWebResponse Guess = LogonFrom(Address, "jan", "guess");
+    if (OverRatePage(Guess)) continue;
+    EXPECT_TRUE(WrongPasswordPage(Guess)) << Guess.Body;
+    EXPECT_TRUE(WrongPasswordPage(LogonFrom(Address, "jan", "secret")))
+        << "a waiting address is not checked";
   }
-  // The owner comes in from a fresh address, slowed at most by the login's ceiling.
+  // The owner comes in from its address, slowed at most by the login's ceiling.
   TWebResponse Owner = LogonFrom("192.168.1.5", "jan", "secret");
   EXPECT_EQ(Owner.Status, 200);
   EXPECT_EQ(Owner.Body.find("alert('"), std::string::npos) << Owner.Body;
   EXPECT_GT(Owner.Delay.count(), 0);
+  EXPECT_LE(Owner.Delay.count(), Controller->LogonThrottle.LoginRule.MaxDelay.count());
+}
+
+TEST_F(LogonTest, PastItsRateALoginIsNotCheckedFromNewAddressesEvenWithTheRightPassword) {
+  // A bucket of three that refills more slowly than any test machine runs.
+  Controller->LogonThrottle.LoginRate = {3, TMs(3600000)};
+  EXPECT_EQ(LogonFrom("192.168.1.5", "jan", "secret").Body.find("alert('"), std::string::npos);
+  for (int I = 0; I < 3; ++I)
+    EXPECT_TRUE(WrongPasswordPage(LogonFrom("10.2.0." + std::to_string(I), "jan", "guess")));
+  // Every address here is new and has not failed; the right password is refused unchecked, and
+  // the page says why.
+  for (int I = 3; I < 6; ++I) {
+    TWebResponse Right = LogonFrom("10.2.0." + std::to_string(I), "jan", "secret");
+    EXPECT_TRUE(OverRatePage(Right)) << Right.Body;
+    EXPECT_GT(Right.Delay.count(), 0);
+  }
+  // Names that no user has are limited alike: the answers tell nothing about which exist.
+  for (int I = 0; I < 3; ++I)
+    EXPECT_TRUE(WrongPasswordPage(LogonFrom("10.3.0." + std::to_string(I), "nobody", "guess")));
+  EXPECT_TRUE(OverRatePage(LogonFrom("10.3.0.3", "nobody", "guess")));
+  // The owner at its address logs on; a login not under attack is not held back.
+  TWebResponse Owner = LogonFrom("192.168.1.5", "jan", "secret");
+  EXPECT_EQ(Owner.Status, 200);
+  EXPECT_EQ(Owner.Body.find("alert('"), std::string::npos) << Owner.Body;
   EXPECT_LE(Owner.Delay.count(), Controller->LogonThrottle.LoginRule.MaxDelay.count());
 }
 
