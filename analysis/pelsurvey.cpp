@@ -316,6 +316,11 @@ void TPelRespInPanels::BuildCaseRanges() {
   std::vector<double> R, P;
   Resp->ReadColumnDoubles(RespCol, R);
   Panel->ReadColumnDoubles(PanelCol, P);
+  // The join columns are read once: kept in the record sets' caches, every session would hold
+  // both as doubles (the respondents' a quarter of what an opened survey holds) for as long as
+  // the survey is open.
+  Resp->DropCache();
+  Panel->DropCache();
   CaseRanges.assign(Resp->RecCount(), TCaseRange{});
   std::unordered_map<double, std::vector<std::pair<int, int>>> Runs;
   for (int F = 0; F < Resp->FileCount(); ++F) {
@@ -477,6 +482,23 @@ TPelRecset* TPelSurvey::PelRecset(int Index) const { return As<TPelRecset>(Recse
 TPelColumnStore& TPelSurvey::Columns() {
   if (!ColumnStore) ColumnStore = TPelColumnStore::ForFile(FileName);
   return *ColumnStore;
+}
+
+size_t TPelSurvey::HeldBytes() const {
+  size_t Bytes = sizeof(*this) + static_cast<size_t>(std::max<int64_t>(0, DefinitionObjects)) *
+                                     kPelBytesPerDefinitionObject;
+  for (const auto& J : PanelJoins)
+    if (J) Bytes += J->CaseRanges.capacity() * sizeof(TMerRespInPanels::TCaseRange);
+  for (int I = 0; I < RecsetCount(); ++I) {
+    const TPelRecset* R = PelRecset(I);
+    if (!R) continue;
+    Bytes += R->CacheValues.capacity() * sizeof(double);
+    // The column directory: a column and its position in each data file.
+    if (R->Cols)
+      Bytes += static_cast<size_t>(R->Cols->Count()) *
+               (sizeof(TPelCol) + static_cast<size_t>(R->FileCount()) * sizeof(int64_t));
+  }
+  return Bytes;
 }
 
 TStream& TPelSurvey::DataStream() const {

@@ -41,6 +41,10 @@ const TGUID& PelDefinitionSignature();
 constexpr int kPelSurveyMaxVersion = 8;
 // The most records a record set may hold: one column of them as doubles takes 512 MiB.
 constexpr int32_t kPelMaxRecords = 1 << 26;
+// What an opened survey holds per definition object (TMerSurvey::DefinitionObjects), with
+// everything the objects own, rounded up: the demonstration survey makes 4,408 of them, and an
+// opening of it holds 2.5 MB in all (heaptrack, 41 openings in a server: 101 MB).
+constexpr size_t kPelBytesPerDefinitionObject = 600;
 // The longest definition text a survey file may hold.
 constexpr int64_t kPelMaxDefinitionSize = int64_t{64} << 20;
 
@@ -96,6 +100,11 @@ class TPelRecset : public TMerRecset {
   void SetRecCount(int Value) {
     FRecCount = Value;
     CacheCol = nullptr;
+  }
+  // Forgets the cached column and frees its values.
+  void DropCache() {
+    CacheCol = nullptr;
+    std::vector<double>().swap(CacheValues);
   }
   // Sizes FileRanges and FileRecCounts to N, replaces Cols by an empty list and forgets the
   // cached column.
@@ -263,6 +272,11 @@ class TPelSurvey : public TMerSurvey {
   std::shared_ptr<TPelColumnStore> ColumnStore;
   // The column store, acquired on first use.
   TPelColumnStore& Columns();
+  // About the bytes the survey holds of its own, not what it shares with the other openings of
+  // its file (the file's mapping, the column store's columns and masks): its definition
+  // objects at kPelBytesPerDefinitionObject each, the panels' joins to the respondents and the
+  // record sets' cached columns.
+  size_t HeldBytes() const;
   // The weight of every record of Recset under Weight (null: no weighting, every record 1),
   // a missing weight as 0, when the weights are read in Recset itself: one copy in the column
   // store serves every table, target group and session. Key, when given, receives the store's

@@ -2,9 +2,11 @@
 # The server under attack, on the loopback range only and bounded in time: builds Release,
 # starts the server on 127.0.0.1 over a copy of the application folder, and runs
 # bench/load/quin_flood against it:
-#   1. one address floods "/?survey=media2024", Demo logons and 1 MB start parameters, each for
+#   1. one address floods "/?survey=media2024", Demo logons and 1 MB start parameters, and
+#      1,000 addresses "/?survey=media2024" (guest sessions from many addresses), each for
 #      SECONDS, while a visitor from another address logs on with a password twice a second
-#      (goal: every logon under 1 s, the server's memory under 500 MB);
+#      (goal: every logon under 1 s, the server's memory under 500 MB from one address and
+#      under 1 GB from many);
 #   2. 300 opens of a survey whose information page's address never answers (a socket that
 #      takes connections and never replies) while a logged-on user asks for its page
 #      (goal: the user's p99 under 50 ms);
@@ -14,7 +16,7 @@
 #      right one) while its owner logs on from its usual address, and from new addresses (goals:
 #      the owner logs on from its address within 2 s; at most the login's rate of guesses gets
 #      through, 2 a second after the first 6, right passwords included).
-# Usage: bench/flood.sh [SECONDS]   (default 60; about 5 x that in all)
+# Usage: bench/flood.sh [SECONDS]   (default 60; about 6 x that in all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
@@ -71,11 +73,13 @@ stop_server() {
 
 echo "Flood on $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== 1. One address floods; a visitor logs on with a password meanwhile"
-for mode in "survey $secs" "demo $secs" "params $secs"; do
+for mode in "survey $secs" "demo $secs" "params $secs" "guests $secs"; do
   start_server
   set -- $mode
   if [ "$1" = survey ]; then
     "$flood" survey "$port" media2024 "$2" "$server_pid" || true
+  elif [ "$1" = guests ]; then
+    "$flood" guests "$port" media2024 1000 "$2" "$server_pid" || true
   else
     "$flood" "$1" "$port" "$2" "$server_pid" || true
   fi

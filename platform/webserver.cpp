@@ -211,6 +211,7 @@ TWebResponse TWebServer::SessionRequest(const TWebRequest& Request, const std::s
   }
   R.Delay = S->FReplyDelay;
   S->FLastAccess = std::chrono::steady_clock::now();
+  CountGuestMemory(*S);
   return R;
 }
 

@@ -12,8 +12,8 @@
 // MaxAnonymousSessionsPerAddress of them (its oldest one ends when it opens another), and at
 // MaxSessions the oldest of them all ends to make room. Sessions logged on to an account without
 // a password (the guest) are the next cheapest: at most MaxGuestSessionsPerAddress per address
-// and MaxGuestSessions in all (the oldest ends), so they never take the room of the users who
-// log on with a password.
+// and MaxGuestSessions in all, holding MaxGuestMemory together at most (the oldest ends), so
+// they never take the room, nor the memory, of the users who log on with a password.
 #pragma once
 
 #include <atomic>
@@ -75,6 +75,10 @@ struct TWebServerSettings {
   std::size_t MaxAnonymousSessionsPerAddress = 50;
   std::size_t MaxGuestSessionsPerAddress = 50;
   std::size_t MaxGuestSessions = 2000;
+  // The bytes the guest's sessions hold together at most, as SessionMemory tells: beyond them
+  // the oldest of them end (a guest session with the demonstration survey open counts 2.8 MB:
+  // about a hundred of them).
+  std::size_t MaxGuestMemory = std::size_t(300) << 20;
   // A session keeps at most this many of its start request's parameters, each "name=value" at
   // most MaxStartParamSize bytes (longer ones are dropped).
   std::size_t MaxStartParams = 16;
@@ -127,6 +131,11 @@ class TWebServer {
   // thread, never during a request, and not for a sweep that ended none: the application gives
   // the memory they held back to the system here.
   std::function<void(std::size_t Ended)> OnSessionsEnded;
+  // What a session holds of its own, in bytes (its open survey, its pages), not what it shares
+  // with others: asked at the end of each request of a guest's session (and of the start
+  // request that made it), the session's lock held, to keep the guest's sessions within
+  // MaxGuestMemory. Null: the guest's sessions are counted by number only.
+  std::function<std::size_t(TWebSession&)> SessionMemory;
 
   const TWebServerSettings& Settings() const { return FSettings; }
 
@@ -167,6 +176,7 @@ class TWebServer {
   struct TCheapSessions {
     TSessionsBySeq All;
     std::unordered_map<std::string, TSessionsBySeq> ByAddress;
+    std::size_t Bytes = 0;  // what they hold together (their FMemory)
   };
   using TVictims = std::vector<std::pair<TSessionPtr, std::unique_lock<std::mutex>>>;
   // Enters a registered session into the list of its kind, if it is a cheap one (FSessionsLock
@@ -176,8 +186,11 @@ class TWebServer {
   // Ends the oldest idle session of From but Keep (FSessionsLock held); false when none could.
   bool EndOldest(TSessionsBySeq& From, TVictims& Victims, const TWebSession* Keep = nullptr);
   // Ends the oldest guest sessions beyond the cap of Keep's address, and the oldest of all
-  // beyond theirs; never Keep, whose request the caller serves.
+  // beyond theirs and beyond MaxGuestMemory; never Keep, whose request the caller serves.
   void TrimGuests(const TWebSession& Keep, TVictims& Victims);
+  // At the end of a request of Session (its lock held): what a guest's session holds now, as
+  // SessionMemory tells, and the oldest guest sessions ended beyond the budget.
+  void CountGuestMemory(TWebSession& Session);
   void CloseVictims(TVictims& Victims);
   void RememberEnded(const std::string& Id, const std::string& LangCode);
   std::string LangCodeOf(TWebSession& Session);

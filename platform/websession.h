@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -153,7 +154,10 @@ class TWebSession {
   // (FSessionsLock).
   int FCheapKind = 0;
   bool FRegistered = false;  // in the server's list (FSessionsLock)
-  bool FRenewed = false;     // the identifier changed during the current request
+  // What the session held at the end of its last request, as the server's SessionMemory told
+  // (FSessionsLock).
+  std::size_t FMemory = 0;
+  bool FRenewed = false;  // the identifier changed during the current request
   bool FFollowsEnded = false;
   std::string FEndedLangCode;
   std::chrono::milliseconds FReplyDelay{0};

@@ -76,12 +76,14 @@ void TWebServer::AddCheap(const TSessionPtr& Session) {
   Session->FSeq = ++FNextSeq;
   List->All[Session->FSeq] = Session;
   List->ByAddress[Session->FOwnerAddress][Session->FSeq] = Session;
+  List->Bytes += Session->FMemory;
 }
 
 void TWebServer::RemoveCheap(TWebSession& Session) {
   if (Session.FCheapKind == 0) return;
   TCheapSessions& List = Session.FCheapKind == 1 ? FAnonymous : FGuests;
   Session.FCheapKind = 0;
+  List.Bytes -= Session.FMemory;
   List.All.erase(Session.FSeq);
   auto It = List.ByAddress.find(Session.FOwnerAddress);
   if (It == List.ByAddress.end()) return;
@@ -154,6 +156,28 @@ void TWebServer::TrimGuests(const TWebSession& Keep, TVictims& Victims) {
   while (FGuests.All.size() > FSettings.MaxGuestSessions &&
          EndOldest(FGuests.All, Victims, &Keep)) {
   }
+  while (FGuests.Bytes > FSettings.MaxGuestMemory && EndOldest(FGuests.All, Victims, &Keep)) {
+  }
+}
+
+void TWebServer::CountGuestMemory(TWebSession& Session) {
+  if (!SessionMemory) return;
+  {
+    std::lock_guard<std::mutex> G(FSessionsLock);
+    if (Session.FCheapKind != 2) return;
+  }
+  const std::size_t Bytes = SessionMemory(Session);
+  TVictims Victims;
+  {
+    std::lock_guard<std::mutex> G(FSessionsLock);
+    // (no longer in the list if the server stopped meanwhile)
+    if (Session.FCheapKind == 2) {
+      FGuests.Bytes = FGuests.Bytes - Session.FMemory + Bytes;
+      Session.FMemory = Bytes;
+      TrimGuests(Session, Victims);
+    }
+  }
+  CloseVictims(Victims);
 }
 
 void TWebServer::CloseVictims(TVictims& Victims) {
@@ -226,6 +250,8 @@ TWebResponse TWebServer::NewSession(const TWebRequest& Request, bool AfterEnded,
     });
     S->FLastAccess = std::chrono::steady_clock::now();
     S->FRenewed = false;
+    // Not yet registered: nobody else reads it.
+    S->FMemory = SessionMemory ? SessionMemory(*S) : 0;
     std::lock_guard<std::mutex> L(FSessionsLock);
     FSessions[S->Id()] = S;
     S->FRegistered = true;

@@ -73,14 +73,17 @@ void TMerSurvey::ReadDefinition(TRixScanner& Scanner) {
 
 std::unique_ptr<TMerRecsetCol> TMerSurvey::CreateCol(TRixScanner*, std::string_view Spec) {
   TMerRecset* Default = RecsetList->Empty() ? nullptr : Recset(0);
+  ++DefinitionObjects;
   return std::make_unique<TMerRecsetCol>(this, Spec, Default);
 }
 
 std::unique_ptr<TGimResponse> TMerSurvey::CreateResponse(TGimDataObject* Parent) {
+  ++DefinitionObjects;
   return NewInSurvey<TGimResponse>(this, Parent);
 }
 
 std::unique_ptr<TMerResponseList> TMerSurvey::CreateResponseList(TGimDataObject* Parent) {
+  ++DefinitionObjects;
   return NewInSurvey<TMerResponseList>(this, Parent);
 }
 

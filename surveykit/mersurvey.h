@@ -54,6 +54,9 @@ class TMerSurvey : public TOrvPersistent {
   bool ThoroughChecks = false;
   // Per record set: the join of its records to the respondents (filled by the analysis side).
   std::vector<std::unique_ptr<TMerRespInPanels>> PanelJoins;
+  // The responses, response lists and columns the definition's readers made through the
+  // factories below: the bulk of what an opened survey holds of its own.
+  int64_t DefinitionObjects = 0;
 
   // Factory of the wave list; none here (a concrete survey supplies it).
   virtual std::unique_ptr<TGimWaveList> CreateWaveList();

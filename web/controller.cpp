@@ -224,6 +224,11 @@ std::unique_ptr<TWebServer> TZepServerController::CreateServer() {
   Server->OnCloseSession = [this](TWebSession& Session) {
     IWServerControllerBaseCloseSession(Session);
   };
+  // What a guest's session holds, for the guests' memory budget.
+  Server->SessionMemory = [](TWebSession& Session) -> std::size_t {
+    const auto* M = As<THobSessionModule>(Session.Data());
+    return M ? M->HeldBytes() : THobSessionModule::kPagesBytes;
+  };
   // What the ended sessions held goes back to the system, once it adds up.
   Server->OnSessionsEnded = [](std::size_t) { GiveBackFreeHeap(); };
   // The identifier a session had before its logon has ended: its folders go.

@@ -110,6 +110,10 @@ TSessionSurveyHooks AnalysisSurveyHooks() {
   H.SurveyLangManager = [](TObject& Survey) -> TOrvLangManager* {
     return PelSurveyOf(Survey).Environ->LangManager.get();
   };
+  H.SurveyHeldBytes = [](const TObject& Survey) -> std::size_t {
+    const auto* S = As<TPelSurvey>(&Survey);
+    return S ? S->HeldBytes() : 0;
+  };
   H.LoadReport = [](THobSessionModule& M, const std::string& Path) -> std::unique_ptr<TObject> {
     if (!M.Survey) throw Exception("No survey is open.");
     TFileStream Stream(Path, fmOpenRead | fmShareDenyWrite);
@@ -364,6 +368,11 @@ bool THobSessionModule::OpenSurvey(const std::string& FileName) {
     SurveyPath.clear();
     return false;
   }
+}
+
+std::size_t THobSessionModule::HeldBytes() const {
+  const TSessionSurveyHooks& H = SessionSurveyHooks();
+  return kPagesBytes + (Survey && H.SurveyHeldBytes ? H.SurveyHeldBytes(*Survey) : 0);
 }
 
 void THobSessionModule::OpenSurveyAndShow(const std::string& FileName, bool Replace) {

@@ -3,6 +3,7 @@
 // the report window, and the operations that move a user between them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ struct TSessionSurveyHooks {
   std::function<std::string(TObject& Survey)> SurveyTitle;
   // The survey's own language manager.
   std::function<TOrvLangManager*(TObject& Survey)> SurveyLangManager;
+  // About the bytes the open survey holds of its own (not what it shares with the other
+  // sessions that have its file open).
+  std::function<std::size_t(const TObject& Survey)> SurveyHeldBytes;
   // Reads a report of the open survey from Path (first error ends the reading); raises.
   std::function<std::unique_ptr<TObject>(THobSessionModule& Session, const std::string& Path)>
       LoadReport;
@@ -128,6 +132,11 @@ class THobSessionModule : public TZepSessionModule {
   bool CanCloseReport() const { return ReportFiles.size() > 1 || AllowsNewAnalyses(); }
 
   bool OpenSurvey(const std::string& FileName);
+  // About the bytes the session holds of its own: its open survey (by the hooks) and a share
+  // for its pages, report and working copy.
+  std::size_t HeldBytes() const;
+  // The share counted for what a session holds besides its survey.
+  static constexpr std::size_t kPagesBytes = 64 << 10;
   void OpenSurveyAndShow(const std::string& FileName, bool Replace);
   // The report read from the reports folder; null after an error (alerted).
   TObject* OpenReport(const std::string& FileName);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "analysis/pelcolstore.h"
 #include "base/orvbinary.h"
 #include "base/text.h"
 #include "survey_files.h"
@@ -332,6 +333,20 @@ TEST(PelSurvey, PanelJoinByJoinValues) {
                                                  {3, 2}, {5, 5}, {0, -1}};
   EXPECT_EQ(Got, Want);
   for (int I : {2, 4, 6}) EXPECT_GT(J->CaseRanges[I].First, J->CaseRanges[I].Last) << I;
+  // The join columns were read once: no record set keeps them (every session would hold them
+  // for as long as the survey is open), and what the survey holds of its own counts the joins
+  // but not the columns it shares through the file's column store.
+  for (int I : {0, 1}) {
+    EXPECT_EQ(S.Survey->PelRecset(I)->CacheCol, nullptr) << I;
+    EXPECT_EQ(S.Survey->PelRecset(I)->CacheValues.capacity(), 0u) << I;
+  }
+  const size_t Held = S.Survey->HeldBytes();
+  EXPECT_GE(Held,
+            J->CaseRanges.size() * sizeof(J->CaseRanges[0]) +
+                static_cast<size_t>(S.Survey->DefinitionObjects) * kPelBytesPerDefinitionObject);
+  TPelRecset& Resp = *S.Survey->PelRecset(0);
+  ASSERT_TRUE(S.Survey->Columns().Doubles(Resp, 0, Resp.FindCol("id")));
+  EXPECT_EQ(S.Survey->HeldBytes(), Held);
 }
 
 // The join follows both record sets forward: a respondent's records are the first run of its ID

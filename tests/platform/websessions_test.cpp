@@ -18,6 +18,7 @@ class WebSessionsTest : public test::WebServerTest {
     S.MaxAnonymousSessionsPerAddress = 3;
     S.MaxGuestSessionsPerAddress = 2;
     S.MaxGuestSessions = 3;
+    S.MaxGuestMemory = 1000;
     S.MaxSessions = 6;
   }
   void SetUp() override {
@@ -117,6 +118,61 @@ TEST_F(WebSessionsTest, GuestSessionsAreCappedPerAddressAndInAllAndGoBeforeAnyLo
   EXPECT_EQ(Closed.back(), Fourth[0]);
   EXPECT_TRUE(Session(P1).IsLoggedOn());
   EXPECT_EQ(std::count(Closed.begin(), Closed.end(), Session(P1).Id()), 0);
+}
+
+TEST_F(WebSessionsTest, GuestSessionsAreKeptWithinTheirMemoryBudget) {
+  // What each session holds, as the application would tell it; a start request with
+  // parameters logs on as the guest at once.
+  std::map<const TWebSession*, std::size_t> Held;
+  Server->SessionMemory = [&Held](TWebSession& S) { return Held[&S]; };
+  std::size_t AtStart = 0;
+  Server->OnNewSession = [this, &Held, &AtStart](TWebSession& S) {
+    if (!S.StartParams().empty()) S.MarkLoggedOn(true);
+    Held[&S] = AtStart;
+    Track(S);
+    S.SetData(std::make_unique<test::TTestData>());
+    S.CreateForm<TTestForm>()->Show();
+  };
+  auto Guest = [this, &AtStart](const std::string& Address, std::size_t Bytes) {
+    AtStart = Bytes;
+    TWebResponse R = Server->Handle({"GET", "/", {{{"guest", "1"}}}, Address});
+    EXPECT_EQ(R.Status, 302);
+    return R.Header("Location").substr(3, 32);
+  };
+  // (a guest's session keeps the identifier it started with; the password logon's changes)
+  auto Alive = [this](const std::string& Sid) {
+    return std::count(Closed.begin(), Closed.end(), Sid) == 0;
+  };
+  // Three guests from three addresses are within both count caps; 1,200 bytes are not within
+  // the budget of 1,000: the oldest ends.
+  const std::string A = Guest("a", 400), B = Guest("b", 400);
+  // A password logon holding much more counts nothing against the guests.
+  const std::string P = OpenFrom("p");
+  ClickRunning(P, [&Held](TWebSession& S) {
+    S.MarkLoggedOn();
+    Held[&S] = 5000;
+  });
+  EXPECT_TRUE(Closed.empty());
+  const std::string C = Guest("c", 400);
+  EXPECT_EQ(Closed.size(), 1u);
+  EXPECT_FALSE(Alive(A));
+  EXPECT_TRUE(Alive(B) && Alive(C) && Alive(Session(P).Id()));
+  // A guest that grows during a request (it opened a survey) is counted at the request's end:
+  // the oldest other than itself goes.
+  ClickRunning(B, [&Held](TWebSession& S) { Held[&S] = 700; });
+  EXPECT_EQ(Closed.size(), 2u);
+  EXPECT_FALSE(Alive(C));
+  EXPECT_TRUE(Alive(B));
+  // One that shrinks (it closed its survey) makes room again; ended sessions count no more.
+  ClickRunning(B, [&Held](TWebSession& S) { Held[&S] = 100; });
+  const std::string D = Guest("d", 400), E = Guest("e", 400);
+  EXPECT_EQ(Closed.size(), 2u);
+  EXPECT_TRUE(Alive(B) && Alive(D) && Alive(E) && Alive(Session(P).Id()));
+  // A guest no longer: its bytes leave the guests' sum.
+  ClickRunning(D, [](TWebSession& S) { S.MarkLoggedOn(); });
+  Guest("f", 400);
+  EXPECT_EQ(Closed.size(), 2u);
+  EXPECT_TRUE(Alive(B) && Alive(E));
 }
 
 TEST_F(WebSessionsTest, SweepsTellHowManySessionsEndedOnceTheirObjectsAreFreed) {
