@@ -96,12 +96,18 @@ struct TWebServerSettings {
   std::vector<std::string> TrustedProxies;
   // How long Stop waits for page handlers still running.
   std::chrono::milliseconds StopGrace{3000};
+  // Threads closing the sessions at Stop (freeing a session's survey and report takes a core
+  // for a moment; a thousand of them one after the other took seconds), each closing the
+  // sessions one thread opened. 0: the cores, at least 2.
+  int StopThreads = 0;
 };
 
 // The limit of busy sessions Settings give (MaxBusySessions, or its default).
 int BusySessionLimit(const TWebServerSettings& Settings);
 // The limit of opening jobs Settings give (MaxOpeningJobs, or its default).
 int OpeningJobLimit(const TWebServerSettings& Settings);
+// The threads closing the sessions at Stop Settings give (StopThreads, or its default).
+int StopThreadCount(const TWebServerSettings& Settings);
 
 class TWebServer {
  public:
@@ -113,7 +119,9 @@ class TWebServer {
   // A new session: the handler creates the session's data object and may show its first page
   // or set its start page class.
   std::function<void(TWebSession&)> OnNewSession;
-  // A session ends (timeout or server stop); its data object and pages are freed afterwards.
+  // A session ends (timeout, room made for others, or server stop); its data object and pages
+  // are freed afterwards. Called for different sessions at once (a sweep and a request making
+  // room, and Stop, which closes the sessions on several threads), once for each session.
   std::function<void(TWebSession&)> OnCloseSession;
   // The language manager bound to the thread together with the session; null: none.
   std::function<TOrvLangManager*(TWebSession&)> SessionLangManager;
@@ -151,8 +159,9 @@ class TWebServer {
   const std::string& Address() const { return FAddress; }
   int Port() const { return FPort; }
   // Stops listening and ends every connection at once, waits at most StopGrace for the page
-  // handlers still running, then closes every session. False when a handler was still running
-  // (its session stays open; the caller ends the process).
+  // handlers still running, then closes every session (those opened on different threads at
+  // once, on StopThreads threads) and returns when they are closed and freed. False when a
+  // handler was still running (its session stays open; the caller ends the process).
   bool Stop();
 
   // Closes the sessions idle for longer than the timeout at Now; the number closed.

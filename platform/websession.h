@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,9 @@ class TWebSession {
   bool FRenewed = false;  // the identifier changed during the current request
   bool FFollowsEnded = false;
   std::string FEndedLangCode;
+  // The thread that opened the session: most of what the session holds from its start lies in
+  // that thread's heap (the C library gives each thread one of its heaps).
+  std::thread::id FOpenedOn;
   std::chrono::milliseconds FReplyDelay{0};
   // Requests that came over the network while one of this session's requests is served wait
   // here, holding no worker, and are handed to the workers one after the other.

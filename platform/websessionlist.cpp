@@ -53,6 +53,11 @@ int OpeningJobLimit(const TWebServerSettings& Settings) {
   return static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
 }
 
+int StopThreadCount(const TWebServerSettings& Settings) {
+  if (Settings.StopThreads > 0) return Settings.StopThreads;
+  return static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+}
+
 std::size_t TWebServer::SessionCount() const {
   std::lock_guard<std::mutex> G(FSessionsLock);
   return FSessions.size();
@@ -239,6 +244,7 @@ TWebResponse TWebServer::NewSession(const TWebRequest& Request, bool AfterEnded,
     return TextResponse(503, "Too many sessions; please try again later.");
   TSessionPtr S(new TWebSession(*this, NewSessionId(), StartParamsOf(Request)));
   S->FOwnerAddress = S->FClientAddress = Request.ClientAddress;
+  S->FOpenedOn = std::this_thread::get_id();
   S->FFollowsEnded = AfterEnded;
   S->FEndedLangCode = LangCode;
   TVictims Victims;
@@ -562,14 +568,36 @@ bool TWebServer::Stop() {
     for (const auto& [Id, S] : FSessions) All.push_back(S);
     for (const auto& S : All) Unregister(*S);
   }
-  for (const auto& S : All) {
-    std::unique_lock<std::mutex> G(S->FLock, std::defer_lock);
-    if (Ended)
-      G.lock();
-    else if (!G.try_lock())
-      continue;
-    if (!S->FClosed) CloseSession(S);
+  // Freeing a session's survey and report takes a core for a moment, and a thousand sessions
+  // one after the other took seconds: they close on several threads at once. But each of the
+  // C library's heaps frees for one thread at a time, and threads freeing into the same heap
+  // wait for each other (a thousand sessions of one heap freed by eight threads took twice as
+  // long as by one). So the sessions one thread opened, whose objects lie mostly in
+  // that thread's heap, are closed one after the other by one thread, the largest such group
+  // first; the groups at once. Each session is closed once and freed on the thread that
+  // closed it.
+  std::stable_sort(All.begin(), All.end(), [](const TSessionPtr& A, const TSessionPtr& B) {
+    return A->FOpenedOn < B->FOpenedOn;
+  });
+  std::vector<std::pair<std::size_t, std::size_t>> Groups;  // [first, last) in All
+  for (std::size_t I = 0; I < All.size(); ++I) {
+    if (I == 0 || All[I]->FOpenedOn != All[I - 1]->FOpenedOn) Groups.emplace_back(I, I);
+    Groups.back().second = I + 1;
   }
+  std::stable_sort(Groups.begin(), Groups.end(), [](const auto& A, const auto& B) {
+    return A.second - A.first > B.second - B.first;
+  });
+  RunSpread(Groups.size(), StopThreadCount(FSettings), [this, &All, &Groups, Ended](std::size_t G) {
+    for (std::size_t I = Groups[G].first; I < Groups[G].second; ++I) {
+      const TSessionPtr S = std::move(All[I]);  // (its lock is released before it goes)
+      std::unique_lock<std::mutex> L(S->FLock, std::defer_lock);
+      if (Ended)
+        L.lock();
+      else if (!L.try_lock())
+        continue;  // its handler still runs: the session stays open
+      if (!S->FClosed) CloseSession(S);
+    }
+  });
   return Ended;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/workerpool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
 
 #include "base/log.h"
 
@@ -149,6 +151,34 @@ void TJobLimit::DropWaiting() {
   std::deque<std::function<void()>> Dropped;
   std::lock_guard<std::mutex> G(FLock);
   Dropped.swap(FWaiting);
+}
+
+void RunSpread(std::size_t Count, int Threads, const std::function<void(std::size_t)>& Job) {
+  std::atomic<std::size_t> Next{0};
+  auto Take = [&] {
+    for (;;) {
+      const std::size_t I = Next++;
+      if (I >= Count) return;
+      try {
+        Job(I);
+      } catch (...) {
+        LogCaught(TLogLevel::Error, "a job of a spread batch failed");
+      }
+    }
+  };
+  // The caller is one of the threads.
+  const std::size_t Want = std::min(Count, static_cast<std::size_t>(std::max(Threads, 1)));
+  std::vector<std::thread> Others;
+  Others.reserve(Want);  // (a thread once started is joined whatever happens after)
+  for (std::size_t I = 1; I < Want; ++I) {
+    try {
+      Others.emplace_back(Take);
+    } catch (const std::system_error&) {
+      break;  // the threads started so far and the caller take the rest
+    }
+  }
+  Take();
+  for (std::thread& T : Others) T.join();
 }
 
 }  // namespace quin

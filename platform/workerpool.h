@@ -1,5 +1,5 @@
-// A fixed number of threads running posted jobs in the order they came, and a limit of the
-// jobs of one kind that run at once.
+// A fixed number of threads running posted jobs in the order they came, a limit of the jobs of
+// one kind that run at once, and a batch of jobs spread over threads of its own.
 #pragma once
 
 #include <chrono>
@@ -77,5 +77,11 @@ class TJobLimit {
   int FRunning = 0;
   std::deque<std::function<void()>> FWaiting;
 };
+
+// Runs Job(0) .. Job(Count - 1), each once, on at most Threads threads (the caller's among
+// them, each taking the next job not yet taken) and returns when every job has ended. What a
+// job throws is logged. Fewer threads when the system gives no more (at worst the caller runs
+// them all).
+void RunSpread(std::size_t Count, int Threads, const std::function<void(std::size_t)>& Job);
 
 }  // namespace quin

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "base/exception.h"
@@ -638,13 +640,71 @@ TEST_F(WebServerTest, TimeoutClosesTheSessionWithItsBindings) {
 }
 
 TEST_F(WebServerTest, StopClosesEverySession) {
-  int Closed = 0;
+  std::atomic<int> Closed{0};
   Server->OnCloseSession = [&Closed](TWebSession&) { ++Closed; };
   Open();
   Open();
   Server->Stop();
   EXPECT_EQ(Closed, 2);
   EXPECT_EQ(TTestData::Alive, 0);
+}
+
+TEST_F(WebServerTest, StopClosesTheSessionsOfEachOpeningThreadInTurnAndTheThreadsAtOnce) {
+  // Not logged on, opened by three threads from addresses of their own (each address keeps at
+  // most 50 such sessions).
+  constexpr int Openers = 3, Each = 40;
+  std::mutex M;
+  std::map<std::string, std::thread::id> OpenedOn;
+  {
+    std::vector<std::thread> Threads;
+    for (int T = 0; T < Openers; ++T)
+      Threads.emplace_back([&, T] {
+        for (int I = 0; I < Each; ++I) {
+          TWebResponse R = Server->Handle({"GET", "/", {}, "10.0.0." + std::to_string(T)});
+          std::lock_guard<std::mutex> G(M);
+          EXPECT_EQ(R.Status, 302);
+          OpenedOn[R.Header("Location").substr(3, 32)] = std::this_thread::get_id();
+        }
+      });
+    for (std::thread& T : Threads) T.join();
+  }
+  ASSERT_EQ(OpenedOn.size(), std::size_t(Openers * Each));
+  std::condition_variable Cv;
+  std::map<std::string, int> Closed;
+  std::map<std::thread::id, std::set<std::thread::id>> ClosersOf;  // by opening thread
+  int Running = 0, MostAtOnce = 0, Unbound = 0;
+  bool Waited = false;
+  Server->OnCloseSession = [&](TWebSession& S) {
+    std::unique_lock<std::mutex> G(M);
+    ++Closed[S.Id()];
+    ClosersOf[OpenedOn.at(S.Id())].insert(std::this_thread::get_id());
+    if (CurrentWebSession() != &S || !S.Data() || !S.ActiveForm()) ++Unbound;
+    MostAtOnce = std::max(MostAtOnce, ++Running);
+    Cv.notify_all();
+    // The first close waits for a second one beside it; closed one after the other, none
+    // comes (and the wait ends unanswered).
+    if (!Waited) {
+      Waited = true;
+      Cv.wait_for(G, std::chrono::seconds(30), [&] { return MostAtOnce >= 2; });
+    }
+    --Running;
+  };
+  EXPECT_TRUE(Server->Stop());
+  EXPECT_GE(MostAtOnce, 2);
+  EXPECT_LE(MostAtOnce, Openers);
+  ASSERT_EQ(Closed.size(), OpenedOn.size());
+  for (const auto& [Id, Times] : Closed) {
+    EXPECT_EQ(Times, 1) << Id;
+    EXPECT_EQ(OpenedOn.count(Id), 1u) << Id;
+  }
+  // The sessions one thread opened were closed by one thread.
+  EXPECT_EQ(ClosersOf.size(), std::size_t(Openers));
+  for (const auto& [Opener, Closers] : ClosersOf) EXPECT_EQ(Closers.size(), 1u);
+  EXPECT_EQ(Unbound, 0);
+  // Freed when Stop returns, pages and data objects.
+  EXPECT_EQ(Server->SessionCount(), 0u);
+  EXPECT_EQ(TTestData::Alive, 0);
+  EXPECT_EQ(TTestForm::Alive, 0);
 }
 
 TEST_F(WebServerTest, OneSessionAtATimeWhileSessionsRunInParallel) {
@@ -695,6 +755,7 @@ TEST_F(WebServerTest, OneSessionAtATimeWhileSessionsRunInParallel) {
   EXPECT_EQ(MaxInsideA, 1);
   EXPECT_TRUE(Bound);
   EXPECT_EQ(CurrentWebSession(), nullptr);
+  Server.reset();  // while the language callback's manager still exists
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ TEST_F(ServerFailuresTest, TheSessionsLanguageCallbackThrowing) {
   Fail = false;
   EXPECT_EQ(Exchange(Port, GetRequest(Base)).Status, 200);
   EXPECT_EQ(LinesWith({" ERROR ", "the request failed: no language"}), 1);
+  Server.reset();  // while the language callback's flag still exists
 }
 
 }  // namespace

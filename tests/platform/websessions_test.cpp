@@ -23,7 +23,11 @@ class WebSessionsTest : public test::WebServerTest {
   }
   void SetUp() override {
     test::WebServerTest::SetUp();
-    Server->OnCloseSession = [this](TWebSession& S) { Closed.push_back(S.Id()); };
+    // (Stop closes the sessions left on several threads at once.)
+    Server->OnCloseSession = [this](TWebSession& S) {
+      std::lock_guard<std::mutex> G(ClosedLock);
+      Closed.push_back(S.Id());
+    };
   }
   std::string OpenFrom(const std::string& Address) {
     TWebResponse R = Server->Handle({"GET", "/", {}, Address});
@@ -38,6 +42,7 @@ class WebSessionsTest : public test::WebServerTest {
     F.Button->OnClick = [S, Action](TWebControl&) { Action(*S); };
     return Fire(Sid, *F.Button, "click");
   }
+  std::mutex ClosedLock;
   std::vector<std::string> Closed;
 };
 

@@ -1,5 +1,5 @@
 // The request threads: every posted job runs, a stop drops what has not started and waits for
-// what runs, and nothing is taken once the pool stops.
+// what runs, and nothing is taken once the pool stops; a batch spread over threads of its own.
 #include "platform/workerpool.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +140,44 @@ TEST(WorkerPool, AnIdlePoolStopsAtOnce) {
   TWorkerPool Pool(8);
   EXPECT_TRUE(Pool.Stop(std::chrono::seconds(60)));
   EXPECT_FALSE(Pool.Post([] {}));
+}
+
+TEST(WorkerPool, ASpreadBatchRunsEachJobOnceOnItsThreadsAtOnceThroughFailures) {
+  std::vector<std::string> Lines;
+  std::mutex Lock;
+  TLogSink Former = SetLogSink([&](std::string_view L) {
+    std::lock_guard<std::mutex> G(Lock);
+    Lines.emplace_back(L);
+  });
+  constexpr std::size_t kJobs = 50;
+  std::condition_variable Changed;
+  std::vector<int> Runs(kJobs);
+  std::set<std::thread::id> Threads;
+  int Running = 0, MostAtOnce = 0;
+  RunSpread(kJobs, 3, [&](std::size_t I) {
+    std::unique_lock<std::mutex> G(Lock);
+    ++Runs.at(I);
+    Threads.insert(std::this_thread::get_id());
+    MostAtOnce = std::max(MostAtOnce, ++Running);
+    Changed.notify_all();
+    // The first jobs wait until all three threads have one.
+    Changed.wait_for(G, std::chrono::seconds(30), [&] { return MostAtOnce == 3; });
+    --Running;
+    if (I == 7) throw std::runtime_error("job failed");
+  });
+  SetLogSink(Former);
+  EXPECT_EQ(Runs, std::vector<int>(kJobs, 1));
+  EXPECT_EQ(MostAtOnce, 3);
+  EXPECT_EQ(Threads.size(), 3u);
+  EXPECT_EQ(Threads.count(std::this_thread::get_id()), 1u);  // the caller's among them
+  ASSERT_EQ(Lines.size(), 1u);
+  EXPECT_NE(Lines[0].find(" ERROR: a job of a spread batch failed: job failed"), std::string::npos)
+      << Lines[0];
+  // No jobs, no threads; fewer threads than one: the caller runs them.
+  RunSpread(0, 4, [&](std::size_t) { ADD_FAILURE() << "a job of an empty batch ran"; });
+  Threads.clear();
+  RunSpread(5, 0, [&](std::size_t) { Threads.insert(std::this_thread::get_id()); });
+  EXPECT_EQ(Threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 }  // namespace

@@ -305,6 +305,33 @@ TEST_F(PagesTest, SessionEndDeletesItsFolders) {
   EXPECT_FALSE(fs::exists(App + "Files/TMPReports/" + Sid));
 }
 
+TEST_F(PagesTest, StopDeletesTheFoldersOfEverySessionAndOnlyTheirs) {
+  std::vector<std::string> Ids;
+  auto Inner = Server->OnNewSession;
+  Server->OnNewSession = [&](TWebSession& S) {
+    Inner(S);
+    Ids.push_back(S.Id());
+    Write(Files + "TMPCharts/" + S.Id() + "/a.png", "1");
+    Write(Files + "TMPReports/" + S.Id() + "/r.htm", "2");
+    Write(App + "Files/TMPReports/" + S.Id() + "/Report.xlsx", "3");
+  };
+  // Another server's session over the same folder keeps its files.
+  const std::string Other(32, 'f');
+  Write(Files + "TMPCharts/" + Other + "/keep.png", "4");
+  constexpr int Count = 60;
+  for (int I = 0; I < Count; ++I)
+    ASSERT_EQ(Server->Handle({"GET", "/", {}, "10.0.0." + std::to_string(I / 20)}).Status, 302);
+  ASSERT_EQ(Ids.size(), std::size_t(Count));
+  EXPECT_TRUE(Server->Stop());
+  EXPECT_EQ(Closed, Count);
+  for (const std::string& Id : Ids) {
+    EXPECT_FALSE(fs::exists(Files + "TMPCharts/" + Id)) << Id;
+    EXPECT_FALSE(fs::exists(Files + "TMPReports/" + Id)) << Id;
+    EXPECT_FALSE(fs::exists(App + "Files/TMPReports/" + Id)) << Id;
+  }
+  EXPECT_TRUE(fs::exists(Files + "TMPCharts/" + Other + "/keep.png"));
+}
+
 TEST_F(PagesTest, TheUsersFileIsNeverServed) {
   EXPECT_EQ(Server->Handle({"GET", "/Files/Quin/Quin.pwd", {}}).Status, 404);
   EXPECT_EQ(Server->Handle({"GET", "/Files/Quin/Help/HobLogon_enu.hlp", {}}).Status, 404);
