@@ -15,11 +15,16 @@
 #   4. twenty attackers guessing "analyst"'s password from 5,000 addresses (every 50th guess the
 #      right one) while its owner logs on from its usual address, and from new addresses (goals:
 #      the owner logs on from its address within 2 s; at most the login's rate of guesses gets
-#      through, 2 a second after the first 6, right passwords included).
-# Usage: bench/flood.sh [SECONDS]   (default 60; about 6 x that in all)
+#      through, 2 a second after the first 6, right passwords included);
+#   5. one address floods guest logons with sessions that end after 5 s (goal: once they have
+#      ended, the server's memory within 2x of its size before the flood).
+# Usage: bench/flood.sh [SECONDS [PHASES]]   (default 60, every phase: about 7 x that in all;
+#        PHASES names the phases to run, as 25 for the second and the fifth)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
+phases=${2:-12345}
+phase() { [[ $phases == *$1* ]]; }
 build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIN_TESTS=OFF -DQUIN_BENCH=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-4}" --target quinview-server quin_web_files quin_users_file \
@@ -55,7 +60,7 @@ sed "0,/  def infopage/s||  def infopage name = \"Web\"; addr = \"http://127.0.0
   "$work/app/Files/Quin/Surveys/Guest/blackhole.zos" >/dev/null
 
 start_server() {
-  "$build/web/quinview-server" --host 127.0.0.1 --port 0 --app-dir "$work/app/" \
+  "$build/web/quinview-server" --host 127.0.0.1 --port 0 --app-dir "$work/app/" "$@" \
     >"$work/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
@@ -72,34 +77,60 @@ stop_server() {
 }
 
 echo "Flood on $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "== 1. One address floods; a visitor logs on with a password meanwhile"
-for mode in "survey $secs" "demo $secs" "params $secs" "guests $secs"; do
+if phase 1; then
+  echo "== 1. One address floods; a visitor logs on with a password meanwhile"
+  for mode in "survey $secs" "demo $secs" "params $secs" "guests $secs"; do
+    start_server
+    set -- $mode
+    if [ "$1" = survey ]; then
+      "$flood" survey "$port" media2024 "$2" "$server_pid" || true
+    elif [ "$1" = guests ]; then
+      "$flood" guests "$port" media2024 1000 "$2" "$server_pid" || true
+    else
+      "$flood" "$1" "$port" "$2" "$server_pid" || true
+    fi
+    stop_server
+  done
+fi
+
+if phase 2; then
+  echo "== 2. 300 opens of a survey whose information address never answers"
   start_server
-  set -- $mode
-  if [ "$1" = survey ]; then
-    "$flood" survey "$port" media2024 "$2" "$server_pid" || true
-  elif [ "$1" = guests ]; then
-    "$flood" guests "$port" media2024 1000 "$2" "$server_pid" || true
-  else
-    "$flood" "$1" "$port" "$2" "$server_pid" || true
-  fi
+  "$flood" opens "$port" blackhole 300 "$server_pid" || true
   stop_server
-done
+fi
 
-echo "== 2. 300 opens of a survey whose information address never answers"
-start_server
-"$flood" opens "$port" blackhole 300 "$server_pid" || true
-stop_server
+if phase 3; then
+  echo "== 3. 20,000 slow uploads from 200 addresses (two processes: each has its own descriptors)"
+  start_server
+  "$flood" uploads "$port" 10000 100 "$secs" 0 &
+  first=$!
+  "$flood" uploads "$port" 10000 100 "$secs" 100 || true
+  wait "$first" || true
+  stop_server
+fi
 
-echo "== 3. 20,000 slow uploads from 200 addresses (two processes: each has its own descriptors)"
-start_server
-"$flood" uploads "$port" 10000 100 "$secs" 0 &
-first=$!
-"$flood" uploads "$port" 10000 100 "$secs" 100 || true
-wait "$first" || true
-stop_server
+if phase 4; then
+  echo "== 4. Twenty attackers on one login from 5,000 addresses; its owner meanwhile"
+  start_server
+  "$flood" guesses "$port" analyst 20 5000 "$secs" || true
+  stop_server
+fi
 
-echo "== 4. Twenty attackers on one login from 5,000 addresses; its owner meanwhile"
-start_server
-"$flood" guesses "$port" analyst 20 5000 "$secs" || true
-stop_server
+if phase 5; then
+  echo "== 5. Memory given back: guest logons from one address for SECONDS, sessions ending after 5 s"
+  rss() { awk '/^VmRSS:/ {print $2}' "/proc/$server_pid/status"; }
+  start_server --session-timeout 5000
+  # Its size before the flood: one guest logon has opened the survey and ended.
+  curl -s -o /dev/null "http://127.0.0.1:$port/?survey=media2024" || true
+  sleep 8
+  before=$(rss)
+  "$flood" survey "$port" media2024 "$secs" "$server_pid" || true
+  during=$(rss)
+  sleep "${AFTER:-12}"  # the flood's sessions time out and are swept
+  after=$(rss)
+  echo "  server memory: $((before / 1024)) MB before, $((during / 1024)) MB when the flood" \
+    "ended, $((after / 1024)) MB once its sessions ended (goal: within 2x of before)"
+  grep -E '^(RssAnon|RssFile):' "/proc/$server_pid/status" | tr -s ' \t' ' ' | sed 's/^/  /'
+  stop_server
+fi

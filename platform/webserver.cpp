@@ -81,7 +81,9 @@ std::vector<std::string_view> SplitPath(std::string_view S) {
 }  // namespace
 
 TWebServer::TWebServer(TWebServerSettings Settings)
-    : FSettings(std::move(Settings)), FAssets(std::make_unique<TAssetCache>()) {
+    : FSettings(std::move(Settings)),
+      FEnded(FSettings.EndedSessionsRemembered),
+      FAssets(std::make_unique<TAssetCache>()) {
   FSettings.AppPath = WithSlash(FSettings.AppPath);
   if (FSettings.FilesFolder.empty()) FSettings.FilesFolder = FSettings.AppPath + "Files/Quin/";
   FSettings.FilesFolder = WithSlash(FSettings.FilesFolder);
@@ -224,8 +226,7 @@ TWebResponse TWebServer::EndedSession(const TWebRequest& Request, const std::str
   std::string Lang;
   {
     std::lock_guard<std::mutex> G(FSessionsLock);
-    auto It = FEnded.find(Sid);
-    if (It != FEnded.end()) Lang = It->second;
+    Lang = FEnded.LangOf(Sid).value_or(std::string());
   }
   TWebRequest Start{Request.Method, "/", {}, Request.ClientAddress};
   TWebResponse R = NewSession(Start, true, Lang);

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/endedsessions.h"
 #include "platform/webform.h"
 #include "platform/webmessage.h"
 #include "platform/websession.h"
@@ -252,9 +253,8 @@ class TWebServer {
   std::uint64_t FNextSeq = 0;
   // Sessions ended since the last sweep.
   std::atomic<std::size_t> FEndedSinceSweep{0};
-  // Identifiers of ended sessions with their language codes, oldest first.
-  std::unordered_map<std::string, std::string> FEnded;
-  std::deque<std::string> FEndedOrder;
+  // Identifiers of ended sessions with their language codes (FSessionsLock).
+  TEndedSessions FEnded;
 
   // Web files read lately, by their path below the files folder: an entry serves for a moment
   // (a changed file or link is seen after it), and only small files are kept.

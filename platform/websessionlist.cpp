@@ -97,12 +97,7 @@ void TWebServer::RemoveCheap(TWebSession& Session) {
 }
 
 void TWebServer::RememberEnded(const std::string& Id, const std::string& LangCode) {
-  if (FSettings.EndedSessionsRemembered == 0) return;
-  if (FEnded.emplace(Id, LangCode).second) FEndedOrder.push_back(Id);
-  while (FEndedOrder.size() > FSettings.EndedSessionsRemembered) {
-    FEnded.erase(FEndedOrder.front());
-    FEndedOrder.pop_front();
-  }
+  FEnded.Remember(Id, LangCode);
 }
 
 void TWebServer::Unregister(TWebSession& Session) {
