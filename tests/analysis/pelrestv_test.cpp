@@ -474,6 +474,76 @@ TEST_F(TVCells, TheTableComputationLeavesTVCellsToTheCellComputation) {
     for (int C = 0; C < 3; ++C) EXPECT_NEAR(T.At(R, C).Value, Expected[R][C], kTol) << R << C;
 }
 
+// The media hand-over of the system, which gives a table's TV cells to the TV table
+// computation.
+class TVTableCells : public TVCells {
+ protected:
+  TVTableCells() { SetPelResMedia(Previous); }
+};
+
+// The table computation reads the viewing records once for the cells of the same weekdays:
+// the quarter-hours of one cell reach none of the later cells without them (the cells of
+// the same weekdays and of none), with each indicator; both computations equal the plain one.
+TEST_F(TVTableCells, AQuarterHourFilterStaysWithItsCells) {
+  struct TCol {
+    const char* Ind;
+    std::optional<uint8_t> Days;
+    std::optional<std::vector<int>> Slots;
+  };
+  const std::vector<TCol> Cols = {
+      {"amr", {}, std::vector<int>{3, 96}},
+      {"amr", {}, {}},
+      {"atv", {}, {}},
+      {"shr", {}, {}},
+      {"amr", kTueBit, std::vector<int>{2, 10}},
+      {"amr", kTueBit, {}},
+      {"atv", kTueBit, {}},
+      {"shr", kTueBit, {}},
+      {"rch", {}, std::vector<int>{3, 96}},
+      {"rch", {}, {}},
+  };
+  const std::vector<std::vector<const char*>> Rows = {{"tv1"}, {"tv1", "tv2", "tv3"}};
+  for (const bool AsTable : {true, false}) {
+    SCOPED_TRACE(AsTable ? "table" : "cell by cell");
+    T.Rows.clear();
+    T.Cols.clear();
+    for (const auto& R : Rows) T.Rows.push_back({Stations(R)});
+    for (const TCol& C : Cols) {
+      std::vector<TPelResElem*> Col;
+      if (C.Days) Col.push_back(Days(*C.Days));
+      if (C.Slots) Col.push_back(Qs(*C.Slots));
+      Col.push_back(Ind(C.Ind));
+      T.Cols.push_back(Col);
+    }
+    T.Build(T.Stat("indLayer"));
+    if (AsTable)
+      EXPECT_EQ(T.CalculateTable(), 0);
+    else
+      T.CalculateEach();
+    for (size_t R = 0; R < Rows.size(); ++R) {
+      std::vector<int> Codes;
+      for (const char* ID : Rows[R]) Codes.push_back(Station(ID)->Code);
+      for (size_t K = 0; K < Cols.size(); ++K) {
+        const TCol& C = Cols[K];
+        SCOPED_TRACE(testing::Message() << "row " << R << ", column " << K);
+        const TRefFilter F{C.Days, C.Slots, {}};
+        // Two Tuesdays in the two diary weeks.
+        const double DayCount = C.Days ? 2 : 14,
+                     SlotCount = C.Slots ? static_cast<double>(C.Slots->size()) : 96;
+        const std::string Ind = C.Ind;
+        const double Expected = Ind == "shr" ? RefShare(Codes, F)
+                                : Ind == "rch"
+                                    ? RefReach({Codes}, F)
+                                    : RefTime(Ind == "amr", Codes, F, DayCount, SlotCount);
+        const TPelRes& Cell = T.At(static_cast<int>(R), static_cast<int>(K));
+        ASSERT_TRUE(Cell.IsComputable());
+        EXPECT_GT(Expected, 0);
+        EXPECT_NEAR(Cell.Value, Expected, kTol);
+      }
+    }
+  }
+}
+
 TEST_F(TVCells, ViewingRecordsAreReadOncePerTable) {
   T.Rows = {{Stations({"tv1"})}, {Stations({"tv2"})}, {Stations({"tv3"})}};
   T.Cols = {{Ind("amr")}, {Ind("rch")}};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "analysis/pelparstats.h"
 #include "base/langmanager.h"
 #include "base/text.h"
@@ -50,6 +52,34 @@ TEST(SortParams, ValuesSortStablyWithTheSentinelsLast) {
     S.Sort(0, static_cast<int>(C.Values.size()) - 1, {}, C.Values, 1, C.Direction);
     EXPECT_EQ(S.Perm1, C.Order);
   }
+}
+
+// A value that is no number (a cell whose computation gave NaN, not one of the markers of no
+// value) counts below every number: first ascending, last of the numbers descending, before
+// the markers either way; NaNs keep their order among themselves.
+TEST(SortParams, ANaNCountsBelowEveryNumber) {
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    const char* Name;
+    std::vector<double> Values;
+    std::vector<int> Ascending, Descending;  // starting positions as shown
+  } Cases[] = {
+      {"among numbers", {2, NaN, -5, 3}, {1, 2, 0, 3}, {3, 0, 2, 1}},
+      {"first", {NaN, 1, 0}, {0, 2, 1}, {1, 2, 0}},
+      {"last", {1, 0, NaN}, {2, 1, 0}, {0, 1, 2}},
+      {"two, and infinities", {NaN, Inf, -Inf, NaN, 0}, {0, 3, 2, 4, 1}, {1, 4, 2, 0, 3}},
+      {"with the markers", {NoData, NaN, 1, NotDefined, Empty}, {1, 2, 3, 4, 0}, {2, 1, 3, 4, 0}},
+  };
+  for (const TCase& C : Cases)
+    for (const int Direction : {1, 2}) {
+      SCOPED_TRACE(std::string(C.Name) + (Direction == 1 ? " ascending" : " descending"));
+      TPelTableSortParams S;
+      S.ResetOrder(/*Reset1=*/false, /*Reset2=*/true, /*ClearKeys=*/false, 0,
+                   static_cast<int>(C.Values.size()));
+      S.Sort(0, static_cast<int>(C.Values.size()) - 1, {}, C.Values, 2, Direction);
+      EXPECT_EQ(S.Perm2, Direction == 1 ? C.Ascending : C.Descending);
+    }
 }
 
 TEST(SortParams, SortsOnlyItsRangeAndRefusesPositionsOutsideTheData) {

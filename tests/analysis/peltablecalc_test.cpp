@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "analysis/pelcolstore.h"
 #include "calc_fixture.h"
@@ -243,6 +244,122 @@ TEST(TableCalcMasks, MasksMadeBeforeServeASurveyClosedAndOpenedAgain) {
   EXPECT_EQ(Keep->ColumnStore->MasksMade(), Masks);
 }
 
+// A record's answer to a condition: selected, not selected, or undefined (no answer).
+using TAnswer = std::optional<bool>;
+
+TAnswer Within(double V, double Lo, double Hi, bool LoExcl = false, bool HiExcl = false) {
+  if (V == M) return std::nullopt;
+  return (V > Lo || (V == Lo && !LoExcl)) && (V < Hi || (V == Hi && !HiExcl));
+}
+TAnswer And(TAnswer A, TAnswer B) {
+  if (A == false || B == false) return false;
+  if (!A || !B) return std::nullopt;
+  return true;
+}
+TAnswer Or(TAnswer A, TAnswer B) {
+  if (A == true || B == true) return true;
+  if (!A || !B) return std::nullopt;
+  return false;
+}
+TAnswer Not(TAnswer A) { return A ? TAnswer(!*A) : A; }
+// A response of code 1 over two columns: selected when either holds it, undefined when neither
+// holds an answer.
+TAnswer EitherIsOne(double A, double B) {
+  if (A == M && B == M) return std::nullopt;
+  return A == 1 || B == 1;
+}
+
+// Two conditions that differ in one part only (a column, a bound, whether a bound is
+// included, a code, an operator, "not", the nesting, the waves) are two masks of the survey
+// file: each row, made right after the one before it, counts its own records, by both
+// computations. (A row of one response over one column of codes is read from the column
+// itself: the rows here are conditions the table reads from masks.) The records and weights
+// are counted here from the fixture's columns.
+TEST(TableCalcMasks, ConditionsDifferingInOnePartKeepMasksOfTheirOwn) {
+  TEnglishSession English;
+  const TCalcData D;
+  TOpened<> Opened{CalcSurveyBytes(D)};
+  TPelSurvey& S = *Opened.Survey;
+  struct TCase {
+    const char* Part;  // what differs from the row before
+    const char* Expr;
+    int Wave;  // the row's waves element (-1: none)
+    std::function<TAnswer(size_t)> Answer;
+  };
+  const auto Age = [&](size_t I) { return D.Age[I]; };
+  const auto North = [&](size_t I) { return Within(D.Reg[I], 1, 1); };
+  const auto AnyAB = [&](size_t I) { return EitherIsOne(D.M1[I], D.M2[I]); };
+  const auto AnyBC = [&](size_t I) { return EitherIsOne(D.M2[I], D.M3[I]); };
+  const double Max = 1e300;
+  const std::vector<TCase> Cases = {
+      {"first", "age = years in [20:30] and reg = north", -1,
+       [&](size_t I) { return And(Within(Age(I), 20, 30), North(I)); }},
+      {"upper bound", "age = years in [20:50] and reg = north", -1,
+       [&](size_t I) { return And(Within(Age(I), 20, 50), North(I)); }},
+      {"lower bound", "age = years in [25:50] and reg = north", -1,
+       [&](size_t I) { return And(Within(Age(I), 25, 50), North(I)); }},
+      {"lower bound left out", "age = years in [> 30] and reg = north", -1,
+       [&](size_t I) { return And(Within(Age(I), 30, Max, true), North(I)); }},
+      {"lower bound included", "age = years in [>= 30] and reg = north", -1,
+       [&](size_t I) { return And(Within(Age(I), 30, Max), North(I)); }},
+      {"upper bound in place of the lower", "age = years in [<= 30] and reg = north", -1,
+       [&](size_t I) { return And(Within(Age(I), -Max, 30), North(I)); }},
+      {"upper bound left out", "age = years in [< 30] and reg = north", -1,
+       [&](size_t I) { return And(Within(Age(I), -Max, 30, false, true), North(I)); }},
+      {"another condition", "anym = ab", -1, AnyAB},
+      {"columns", "anym = bc", -1, AnyBC},
+      {"not", "not anym = bc", -1, [&](size_t I) { return Not(AnyBC(I)); }},
+      {"another condition", "anym = ab and anym = bc", -1,
+       [&](size_t I) { return And(AnyAB(I), AnyBC(I)); }},
+      {"operator", "anym = ab or anym = bc", -1, [&](size_t I) { return Or(AnyAB(I), AnyBC(I)); }},
+      {"not of a node", "not (anym = ab or anym = bc)", -1,
+       [&](size_t I) { return Not(Or(AnyAB(I), AnyBC(I))); }},
+      {"another condition", "reg = north and media = c", -1,
+       [&](size_t I) { return And(North(I), Within(D.M3[I], 1, 1)); }},
+      {"code", "reg = south and media = c", -1,
+       [&](size_t I) { return And(Within(D.Reg[I], 2, 2), Within(D.M3[I], 1, 1)); }},
+      {"another condition", "age = years in [30, 35] and reg = north", -1,
+       [&](size_t I) { return And(Or(Within(Age(I), 30, 30), Within(Age(I), 35, 35)), North(I)); }},
+      {"a code of a list", "age = years in [30, 40] and reg = north", -1,
+       [&](size_t I) { return And(Or(Within(Age(I), 30, 30), Within(Age(I), 40, 40)), North(I)); }},
+      {"another condition", "(edu = low or reg = north) and media = c", -1,
+       [&](size_t I) { return And(Or(Within(D.Edu[I], 1, 1), North(I)), Within(D.M3[I], 1, 1)); }},
+      {"nesting", "edu = low or (reg = north and media = c)", -1,
+       [&](size_t I) { return Or(Within(D.Edu[I], 1, 1), And(North(I), Within(D.M3[I], 1, 1))); }},
+      {"the first wave", "reg = north", 0,
+       [&](size_t I) { return And(TAnswer(D.Wave[I] == 1), North(I)); }},
+      {"waves", "reg = north", 1, [&](size_t I) { return And(TAnswer(D.Wave[I] == 2), North(I)); }},
+  };
+  for (const bool AsTable : {true, false}) {
+    SCOPED_TRACE(AsTable ? "table" : "cell by cell");
+    TCalcTable T(S);
+    for (const TCase& C : Cases) {
+      std::vector<TPelResElem*> Row;
+      if (C.Wave >= 0) Row.push_back(T.Waves(C.Wave));
+      Row.push_back(T.Group(C.Expr));
+      T.Rows.push_back(Row);
+    }
+    T.Cols = {{T.Stat("cntA")}, {T.Stat("cntW")}};
+    T.Build(nullptr);
+    if (AsTable)
+      EXPECT_EQ(T.CalculateTable(), 0);
+    else
+      T.CalculateEach();
+    for (size_t K = 0; K < Cases.size(); ++K) {
+      const TCase& C = Cases[K];
+      SCOPED_TRACE(std::string(C.Part) + ": " + C.Expr);
+      double Count = 0, Weight = 0;
+      for (size_t I = 0; I < D.W.size(); ++I)
+        if (C.Answer(I) == true) {
+          Count += 1;
+          Weight += D.W[I];
+        }
+      EXPECT_EQ(T.At(static_cast<int>(K), 0).Value, Count);
+      EXPECT_DOUBLE_EQ(T.At(static_cast<int>(K), 1).Value, Weight);
+    }
+  }
+}
+
 // The weight of all records, which an index without a layer takes as its base, is added once
 // for the weights every table of the survey shares and kept with them: the per-cell
 // computation and the table computation, before and after it was kept, find the plain sum of
@@ -272,6 +389,68 @@ TEST(TableCalcLayerSum, EveryCalculationFindsThePlainSumOfTheWeights) {
       }
     }
   }
+}
+
+// A table whose cells carry different weightings (a caller may give each cell its own):
+// every cell is counted with its own weighting, whichever weighting the first cell has, with
+// the statistic in the layer and with statistics along the columns. The counts are summed
+// here from the fixture's columns.
+TEST(TableCalcWeights, EveryCellIsCountedWithItsOwnWeighting) {
+  TEnglishSession English;
+  const TCalcData D;
+  TOpened<> Opened{CalcSurveyBytes(D)};
+  TPelSurvey& S = *Opened.Survey;
+  const double Edu[] = {1, 2, 3}, Reg[] = {1, 2};
+  struct TCase {
+    const char* Name;
+    bool StatsAlongColumns;
+    bool FirstWeighted;  // the weighting of the first cell; the others alternate
+  };
+  const TCase Cases[] = {
+      {"layer statistic, first weighted", false, true},
+      {"layer statistic, first unweighted", false, false},
+      {"statistics along the columns, first weighted", true, true},
+      {"statistics along the columns, first unweighted", true, false},
+  };
+  for (const TCase& C : Cases)
+    for (const bool AsTable : {true, false}) {
+      SCOPED_TRACE(std::string(C.Name) + (AsTable ? ", table" : ", cell by cell"));
+      TCalcTable T(S);
+      for (const char* R : {"low", "mid", "high"}) T.Rows.push_back({T.Resp("edu", R)});
+      TPelResElem* Stat = nullptr;
+      if (C.StatsAlongColumns) {
+        for (const char* K : {"cntW", "cntA"})
+          for (const char* R : {"north", "south"}) T.Cols.push_back({T.Stat(K), T.Resp("reg", R)});
+      } else {
+        Stat = T.Stat("cntW");
+        T.Cols = {{T.Resp("reg", "north")}, {T.Resp("reg", "south")}};
+      }
+      T.Build(Stat);
+      const TGimWeight* Wgt = T.Weight;
+      ASSERT_NE(Wgt, nullptr);
+      // Cell (r, c) is weighted when r + c is even with a weighted first cell, odd otherwise.
+      auto Weighted = [&](int R, int Col) { return ((R + Col) % 2 == 0) == C.FirstWeighted; };
+      for (int R = 0; R < T.RowCount(); ++R)
+        for (int Col = 0; Col < T.ColCount(); ++Col)
+          T.At(R, Col).Weight = Weighted(R, Col) ? Wgt : nullptr;
+      if (AsTable)
+        T.CalculateTable();
+      else
+        T.CalculateEach();
+      for (int R = 0; R < T.RowCount(); ++R)
+        for (int Col = 0; Col < T.ColCount(); ++Col) {
+          SCOPED_TRACE(testing::Message() << "row " << R << ", column " << Col);
+          // Along the columns: cntW north, cntW south, cntA north, cntA south.
+          const bool Records = C.StatsAlongColumns && Col >= 2;
+          const double Region = Reg[Col % 2];
+          double Sum = 0;
+          for (size_t I = 0; I < D.W.size(); ++I)
+            if (D.Edu[I] == Edu[R] && D.Reg[I] == Region)
+              Sum += Weighted(R, Col) && !Records ? D.W[I] : 1.0;
+          ASSERT_TRUE(T.At(R, Col).IsComputable());
+          EXPECT_DOUBLE_EQ(T.At(R, Col).Value, Sum);
+        }
+    }
 }
 
 // The records and weight of a layer (the base of its layer percentages, and the layer's size a

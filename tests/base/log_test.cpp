@@ -58,6 +58,22 @@ TEST_F(LogTest, ALineHasTimeLevelSessionPathAndText) {
   EXPECT_EQ(Last(), "INFO: none");
 }
 
+TEST_F(LogTest, EveryControlCharacterBecomesABlankInTheTextThePathAndTheSession) {
+  // The C0 controls and DEL; the blank and '~' next to them stay.
+  const std::pair<char, char> Cases[] = {
+      {'\x00', ' '}, {'\x01', ' '}, {'\t', ' '},   {'\n', ' '}, {'\r', ' '},
+      {'\x1B', ' '}, {'\x1F', ' '}, {'\x7F', ' '}, {' ', ' '},  {'~', '~'},
+  };
+  for (const auto& [C, Shown] : Cases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(C)));
+    const std::string In = std::string("a") + C + "b";
+    const std::string Out = std::string("a") + Shown + "b";
+    TLogScope Scope(In, "/p" + In);
+    Log(TLogLevel::Info, In);
+    EXPECT_EQ(Last(), "INFO s=" + Out + " /p" + Out + ": " + Out);
+  }
+}
+
 TEST_F(LogTest, PathsShowNoSessionIdentifier) {
   const std::pair<std::string, std::string> Cases[] = {
       {"/s/" + kSid + "/", "/s/*/"},

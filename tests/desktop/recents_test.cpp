@@ -46,6 +46,46 @@ TEST_F(Recents, AddingCutsTheListAndMovesKnownFilesToTheFront) {
   EXPECT_EQ(H.Files()[0]->Path[0], '/');
 }
 
+TEST_F(Recents, ReopeningAListedFileMovesItToTheTopAndKeepsTheOthersInOrder) {
+  // The list of a, b, c (each added in turn, so c is on top) and the file used again.
+  const struct Case {
+    const char* Again;
+    std::vector<std::string> Order;
+  } Cases[] = {
+      {"/d/a.zos", {"/d/a.zos", "/d/c.zos", "/d/b.zos"}},
+      {"/d/b.zos", {"/d/b.zos", "/d/c.zos", "/d/a.zos"}},
+      {"/d/c.zos", {"/d/c.zos", "/d/b.zos", "/d/a.zos"}},
+  };
+  for (bool Opened : {false, true})
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(C.Again) + (Opened ? " opened" : " added"));
+      TOrvRecents_Handler H(2, {5, 5}, {'A', 'K'});
+      for (const char* F : {"/d/a.zos", "/d/b.zos", "/d/c.zos"}) {
+        H.FileOpened(0, F);
+        H.AddFile(1, std::string(F) + ".zor");  // a report of each survey
+        H.FileClosed(0, F);
+      }
+      if (Opened)
+        H.FileOpened(0, C.Again);
+      else
+        H.AddFile(0, C.Again);
+      std::vector<std::string> Order, Reports;
+      for (int I = 0; I < H.Files().Count(); ++I) {
+        Order.push_back(H.Files()[I]->Path);
+        for (int J = 0; J < H.Files()[I]->SubFiles->Count(); ++J)
+          Reports.push_back((*H.Files()[I]->SubFiles)[J]->Path);
+      }
+      EXPECT_EQ(Order, C.Order);
+      // Each survey keeps its own reports.
+      std::vector<std::string> Expected;
+      for (const std::string& F : C.Order) Expected.push_back(F + ".zor");
+      EXPECT_EQ(Reports, Expected);
+      if (Opened) {
+        EXPECT_EQ(H.CurrentFile(0), H.Files()[0]);
+      }
+    }
+}
+
 TEST_F(Recents, HigherLevelsNeedAnOpenFileAbove) {
   TOrvRecents_Handler H(2, {5, 3}, {'A', 'K'});
   int Changes = 0;

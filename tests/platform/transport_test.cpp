@@ -96,6 +96,43 @@ TEST_F(TransportTest, PipelinedRequestsAndHeadAreAnsweredInOrder) {
   EXPECT_EQ(R[2].Status, 404);
 }
 
+TEST_F(TransportTest, HeadOfAFileSentFromDiskIsItsHeadAlone) {
+  // Larger than the web files kept in memory: sent from disk in pieces.
+  std::string Big(614400, ' ');
+  for (std::size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>('a' + I % 26);
+  Write(Files + "big.png", Big);
+  const std::string Head = "HEAD /Files/Quin/big.png HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string Get = "GET /Files/Quin/big.png HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string Css =
+      "GET /Files/Quin/Quin.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  // On one connection: the file's head, the file, its head again and another file.
+  const std::string In = LoopbackExchange(Port, Head + Get + Head + Css);
+  auto R = ParseReplies(In, {true, false, true});
+  ASSERT_EQ(R.size(), 4u);
+  for (std::size_t I : {0u, 1u, 2u}) {
+    EXPECT_EQ(R[I].Status, 200) << I;
+    EXPECT_EQ(R[I].Headers["content-length"], "614400") << I;
+    EXPECT_EQ(R[I].Headers["content-type"], "image/png") << I;
+    EXPECT_EQ(R[I].Headers["x-content-type-options"], "nosniff") << I;
+  }
+  EXPECT_TRUE(R[1].Body == Big) << R[1].Body.size() << " bytes";
+  EXPECT_EQ(R[3].Body, "body{}");
+  // The file's bytes went once: four heads and two bodies.
+  EXPECT_LT(In.size(), Big.size() + 6 + 4 * 1024);
+}
+
+TEST_F(TransportTest, FilesSentFromDiskGiveTheirPiecesBudgetBack) {
+  // Forty downloads of 1 MiB one after the other: more than the 32 MiB of file pieces all
+  // connections together may hold at once.
+  const std::string Big(1 << 20, 'q');
+  Write(Files + "big.jpg", Big);
+  for (int I = 0; I < 40; ++I) {
+    test::THttpReply R = test::Exchange(Port, test::GetRequest("/Files/Quin/big.jpg"));
+    ASSERT_EQ(R.Status, 200) << I;
+    ASSERT_EQ(R.Body.size(), Big.size()) << I;
+  }
+}
+
 TEST_F(TransportTest, SlowAndIdleClientsHoldNoWorkerAndAreClosed) {
   // One worker; the head, body and idle deadlines are 300 ms here.
   std::vector<int> Slow;
@@ -145,6 +182,56 @@ TEST(ConnectionCap, StaysWellBelowTheDescriptorLimit) {
     std::size_t Cap;
   } Cases[] = {{20000, 20000, 15000}, {20000, 1048576, 20000}, {20000, 1024, 768}, {10, 0, 0}};
   for (const Case& C : Cases) EXPECT_EQ(ConnectionCap(C.Max, C.Limit), C.Cap) << C.Limit;
+}
+
+TEST(TransportFairShare, OnceHalfTheCapIsTakenAnAddressHoldingEightGetsNoNinth) {
+  // A transport that answers every request at once, taking 40 connections (half: 20).
+  THttpSettings S;
+  S.Host = "127.0.0.1";
+  S.Port = 0;
+  S.IoThreads = 1;
+  S.HeadTimeout = S.IdleTimeout = std::chrono::seconds(60);
+  S.MaxConnections = 40;
+  S.MaxConnectionsPerAddress = 12;
+  THttpTransport T(
+      S, [](TWebRequest, THttpTransport::TReply Reply) { Reply(TextResponse(200, "ok")); });
+  T.Start();
+  std::vector<int> Open;
+  // Connections held without a request (they are taken in the order they come).
+  auto Hold = [&](const char* From, int Count) {
+    for (int I = 0; I < Count; ++I) {
+      Open.push_back(LoopbackConnect(T.Port(), From));
+      ASSERT_GE(Open.back(), 0);
+    }
+  };
+  // The status of a new connection's first answer: 200 taken (it stays open), 503 refused.
+  auto Next = [&](const char* From) {
+    const int Fd = LoopbackConnect(T.Port(), From);
+    Open.push_back(Fd);
+    SendAll(Fd, "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::string In;
+    char Buf[1024];
+    while (In.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t N = recv(Fd, Buf, sizeof Buf, 0);
+      if (N <= 0) break;
+      In.append(Buf, static_cast<size_t>(N));
+    }
+    return In.size() >= 12 ? std::atoi(In.substr(9, 3).c_str()) : 0;
+  };
+  Hold("127.0.0.30", 3);
+  Hold("127.0.0.31", 8);
+  Hold("127.0.0.32", 8);
+  // 19 taken: below half an address holding eight gets a ninth.
+  EXPECT_EQ(Next("127.0.0.31"), 200);
+  // 20 taken, half exactly: eight are an address's share, and fewer are not.
+  EXPECT_EQ(Next("127.0.0.32"), 503);
+  EXPECT_EQ(Next("127.0.0.30"), 200);
+  Hold("127.0.0.33", 7);
+  EXPECT_EQ(Next("127.0.0.33"), 200);
+  EXPECT_EQ(Next("127.0.0.33"), 503);
+  EXPECT_EQ(T.ConnectionCount(), 29u);
+  for (int Fd : Open) close(Fd);
+  T.Stop();
 }
 
 // The same with the usual deadlines: the connections held open to reach the cap must not be

@@ -118,6 +118,25 @@ TEST_F(ServerFailuresTest, APageThatThrowsOnAWorkerIsAnswered500) {
   EXPECT_EQ(LinesWith({Sid}), 0);
 }
 
+TEST_F(ServerFailuresTest, TheAnswerToARequestThatThrewCarriesTheSecurityHeaders) {
+  THttpReply Opened = Exchange(Port, GetRequest("/"));
+  const std::string Base = Opened.Headers["location"];
+  ASSERT_EQ(Base.size(), 3u + 32u + 1u);
+  // On the I/O thread (a web file), on a worker without a session, and in a session's turn.
+  for (const std::string& Path :
+       std::vector<std::string>{"/Files/Quin/throw-runtime.css", "/Files/Quin/throw-int.css",
+                                "/throw-memory", Base + "img/throw-runtime"}) {
+    SCOPED_TRACE(Path);
+    THttpReply R = Exchange(Port, GetRequest(Path));
+    EXPECT_EQ(R.Status, 500);
+    EXPECT_EQ(R.Headers["referrer-policy"], "no-referrer");
+    EXPECT_EQ(R.Headers["x-content-type-options"], "nosniff");
+    EXPECT_EQ(R.Headers["x-frame-options"], "DENY");
+    EXPECT_EQ(R.Headers["content-security-policy"], "frame-ancestors 'none'");
+    EXPECT_EQ(R.Headers["cache-control"], "no-store");
+  }
+}
+
 TEST_F(ServerFailuresTest, TheSessionsLanguageCallbackThrowing) {
   // Thrown before any page handler runs (the session's language is bound first).
   std::atomic<bool> Fail{false};

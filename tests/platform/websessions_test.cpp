@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "tests/platform/server_fixture.h"
 
@@ -178,6 +179,55 @@ TEST_F(WebSessionsTest, GuestSessionsAreKeptWithinTheirMemoryBudget) {
   Guest("f", 400);
   EXPECT_EQ(Closed.size(), 2u);
   EXPECT_TRUE(Alive(B) && Alive(E));
+}
+
+TEST_F(WebSessionsTest, AtTheCapANewcomerEndsAnIdleSessionNobodyLoggedOnToBeforeAnyGuests) {
+  Server->OnNewSession = [this](TWebSession& S) {
+    if (!S.StartParams().empty()) S.MarkLoggedOn(true);
+    Track(S);
+    S.SetData(std::make_unique<test::TTestData>());
+    S.CreateForm<TTestForm>()->Show();
+  };
+  auto LogOn = [this](const std::string& Sid, bool Guest) {
+    ClickRunning(Sid, [Guest](TWebSession& S) { S.MarkLoggedOn(Guest); });
+  };
+  // A newcomer from its own address, arriving while Sid's page serves a request (its
+  // session is in use).
+  auto ArriveWhileBusy = [this](const std::string& Sid, const std::string& Address) {
+    TWebResponse R;
+    ClickRunning(Sid, [&](TWebSession&) {
+      std::thread Newcomer([&] { R = Server->Handle({"GET", "/", {}, Address}); });
+      Newcomer.join();
+    });
+    return R;
+  };
+  // The guest came first; a visitor who has not logged on came after it.
+  TWebResponse G = Server->Handle({"GET", "/", {{{"guest", "1"}}}, "g"});
+  const std::string Guest = G.Header("Location").substr(3, 32);
+  ASSERT_TRUE(Session(Guest).IsGuest());
+  const std::string Visitor = OpenFrom("v");
+  for (const char* Address : {"p1", "p2", "p3", "p4"}) LogOn(OpenFrom(Address), false);
+  ASSERT_EQ(Server->SessionCount(), 6u);
+  // The cap (6): the visitor's session goes, though the guest's is older.
+  const std::string VisitorId = Session(Visitor).Id();
+  const std::string Newcomer = OpenFrom("n");
+  ASSERT_EQ(Closed, std::vector<std::string>{VisitorId});
+  EXPECT_TRUE(Session(Guest).IsGuest());
+  // Two guests and password logons only: while the older guest's session serves a request,
+  // the other guest's goes.
+  LogOn(Newcomer, true);
+  ASSERT_TRUE(Session(Newcomer).IsGuest());
+  const std::string IdleGuestId = Session(Newcomer).Id();
+  TWebResponse Second = ArriveWhileBusy(Guest, "m");
+  ASSERT_EQ(Second.Status, 302);
+  ASSERT_EQ(Closed, (std::vector<std::string>{VisitorId, IdleGuestId}));
+  // With the guest's session the only one not logged on with a password, and in use, a
+  // newcomer is refused and the guest stays.
+  LogOn(Second.Header("Location").substr(3, 32), false);
+  EXPECT_EQ(ArriveWhileBusy(Guest, "k").Status, 503);
+  ASSERT_EQ(Closed.size(), 2u);
+  EXPECT_TRUE(Session(Guest).IsGuest());
+  EXPECT_EQ(Server->SessionCount(), 6u);
 }
 
 TEST_F(WebSessionsTest, SweepsTellHowManySessionsEndedOnceTheirObjectsAreFreed) {

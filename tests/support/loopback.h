@@ -112,8 +112,9 @@ inline std::vector<THttpReply> ParseReplies(const std::string& In,
     bool Head = R.size() < HeadRequests.size() && HeadRequests[R.size()];
     Pos = End + 4;
     if (!Head) {
+      // (a body cut short ends the stream)
       Reply.Body = In.substr(Pos, Length);
-      Pos += Length;
+      Pos += Reply.Body.size();
     }
     R.push_back(std::move(Reply));
   }

@@ -65,6 +65,26 @@ TEST(LogonThrottle, WaitsGrowPerLoginAndAddressAndTheOwnerElsewhereIsOnlySlowed)
   EXPECT_EQ(Try(T, "u7", "d", false, Later).Delay.count(), 250);
 }
 
+TEST(LogonThrottle, ASuccessClearsTheLoginsFailuresFromThatAddress) {
+  // Failures of jan at a, each after the wait of the one before; then the right password.
+  for (int Failures : {1, 2, 3}) {
+    SCOPED_TRACE(Failures);
+    TLogonThrottle T;
+    auto Now = TLogonThrottle::TClock::now();
+    // Another login's failure from the same address stays counted.
+    EXPECT_EQ(Try(T, "ewa", "a", false, Now).Delay.count(), 250);
+    for (int I = 0; I < Failures; ++I) Now += Try(T, "jan", "a", false, Now).Delay;
+    ASSERT_TRUE(Try(T, "jan", "a", true, Now).Succeeded);
+    // The next typo waits as the first one did, and the attempt after that wait is checked.
+    const TLogonThrottle::TOutcome Typo = Try(T, "jan", "a", false, Now);
+    EXPECT_TRUE(Typo.Checked);
+    EXPECT_EQ(Typo.Delay.count(), 250);
+    EXPECT_FALSE(Try(T, "jan", "a", true, Now + TMs(249)).Checked);
+    EXPECT_TRUE(Try(T, "jan", "a", true, Now + TMs(250)).Succeeded);
+    EXPECT_EQ(Try(T, "ewa", "a", false, Now + TMs(250)).Delay.count(), 500);
+  }
+}
+
 TEST(LogonThrottle, GuessesSentTogetherAreCheckedOneAtATime) {
   TLogonThrottle T;
   constexpr int Guesses = 20;
