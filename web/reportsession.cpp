@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     std::cerr << "quin-report-session: " << E.what() << "\n";
     return 1;
   }
+  // The sessions log on to the demonstration account (the guest's, without a password) and
+  // stand for users at work: the guests' memory budget, which would end the oldest of them,
+  // does not count them; their number is bounded above.
+  Server->SessionMemory = nullptr;
   std::map<std::string, TWebSession*> Made;
   auto Inner = Server->OnNewSession;
   Server->OnNewSession = [&](TWebSession& S) {
