@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -614,7 +615,10 @@ void TPelSurvey::ReadDataFiles(TPelChainWalk& Walk, const TMerRecsetHeader& RH, 
   // Each data-file header takes at least its GUID header: more files than that is damage (and
   // is never allocated).
   if (RH.Files > Walk.Size / kOrvStreamGUIDHeaderSize) throw EPelDamagedData("data-file count");
-  if (RH.Records > kPelMaxRecords) throw EPelDamagedData("record count");
+  // Every record has its value in a column block: a count that needs a larger block than the
+  // whole file is damage, refused before anything is sized for the records (each data file's
+  // blocks are held to the room they have when its directory is read).
+  if (PelMinColumnBlockSize(RH.Records) > Walk.Size) throw EPelDamagedData("record count");
   R.SetRecCount(RH.Records);
   R.SetFileCount(RH.Files);
   TGimFileHeader FH;
@@ -631,6 +635,8 @@ void TPelSurvey::ReadDataFiles(TPelChainWalk& Walk, const TMerRecsetHeader& RH, 
     const int First = F == 0 ? 0 : R.FileRanges[F - 1].Last + 1;
     R.FileRanges[F] = {First, First + FH.Records - 1};
     R.FileRecCounts[F] = FH.Records;
+    // A data file without columns has no room for records.
+    if (FH.Records > 0 && FH.Columns == 0) throw EPelDamagedData("records without columns");
     ReadColumnDirectory(Walk.S, FH, Dir);
     SortColumnDirectory(Dir);
     R.Cols->MergeFilePositions(F, RH.Files, Dir, FH.Position);
@@ -642,6 +648,8 @@ void TPelSurvey::ReadDataFiles(TPelChainWalk& Walk, const TMerRecsetHeader& RH, 
     Offset = RH.Position + FH.Next;
   }
   if (Sum != RH.Records) throw EPelDamagedData("data files holding fewer records than their set");
+  // Record numbers are ints: the data files' ranges cover 0 .. Records - 1, below INT32_MAX.
+  assert(R.FileRanges.empty() || R.FileRanges.back().Last == RH.Records - 1);
 }
 
 void TPelSurvey::BuildDataBasedOnList() {

@@ -8,7 +8,9 @@
 // but they are bounded by the definition's record sets and each header's file count and may
 // not visit a header twice; the definition block's stated size is only an estimate, its
 // inflation capped by the deflate ratio and an absolute limit; the per-file record counts must
-// add up to the record set's count. Arrays of one entry per record are sized only once the
+// add up to the record set's count, and each count must fit the room of a column block: the
+// whole file for a record set, the room of each column for a data file (a data file with
+// records and no columns has none). Arrays of one entry per record are sized only once the
 // blocks that fill them have been read and checked. A damaged file raises a bilingual error;
 // nothing is read or written outside the file or the arrays.
 #pragma once
@@ -39,8 +41,6 @@ extern const char* const kPelSurveyProductText;
 const TGUID& PelDefinitionSignature();
 // The survey file's own header shares the record-set header's signature; versions 0..8.
 constexpr int kPelSurveyMaxVersion = 8;
-// The most records a record set may hold: one column of them as doubles takes 512 MiB.
-constexpr int32_t kPelMaxRecords = 1 << 26;
 // What an opened survey holds per definition object (TMerSurvey::DefinitionObjects), with
 // everything the objects own, rounded up: the demonstration survey makes 4,408 of them, and an
 // opening of it holds 2.5 MB in all (heaptrack, 41 openings in a server: 101 MB).

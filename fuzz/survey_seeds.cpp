@@ -117,5 +117,13 @@ int main(int argc, char** argv) {
         << SurveyFileBytes(kDefinition, {Resp, Pan}, O);
   }
   std::ofstream(Seeds / "media", std::ios::binary) << MediaSurvey();
+  // Record counts at the bound of the file's bytes: runs of 32,768 records in two code bytes,
+  // so that mutated counts meet the room of the blocks (and the readers' record limit).
+  TSwSurveyWave Dense;
+  Dense.Records = 2 * 32768;
+  Dense.Columns = {{"id", std::vector<double>(2 * 32768, 1), {cdlfUInt1, cdcfRLE_1_16}},
+                   {"q", std::vector<double>(2 * 32768, 2), {cdlfBit2, cdcfRLE_1_16}}};
+  std::ofstream(Seeds / "dense", std::ios::binary) << SurveyFileBytes(
+      kDefinition, {TSwSurveyRecset{"resp", {Dense}}, {"pan", {Wave(8, cdcfRLE_1_16, 0)}}});
   return 0;
 }

@@ -147,6 +147,14 @@ int64_t PelCompressionRecordsPerCodeByte(int Compression) {
   }
 }
 
+int64_t PelMinColumnBlockSize(int64_t Records) {
+  if (Records <= 0) return kPelMinColumnBlockSize;
+  const int64_t Plain = PelLayoutStoredSize(cdlfBit2, Records);
+  const int64_t PerByte = PelCompressionRecordsPerCodeByte(cdcfRLE_1_16);
+  const int64_t Coded = 2 + (Records + PerByte - 1) / PerByte;
+  return kPelMinColumnBlockSize + std::min(Plain, Coded);
+}
+
 std::span<const uint8_t> TPelColBlock::Values() const {
   const int64_t N = ValueBytes();
   const std::span<const uint8_t> B = Bytes();

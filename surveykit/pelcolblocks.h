@@ -91,6 +91,14 @@ int PelCompressionMaxDictionary(int Compression);
 // cdcfZLib; 0 for cdcfNoCompression and unknown ones). A dictionary block of N records needs
 // at least N divided by this many code bytes.
 int64_t PelCompressionRecordsPerCodeByte(int Compression);
+// The fewest bytes of any column block: version, kind, layout and a one-byte count.
+constexpr int64_t kPelMinColumnBlockSize = 4;
+// The fewest bytes a column block of Records records takes: a plain block of 2-bit values, or
+// a dictionary block (compression and code size too) whose codes hold the longest runs
+// (cdcfRLE_1_16, 32,768 records in two bytes; no compression holds more a byte). Every record
+// of a data file has its value in each of the file's column blocks, so a file of N bytes holds
+// no record set or data file whose records need a block larger than N.
+int64_t PelMinColumnBlockSize(int64_t Records);
 
 // Counted copies of one value.
 struct TPelColRun {

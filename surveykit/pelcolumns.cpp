@@ -22,18 +22,6 @@ const TGUID& GimFileHeaderSignature() {
 
 namespace {
 
-// A column block is at least its version, kind, layout and a one-byte count.
-constexpr int64_t kMinColumnBlockSize = 4;
-
-// The fewest bytes a column block of Records records takes: a plain block of 2-bit values, or
-// a dictionary block (compression and code size too) whose codes hold the longest runs.
-int64_t MinColumnBlockSize(int64_t Records) {
-  if (Records == 0) return kMinColumnBlockSize;
-  const int64_t Plain = PelLayoutStoredSize(cdlfBit2, Records);
-  const int64_t Coded = 2 + (Records + PelCompressionRecordsPerCodeByte(cdcfRLE_1_16) - 1) /
-                                PelCompressionRecordsPerCodeByte(cdcfRLE_1_16);
-  return kMinColumnBlockSize + std::min(Plain, Coded);
-}
 // A lengths varint takes at most 7 bytes; a names entry a prefix byte and 255 characters.
 constexpr int64_t kMaxLengthBytes = 7;
 constexpr int64_t kMaxNameBytes = 257;
@@ -142,7 +130,7 @@ void ReadColumnDirectory(TStream& Stream, const TGimFileHeader& FileHeader,
   Positions.clear();
   const int64_t FileSize = Stream.Size();
   const int64_t Columns = FileHeader.Columns;
-  if (Columns < 0 || Columns > FileSize / kMinColumnBlockSize)
+  if (Columns < 0 || Columns > FileSize / kPelMinColumnBlockSize)
     throw EPelDamagedData("column count beyond what the file can hold");
   if (FileHeader.Position < 0 || FileHeader.Position >= FileSize)
     throw EPelDamagedData("data-file header outside the file");
@@ -171,7 +159,7 @@ void ReadColumnDirectory(TStream& Stream, const TGimFileHeader& FileHeader,
   // Each block reaches at most to the next block that starts after it (the last to the end of
   // the file; columns may share a block): a data file whose records cannot fit in that room
   // claims more records than it holds.
-  const int64_t Need = MinColumnBlockSize(FileHeader.Records);
+  const int64_t Need = PelMinColumnBlockSize(FileHeader.Records);
   int64_t End = FileSize - FileHeader.Position;
   for (size_t I = Result.size(); I-- > 0;) {
     if (I + 1 < Result.size() && Result[I + 1].Position > Result[I].Position)

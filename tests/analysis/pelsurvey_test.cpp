@@ -537,6 +537,74 @@ TEST(PelSurvey, ChainsMayPointBackwards) {
   }
 }
 
+// A record count is bounded by what the file can hold: every record has its value in each
+// column block of its data file, so a record set whose records need a larger block than the
+// whole file, or a data file with records and no columns, is damage.
+TEST(PelSurvey, RecordCountsTheFileCannotHoldAreRefused) {
+  TEnglishSession English;
+  const std::string Full = SurveyFileBytes(Definition(), {{"resp", {Wave({{"id", {1, 2}}})}}});
+  const auto Size = static_cast<int32_t>(Full.size());
+  ASSERT_LT(Size, 4096);
+  struct TCase {
+    const char* What;
+    int32_t Records;
+  };
+  const TCase Cases[] = {
+      {"a year of a large panel in a small file", 67108865},
+      // A block of two bytes of codes per 32,768 records and six of header.
+      {"one more than the file's bytes hold", 16384 * (Size - 6) + 1},
+      {"the largest count", INT32_MAX},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_GT(PelMinColumnBlockSize(C.Records), Size);
+    std::string B = Full;
+    const TChainSpots C0 = FindChain(B, 0);
+    PutInt32At(B, C0.Records, C.Records);
+    PutInt32At(B, C0.FileRecords, C.Records);
+    try {
+      TOpened<> S(B);
+      ADD_FAILURE() << "opened with " << S.R(0).RecCount() << " records";
+    } catch (const EPelDamagedData& E) {
+      EXPECT_EQ(E.MessageText(), "The survey file is damaged (record count).");
+    }
+  }
+  TMemoryStream NoColumns;
+  WriteSurveyFile(NoColumns, Definition(), std::vector<TSwRecset>{{"resp", {{"resp.1", 2, {}}}}},
+                  TSwSurveyOptions{});
+  try {
+    TOpened<> S(NoColumns.DataString());
+    ADD_FAILURE() << "opened with " << S.R(0).RecCount() << " records";
+  } catch (const EPelDamagedData& E) {
+    EXPECT_EQ(E.MessageText(), "The survey file is damaged (records without columns).");
+  }
+}
+
+// A record set of more than 2^26 records opens when its file holds them: 67,108,865 records of
+// one value take 2,049 codes of two bytes.
+TEST(PelSurvey, RecordSetsBeyondTwoToThe26OpenWhenTheFileHoldsThem) {
+  TEnglishSession English;
+  constexpr int32_t Records = (int32_t{1} << 26) + 1;
+  std::string Codes;
+  for (int I = 0; I < (1 << 26) / 32768; ++I) Codes += "\x7F\xFF";  // 32,768 copies each
+  Codes += std::string(2, '\0');                                    // and one
+  const std::string Block = EncodeRawColumnBlock(kPelColBlockDictionary, cdlfUInt1, 1, cdcfRLE_1_16,
+                                                 std::string(1, '\7'), Codes);
+  TMemoryStream S;
+  WriteSurveyFile(S, Definition(),
+                  std::vector<TSwRecset>{{"resp", {{"resp.1", Records, {{"id", Block}}}}}},
+                  TSwSurveyOptions{});
+  ASSERT_LT(S.Size(), 8192);
+  TOpened<> O(S.DataString());
+  TPelRecset& R = O.R(0);
+  EXPECT_EQ(R.RecCount(), Records);
+  EXPECT_EQ(R.FileRanges.at(0).Last, Records - 1);
+  std::vector<uint8_t> B;
+  R.ReadColumnBytesByName("id", B);
+  ASSERT_EQ(B.size(), static_cast<size_t>(Records));
+  EXPECT_EQ(std::count(B.begin(), B.end(), 7), Records);
+}
+
 TEST(PelSurvey, DictionaryIndexPastTheEndRaisesOnRead) {
   TEnglishSession English;
   // A dictionary of two values with IDX_8 codes that reach index 5.

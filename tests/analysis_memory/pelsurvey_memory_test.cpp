@@ -30,7 +30,7 @@ TEST(PelSurvey, RecordsBeyondTheBlocksAreRefusedWithLittleMemory) {
   ASSERT_LT(Full.size(), 4096u);
   // 2^26 records need more room than the blocks have; 4,000,000 fit the room of the last block
   // of the data file, but that block holds two values, which the join would read.
-  for (int32_t Records : {kPelMaxRecords, 4000000}) {
+  for (int32_t Records : {int32_t{1} << 26, 4000000}) {
     SCOPED_TRACE(Records);
     std::string B = Full;
     PutInt32At(B, C0.Records, Records);

@@ -119,6 +119,35 @@ TEST(PelColBlock, Rle116BigEndianRunAndRle12Fill) {
   EXPECT_EQ(DecodeDoubles(C, 5), (std::vector<double>{0, 0, 7, 9, 0}));
 }
 
+// The fewest bytes a block of N records takes bounds the records of a file: no compression
+// holds more records a code byte than the RLE_1_16 runs the bound counts with, and real blocks
+// are never smaller than it.
+TEST(PelColBlock, SmallestBlockForARecordCount) {
+  int64_t Densest = 0;
+  for (int C = 0; C < kPelColDataCompressionCount; ++C)
+    Densest = std::max(Densest, PelCompressionRecordsPerCodeByte(C));
+  EXPECT_EQ(Densest, PelCompressionRecordsPerCodeByte(cdcfRLE_1_16));
+  const std::pair<int64_t, int64_t> Sizes[] = {{0, 4},
+                                               {1, 5},
+                                               {8, 6},
+                                               {32, 7},
+                                               {16384, 7},
+                                               {16385, 8},
+                                               {1 << 26, 4102},
+                                               {(1 << 26) + 1, 4103},
+                                               {INT32_MAX, 131078}};
+  for (const auto& [Records, Size] : Sizes)
+    EXPECT_EQ(PelMinColumnBlockSize(Records), Size) << Records;
+  // Four code bytes of two longest runs: 65,536 records of dict[0]; and a plain 2-bit block.
+  const std::string Runs = Bytes({0x01, 0x02, 0x02, 0x01, 0x04, 0x04, 9, 0x7F, 0xFF, 0x7F, 0xFF});
+  const auto V = DecodeBytes(Runs, 65536);
+  EXPECT_EQ(std::count(V.begin(), V.end(), 9), 65536);
+  EXPECT_LE(PelMinColumnBlockSize(65536), static_cast<int64_t>(Runs.size()));
+  const std::string Plain = Bytes({0x01, 0x01, 0x00, 0x08, 0x1B, 0x1B});
+  EXPECT_EQ(DecodeBytes(Plain, 8), (std::vector<uint8_t>{255, 2, 1, 0, 255, 2, 1, 0}));
+  EXPECT_EQ(PelMinColumnBlockSize(8), static_cast<int64_t>(Plain.size()));
+}
+
 // Each layout's missing marker and its value conversions, to bytes and to doubles.
 TEST(PelColBlock, LayoutsMarkersAndConversions) {
   const double M = kPelMissingDouble;
