@@ -91,12 +91,7 @@ void LayerChange(benchmark::State& State, TLayerBench& B) {
     T.ParSelections->SetSelected(B.Layer, Item);
     T.Calculate();
     // What the table pane does before it renders.
-    T.ClearHeaderTexts();
-    T.BuildRowHeaders(false);
-    T.BuildColHeaders(false);
-    T.FillCoordinates();
-    T.FormatCellTexts();
-    T.ApplySort();
+    T.ShowTexts();
     const std::string Html = T.RenderHtmlText();
     Bytes = Html.size();
     benchmark::DoNotOptimize(Html.data());

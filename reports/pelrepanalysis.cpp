@@ -83,6 +83,7 @@ std::string TPelRepElemAnalysis::CalculationRefusal() const {
 }
 
 void TPelRepElemAnalysis::CheckCalculable() const {
+  ++CalculableChecks;
   std::string Template;
   TDynStringArr Args;
   if (RefusalTemplate(Template, Args)) throw EPelAnalysisNotCalculable(Template, Args);

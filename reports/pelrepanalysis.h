@@ -46,6 +46,8 @@ class TPelRepElemAnalysis : public TPelRepElem {
   std::string CalculationRefusal() const;
   // Raises EPelAnalysisNotCalculable with CalculationRefusal when it is not empty.
   void CheckCalculable() const;
+  // The CheckCalculable calls so far (each builds the refusal's template afresh).
+  mutable int64_t CalculableChecks = 0;
 
   // A new analysis from a template: the parameters become a prepared copy of the template's
   // (texts cleared), with the template's data basis and weighting where it sets them, and the

@@ -95,6 +95,9 @@ class TPelRepElemTable : public TPelRepElem {
   std::unique_ptr<TPelParList> LayerParams;
   std::unique_ptr<TPelParSelections> ParSelections;  // the selected item of each parameter
   bool Calculated = false;
+  // The passes that made the header texts, the cell texts and the sort: each calculation's
+  // and each RefreshTexts.
+  int64_t TextPasses = 0;
   int DataColCount = 0;
   int FirstDataCol = 1;
   int DataRowCount = 0;
@@ -192,8 +195,9 @@ class TPelRepElemTable : public TPelRepElem {
   // values at once.
   void BuildTableCells(bool ResetValues);
   // Computes the table with one result manager: cells, sort, hiding, marks and texts, and the
-  // layer's case counts. The analysis must be calculable.
-  void Calculate();
+  // layer's case counts. The analysis must be calculable: EPelAnalysisNotCalculable before
+  // anything changes, unless the caller has just checked it (CalculableChecked).
+  void Calculate(bool CalculableChecked = false);
 
   // ---- Hiding, marks, texts and presentation (peltablemarks.cpp)
   void HideEmptyLines();
@@ -216,6 +220,11 @@ class TPelRepElemTable : public TPelRepElem {
   // in the current language (without new elements), coordinates, cell texts and the sort.
   // Nothing before the first calculation.
   void RefreshTexts();
+  // The texts for showing the table: RefreshTexts, unless they are those of the last
+  // calculation, made in the languages current now and not shown yet; then only the
+  // coordinates, which the calculation leaves out. So a layer change builds its headers, texts
+  // and sort once.
+  void ShowTexts();
   void RenderHtml(std::vector<std::string>& Lines) const;
   // The HTML as one text, one line per tag line.
   std::string RenderHtmlText() const;
@@ -306,6 +315,10 @@ class TPelRepElemTable : public TPelRepElem {
   std::vector<std::unique_ptr<TPelResElemRef>> FSpareRefs;
   // The table computation's plan of the last calculation, for the next one of the same layout.
   std::shared_ptr<TPelTablePlan> FKeptPlan;
+  // The languages (program's, survey's) the last calculation made its texts in, until they are
+  // shown or the grid is built again; empty otherwise.
+  std::string FFreshTexts;
+  std::string TextLanguages() const;
   // Header lines per level: rows per position of each column parameter, columns per position
   // of each row parameter (from the last grid counts), and the level of each header line.
   std::vector<int> FColLevelRows;

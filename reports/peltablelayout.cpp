@@ -369,6 +369,7 @@ void TPelRepElemTable::BuildColHeaders(bool WithObjects) {
 // ---- Cells
 
 void TPelRepElemTable::BuildTableCells(bool ResetValues) {
+  FFreshTexts.clear();
   TPelRepElemAnalysis* A = Analysis();
   if (A) A->Parameters->SyncAll();
   FreeCells();
@@ -420,10 +421,10 @@ void TPelRepElemTable::BuildTableCells(bool ResetValues) {
   FSpareRefs.clear();
 }
 
-void TPelRepElemTable::Calculate() {
+void TPelRepElemTable::Calculate(bool CalculableChecked) {
   TPelRepElemAnalysis* A = Analysis();
   if (!A) return;
-  A->CheckCalculable();
+  if (!CalculableChecked) A->CheckCalculable();
   TPelResManager Manager(Survey, A->Parameters->BasedOn);
   Manager.KeptPlan = &FKeptPlan;
   BuildTableCells(true);
@@ -436,6 +437,8 @@ void TPelRepElemTable::Calculate() {
   HideEmptyLines();
   MarkSignificance();
   FormatCellTexts();
+  ++TextPasses;
+  FFreshTexts = TextLanguages();
   const int R = Manager.R;
   if (R >= 0 && static_cast<size_t>(R) < Manager.LayerSum.size() &&
       static_cast<size_t>(R) < Manager.LayerCount.size()) {

@@ -2,6 +2,7 @@
 // tab-separated text form (workbook export, the analysis's text, the command-line tool).
 #include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
+#include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"
 #include "base/orvstrings.h"
@@ -31,14 +32,32 @@ std::string Trimmed(const std::string& S) { return TrimChar(S, ' '); }
 
 std::string PelColumnLetters(int N) { return ColumnLetters(N); }
 
+std::string TPelRepElemTable::TextLanguages() const {
+  const TOrvLangManager* S = SurveyLangManager(Survey);
+  return CurrentLangManager().Current() + "/" + (S ? S->Current() : std::string());
+}
+
 void TPelRepElemTable::RefreshTexts() {
+  FFreshTexts.clear();
   if (!Calculated) return;
+  ++TextPasses;
   ClearHeaderTexts();
   BuildRowHeaders(false);
   BuildColHeaders(false);
   FillCoordinates();
   FormatCellTexts();
   ApplySort();
+}
+
+void TPelRepElemTable::ShowTexts() {
+  // The calculation built the headers, formatted the cells and sorted as RefreshTexts does,
+  // with the same texts while the languages stay.
+  if (Calculated && !FFreshTexts.empty() && FFreshTexts == TextLanguages()) {
+    FFreshTexts.clear();
+    FillCoordinates();
+    return;
+  }
+  RefreshTexts();
 }
 
 void TPelRepElemTable::FillCoordinates() {

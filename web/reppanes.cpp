@@ -144,7 +144,7 @@ void TPelWebRepPaneTableFrame::Refresh() {
   TPelWebRepPaneLayersFrame::Refresh();
   auto* T = As<TPelRepElemTable>(Elem);
   if (!T) return;
-  T->RefreshTexts();
+  T->ShowTexts();
   TableText->Text = T->RenderHtmlText();
 }
 

@@ -86,7 +86,7 @@ class TPelWebRepPaneTableFrame : public TPelWebRepPaneLayersFrame {
   using TPelWebRepPaneLayersFrame::TPelWebRepPaneLayersFrame;
   TWebRegion* TableRegion = nullptr;
   TWebText* TableText = nullptr;
-  // The headers in the current language, coordinates, cell texts, sort, then the HTML.
+  // The table's texts as they are shown (TPelRepElemTable::ShowTexts), then the HTML.
   void Refresh() override;
   void PrintHtml(std::vector<std::string>& Lines) override;
 

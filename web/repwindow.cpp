@@ -429,11 +429,12 @@ void TPelWebRepWindowForm::ShowElement(TPelRepElem* Elem) {
   if (A && A->NeedsRecalc) {
     for (int I = 0; I < ElemPanes->Count(); ++I) ElemPanes->GetItem(I)->FreePane();
     ApplySavedPars();
+    // Checked once for all its tables.
     A->CheckCalculable();
     for (int I = 0; I < A->ChildCount(); ++I)
       if (auto* T = As<TPelRepElemTable>(A->Child(I))) {
         try {
-          T->Calculate();
+          T->Calculate(/*CalculableChecked=*/true);
         } catch (...) {
           // Its cells are rebuilt but not filled; the analysis stays marked for recalculation.
           T->Calculated = false;
@@ -457,7 +458,7 @@ void TPelWebRepWindowForm::RefreshCurrent() {
 void TPelWebRepWindowForm::RecalcCurrent() {
   if (!Table) return;
   try {
-    if (TPelRepElemAnalysis* A = Table->Analysis()) A->CheckCalculable();
+    // The calculation checks that the analysis is calculable before it changes anything.
     Table->Calculate();
   } catch (...) {
     DropFailedTable();

@@ -350,6 +350,47 @@ TEST_F(RepWindowTest, CrossTabShowsPlainCountsAndRecalculatesOnALayerChange) {
   EXPECT_EQ(Window()->Table->ParSelections->GetSelected(Window()->LayerCombos[0]->Par), 1);
 }
 
+// A layer change checks the analysis once and makes the table's headers, texts and sort once:
+// the pane shows the calculation's texts, which are those the texts made afresh give. Texts
+// made in another language than the current one are made again.
+TEST_F(RepWindowTest, ALayerChangeMakesTheTableTextsOnce) {
+  WriteReport("cross.zor", CrossReport());
+  Start();
+  ASSERT_TRUE(OpenReport("cross.zor"));
+  TPelRepElemTable* T = Window()->Table;
+  ASSERT_TRUE(T);
+  TPelRepElemAnalysis* A = T->Analysis();
+  // Opened, the report calculated its one table for showing it.
+  EXPECT_EQ(A->CalculableChecks, 1);
+  EXPECT_EQ(T->TextPasses, 1);
+  auto Shown = [&] {
+    TPelWebRepElem* E = Window()->ElemPanes->Find(T);
+    auto* Pane = E ? As<TPelWebRepPaneTableFrame>(E->Pane) : nullptr;
+    return Pane ? Pane->TableText->Text : std::string("no pane");
+  };
+  auto Afresh = [&] {
+    return InSession([&] {
+      T->RefreshTexts();
+      return T->RenderHtmlText();
+    });
+  };
+  for (int Item : {1, 0}) {
+    SCOPED_TRACE(Item);
+    const int64_t Passes = T->TextPasses, Checks = A->CalculableChecks;
+    ChooseLayer(Item);
+    EXPECT_EQ(T->TextPasses - Passes, 1);
+    EXPECT_EQ(A->CalculableChecks - Checks, 1);
+    EXPECT_EQ(Shown(), Afresh());
+  }
+  const std::string English = Shown();
+  InSession([&] { T->Calculate(); });
+  const int64_t Passes = T->TextPasses;
+  Post(*Window()->LangLink, "click");
+  EXPECT_EQ(T->TextPasses - Passes, 1);
+  EXPECT_NE(Shown(), English);
+  EXPECT_EQ(Shown(), Afresh());
+}
+
 TEST_F(RepWindowTest, MenusAndTextsInBothLanguages) {
   WriteReport("cross.zor", CrossReport("", "Readers & <i>"));
   WriteReport("other.zor", CrossReport());
