@@ -49,7 +49,8 @@ bool IsBlank(std::string_view S) {
                      [](char C) { return static_cast<unsigned char>(C) <= ' '; });
 }
 
-std::string Population(double Value) { return Format("%1.0n", {Value}, SessionSettings()); }
+// A count or population as the session's language writes numbers (thousands separated).
+std::string CountText(double Value) { return Format("%1.0n", {Value}, SessionSettings()); }
 
 // The number of cases of a record set, after Indent non-breaking spaces, with the mean per
 // wave when there are several waves.
@@ -57,10 +58,13 @@ std::string CaseLine(const TMerRecset& R, int Indent, int Waves) {
   std::string T;
   for (int I = 0; I < Indent; ++I) T += "&nbsp;";
   const int Records = R.RecCount();
-  T += Label("<PLK>Liczba przypadków<ENU>Number of cases") + ": <b>" + IntToStr(Records) + "</b>";
-  if (Waves > 1)
-    T += ", " + Label("<PLK>średnio na falę<ENU>mean per wave") + ": <b>" +
-         IntToStr(Records / Waves) + "</b>";
+  T += Label("<PLK>Liczba przypadków<ENU>Number of cases") + ": <b>" + CountText(Records) + "</b>";
+  if (Waves > 1) {
+    // Whole cases per wave.
+    const int PerWave = Records / Waves;
+    T += ", " + Label("<PLK>średnio na falę<ENU>mean per wave") + ": <b>" + CountText(PerWave) +
+         "</b>";
+  }
   return T;
 }
 
@@ -84,7 +88,7 @@ std::string WeightsText(const TGimWeightList& Weights) {
   std::string T = Label("<PLK>Dane nie ważone<ENU>Non-weighted data") + ": <b>";
   if (Off) {
     T += Label("<PLK>dostępne<ENU>available") + "</b>";
-    if (Off->Population > 0) T += ", " + PopLabel + ": " + Population(Off->Population);
+    if (Off->Population > 0) T += ", " + PopLabel + ": " + CountText(Off->Population);
     T += "<br>";
   } else {
     T += Label("<PLK>nie dostępne<ENU>not available") + "</b><br>";
@@ -96,7 +100,7 @@ std::string WeightsText(const TGimWeightList& Weights) {
     if (!W.IsWeighted()) continue;
     if (Real > 1) T += "&nbsp;&nbsp;";
     T += "<b>" + HtmlEscape(W.GetName()) + "</b>";
-    if (W.Population > 0) T += ", " + PopLabel + ": " + Population(W.Population);
+    if (W.Population > 0) T += ", " + PopLabel + ": " + CountText(W.Population);
     T += "<br>";
   }
   return T;
@@ -175,18 +179,19 @@ void TPelSurvey::GetDataSummaryText(int Plain, std::string& Text) const {
   T += BoldLine("<PLK>Nazwa pliku<ENU>File name", HtmlEscape(FileName.substr(Dir.size())));
   if (Plain != 1) T += BoldLine("<PLK>Folder<ENU>Folder", HtmlEscape(GetDefinitionDir()));
   try {
-    const int64_t Size = FileSizeByName(FileName);
-    T += BoldLine("<PLK>Wielkość pliku<ENU>File size", IntToStr(Size / 1024) + " kB");
+    // Whole kilobytes.
+    const int64_t KB = FileSizeByName(FileName) / 1024;
+    T += BoldLine("<PLK>Wielkość pliku<ENU>File size", CountText(static_cast<double>(KB)) + " kB");
   } catch (const EStreamError&) {
     // A file whose size cannot be read has no size line.
   }
   T += BoldLine("<PLK>Dane przygotowane<ENU>Data prepared",
                 DateTimeText(DataDate, SessionSettings()));
   const int WaveCount = Waves ? Waves->Count() : 0;
-  T += "<br>" + BoldLine("<PLK>Liczba fal<ENU>Number of waves", IntToStr(WaveCount));
+  T += "<br>" + BoldLine("<PLK>Liczba fal<ENU>Number of waves", CountText(WaveCount));
   if (Waves && Waves->MinSelCount > 1)
     T += BoldLine("<PLK>Minimalna liczba fal w analizach<ENU>Minimum number of waves in analyses",
-                  IntToStr(Waves->MinSelCount));
+                  CountText(Waves->MinSelCount));
   if (RecsetCount() > 0) T += RecsetsText(*this, WaveCount);
   T += "<br><br>";
   if (Weights) T += WeightsText(*Weights);

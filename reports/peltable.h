@@ -67,6 +67,10 @@ struct TPelTableRegion {
   int Bottom = 0;
 };
 
+// The row axis and the column axis of the statistic kinds (what a statistic depends on).
+inline constexpr int kPelRowAxis = 0;
+inline constexpr int kPelColAxis = 1;
+
 // Flags of the text form.
 enum : int {
   kPelTextHeaders = 1,   // the caption line, the column-header lines and the row-header cells
@@ -213,6 +217,9 @@ class TPelRepElemTable : public TPelRepElem {
   std::string ColHeaderPath(int A) const;
   std::string RowHeaderPath(int B) const;
   std::string GetInfoText(int Options);
+  // A line for each question a shown mean-like statistic cannot be computed for (its responses
+  // have no values to average); HTML-escaped with Options 1.
+  std::string MeansNotComputedText(int Options) const;
 
   // ---- Outputs (peltableoutput.cpp)
   void FillCoordinates();

@@ -21,16 +21,17 @@ namespace quin {
 
 namespace {
 
-// The row axis (0) and the column axis (1) of the statistic kinds.
-constexpr int kRowAxis = 0;
-constexpr int kColAxis = 1;
+// A number of cells as the session's language writes numbers.
+std::string CellCountText(int64_t Cells) {
+  return Format("%1.0n", {static_cast<double>(Cells)}, CurrentLangManager().FormatSettings);
+}
 
 [[noreturn]] void RefuseSize(int64_t Cells) {
   throw EPelTableTooLarge(
       Cp1250("<PLK>Tabela jest zbyt duża: ponad %s komórek (najwięcej %s). Zmniejsz liczbę "
              "pozycji w wierszach lub kolumnach.<ENU>The table is too large: over %s cells (at "
              "most %s). Choose fewer items for the rows or columns."),
-      {IntToStr(Cells), IntToStr(kPelMaxTableCells)});
+      {CellCountText(Cells), CellCountText(kPelMaxTableCells)});
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ class TPelTableLayout {
   int StartAlong = 0;  // the first position line of the running layout
 
   // The axis a summary along the crossing lines depends on.
-  int CrossAxis() const { return Cols ? kRowAxis : kColAxis; }
+  int CrossAxis() const { return Cols ? kPelRowAxis : kPelColAxis; }
 
   std::vector<TGimStat*> StatsConcerned(TGimStat* Stat) const {
     if (Stat) return {Stat};

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "analysis/pelparbase.h"
+#include "analysis/pelparquestions.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "base/format.h"
@@ -13,6 +14,8 @@
 #include "base/text.h"
 #include "reports/pelrepanalysis.h"
 #include "reports/peltable.h"
+#include "surveykit/gimquestions.h"
+#include "surveykit/gimresponses.h"
 
 namespace quin {
 
@@ -265,6 +268,56 @@ std::string TPelRepElemTable::HeaderPath(bool Cols, int Line) const {
 
 // ---- Description
 
+namespace {
+
+// Whether a mean of Question's responses can be computed: some response of it has values to
+// average (a question on a nominal or ordinal scale has none).
+bool HasMeanValues(TGimQuestion& Question) {
+  bool Any = false;
+  ForEachResponse(Question.Responses.get(),
+                  [&](TGimResponse* R) { Any = Any || !R->HasNoMean(false); });
+  return Any;
+}
+
+}  // namespace
+
+std::string TPelRepElemTable::MeansNotComputedText(int Options) const {
+  TPelParStats* Stats = StatsPar();
+  if (!Stats) return {};
+  // The statistics the table shows: the selected one of a statistics layer, all of them on an
+  // axis.
+  std::vector<TGimStat*> Shown;
+  if (LayerParams->IndexOf(Stats) >= 0) {
+    if (TGimStat* S = Stats->Stat(ParSelections->GetSelected(Stats))) Shown.push_back(S);
+  } else if (ColParams->IndexOf(Stats) >= 0 || RowParams->IndexOf(Stats) >= 0) {
+    for (int I = 0; I < Stats->Stats.Count(); ++I)
+      if (TGimStat* S = Stats->Stat(I)) Shown.push_back(S);
+  }
+  const std::string Line = TranslateLiteral(
+      "<PLK>Statystyki \"%s\" nie można obliczyć dla pytania \"%s\": jego odpowiedzi nie mają "
+      "wartości do uśrednienia.<ENU>The statistic \"%s\" cannot be computed for the question "
+      "\"%s\": "
+      "its responses have no values to average.");
+  std::string Text;
+  for (TGimStat* S : Shown)
+    // A summary along the rows averages the questions in the columns, and the other way round.
+    for (const auto& [Axis, Params] :
+         {std::pair{kPelRowAxis, ColParams.get()}, std::pair{kPelColAxis, RowParams.get()}}) {
+      if (!S->SummaryDependsOnAxis(Axis)) continue;
+      for (int I = 0; I < Params->Count(); ++I) {
+        const auto* Q = As<TPelParDefQuestions>(Params->GetItem(I));
+        if (!Q) continue;
+        for (TGimQuestion* Question : Q->Questions) {
+          if (HasMeanValues(*Question)) continue;
+          const std::string Told =
+              Format(Line, {S->Name(), Question->GetName()}, CurrentLangManager().FormatSettings);
+          Text += InfoTextFor(Options, Told) + "\r\n";
+        }
+      }
+    }
+  return Text;
+}
+
 std::string TPelRepElemTable::GetInfoText(int Options) {
   std::string Text;
   if (LayerNKnown)
@@ -298,7 +351,7 @@ std::string TPelRepElemTable::GetInfoText(int Options) {
       Comment = P->GetItemInfoText(Options, ParSelections->GetSelected(P));
     if (!Comment.empty()) Text += Comment + "\r\n";
   }
-  return Text;
+  return Text + MeansNotComputedText(Options);
 }
 
 }  // namespace quin

@@ -70,6 +70,14 @@ TSwSurveyRecset Records(const char* Name, const std::vector<int>& PerWave) {
   return R;
 }
 
+// N in decimal digits, a separator between each group of three from the right: how a reader
+// of the language expects a count ("31,620,000", "2 545").
+std::string Grouped(std::uintmax_t N, const std::string& Separator) {
+  std::string Digits = std::to_string(N);
+  for (std::size_t I = Digits.size(); I > 3; I -= 3) Digits.insert(I - 3, Separator);
+  return Digits;
+}
+
 // The survey file in a folder of its own, opened from there.
 struct TSurveyFile {
   TTempFolder Dir;
@@ -81,7 +89,7 @@ struct TSurveyFile {
     Survey = New<TPelSurvey>(Path.string(), 1);
     Survey->LoadFromFile(Path.string());
   }
-  std::string SizeKB() const { return std::to_string(fs::file_size(Path) / 1024) + " kB"; }
+  std::string SizeKB() const { return Grouped(fs::file_size(Path) / 1024, ",") + " kB"; }
 };
 
 class SurveyTexts : public testing::Test {
@@ -114,7 +122,7 @@ TEST_F(SurveyTexts, SummaryOfOneRecordSetInThreeWavesWithTheOwnerEscaped) {
                            "</b><br>"
                            "Data prepared: <b>3/1/2005 12:00:00 PM</b><br>"
                            "<br>Number of waves: <b>3</b><br>"
-                           "Number of cases: <b>3001</b>, mean per wave: <b>1000</b>"
+                           "Number of cases: <b>3,001</b>, mean per wave: <b>1,000</b>"
                            "<br><br>"
                            "<b>Data not weighted</b><br>"
                            "<br>"
@@ -142,35 +150,36 @@ TEST_F(SurveyTexts, PolishSummaryOfRecordSetsWeightingsAndDemonstrationData) {
   D.Waves = 2;
   D.Panel = true;
   // Kept in memory: the file "s.zos" does not exist, so there is no size line.
-  TOpened<> S(SurveyFileBytes(SurveyDef(D), {Records("resp", {2, 3}), Records("pan", {2, 1})},
+  TOpened<> S(SurveyFileBytes(SurveyDef(D), {Records("resp", {1200, 1345}), Records("pan", {2, 1})},
                               DatedNoon()));
   TSession Polish("plk", *S.Survey);
   std::string Text;
   S.Survey->GetDataSummaryText(1, Text);
-  EXPECT_EQ(Text, Cp1250("Nazwa badania: <b>Badanie prasy</b><br>"
-                         "Właściciel badania: <b>Dom &amp; &quot;Syn&quot;</b><br>"
-                         "Przestrzeń nazw badania: <b>ns</b><br>"
-                         "Identyfikator badania: <b>s1</b><br><br>"
-                         "Nazwa pliku: <b>s.zos</b><br>"
-                         "Dane przygotowane: <b>2005-03-01 12:00:00</b><br>"
-                         "<br>Liczba fal: <b>2</b><br>"
-                         "Minimalna liczba fal w analizach: <b>2</b><br>"
-                         "<br>Zbiory danych:"
-                         "<br>&nbsp;&nbsp;<b>Respondenci</b><br>"
-                         "&nbsp;&nbsp;Liczba przypadków: <b>5</b>, średnio na falę: <b>2</b>"
-                         "<br>&nbsp;&nbsp;<b>Panel &lt;p&gt;</b><br>"
-                         "&nbsp;&nbsp;Liczba przypadków: <b>3</b>, średnio na falę: <b>1</b>"
-                         "<br><br>"
-                         "Dane nie ważone: <b>dostępne</b>, populacja: 1 234 567<br>"
-                         "Wagi analityczne:<br>"
-                         "&nbsp;&nbsp;<b>Waga &lt;A&gt;</b>, populacja: 2 500 000<br>"
-                         "&nbsp;&nbsp;<b>Druga</b><br>"
-                         "<br>"
-                         "<font color=\"#880000\"><b>To jest wersja demonstracyjna badania.<br>"
-                         "Wyniki oparte są na niereprezentatywnych danych i nie powinny podlegać "
-                         "statystycznej interpretacji.</b></font><br><br>"
-                         "Badanie jest dostępne w następujących językach: <br>"
-                         "&nbsp;&nbsp;<b>polski</b><br>&nbsp;&nbsp;<b>angielski</b><br><br>"));
+  EXPECT_EQ(Text,
+            Cp1250("Nazwa badania: <b>Badanie prasy</b><br>"
+                   "Właściciel badania: <b>Dom &amp; &quot;Syn&quot;</b><br>"
+                   "Przestrzeń nazw badania: <b>ns</b><br>"
+                   "Identyfikator badania: <b>s1</b><br><br>"
+                   "Nazwa pliku: <b>s.zos</b><br>"
+                   "Dane przygotowane: <b>2005-03-01 12:00:00</b><br>"
+                   "<br>Liczba fal: <b>2</b><br>"
+                   "Minimalna liczba fal w analizach: <b>2</b><br>"
+                   "<br>Zbiory danych:"
+                   "<br>&nbsp;&nbsp;<b>Respondenci</b><br>"
+                   "&nbsp;&nbsp;Liczba przypadków: <b>2 545</b>, średnio na falę: <b>1 272</b>"
+                   "<br>&nbsp;&nbsp;<b>Panel &lt;p&gt;</b><br>"
+                   "&nbsp;&nbsp;Liczba przypadków: <b>3</b>, średnio na falę: <b>1</b>"
+                   "<br><br>"
+                   "Dane nie ważone: <b>dostępne</b>, populacja: 1 234 567<br>"
+                   "Wagi analityczne:<br>"
+                   "&nbsp;&nbsp;<b>Waga &lt;A&gt;</b>, populacja: 2 500 000<br>"
+                   "&nbsp;&nbsp;<b>Druga</b><br>"
+                   "<br>"
+                   "<font color=\"#880000\"><b>To jest wersja demonstracyjna badania.<br>"
+                   "Wyniki oparte są na niereprezentatywnych danych i nie powinny podlegać "
+                   "statystycznej interpretacji.</b></font><br><br>"
+                   "Badanie jest dostępne w następujących językach: <br>"
+                   "&nbsp;&nbsp;<b>polski</b><br>&nbsp;&nbsp;<b>angielski</b><br><br>"));
 }
 
 TEST_F(SurveyTexts, WeightingBlockOfEachKindOfWeightList) {
@@ -275,16 +284,16 @@ TEST_F(SurveyTexts, TheDemonstrationSurvey) {
             "Survey namespace: <b>quinview</b><br>Survey identifier: <b>media2024</b><br><br>"
             "File name: <b>media2024.zos</b><br>"
             "File size: <b>" +
-                std::to_string(fs::file_size(Path) / 1024) +
+                Grouped(fs::file_size(Path) / 1024, ",") +
                 " kB</b><br>"
                 "Data prepared: <b>10/15/2024</b><br>"
                 "<br>Number of waves: <b>2</b><br>"
                 "<br>Record sets:<br>"
                 "&nbsp;&nbsp;<b>Respondents</b><br>"
-                "&nbsp;&nbsp;Number of cases: <b>5000</b>, mean per wave: <b>2500</b><br>"
+                "&nbsp;&nbsp;Number of cases: <b>5,000</b>, mean per wave: <b>2,500</b><br>"
                 "&nbsp;&nbsp;<b>Television viewing</b><br>"
                 "&nbsp;&nbsp;Number of cases: <b>" +
-                std::to_string(Views) + "</b>, mean per wave: <b>" + std::to_string(Views / 2) +
+                Grouped(Views, ",") + "</b>, mean per wave: <b>" + Grouped(Views / 2, ",") +
                 "</b><br><br>"
                 "Non-weighted data: <b>available</b><br>"
                 "Analytical weight: <b>Population weight</b>, population: 31,620,000<br>"

@@ -173,6 +173,8 @@ TEST(Table, AbsurdTablesAreRefusedWithAMessage) {
     FAIL() << "calculated";
   } catch (const EPelTableTooLarge& E) {
     EXPECT_NE(std::string(E.what()).find("too large"), std::string::npos) << E.what();
+    // Its numbers as the language writes them.
+    EXPECT_NE(std::string(E.what()).find("(at most 250,000)"), std::string::npos) << E.what();
   }
 }
 
@@ -202,6 +204,52 @@ TEST(Table, ASplitGridQuestionCrossesItsAxes) {
                        }))
           << Item << " " << Rate;
     }
+}
+
+TEST(Table, CommentsNameTheQuestionsAMeanCannotBeComputedFor) {
+  // Region on a nominal scale: its responses have no values to average. Education stays on an
+  // interval scale.
+  std::string Definition = TableDefinition();
+  const std::string Region = "def question id = reg; name = \"Region\";";
+  ASSERT_NE(Definition.find(Region), std::string::npos);
+  Definition.replace(Definition.find(Region), Region.size(), Region + " scale = nominal;");
+  TEnglishSession English;
+  TOpened<> Opened(TableSurveyBytes(Definition));
+  TOrvMsgList Msgs;
+  // Education in rows, region in columns; the statistic selected in the layer.
+  auto Table = [&](int Selected) {
+    std::unique_ptr<TPelRep> Report = ReadReport(
+        *Opened.Survey,
+        TableReport("      rowParams = 0; colParams = 1; layerParams = 2;\r\n"
+                    "      def parSelections def parSelection parIndex = 2; selected = " +
+                        std::to_string(Selected) + "; end; end;\r\n",
+                    "cntW, meanRow, meanCol", " rowMargins = 1; colMargins = 1;"),
+        Msgs);
+    EXPECT_EQ(Msgs.Count(), 0) << MsgAt(Msgs, 0);
+    auto& T = *As<TPelRepElemTable>(AnalysisAt(*Report, 0)->Child(0));
+    T.Calculate();
+    return std::make_pair(T.GetInfoText(0), std::move(Report));
+  };
+  const std::string RowMean =
+      "The statistic \"Row mean\" cannot be computed for the question \"Region\": its responses "
+      "have no values to average.\r\n";
+  // The row mean averages the region in the columns; the column mean the education in the
+  // rows, and counts average nothing.
+  for (const auto& [Selected, Told] :
+       std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {2, false}}) {
+    SCOPED_TRACE(Selected);
+    const std::string Text = Table(Selected).first;
+    EXPECT_EQ(Text.find(RowMean) != std::string::npos, Told) << Text;
+    EXPECT_EQ(Text.find("cannot be computed") != std::string::npos, Told) << Text;
+  }
+  // The same comment in Polish.
+  auto Polish = New<TOrvLangManager>("plk");
+  TLangManagerBinding InPolish(Polish.get());
+  EXPECT_NE(Table(1).first.find(Cp1250("Statystyki \"Średnia w wierszach\" nie można obliczyć dla "
+                                       "pytania \"Region\": jego odpowiedzi nie mają wartości do "
+                                       "uśrednienia.\r\n")),
+            std::string::npos)
+      << Table(1).first;
 }
 
 }  // namespace
