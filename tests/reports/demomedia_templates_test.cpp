@@ -208,7 +208,8 @@ TEST(DemoMediaTemplates, TablesChartsAndWorkbookAsTheGeneratedDataSumUp) {
 
 // The saved report "Television stations" as an analyst opens it: in every item of its layers
 // (weekdays and weekends of each wave) the rating, share and time viewed of the stations and of
-// their sub-total are the plain sums over the generated viewing records. These per-day figures
+// their sub-total are the plain sums over the generated viewing records, and the chart shows
+// the stations' figures without the sub-total. These per-day figures
 // divide by the days of the wave on the chosen weekdays: each wave is the one week of the
 // viewing diary, a date for each weekday.
 TEST(DemoMediaTemplates, SavedTelevisionReportInEveryLayerAsTheViewingRecordsSumUp) {
@@ -235,6 +236,10 @@ TEST(DemoMediaTemplates, SavedTelevisionReportInEveryLayerAsTheViewingRecordsSum
   TPelRepElemTable* T = nullptr;
   for (int I = 0; I < Elems->Count() && !T; ++I) T = As<TPelRepElemTable>(Elems->GetItem(I));
   ASSERT_NE(T, nullptr);
+  TPelRepElemChart* Chart0 = nullptr;
+  for (int I = 0; I < Elems->Count() && !Chart0; ++I)
+    Chart0 = As<TPelRepElemChart>(Elems->GetItem(I));
+  ASSERT_NE(Chart0, nullptr);
 
   const std::vector<std::pair<std::string, std::set<int>>> Rows{{"Sub-total", {1, 2, 3, 4, 5, 6}},
                                                                 {"Jedynka", {1}},
@@ -272,8 +277,58 @@ TEST(DemoMediaTemplates, SavedTelevisionReportInEveryLayerAsTheViewingRecordsSum
       const double Weighted = D.WeightedRespondents(Wave);
       EXPECT_NEAR(CellAt(*T, Row, "ATV")->BaseW, Weighted, 1e-9 * Weighted);
     }
+    // The chart compares the stations, their sub-total (a share of 100%) left out: a series
+    // per indicator, a point per station with the table's figure (percentages in percent).
+    const TChart Chart = Chart0->CreateChart();
+    ASSERT_EQ(Chart.Series.size(), 3u);
+    for (size_t K = 0; K < 3; ++K) {
+      const std::vector<TChartPoint>& Points = Chart.Series[K].Points;
+      ASSERT_EQ(Points.size(), Rows.size() - 1) << K;
+      for (size_t S = 1; S < Rows.size(); ++S) {
+        const TTVValues V = TVValues(D, Rows[S].second, Wave, Days->Days);
+        const double Want = K == 0 ? 100 * V.Amr : K == 1 ? 100 * V.Shr : V.Atv;
+        EXPECT_EQ(Points[S - 1].Label, Rows[S].first);
+        EXPECT_NEAR(Points[S - 1].Value, Want, 1e-12 * Want) << Rows[S].first << " " << K;
+      }
+    }
   });
   EXPECT_EQ(Seen, (std::set<std::pair<int, int>>{{0, 0x1F}, {0, 0x60}, {1, 0x1F}, {1, 0x60}}));
+}
+
+// The saved report "Radio stations by time of day": its chart compares the stations, one bar of
+// each indicator per station in the first layer item (the morning), each the plain sum over the
+// generated listening data; the sub-total (a share of 100%) is left out, it would flatten them.
+TEST(DemoMediaTemplates, SavedRadioReportsChartShowsTheStationsWithoutTheirSubTotal) {
+  TDemoTemplates F;
+  TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/Radio stations by time of day.zor",
+                     fmOpenRead | fmShareDenyWrite);
+  TOrvMsgList Msgs(100, 20);
+  F.Rep->LoadFromStream(Stream, &Msgs);
+  ASSERT_EQ(Msgs.Count(), 0);
+  const auto Elems = F.Rep->Tree->CreateElemList();
+  TPelRepElemChart* C = nullptr;
+  for (int I = 0; I < Elems->Count() && !C; ++I) C = As<TPelRepElemChart>(Elems->GetItem(I));
+  ASSERT_NE(C, nullptr);
+  ASSERT_NE(C->GetTable(), nullptr);
+  C->GetTable()->Calculate();
+  const TChart Chart = C->CreateChart();
+  std::vector<int> Morning;
+  for (int Q = 25; Q <= 40; ++Q) Morning.push_back(Q);
+  const std::vector<std::string> Stations{"Radio Fala", "Radio Melodia", Cp1250("Radio Wiadomości"),
+                                          "Radio Mazury", "Radio Beskidy"};
+  // A series per indicator (share of listening, average quarter-hour), a point per station.
+  ASSERT_EQ(Chart.Series.size(), 2u);
+  for (size_t K = 0; K < 2; ++K) {
+    SCOPED_TRACE(K);
+    const std::vector<TChartPoint>& Points = Chart.Series[K].Points;
+    ASSERT_EQ(Points.size(), Stations.size());
+    for (size_t S = 0; S < Stations.size(); ++S) {
+      EXPECT_EQ(Points[S].Label, Stations[S]);
+      // In percent, as the table shows them.
+      const double Sum = 100 * (K == 0 ? Data().Share({S}, Morning) : Data().AvgQ({S}, Morning));
+      EXPECT_NEAR(Points[S].Value, Sum, 1e-12 * Sum) << Stations[S];
+    }
+  }
 }
 
 }  // namespace
