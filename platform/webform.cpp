@@ -332,6 +332,8 @@ void TWebListBox::Render(std::string& Html) const {
   if (!IsDropDown()) Html += " size=\"" + std::to_string(std::max(Rows, 2)) + "\"";
   if (Multi) Html += " multiple";
   if (!Enabled) Html += " disabled";
+  if (const int Selected = ItemIndex(); HintsSelected && Selected >= 0)
+    Html += " title=\"" + HtmlEscape(Items[static_cast<size_t>(Selected)].Text) + "\"";
   if (OnChange) Html += " onchange=\"" + FireScript("change") + "\"";
   if (OnDblClick) Html += " ondblclick=\"" + FireScript("dblclick") + "\"";
   if (OnEnter)

@@ -268,6 +268,8 @@ class TWebListBox : public TWebControl {
   std::vector<TWebListItem> Items;
   bool MultiSelect = false;
   int Rows = 8;
+  // The selected item's text as the hint the pointer shows (whole when the box cuts it).
+  bool HintsSelected = false;
   TWebNotifyEvent OnChange;
   TWebNotifyEvent OnDblClick;
   // The Enter key on the list (the page's default action).

@@ -271,11 +271,12 @@ std::optional<double> TXlWorksheet::ColumnWidth(int Col) const {
   return It->second;
 }
 
-void TXlWorksheet::AutoFitColumn(int Col) {
+void TXlWorksheet::AutoFitColumn(int Col, const std::function<bool(int Row)>& Counts) {
   if (Col < 1 || Col > XlMaxCols) return;
   double Widest = 0;
   for (auto& [Key, C] : FCells) {
     if (KeyCol(Key) != Col || C.Kind == TXlCell::TKind::Empty) continue;
+    if (Counts && !Counts(KeyRow(Key))) continue;
     const TXlRange* M = FindMerge(KeyRow(Key), Col);
     if (M && !M->IsSingleCell()) continue;
     const TXlCellFormat& F = FormatAt(C.Format);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -167,8 +168,8 @@ class TXlWorksheet : public TXlSheet {
   std::optional<double> ColumnWidth(int Col) const;
   const std::map<int, double>& ColumnWidths() const { return FWidths; }
   // Sets the column's width from an estimate of its widest shown value (merged cells do not
-  // count); an empty column gets the default width back.
-  void AutoFitColumn(int Col);
+  // count, nor the rows Counts refuses when given); an empty column gets the default width back.
+  void AutoFitColumn(int Col, const std::function<bool(int Row)>& Counts = nullptr);
 
   // Adds a link at the cell (replacing one there); the cell shows TextToDisplay, or, when
   // that is empty and the cell holds no value, the link's target.

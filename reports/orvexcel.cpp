@@ -217,7 +217,10 @@ void TOrvExcel::AddHyperlink(const TOrvExcelRange& Anchor, std::string_view Addr
                                 ScreenTip, TextToDisplay);
 }
 
-void TOrvExcel::AutoFitColumn(TXlWorksheet& Sheet, int Col) { Sheet.AutoFitColumn(Col); }
+void TOrvExcel::AutoFitColumn(TXlWorksheet& Sheet, int Col,
+                              const std::function<bool(int Row)>& Counts) {
+  Sheet.AutoFitColumn(Col, Counts);
+}
 
 void TOrvExcel::SaveAs(const std::string& FileName) {
   FWorkbook.Activate(1);

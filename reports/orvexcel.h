@@ -9,6 +9,7 @@
 // PlaceTabText take the column before the row.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,8 +113,9 @@ class TOrvExcel : public TObject {
   void AddHyperlink(const TOrvExcelRange& Anchor, std::string_view Address,
                     std::string_view SubAddress, std::string_view ScreenTip,
                     std::string_view TextToDisplay);
-  // Fits the column's width to its content.
-  void AutoFitColumn(TXlWorksheet& Sheet, int Col);
+  // Fits the column's width to its content (in the rows Counts takes, when given).
+  void AutoFitColumn(TXlWorksheet& Sheet, int Col,
+                     const std::function<bool(int Row)>& Counts = nullptr);
 
   // Makes the first sheet the one shown and writes the workbook to FileName as an .xlsx file
   // (the workbook format of this program); a failure raises EXlWorkbookError and leaves an

@@ -156,6 +156,20 @@ TXlSheet* TPelRepElemTable::ExportToExcel(TOrvExcel& Excel, TXlWorksheet* IntroS
         Excel.SetNumberFormat(C, Excel.GetNumberFormat(C) + Suffix);
       }
 
+  // The row-header columns as wide as their longest label, never narrower than a plain column.
+  // The caption line above the table and the question titles (which run on over the empty
+  // cells of their row) leave them be.
+  for (int A = 1; A < FirstDataCol && A <= XlMaxCols; ++A) {
+    Excel.AutoFitColumn(Sheet, A, [&](int Row) {
+      const int B = Row - 2;
+      if (B < 1 || B > LastB) return false;
+      const auto* E = As<TPelResElem>(GetCellObject(A, B));
+      return !(E && E->IsQuestionTitle());
+    });
+    if (const auto W = Sheet.ColumnWidth(A); W && *W < XlDefaultColumnWidth)
+      Sheet.SetColumnWidth(A, XlDefaultColumnWidth);
+  }
+
   Excel.Select(Range(FirstDataCol, FirstDataRow, 1, 1));
   Excel.FreezePanes(Sheet);
   ListSheetInContents(Excel, IntroSheet, Index, Sheet.Name(), GetFullCaption(), true);

@@ -49,18 +49,27 @@ TPelWiz* ChosenTemplate(THobSessionModule& M) {
   return L->GetItem(M.WizardIndex);
 }
 
-// The entry chosen in List when it still names a file of Files (the list shows the session's
-// own listing; a name is never taken from the request itself); empty when none.
-std::string ChosenFile(const TWebListBox& List, const std::vector<std::string>& Files) {
-  int I = List.ItemIndex();
-  if (I < 0 || I >= List.Count()) return {};
-  const std::string& Name = List.Items[I].Text;
+// The file of the entry chosen in List (Listed holds the files in the list's order) when the
+// session's listing Files still holds it; a name is never taken from the request itself.
+// Empty when none.
+std::string ChosenFile(const TWebListBox& List, const std::vector<std::string>& Listed,
+                       const std::vector<std::string>& Files) {
+  const int I = List.ItemIndex();
+  if (I < 0 || I >= List.Count() || static_cast<size_t>(I) >= Listed.size()) return {};
+  const std::string& Name = Listed[static_cast<size_t>(I)];
   return std::find(Files.begin(), Files.end(), Name) != Files.end() ? Name : std::string();
 }
 
-void FillFileList(TWebListBox& List, const std::vector<std::string>& Files) {
+// Fills List with Files, the first selected, and keeps them in Listed; WithoutExtension shows
+// each by its name before the extension (a report "News by age.zor" as "News by age").
+void FillFileList(TWebListBox& List, const std::vector<std::string>& Files, bool WithoutExtension,
+                  std::vector<std::string>& Listed) {
   List.Clear();
-  for (const std::string& F : Files) List.AddItem(F);
+  Listed = Files;
+  for (const std::string& F : Files) {
+    std::string Shown = WithoutExtension ? TextBeforeLast(F, ".") : F;
+    List.AddItem(Shown.empty() ? F : Shown);
+  }
   if (List.Count() > 0) List.SetItemIndex(0);
 }
 
@@ -100,7 +109,7 @@ void TPelWebOpenSurveyForm::CreateControls() {
   CancelButton = ButtonRegion->Add<TWebButton>("CancelButton");
   CancelButton->OnClick = [this](TWebControl&) { CancelButtonClick(); };
   if (THobSessionModule* M = SessionModuleOf(*this))
-    FillFileList(*AvailableSurveysList, M->SurveyFiles);
+    FillFileList(*AvailableSurveysList, M->SurveyFiles, false, ListedFiles);
 }
 
 void TPelWebOpenSurveyForm::ApplyTexts() {
@@ -119,7 +128,7 @@ std::string TPelWebOpenSurveyForm::GetSubtitle() const {
 void TPelWebOpenSurveyForm::OpenButtonClick() {
   THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
-  std::string Name = ChosenFile(*AvailableSurveysList, M->SurveyFiles);
+  std::string Name = ChosenFile(*AvailableSurveysList, ListedFiles, M->SurveyFiles);
   if (Name.empty()) {
     Session()->Alert(Tr("<PLK>Nie wybrano żadnego badania.<ENU>No survey selected."));
     return;
@@ -138,7 +147,7 @@ void TPelWebOpenSurveyForm::CancelButtonClick() {
 void TPelWebOpenSurveyForm::InfoButtonClick() {
   THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
-  std::string Name = ChosenFile(*AvailableSurveysList, M->SurveyFiles);
+  std::string Name = ChosenFile(*AvailableSurveysList, ListedFiles, M->SurveyFiles);
   if (Name.empty()) return;
   std::unique_ptr<TPelWebSurvey> Survey = LoadInfoSurvey(*M, Name);
   Session()->CreateForm<TPelWebSurveyInfoForm>(std::move(Survey), nullptr)->Show();
@@ -174,7 +183,7 @@ void TPelWebOpenReportForm::CreateControls() {
   CancelButton = ButtonRegion->Add<TWebButton>("CancelButton");
   CancelButton->OnClick = [this](TWebControl&) { CancelButtonClick(); };
   THobSessionModule* M = SessionModuleOf(*this);
-  if (M) FillFileList(*AvailableReportsList, M->ReportFiles);
+  if (M) FillFileList(*AvailableReportsList, M->ReportFiles, true, ListedFiles);
   NewAnalysisRegion->Visible = M && M->AllowsNewAnalyses();
 }
 
@@ -197,7 +206,7 @@ std::string TPelWebOpenReportForm::GetSubtitle() const {
 void TPelWebOpenReportForm::OpenButtonClick() {
   THobSessionModule* M = SessionModuleOf(*this);
   if (!M) return;
-  std::string Name = ChosenFile(*AvailableReportsList, M->ReportFiles);
+  std::string Name = ChosenFile(*AvailableReportsList, ListedFiles, M->ReportFiles);
   if (Name.empty()) return;
   const auto& Open = Need(PelWebChoiceHooks().OpenSavedReportWindow, "The report window");
   if (!M->OpenReport(Name)) return;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "web/pelwebform.h"
 
@@ -40,6 +41,8 @@ class TPelWebOpenSurveyForm : public TPelWebIWForm {
   TWebRegion* AvailableSurveysRegion = nullptr;
   TWebLabel* AvailableSurveysLabel = nullptr;
   TWebListBox* AvailableSurveysList = nullptr;
+  // The survey files in the list's order.
+  std::vector<std::string> ListedFiles;
   TWebRegion* ButtonRegion = nullptr;
   TWebButton* OpenButton = nullptr;
   TWebButton* InfoButton = nullptr;
@@ -64,6 +67,8 @@ class TPelWebOpenReportForm : public TPelWebIWForm {
   TWebRegion* AvailableReportsRegion = nullptr;
   TWebLabel* AvailableReportsLabel = nullptr;
   TWebListBox* AvailableReportsList = nullptr;
+  // The report files in the list's order (the list shows them without their extension).
+  std::vector<std::string> ListedFiles;
   TWebButton* OpenButton = nullptr;
   TWebRegion* NewAnalysisRegion = nullptr;
   TWebLabel* NewAnalysisLabel = nullptr;

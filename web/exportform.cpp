@@ -83,11 +83,11 @@ void TPelWebExportForm::CreateControls() {
   TOCListBox->MultiSelect = true;
   TOCListBox->Rows = 12;
   TOCCheckBox = OptionsRegion->Add<TWebCheckBox>("TOCCheckBox");
-  TOCCheckBox->Css = "main";
+  TOCCheckBox->Css = "main checkline";
   SigCheckBox = OptionsRegion->Add<TWebCheckBox>("SigCheckBox");
-  SigCheckBox->Css = "main";
+  SigCheckBox->Css = "main checkline";
   ButtonsRegion = Add<TWebRegion>("ButtonsRegion");
-  ButtonsRegion->Css = "buttonrow";
+  ButtonsRegion->Css = "buttonrow choicebuttons";
   ExportButton = ButtonsRegion->Add<TWebButton>("ExportButton");
   ExportButton->OnClick = [this](TWebControl&) { ExportButtonClick(); };
   CancelButton = ButtonsRegion->Add<TWebButton>("CancelButton");

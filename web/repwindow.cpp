@@ -52,6 +52,11 @@ namespace {
 
 // Layout of the layer selectors.
 constexpr int kLayersWidth = 200;
+constexpr int kLayersMaxWidth = 360;
+// A character of the selectors' font (13 px) takes at most about this many pixels; the
+// drop-down's arrow and padding take the rest.
+constexpr int kComboCharWidth = 8;
+constexpr int kComboChrome = 30;
 constexpr int kComboHeight = 21;
 constexpr int kNoteHeight = 28;  // two lines of a note below a selector
 
@@ -529,8 +534,24 @@ void TPelWebRepWindowForm::FreeLayerControls() {
   ParamButton = nullptr;
 }
 
+namespace {
+
+// The width of the layer selectors: room for the longest item of any of them, at least
+// kLayersWidth and at most kLayersMaxWidth (an item longer still is whole in the hint).
+int LayersWidthFor(const std::vector<TPelWebParComboBox*>& Combos) {
+  size_t Longest = 0;
+  for (const TPelWebParComboBox* C : Combos)
+    for (const TWebListItem& It : C->Items) Longest = std::max(Longest, It.Text.size());
+  const size_t Chars = std::min<size_t>(Longest, kLayersMaxWidth);
+  return std::clamp(static_cast<int>(Chars) * kComboCharWidth + kComboChrome, kLayersWidth,
+                    kLayersMaxWidth);
+}
+
+}  // namespace
+
 void TPelWebRepWindowForm::BuildLayerControls() {
   FreeLayerControls();
+  LayersRegion->Width = kLayersWidth;
   const int W = LayersRegion->Width;
   LayersRegion->Height = 0;
   if (FromWizard || !ParFile) {
@@ -548,6 +569,7 @@ void TPelWebRepWindowForm::BuildLayerControls() {
       L->SetSize(W - 2, 14);
       auto* C = LayersRegion->Add<TPelWebParComboBox>("LayerCombo" + IntToStr(A), P);
       C->Css = "main";
+      C->HintsSelected = true;
       C->Positioned = true;
       C->SetPosition(2, Top);
       C->SetSize(W - 2, kComboHeight);
@@ -571,6 +593,12 @@ void TPelWebRepWindowForm::BuildLayerControls() {
         LayersRegion->Height += kNoteHeight;
       }
     }
+    // Wider selectors when their texts ask for it.
+    LayersRegion->Width = LayersWidthFor(LayerCombos);
+    for (TPelWebParComboBox* C : LayerCombos)
+      for (TWebControl* Ctl : {static_cast<TWebControl*>(C), static_cast<TWebControl*>(C->Label),
+                               static_cast<TWebControl*>(C->Note)})
+        if (Ctl) Ctl->Width = LayersRegion->Width - 2;
     return;
   }
   LayersRegion->Visible = true;

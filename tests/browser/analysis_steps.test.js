@@ -14,7 +14,7 @@ const [serverExe, filesFolder, shots] = process.argv.slice(2);
 const LANGS = [
   {
     code: 'en', subtitle: 'Select analysis type', status: 'Survey: Media usage habits in Poland 2024',
-    reports: 'Open report', report: 'News by age.zor', newAnalysis: 'New',
+    reports: 'Open report', report: 'News by age', newAnalysis: 'New',
     templates: ['Frequencies', 'Cross-tabs', 'Cross-tabs + means'], template: 'Cross-tabs',
     demographics: 'Demographics', age: 'Age (years)', sex: 'Sex', ageGroup: 'Age group',
     add: 'Add >>', next: 'Next', finish: 'Finish', back: 'Back',
@@ -24,7 +24,7 @@ const LANGS = [
   },
   {
     code: 'pl', subtitle: 'Wybierz typ analizy', status: 'Badanie: Zwyczaje medialne Polaków 2024',
-    reports: 'Otwórz raport', report: 'News by age.zor', newAnalysis: 'Nowa',
+    reports: 'Otwórz raport', report: 'News by age', newAnalysis: 'Nowa',
     templates: ['Tabele jednowymiarowe', 'Tabele dwuwymiarowe', 'Tabela rozkładów + średnich'],
     template: 'Tabele dwuwymiarowe',
     demographics: 'Metryczka', age: 'Wiek (w latach)', sex: 'Płeć', ageGroup: 'Wiek (grupy)',
@@ -67,6 +67,8 @@ run(serverExe, filesFolder, async (browser, base) => {
       expect(text.includes(t.status), text);
       const options = await page.locator('select option').allInnerTexts();
       expect(options.includes(t.report), 'the saved report: ' + JSON.stringify(options));
+      // Reports are listed by name, without the files' extension.
+      expect(!options.some((o) => o.endsWith('.zor')), 'no extension: ' + JSON.stringify(options));
       await shot('0_reports');
     });
 

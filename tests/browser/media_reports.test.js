@@ -18,7 +18,7 @@ const expected = JSON.parse(execFileSync(sumsExe, [demoFolder]).toString());
 
 const REPORTS = [
   {
-    key: 'radio', file: 'Radio stations by time of day.zor', sums: expected.radio,
+    key: 'radio', file: 'Radio stations by time of day', sums: expected.radio,
     // Share and average quarter-hour are shown as percentages with one decimal.
     shown: [(v) => 100 * v, (v) => 100 * v], decimals: [1, 1],
     // The layer's items the test goes through: [which layer box, its item] after the first.
@@ -28,7 +28,7 @@ const REPORTS = [
     pl: { layers: [['06:00 - 09:59'], ['14:00 - 17:59']], subtotal: 'Podsumowanie' },
   },
   {
-    key: 'press', file: 'Press readership.zor', sums: expected.press,
+    key: 'press', file: 'Press readership', sums: expected.press,
     // Readership, rating points and reach as percentages with one decimal, frequency with two;
     // reach and frequency come from reading chances kept in single precision.
     shown: [(v) => 100 * v, (v) => 100 * v, (v) => 100 * v, (v) => v], decimals: [1, 1, 1, 2],
@@ -39,7 +39,7 @@ const REPORTS = [
     pl: { layers: [[]], subtotal: 'Podsumowanie' },
   },
   {
-    key: 'tv', file: 'Television stations.zor', sums: expected.tv,
+    key: 'tv', file: 'Television stations', sums: expected.tv,
     // Rating and share as percentages with one decimal, time viewed with two.
     shown: [(v) => 100 * v, (v) => 100 * v, (v) => v], decimals: [1, 1, 2],
     // Weekdays of the first wave, weekends of the first wave, weekends of the second wave.
@@ -137,6 +137,17 @@ run(serverExe, filesFolder, async (browser, base) => {
         const shown = await page.$$eval('.layersregion select',
           (boxes) => boxes.map((x) => x.options[x.selectedIndex].text));
         r[t.code].layers[L].forEach((l, i) => expect(shown[i] === l, `layer ${shown} for ${l}`));
+        // Each selector shows its item whole: the text as the page's font draws it fits inside
+        // the box beside its arrow, and the hint holds it too.
+        const fits = await page.$$eval('.layersregion select', (boxes) => boxes.map((x) => {
+          const st = getComputedStyle(x);
+          const ctx = document.createElement('canvas').getContext('2d');
+          ctx.font = `${st.fontStyle} ${st.fontWeight} ${st.fontSize} ${st.fontFamily}`;
+          const text = x.options[x.selectedIndex].text;
+          return { text, need: ctx.measureText(text).width, room: x.clientWidth - 24, hint: x.title };
+        }));
+        fits.forEach((f) => expect(f.need <= f.room && f.hint === f.text,
+          `selector cuts its item: ${JSON.stringify(f)}`));
         const rows = await cells();
         const want = [r[t.code].subtotal].concat(labels);
         for (let i = 0; i < want.length; ++i) {
@@ -196,6 +207,20 @@ run(serverExe, filesFolder, async (browser, base) => {
         }
         await menu(t.report, t.exportItem);
         await shot('5_export');
+        // The export page is laid out as the other pages: its list stands off the page's edge
+        // and each check box has a line of its own.
+        const layout = await page.evaluate(() => {
+          const box = (e) => e.getBoundingClientRect();
+          const list = box(document.querySelector('select'));
+          const frame = box(document.querySelector('#quinform'));
+          const checks = [...document.querySelectorAll('input[type=checkbox]')]
+            .map((c) => box(c.closest('label') || c));
+          return { gap: list.left - frame.left, checks: checks.map((c) => [c.top, c.bottom]),
+            listBottom: list.bottom };
+        });
+        expect(layout.gap >= 16, 'the list touches the frame: ' + JSON.stringify(layout));
+        expect(layout.checks.length === 2 && layout.checks[0][0] >= layout.listBottom &&
+          layout.checks[1][0] >= layout.checks[0][1], 'check boxes: ' + JSON.stringify(layout));
         const [download] = await Promise.all([
           page.waitForEvent('download'),
           page.locator(`input.button[value="${t.exportButton}"]`).click(),

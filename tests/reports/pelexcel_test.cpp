@@ -96,6 +96,42 @@ TEST(TableSheet, TheTextBecomesCellsShapedAsThePivotTable) {
   EXPECT_TRUE(S.Hyperlinks().empty());
 }
 
+TEST(TableSheet, TheLabelColumnIsAsWideAsItsLongestLabel) {
+  // Labels longer than a plain column; one longer still under a question title longer again
+  // (the title runs on over its row's empty cells).
+  const std::string Label = "Middle school or vocational training";
+  const std::string Title = "Education as the respondent declared it in the interview";
+  std::string Definition = TableDefinition();
+  for (const auto& [From, To] :
+       {std::pair{std::string("name = \"Middle\""), "name = \"" + Label + "\""},
+        std::pair{std::string("name = \"Education\""), "name = \"" + Title + "\""}}) {
+    ASSERT_NE(Definition.find(From), std::string::npos) << From;
+    Definition.replace(Definition.find(From), From.size(), To);
+  }
+  TEnglishSession English;
+  for (bool Long : {false, true}) {
+    SCOPED_TRACE(Long);
+    TOpened<> Opened(TableSurveyBytes(Long ? Definition : TableDefinition()));
+    TOrvMsgList Msgs;
+    std::unique_ptr<TPelRep> Report = ReadReport(*Opened.Survey, EduByRegionWithAxes(), Msgs);
+    ASSERT_EQ(Msgs.Count(), 0) << MsgAt(Msgs, 0);
+    auto& T = *As<TPelRepElemTable>(AnalysisAt(*Report, 0)->Child(0));
+    T.Calculate();
+    TOrvExcel Excel;
+    const auto& S = *static_cast<TXlWorksheet*>(T.ExportToExcel(Excel, nullptr, 0, 1));
+    ASSERT_EQ(TextAt(S, 7, 1), Long ? Label : "Middle");
+    const std::optional<double> Width = S.ColumnWidth(1);
+    ASSERT_TRUE(Width);
+    // Room for every character of the longest label; the caption line ("Analysis - Table 1")
+    // and the title do not widen the column.
+    const std::string Longest = Long ? Label : "High & <b>";
+    EXPECT_GE(*Width, static_cast<double>(Longest.size()));
+    EXPECT_LT(*Width, static_cast<double>(Long ? Title.size() : Longest.size() + 3));
+    // The data columns keep their width.
+    EXPECT_FALSE(S.ColumnWidth(2));
+  }
+}
+
 TEST(TableSheet, FormatsFollowTheStatisticsAxisAndMarkersFollowTheNumbers) {
   // Statistics on the rows: a count row and a column-percentage row per education, formats
   // run across the rows. In a Polish session the masks keep the spreadsheet's own grammar.

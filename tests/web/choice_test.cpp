@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -242,6 +243,44 @@ TEST_F(ChoiceTest, TheOnlySurveyOpensAtLogonAndItsTemplatePageOffersThreeTemplat
   EXPECT_FALSE(Module().Survey);
 }
 
+// Whichever way the user logs out while a survey is open, the logon page that follows names
+// no survey in its status line, in either language.
+TEST_F(ChoiceTest, TheLogonPageAfterALogoutNamesNoSurvey) {
+  Write(Guest + "tiny.zos", TinySurveyBytes());
+  Write(Guest + "tiny.reports/Weekly.zor", ReportText(""));
+  struct TWay {
+    const char* Name;
+    std::function<std::string()> LogOut;
+  };
+  const std::vector<TWay> Ways{
+      {"the menu of the open-report page",
+       [&] { return Post(*ActiveAs<TPelWebOpenReportForm>()->IWMenu, "click", "0"); }},
+      {"the open-report page's Logout button",
+       [&] { return Post(*ActiveAs<TPelWebOpenReportForm>()->CancelButton, "click"); }},
+      {"the menu of the settings page over the open-report page", [&] {
+         Post(*ActiveAs<TPelWebOpenReportForm>()->IWMenu, "click", "1");
+         return Post(*ActiveAs<THobPrefsForm>()->IWMenu, "click", "0");
+       }}};
+  LogOn();
+  Post(*ActiveAs<TPelWebOpenReportForm>()->CancelButton, "click");
+  for (bool Polish : {false, true}) {
+    if (Polish) ToggleLanguage();
+    for (const TWay& W : Ways) {
+      SCOPED_TRACE(std::string(W.Name) + (Polish ? " (Polish)" : ""));
+      ASSERT_TRUE(ActiveAs<THobLogonForm>());
+      Post(*ActiveAs<THobLogonForm>()->DemoButton, "click");
+      ASSERT_TRUE(ActiveAs<TPelWebOpenReportForm>());
+      const std::string Named = Polish ? "Badanie: <b>" : "Survey: <b>";
+      ASSERT_NE(Page(Sid).find(Named), std::string::npos);
+      const std::string P = W.LogOut();
+      ASSERT_TRUE(ActiveAs<THobLogonForm>());
+      EXPECT_NE(P.find(Polish ? "Badanie nie otwarte" : "No survey opened"), std::string::npos)
+          << P;
+      EXPECT_EQ(P.find(Named), std::string::npos) << P;
+    }
+  }
+}
+
 TEST_F(ChoiceTest, SeveralSurveysAreListedAndTheChosenOneLeadsToItsReports) {
   Write(Guest + "tiny.zos", TinySurveyBytes());
   Write(Guest + "broken.zos", "not a survey file");
@@ -273,7 +312,8 @@ TEST_F(ChoiceTest, SeveralSurveysAreListedAndTheChosenOneLeadsToItsReports) {
   Post(*S->AvailableSurveysList, "enter", {}, {{{S->AvailableSurveysList->Id(), "1"}}});
   auto* R = ActiveAs<TPelWebOpenReportForm>();
   ASSERT_TRUE(R);
-  EXPECT_EQ(ListText(*R->AvailableReportsList), "April.zor|Weekly.zor");
+  // Reports are listed by their names, without the files' extension.
+  EXPECT_EQ(ListText(*R->AvailableReportsList), "April|Weekly");
   EXPECT_EQ(R->AvailableReportsList->ItemIndex(), 0);
   EXPECT_TRUE(R->NewAnalysisRegion->Visible);
   P = Page(Sid);
@@ -375,10 +415,13 @@ TEST_F(ChoiceTest, AReportGoesToTheReportWindowOrItsFirstErrorIsShown) {
   Write(Guest + "tiny.reports/Good.zor", ReportText("title = \"Weekly\";"));
   Write(Guest + "tiny.reports/Damaged.zor", ReportText("zoomed = 2; nosuchkey = 1;"));
   Write(Guest + "tiny.reports/Gone.zor", ReportText(""));
+  Write(Guest + "tiny.reports/Summer.v2.zor", ReportText(""));
   LogOn();
   auto* R = ActiveAs<TPelWebOpenReportForm>();
   ASSERT_TRUE(R);
-  EXPECT_EQ(ListText(*R->AvailableReportsList), "Damaged.zor|Gone.zor|Good.zor");
+  // The names without the extension (a dot within a name stays); the page shows no file names.
+  EXPECT_EQ(ListText(*R->AvailableReportsList), "Damaged|Gone|Good|Summer.v2");
+  EXPECT_EQ(Page(Sid).find(".zor"), std::string::npos);
   // One survey: Cancel would log off.
   EXPECT_EQ(R->CancelButton->Caption, "Logout");
 

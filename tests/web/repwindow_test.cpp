@@ -337,6 +337,11 @@ TEST_F(RepWindowTest, CrossTabShowsPlainCountsAndRecalculatesOnALayerChange) {
       EXPECT_EQ(P.find("Other waves"), std::string::npos);
     }
     EXPECT_EQ(P.find("W1 <&>"), std::string::npos);
+    // The selector's hint names its chosen item whole (escaped), whatever room the box has.
+    EXPECT_NE(P.find(Wave == 1 ? "title=\"Selected waves: W1 &lt;&amp;&gt;\""
+                               : "title=\"Selected waves: W2\""),
+              std::string::npos)
+        << P;
     const std::vector<std::pair<std::string, int>> Edu{
         {"Low", 1}, {"Middle", 2}, {"High & <b>", 3}};
     for (const auto& [Label, Code] : Edu) {
