@@ -11,8 +11,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 
+#include "analysis/pelparmedia.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelparradio.h"
 #include "analysis/pelres.h"
@@ -20,6 +23,7 @@
 #include "analysis/pelrestv.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
+#include "base/langmanager.h"
 #include "base/orvstreams.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
@@ -328,6 +332,58 @@ TEST(DemoMediaTemplates, SavedRadioReportsChartShowsTheStationsWithoutTheirSubTo
       const double Sum = 100 * (K == 0 ? Data().Share({S}, Morning) : Data().AvgQ({S}, Morning));
       EXPECT_NEAR(Points[S].Value, Sum, 1e-12 * Sum) << Stations[S];
     }
+  }
+}
+
+// The report window's help explains every media indicator the demonstration reports show, by
+// the label the table shows, in both languages; and it claims no colour for the bases that the
+// table's page does not give them.
+TEST(DemoMediaTemplates, TheReportWindowsHelpExplainsEveryIndicatorTheReportsShow) {
+  const std::string HelpDir = std::string(QUIN_DEMO_DIR) + "/../../web/Files/Quin/Help/";
+  for (const char* Lang : {"enu", "plk"}) {
+    SCOPED_TRACE(Lang);
+    // The survey opened in the language, as a session of that language opens it.
+    auto Manager = New<TOrvLangManager>(Lang);
+    TLangManagerBinding Binding(Manager.get());
+    const std::string Path = std::string(QUIN_DEMO_SURVEYS) + "/Guest/" + kDemoSurveyFileName;
+    auto S = New<TPelSurvey>(Path, 0);
+    S->LoadFromFile(Path);
+    S->AfterOpen();
+    SetUpSessionLanguage(*Manager, S->Environ->LangManager.get());
+    std::ifstream In(HelpDir + "PelWebRepWindow_" + Lang + ".hlp", std::ios::binary);
+    const std::string Help{std::istreambuf_iterator<char>(In), {}};
+    ASSERT_FALSE(Help.empty());
+    std::set<std::string> Labels;
+    for (const char* Name :
+         {"Press readership", "Radio stations by time of day", "Television stations"}) {
+      auto Rep = std::make_unique<TPelRep>(S.get());
+      TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/" + Name + ".zor",
+                         fmOpenRead | fmShareDenyWrite);
+      TOrvMsgList Msgs(100, 20);
+      Rep->LoadFromStream(Stream, &Msgs);
+      ASSERT_EQ(Msgs.Count(), 0) << Name;
+      const auto Elems = Rep->Tree->CreateElemList();
+      for (int I = 0; I < Elems->Count(); ++I) {
+        auto* T = As<TPelRepElemTable>(Elems->GetItem(I));
+        if (!T) continue;
+        for (TPelParList* List : {T->RowParams.get(), T->ColParams.get(), T->LayerParams.get()})
+          for (int P = 0; P < List->Count(); ++P)
+            if (List->GetItem(P)->Is<TPelParDefMediaInds>())
+              for (const std::string& L : List->GetItem(P)->GetAllLabels())
+                // "nick - name" in a selector: the table's headers show the nick
+                Labels.insert(L.substr(0, L.find(" - ")));
+        // The bases are drawn as the other figures: no grey in the table's page.
+        T->Calculate();
+        const std::string Html = T->RenderHtmlText();
+        EXPECT_EQ(Html.find("gray"), std::string::npos) << Name;
+        EXPECT_EQ(Html.find("grey"), std::string::npos) << Name;
+      }
+    }
+    // AR, GRP, reach and AF; share of listening and average quarter-hour; AMR%, SHR% and ATV.
+    EXPECT_EQ(Labels.size(), 9u);
+    for (const std::string& L : Labels)
+      EXPECT_NE(Help.find("<li><b>" + L + "</b>"), std::string::npos) << L;
+    for (const char* Grey : {"grey", "gray", "szar"}) EXPECT_EQ(Help.find(Grey), std::string::npos);
   }
 }
 
