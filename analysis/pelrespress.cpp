@@ -111,8 +111,14 @@ bool TPelResPressTitles::TableDataInfo_ComparePrivate(const TPelResElem* Other) 
     const TPelTitleDayRec& A = Titles[I];
     const TPelTitleDayRec& B = O->Titles[I];
     if (A.Title != B.Title) return false;
+    // Within the title's days; an empty mask stands for all of them, as a whole title's record
+    // written without days reads back with its full day set.
     const TOrvDaySet Days = A.Title ? A.Title->Days : TOrvDaySet{};
-    if (Intersect(A.Mask, Days) != Intersect(B.Mask, Days)) return false;
+    auto Within = [&Days](const TOrvDaySet& Mask) {
+      const TOrvDaySet M = Intersect(Mask, Days);
+      return M.Empty() ? Days : M;
+    };
+    if (Within(A.Mask) != Within(B.Mask)) return false;
   }
   return true;
 }

@@ -87,8 +87,9 @@ TEST_F(ResPress, TitlesCompareInAnyOrderAndEndSortedByIdentifier) {
   EXPECT_TRUE(Titles({{"a", {dSat}}})->TableDataInfo_ComparePrivate(Titles({{"a", {}}}).get()));
   EXPECT_TRUE(
       Titles({{"a", {dMon, dSun}}})->TableDataInfo_ComparePrivate(Titles({{"a", {dMon}}}).get()));
-  // An empty mask stands for all days but is not the same as the days written out.
-  EXPECT_FALSE(Titles({{"a", kMonToFri}})->TableDataInfo_ComparePrivate(Titles({{"a", {}}}).get()));
+  // An empty mask stands for all the title's days, the same as the days written out: a whole
+  // title's record is written without days and reads back with them.
+  EXPECT_TRUE(Titles({{"a", kMonToFri}})->TableDataInfo_ComparePrivate(Titles({{"a", {}}}).get()));
   EXPECT_FALSE(
       Titles({{"a", {dMon}}})->TableDataInfo_ComparePrivate(Titles({{"a", {dTue}}}).get()));
   EXPECT_FALSE(Titles({{"a", {}}})->TableDataInfo_ComparePrivate(Titles({{"b", {}}}).get()));
@@ -130,6 +131,14 @@ TEST_F(ResPress, TitlesWriteOneLinePerRecordAndReadBack) {
   EXPECT_NE(SatText.find("  def title id = a; end;\r\n"), std::string::npos) << SatText;
   EXPECT_EQ(SatText, Block(*Titles({{"a", {}}})));
   EXPECT_TRUE(Sat->Titles[0].Mask.Empty());
+  // A whole title's record (an empty mask) read back is the record it was written from, so a
+  // chart keeps the table lines of whole titles it was saved with.
+  auto Whole = Titles({{"a", {}}, {"c", {}}});
+  auto WholeBack = ReadInfo(Block(*Whole));
+  ASSERT_EQ(WholeBack->Elems.Count(), 1);
+  EXPECT_TRUE(WholeBack->Elems.GetItem(0)->TableDataInfo_ComparePrivate(Whole.get()));
+  EXPECT_FALSE(WholeBack->Elems.GetItem(0)->TableDataInfo_ComparePrivate(
+      Titles({{"a", {dMon}}, {"c", {}}}).get()));
 }
 
 TEST_F(ResPress, TitlesReadFromAListOrFromBlocksWithTheirProblemsReported) {
