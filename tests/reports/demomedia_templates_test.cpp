@@ -335,6 +335,51 @@ TEST(DemoMediaTemplates, SavedRadioReportsChartShowsTheStationsWithoutTheirSubTo
   }
 }
 
+// The saved report "Press readership": its chart compares the six titles, each on all its
+// publication days, one bar of each indicator per title as the reading chances sum up; their
+// sub-total (rating points of 167) is left out, it would flatten them.
+TEST(DemoMediaTemplates, SavedPressReportsChartShowsTheTitlesWithoutTheirSubTotal) {
+  TDemoTemplates F;
+  TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/Press readership.zor",
+                     fmOpenRead | fmShareDenyWrite);
+  TOrvMsgList Msgs(100, 20);
+  F.Rep->LoadFromStream(Stream, &Msgs);
+  ASSERT_EQ(Msgs.Count(), 0);
+  const auto Elems = F.Rep->Tree->CreateElemList();
+  TPelRepElemChart* C = nullptr;
+  for (int I = 0; I < Elems->Count() && !C; ++I) C = As<TPelRepElemChart>(Elems->GetItem(I));
+  ASSERT_NE(C, nullptr);
+  ASSERT_NE(C->GetTable(), nullptr);
+  C->GetTable()->Calculate();
+  const TChart Chart = C->CreateChart();
+  const std::vector<std::pair<std::string, std::string>> Titles{
+      {"Kurier Poranny", "kp"},        {"Gazeta Wieczorna", "gw"},
+      {"Tygodnik Polski (Thu)", "tp"}, {Cp1250("Tele Tydzień (Fri)"), "tt"},
+      {Cp1250("Zdrowie Dziś"), "zd"},  {"Auto i Droga", "ad"}};
+  // A series per indicator (AR, GRP, reach, AF), a point per title.
+  ASSERT_EQ(Chart.Series.size(), 4u);
+  for (size_t K = 0; K < 4; ++K) {
+    SCOPED_TRACE(K);
+    const std::vector<TChartPoint>& Points = Chart.Series[K].Points;
+    ASSERT_EQ(Points.size(), Titles.size());
+    for (size_t T = 0; T < Titles.size(); ++T) {
+      EXPECT_EQ(Points[T].Label, Titles[T].first);
+      int Days = -1;
+      for (const TDemoTitle& D : DemoPressTitles())
+        if (D.ID == Titles[T].second) Days = D.Days;
+      ASSERT_GE(Days, 0);
+      const TPressValues V = PressValues(Data(), {{Titles[T].second, Days}});
+      // Readership, rating points and reach in percent, as the table shows them.
+      const double Want = K == 0   ? 100 * V.AR
+                          : K == 1 ? 100 * V.GRP
+                          : K == 2 ? 100 * V.Reach
+                                   : V.AF;
+      // (the reading chances are kept in single precision)
+      EXPECT_NEAR(Points[T].Value, Want, 1e-6 * Want) << Titles[T].first;
+    }
+  }
+}
+
 // The report window's help explains every media indicator the demonstration reports show, by
 // the label the table shows, in both languages; and it claims no colour for the bases that the
 // table's page does not give them.
