@@ -825,10 +825,7 @@ class PressTable : public testing::TestWithParam<TPressCase> {
       return T.Own(std::move(E));
     };
     auto Ind = [&](const std::string& ID, std::vector<double> Codes) {
-      TGimPressIndList& L = S.PressDef()->PressIndicators();
-      TGimPressInd* I = nullptr;
-      for (int K = 0; K < L.Count(); ++K)
-        if (L.GetPressItem(K)->GetID() == ID) I = L.GetPressItem(K);
+      TGimPressInd* I = As<TGimPressInd>(S.PressDef()->PressIndicators().FindByID(ID));
       EXPECT_NE(I, nullptr) << ID;
       Chosen.push_back(TPelSubElemPressInd::CreateFromInd(I));
       if (!Codes.empty()) {
@@ -1023,10 +1020,7 @@ class MediaIndicatorOrder : public testing::TestWithParam<TOrderCase> {
   TPelResElem* Ind(TCalcTable& T, const std::string& ID) {
     switch (GetParam().Medium) {
       case 'p': {
-        TGimPressIndList& L = S.PressDef()->PressIndicators();
-        TGimPressInd* I = nullptr;
-        for (int K = 0; K < L.Count(); ++K)
-          if (L.GetPressItem(K)->GetID() == ID) I = L.GetPressItem(K);
+        TGimPressInd* I = As<TGimPressInd>(S.PressDef()->PressIndicators().FindByID(ID));
         EXPECT_NE(I, nullptr) << ID;
         Chosen.push_back(TPelSubElemPressInd::CreateFromInd(I));
         if (ID == "er") {

@@ -12,6 +12,7 @@
 #include "base/langmanager.h"
 #include "base/orvbinary.h"
 #include "base/orvstreams.h"
+#include "base/text.h"
 #include "tools/surveywriter/zoswriter.h"
 
 namespace quin::test {
@@ -58,6 +59,31 @@ inline TSwSurveyWave Wave(std::vector<std::pair<std::string, std::vector<double>
   W.Records = Cols.empty() ? 0 : static_cast<int32_t>(Cols[0].second.size());
   for (auto& [N, V] : Cols) W.Columns.push_back({N, V, Spec});
   return W;
+}
+
+// A survey with texts in both languages and one question, sex, its respondents weighted: a man
+// (1000) and two women (900 and 1100).
+inline std::string BilingualSexSurveyBytes() {
+  const std::string Definition =
+      "def environ languages = plk, enu; end;\r\n"
+      "def survey namespace = ns; id = s1; name = \"<PLK>Badanie<ENU>Survey\"; wizards = table1d; "
+      "end;\r\n"
+      "def recordset id = resp; name = \"<PLK>Respondenci<ENU>Respondents\";\r\n"
+      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
+      "end;\r\n"
+      "def weights def weight id = wgt; name = \"<PLK>Waga<ENU>Weight\"; column = wgt; end; "
+      "end;\r\n"
+      "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
+      "def data\r\n"
+      "  def question id = sex; name = \"<PLK>Płeć<ENU>Sex\";\r\n"
+      "    def responseList column = sex;\r\n"
+      "      def response id = m; name = \"<PLK>Mężczyzna<ENU>Male\"; code = 1; end;\r\n"
+      "      def response id = f; name = \"<PLK>Kobieta<ENU>Female\"; code = 2; end;\r\n"
+      "    end;\r\n"
+      "  end;\r\n"
+      "end;\r\n";
+  return SurveyFileBytes(Cp1250(Definition),
+                         {{"resp", {Wave({{"sex", {1, 2, 2}}, {"wgt", {1000, 900, 1100}}})}}});
 }
 
 // A small survey for damaging: two waves of respondents and a panel joined to them.

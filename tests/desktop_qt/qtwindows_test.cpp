@@ -293,33 +293,9 @@ TEST_F(QtWindows, ViewerOpensASurveyAndItsReportAndOffersThemAgain) {
   W.close();
 }
 
-// A survey with texts in both languages, its respondents weighted: a man (1000) and two women
-// (900 and 1100); and a report of one table of sex by the counts and column percentages.
+// The weights of the bilingual survey's respondents (test::BilingualSexSurveyBytes: a man and
+// two women), and a report of one table of sex by the counts and column percentages.
 const double kBilingualWeights[] = {1000, 900, 1100};
-
-std::string BilingualSurveyBytes() {
-  const std::string Definition =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = s1; name = \"<PLK>Badanie<ENU>Survey\"; wizards = table1d; "
-      "end;\r\n"
-      "def recordset id = resp; name = \"<PLK>Respondenci<ENU>Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights def weight id = wgt; name = \"<PLK>Waga<ENU>Weight\"; column = wgt; end; "
-      "end;\r\n"
-      "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
-      "def data\r\n"
-      "  def question id = sex; name = \"<PLK>Płeć<ENU>Sex\";\r\n"
-      "    def responseList column = sex;\r\n"
-      "      def response id = m; name = \"<PLK>Mężczyzna<ENU>Male\"; code = 1; end;\r\n"
-      "      def response id = f; name = \"<PLK>Kobieta<ENU>Female\"; code = 2; end;\r\n"
-      "    end;\r\n"
-      "  end;\r\n"
-      "end;\r\n";
-  const std::vector<double> Weights(std::begin(kBilingualWeights), std::end(kBilingualWeights));
-  return SurveyFileBytes(Cp1250(Definition),
-                         {{"resp", {test::Wave({{"sex", {1, 2, 2}}, {"wgt", Weights}})}}});
-}
 
 const char* const kSexReport =
     "signature = \"{EB70CF26-15B3-4DB3-A59E-A6AB01C5CF16}\";\r\nversion = 1;\r\n"
@@ -346,7 +322,7 @@ std::string Thousands(long N, char Separator) {
 // report shows in the command line's language, its numbers with that language's separators,
 // whatever language the program had before.
 TEST_F(QtWindows, CommandLineFilesOpenInOrderInTheCommandLinesLanguage) {
-  const std::string Sex = Temp.Write("data/sex.zos", BilingualSurveyBytes());
+  const std::string Sex = Temp.Write("data/sex.zos", test::BilingualSexSurveyBytes());
   fs::create_directories(Temp.File("data/sex.reports"));
   const std::string Table = Temp.Write("data/sex.reports/table.zor", kSexReport);
   // Weighted counts and column percentages, worked out here.

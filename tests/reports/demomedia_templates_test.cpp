@@ -95,6 +95,23 @@ struct TDemoTemplates {
   }
 };
 
+// The saved demonstration report Name (without ".zor") read into Rep; the messages of the
+// reading in Msgs.
+void LoadSavedReport(TPelRep& Rep, const std::string& Name, TOrvMsgList& Msgs) {
+  TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/" + Name + ".zor",
+                     fmOpenRead | fmShareDenyWrite);
+  Rep.LoadFromStream(Stream, &Msgs);
+}
+
+// The first element of the class E in Rep's tree, or null.
+template <class E>
+E* FirstElem(TPelRep& Rep) {
+  const auto Elems = Rep.Tree->CreateElemList();
+  for (int I = 0; I < Elems->Count(); ++I)
+    if (auto* Found = As<E>(Elems->GetItem(I))) return Found;
+  return nullptr;
+}
+
 // A cell expected: its row and column labels and the plain sum.
 struct TExpected {
   std::string Row, Col;
@@ -231,18 +248,12 @@ TEST(DemoMediaTemplates, SavedTelevisionReportInEveryLayerAsTheViewingRecordsSum
       EXPECT_EQ(Dates[Weekday], 1) << Wave.GetID() << " weekday " << Weekday;
   }
 
-  TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/Television stations.zor",
-                     fmOpenRead | fmShareDenyWrite);
   TOrvMsgList Msgs(100, 20);
-  F.Rep->LoadFromStream(Stream, &Msgs);
+  LoadSavedReport(*F.Rep, "Television stations", Msgs);
   ASSERT_EQ(Msgs.Count(), 0);
-  const auto Elems = F.Rep->Tree->CreateElemList();
-  TPelRepElemTable* T = nullptr;
-  for (int I = 0; I < Elems->Count() && !T; ++I) T = As<TPelRepElemTable>(Elems->GetItem(I));
+  TPelRepElemTable* T = FirstElem<TPelRepElemTable>(*F.Rep);
   ASSERT_NE(T, nullptr);
-  TPelRepElemChart* Chart0 = nullptr;
-  for (int I = 0; I < Elems->Count() && !Chart0; ++I)
-    Chart0 = As<TPelRepElemChart>(Elems->GetItem(I));
+  TPelRepElemChart* Chart0 = FirstElem<TPelRepElemChart>(*F.Rep);
   ASSERT_NE(Chart0, nullptr);
 
   const std::vector<std::pair<std::string, std::set<int>>> Rows{{"Sub-total", {1, 2, 3, 4, 5, 6}},
@@ -304,14 +315,10 @@ TEST(DemoMediaTemplates, SavedTelevisionReportInEveryLayerAsTheViewingRecordsSum
 // generated listening data; the sub-total (a share of 100%) is left out, it would flatten them.
 TEST(DemoMediaTemplates, SavedRadioReportsChartShowsTheStationsWithoutTheirSubTotal) {
   TDemoTemplates F;
-  TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/Radio stations by time of day.zor",
-                     fmOpenRead | fmShareDenyWrite);
   TOrvMsgList Msgs(100, 20);
-  F.Rep->LoadFromStream(Stream, &Msgs);
+  LoadSavedReport(*F.Rep, "Radio stations by time of day", Msgs);
   ASSERT_EQ(Msgs.Count(), 0);
-  const auto Elems = F.Rep->Tree->CreateElemList();
-  TPelRepElemChart* C = nullptr;
-  for (int I = 0; I < Elems->Count() && !C; ++I) C = As<TPelRepElemChart>(Elems->GetItem(I));
+  TPelRepElemChart* C = FirstElem<TPelRepElemChart>(*F.Rep);
   ASSERT_NE(C, nullptr);
   ASSERT_NE(C->GetTable(), nullptr);
   C->GetTable()->Calculate();
@@ -340,14 +347,10 @@ TEST(DemoMediaTemplates, SavedRadioReportsChartShowsTheStationsWithoutTheirSubTo
 // sub-total (rating points of 167) is left out, it would flatten them.
 TEST(DemoMediaTemplates, SavedPressReportsChartShowsTheTitlesWithoutTheirSubTotal) {
   TDemoTemplates F;
-  TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/Press readership.zor",
-                     fmOpenRead | fmShareDenyWrite);
   TOrvMsgList Msgs(100, 20);
-  F.Rep->LoadFromStream(Stream, &Msgs);
+  LoadSavedReport(*F.Rep, "Press readership", Msgs);
   ASSERT_EQ(Msgs.Count(), 0);
-  const auto Elems = F.Rep->Tree->CreateElemList();
-  TPelRepElemChart* C = nullptr;
-  for (int I = 0; I < Elems->Count() && !C; ++I) C = As<TPelRepElemChart>(Elems->GetItem(I));
+  TPelRepElemChart* C = FirstElem<TPelRepElemChart>(*F.Rep);
   ASSERT_NE(C, nullptr);
   ASSERT_NE(C->GetTable(), nullptr);
   C->GetTable()->Calculate();
@@ -402,10 +405,8 @@ TEST(DemoMediaTemplates, TheReportWindowsHelpExplainsEveryIndicatorTheReportsSho
     for (const char* Name :
          {"Press readership", "Radio stations by time of day", "Television stations"}) {
       auto Rep = std::make_unique<TPelRep>(S.get());
-      TFileStream Stream(std::string(QUIN_DEMO_DIR) + "/reports/" + Name + ".zor",
-                         fmOpenRead | fmShareDenyWrite);
       TOrvMsgList Msgs(100, 20);
-      Rep->LoadFromStream(Stream, &Msgs);
+      LoadSavedReport(*Rep, Name, Msgs);
       ASSERT_EQ(Msgs.Count(), 0) << Name;
       const auto Elems = Rep->Tree->CreateElemList();
       for (int I = 0; I < Elems->Count(); ++I) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/analysis/survey_files.h"
 #include "tests/platform/jpegdecode.h"
 #include "tests/reports/table_fixture.h"
 #include "tests/support/tempfolder.h"
@@ -71,28 +72,8 @@ TEST_F(QuinReport, PrintsEveryTableAsTextOrHtml) {
 // A survey with texts in both languages and counts in thousands: the numbers and the survey's
 // texts follow the chosen language as on a session's page.
 TEST_F(QuinReport, PrintsPolishAndEnglishAsASessionShowsThem) {
-  const std::string Definition =
-      "def environ languages = plk, enu; end;\r\n"
-      "def survey namespace = ns; id = s1; name = \"<PLK>Badanie<ENU>Survey\"; wizards = table1d; "
-      "end;\r\n"
-      "def recordset id = resp; name = \"<PLK>Respondenci<ENU>Respondents\";\r\n"
-      "  def files colSpec = \"x\"; dataFile = \"y\"; end;\r\n"
-      "end;\r\n"
-      "def weights def weight id = wgt; name = \"<PLK>Waga<ENU>Weight\"; column = wgt; end; "
-      "end;\r\n"
-      "def waves def wave id = w1; name = \"W1\"; end; end;\r\n"
-      "def data\r\n"
-      "  def question id = sex; name = \"<PLK>Płeć<ENU>Sex\";\r\n"
-      "    def responseList column = sex;\r\n"
-      "      def response id = m; name = \"<PLK>Mężczyzna<ENU>Male\"; code = 1; end;\r\n"
-      "      def response id = f; name = \"<PLK>Kobieta<ENU>Female\"; code = 2; end;\r\n"
-      "    end;\r\n"
-      "  end;\r\n"
-      "end;\r\n";
   // Weighted: men 1000 of 3000, women 900 + 1100.
-  Write(Survey,
-        SurveyFileBytes(Cp1250(Definition),
-                        {{"resp", {Wave({{"sex", {1, 2, 2}}, {"wgt", {1000, 900, 1100}}})}}}));
+  Write(Survey, BilingualSexSurveyBytes());
   Write(Report, ReportWith("  def analysis\r\n"
                            "    def parameters\r\n"
                            "      def varList list = sex; end;\r\n"
