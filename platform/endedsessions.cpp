@@ -23,7 +23,7 @@ std::optional<TEndedSessions::TKey> TEndedSessions::KeyOf(std::string_view Id) {
     if (C >= '0' && C <= '9')
       D = static_cast<std::uint64_t>(C - '0');
     else if (C >= 'a' && C <= 'f')
-      D = static_cast<std::uint64_t>(C - 'a' + 10);
+      D = static_cast<std::uint64_t>(C - 'a') + 10;
     else
       return std::nullopt;
     std::uint64_t& Half = I < 16 ? K.Hi : K.Lo;

@@ -69,7 +69,11 @@ def commands_folder(build):
     shadow = os.path.join(build, "tidy-commands")
     stamp = os.path.join(shadow, ".configured")
     cache = os.path.join(build, "CMakeCache.txt")
-    if os.path.exists(stamp) and os.path.getmtime(stamp) >= os.path.getmtime(cache):
+    # A source added under a globbed folder reconfigures the build (build.ninja) without
+    # touching its cache: either makes the copy stale, else the new unit would go unchecked.
+    made = max(os.path.getmtime(p) for p in (cache, os.path.join(build, "build.ninja"))
+               if os.path.exists(p))
+    if os.path.exists(stamp) and os.path.getmtime(stamp) >= made:
         return shadow
     # The build's own settings (type, compiler, flags, the project's options), without unity
     # sources; configured only: nothing is built there.
