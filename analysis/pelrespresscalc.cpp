@@ -714,7 +714,9 @@ struct TContactItem {
 // for every cell of the same titles, indicator and insertion plan.
 struct TDistSource {
   std::vector<TContactItem> Items;
-  const TRixCodeList* Codes = nullptr;
+  // The frequency distribution's classes among 0..K that its chosen codes take, ascending:
+  // looked up in the code list once per source, not for every case.
+  std::vector<int> FDClasses;
   bool AF = false, FD = false, HasPlan = false;
   int K = 0;
   // The same distributions and contacts of each case as O's.
@@ -728,7 +730,7 @@ struct TDistSource {
   }
   // The same sums of each case as O's.
   bool SameCases(const TDistSource& O) const {
-    return AF == O.AF && FD == O.FD && (!FD || Codes == O.Codes) && SameDistributions(O);
+    return AF == O.AF && FD == O.FD && (!FD || FDClasses == O.FDClasses) && SameDistributions(O);
   }
 };
 
@@ -790,7 +792,6 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
   }
   S.AF = Ind.Is<TGimPressInd_AF>();
   S.FD = Ind.Is<TGimPressInd_FD>();
-  S.Codes = Chosen->Codes && Chosen->Codes->Count() > 0 ? Chosen->Codes.get() : nullptr;
   const double KValue = ContactClassesAsked(*Chosen);
   if (std::isnan(KValue)) {
     Cell.NoData = true;
@@ -800,6 +801,11 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
   int MaxContacts = 0;
   for (const TContactItem& It : S.Items) MaxContacts += It.N;
   S.K = !(KValue > 0) ? 0 : static_cast<int>(std::min<double>(KValue, MaxContacts + 1.0));
+  // The frequency distribution has chosen codes (KValue is a number).
+  S.FDClasses.clear();
+  if (S.FD)
+    for (int I = 0; I <= S.K; ++I)
+      if (CodeListInRange(*Chosen->Codes, I)) S.FDClasses.push_back(I);
   Cell.Value = 0;
   Cell.BaseA = 0;
   Cell.BaseW = 0;
@@ -896,8 +902,7 @@ void CaseTerms(const TDistSource& S, const double* D, double Contacts, double& F
     Second = Contacts;
   } else if (S.FD) {
     double Sum = 0;
-    for (int I = 0; I <= S.K; ++I)
-      if (CodeListInRange(*S.Codes, I)) Sum += D[static_cast<size_t>(I)];
+    for (const int I : S.FDClasses) Sum += D[static_cast<size_t>(I)];
     First = Sum;
   } else {
     First = D[static_cast<size_t>(S.K)];

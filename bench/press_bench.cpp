@@ -16,7 +16,11 @@
 //   on five weekdays, which folds every class of each respondent's distribution, against a
 //   plain loop that evaluates each title's binomial per respondent and folds them the same way;
 //   it also counts the heap allocations of one calculation, which do not grow with the
-//   respondents.
+//   respondents;
+// - BM_PressPlanTable: a media plan's table, the same weighted plan of 20 insertions by reach,
+//   average frequency, 1 to 10 contacts and 1 to 10 contacts or more, for all respondents and
+//   each of the 12 segments, against one plain pass that fills all of them (timed in turns as
+//   BM_PressTable is).
 // The counter ratio_to_plain is the cell's (table's) time over the loop's, max_diff the
 // largest difference between their values.
 #include <benchmark/benchmark.h>
@@ -434,55 +438,65 @@ std::vector<TPlainItem> PlainItems(const TPressSurvey& S) {
   return Items;
 }
 
-// The cell's value, respondent by respondent: per plan entry the binomial distribution of its
-// insertions at the respondent's reading probability (from q^n, term by term, kept as
-// singles), folded into the classes 0 to K, the last holding K or more and set to 0 below
-// 0.00001 after each entry; a probability outside 0 to 1 leaves the respondent out. FD sums the
-// classes of Codes, FDPlus takes the last; weighted, over the weighted base.
+constexpr int kMaxPlainClasses = 16, kMaxPlainInsertions = 16;
+using TPlainClasses = std::array<double, kMaxPlainClasses + 1>;
+
+// Respondent R's distribution over the classes 0 to K in D, the last holding K or more, and
+// his expected contacts: per plan entry the binomial distribution of its insertions at the
+// respondent's reading probability (from q^n, term by term, kept as singles), folded into the
+// classes and the last set to 0 below 0.00001 after each entry. False when a probability
+// outside 0 to 1 leaves the respondent out.
+bool PlainDistribution(const std::vector<TPlainItem>& Items, int R, int K, TPlainClasses& D,
+                       double& Contacts) {
+  TPlainClasses Next{};
+  std::array<float, kMaxPlainInsertions + 1> P{};
+  D.fill(0);
+  D[0] = 1;
+  Contacts = 0;
+  for (const TPlainItem& It : Items) {
+    const double X = It.X[R];
+    if (X == 0) continue;
+    if (!(X >= 0 && X <= 1)) return false;
+    const int N = It.N;
+    Contacts += X * N;
+    if (X >= 1) {
+      P.fill(0);
+      P[static_cast<size_t>(N)] = 1;
+    } else {
+      const double Q = 1 - X, Ratio = X / Q;
+      double V = 1;
+      for (int I = 0; I < N; ++I) V *= Q;
+      P[0] = static_cast<float>(V);
+      for (int J = 0; J < N; ++J) {
+        V = V * Ratio * (N - J) / (J + 1);
+        P[static_cast<size_t>(J + 1)] = static_cast<float>(V);
+      }
+    }
+    double Total = 0;
+    for (int I = 0; I < K; ++I) {
+      double Sum = 0;
+      for (int J = std::max(0, I - N); J <= I; ++J)
+        Sum += D[static_cast<size_t>(J)] * P[static_cast<size_t>(I - J)];
+      Next[static_cast<size_t>(I)] = Sum;
+      Total += Sum;
+    }
+    Next[static_cast<size_t>(K)] = 1 - Total < 0.00001 ? 0 : 1 - Total;
+    D = Next;
+  }
+  return true;
+}
+
+// The cell's value, respondent by respondent (PlainDistribution): FD sums the classes of
+// Codes, FDPlus takes the last; weighted, over the weighted base.
 double PlainContactCell(const TPressSurvey& S, const std::vector<TPlainItem>& Items, bool FD,
                         std::span<const double> Codes) {
-  constexpr int kMaxClasses = 16, kMaxInsertions = 16;
   int K = 0;
   for (double C : Codes) K = FD ? std::max(K, static_cast<int>(C) + 1) : static_cast<int>(C);
   double Value = 0, Base = 0;
+  TPlainClasses D{};
   for (int R = 0; R < S.N; ++R) {
-    std::array<double, kMaxClasses + 1> D{}, Next{};
-    std::array<float, kMaxInsertions + 1> P{};
-    D[0] = 1;
-    bool Excluded = false;
-    for (const TPlainItem& It : Items) {
-      const double X = It.X[R];
-      if (X == 0) continue;
-      if (!(X >= 0 && X <= 1)) {
-        Excluded = true;
-        break;
-      }
-      const int N = It.N;
-      if (X >= 1) {
-        P.fill(0);
-        P[static_cast<size_t>(N)] = 1;
-      } else {
-        const double Q = 1 - X, Ratio = X / Q;
-        double V = 1;
-        for (int I = 0; I < N; ++I) V *= Q;
-        P[0] = static_cast<float>(V);
-        for (int J = 0; J < N; ++J) {
-          V = V * Ratio * (N - J) / (J + 1);
-          P[static_cast<size_t>(J + 1)] = static_cast<float>(V);
-        }
-      }
-      double Total = 0;
-      for (int I = 0; I < K; ++I) {
-        double Sum = 0;
-        for (int J = std::max(0, I - N); J <= I; ++J)
-          Sum += D[static_cast<size_t>(J)] * P[static_cast<size_t>(I - J)];
-        Next[static_cast<size_t>(I)] = Sum;
-        Total += Sum;
-      }
-      Next[static_cast<size_t>(K)] = 1 - Total < 0.00001 ? 0 : 1 - Total;
-      D = Next;
-    }
-    if (Excluded) continue;
+    double Contacts = 0;
+    if (!PlainDistribution(Items, R, K, D, Contacts)) continue;
     const double W = S.Weight[static_cast<size_t>(R)];
     double Share = D[static_cast<size_t>(K)];
     if (FD) {
@@ -543,6 +557,95 @@ void BM_PressContacts(benchmark::State& State) {
 }
 BENCHMARK(BM_PressContacts)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// ---- A media plan's table: the plan of 20 insertions by its reach, contact classes and
+// average frequency
+
+// The columns of the plan's table: reach, average frequency, then the frequency distribution
+// of 1 to 10 contacts (a cell each) and 1 to 10 contacts or more.
+constexpr int kPlanClasses = 10;
+
+// Every value of the plan's table in one pass: per respondent one distribution over the
+// classes 0 to kPlanClasses + 1 (PlainDistribution), into the sums of all respondents and of
+// his segment. The reach is 1 less no contact, set to 0 below 0.00001; "k or more" 1 less the
+// classes below k, likewise; the average frequency the contacts over the reach (without the
+// cut), both unweighted.
+void PlainPlanTable(const TPressSurvey& S, const std::vector<TPlainItem>& Items,
+                    std::vector<double>& Out) {
+  constexpr int K = kPlanClasses + 1;
+  struct TSums {
+    double Base = 0, Reach = 0, Reached = 0, Contacts = 0;
+    std::array<double, kPlanClasses + 1> Class{}, OrMore{};
+  };
+  std::vector<TSums> Sums(static_cast<size_t>(kSegments) + 1);  // all, then each segment
+  TPlainClasses D{};
+  auto Cut = [](double V) { return V < 0.00001 ? 0 : V; };
+  for (int R = 0; R < S.N; ++R) {
+    double Contacts = 0;
+    if (!PlainDistribution(Items, R, K, D, Contacts)) continue;
+    const double W = S.Weight[static_cast<size_t>(R)];
+    for (TSums* U : {&Sums[0], &Sums[S.Segment[static_cast<size_t>(R)]]}) {
+      U->Base += W;
+      U->Reach += Cut(1 - D[0]) * W;
+      U->Reached += 1 - D[0];
+      U->Contacts += Contacts;
+      double Below = D[0];
+      for (int C = 1; C <= kPlanClasses; ++C) {
+        U->Class[static_cast<size_t>(C)] += D[static_cast<size_t>(C)] * W;
+        U->OrMore[static_cast<size_t>(C)] += Cut(1 - Below) * W;
+        Below += D[static_cast<size_t>(C)];
+      }
+    }
+  }
+  // Rows: all respondents, then the segments; columns in the order of PlanColumns.
+  Out.clear();
+  for (const TSums& U : Sums) {
+    Out.push_back(U.Reach / U.Base);
+    Out.push_back(U.Contacts / U.Reached);
+    for (int C = 1; C <= kPlanClasses; ++C) Out.push_back(U.Class[static_cast<size_t>(C)] / U.Base);
+    for (int C = 1; C <= kPlanClasses; ++C)
+      Out.push_back(U.OrMore[static_cast<size_t>(C)] / U.Base);
+  }
+}
+
+// The table of the 20 insertions of ContactPlan, weighted: rows all respondents and the 12
+// segments, columns reach, average frequency, 1 .. 10 contacts and 1 .. 10 contacts or more
+// (22 columns, 286 cells); each iteration computes the table with a new result manager and
+// then, in turn, the plain loop, and the medians of their times are compared.
+void BM_PressPlanTable(benchmark::State& State) {
+  static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
+  TLangManagerBinding Binding(Lang.get());
+  TPressSurvey& PS = PressSurveyOfSize(static_cast<int>(State.range(0)));
+  TPelSurvey& S = *PS.Survey;
+  TPressElems E(S, ContactPlan(), S.Weights->FindByID("wgt"));
+  TPelResElem* Titles = E.TitlesOf({"t0", "t1", "t2", "d0", "d1"});
+  std::vector<TPelResElem*> Cols{E.Ind("reach"), E.Ind("af")};
+  for (const char* ID : {"fd", "fdplus"})
+    for (int C = 1; C <= kPlanClasses; ++C) Cols.push_back(E.Ind(ID, {static_cast<double>(C)}));
+  std::vector<std::vector<TPelResElem*>> Rows{{Titles}};
+  for (int G = 1; G <= kSegments; ++G) Rows.push_back({Titles, E.Segment(G)});
+  std::vector<std::unique_ptr<TPelRes>> Cells;
+  std::vector<TPelRes*> Ptrs;
+  for (const std::vector<TPelResElem*>& Row : Rows)
+    for (TPelResElem* Col : Cols) {
+      Cells.push_back(E.Cell(Row, {Col}));
+      Ptrs.push_back(Cells.back().get());
+    }
+  const std::vector<TPlainItem> Items = PlainItems(PS);
+  std::vector<double> Plain;
+  const TInTurns R = TimeInTurns(State, S, S.DataBasedOnList->GetItem(0), Ptrs,
+                                 [&] { PlainPlanTable(PS, Items, Plain); });
+  double MaxDiff = 0;
+  for (size_t I = 0; I < Ptrs.size(); ++I)
+    MaxDiff = std::max(MaxDiff, std::fabs(Ptrs[I]->Value - Plain[I]));
+  SetInTurnsCounters(State, R, MaxDiff, Ptrs.size());
+}
+BENCHMARK(BM_PressPlanTable)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);

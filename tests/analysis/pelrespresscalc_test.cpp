@@ -556,6 +556,85 @@ TEST_F(PressCalc, ContactDistributionsAreTheConvolutionOfTheTitlesBinomials) {
   EXPECT_TRUE(Cell(Titles({{"a", kMon}}), IndElem("reach"), "cntW").NoData);
 }
 
+// A media plan's table: its contact cells, computed together with those of the same
+// distributions, by all respondents and by sex, against the plain distributions. Cells of the
+// same classes but other codes, codes between or beyond the classes, and ranges each count
+// their own classes.
+TEST_F(PressCalc, PlanTableContactCellsEqualThePlainDistributions) {
+  // The plan: a on Monday 3 times, b on Saturday twice (5 contacts at most); record 5 (b
+  // missing) is excluded.
+  std::vector<std::vector<double>> Dist(kPressRecords);
+  for (int R = 0; R < kPressRecords; ++R)
+    if (Present(D.SatB[R])) Dist[R] = PlainContacts({{D.Air[0][R], 3}, {D.SatB[R], 2}});
+  using TShare = std::function<double(const std::vector<double>&)>;
+  auto Classes = [](std::vector<int> Of) -> TShare {
+    return [Of](const std::vector<double>& P) {
+      double S = 0;
+      for (int C : Of) S += At(P, C);
+      return S;
+    };
+  };
+  auto OrMore = [](int K) -> TShare {
+    return [K](const std::vector<double>& P) {
+      double S = 1;
+      for (int C = 0; C < K; ++C) S -= At(P, C);
+      return S;
+    };
+  };
+  struct TColumn {
+    const char* Ind;
+    std::vector<double> Codes;
+    std::pair<double, double> Range;  // added to Codes when not empty
+    TShare Share;                     // null: the average frequency
+  } Columns[] = {
+      {"fd", {0, 2}, {}, Classes({0, 2})},
+      {"fd", {1, 2}, {}, Classes({1, 2})},  // the same classes 0 to 3 as {0, 2}
+      {"fd", {2}, {}, Classes({2})},
+      {"fd", {2.5, 1}, {}, Classes({1})},  // 2.5 is no class
+      {"fd", {4}, {1, 2}, Classes({1, 2, 4})},
+      {"fd", {1, 1e9}, {}, Classes({1})},  // no class beyond the plan's contacts
+      {"fd", {}, {3, 1e300}, Classes({3, 4, 5})},
+      {"fdplus", {2}, {}, OrMore(2)},
+      {"fdplus", {3}, {}, OrMore(3)},
+      {"reach", {}, {}, OrMore(1)},
+      {"af", {}, {}, nullptr},
+  };
+  T.Rows = {{Titles({{"a", kMon}, {"b", kNone}})}};
+  for (const char* Sex : {"male", "female"})
+    T.Rows.push_back({Titles({{"a", kMon}, {"b", kNone}}), T.Resp("sex", Sex)});
+  for (const TColumn& C : Columns) {
+    TPelResElem* E = IndElem(C.Ind, C.Codes);
+    if (C.Range.first != C.Range.second) {
+      TPelSubElemPressInd& Sub = *Chosen.back();
+      if (!Sub.Codes) Sub.Codes = std::make_unique<TRixCodeList>();
+      Sub.Codes->Add(std::make_unique<TRixCodeRange>(C.Range.first, C.Range.second));
+    }
+    T.Cols.push_back({E});
+  }
+  T.Layer = {Inserts({{"a", dMon, 3}, {"b", dSat, 2}})};
+  T.Build(T.Stat("indCol"));
+  EXPECT_EQ(T.CalculateTable(), 0);
+  // The rows' respondents: all, the men (sex 1), the women.
+  for (int Row = 0; Row < 3; ++Row)
+    for (size_t Col = 0; Col < std::size(Columns); ++Col) {
+      const TColumn& K = Columns[Col];
+      SCOPED_TRACE("row " + std::to_string(Row) + " column " + std::to_string(Col));
+      double Value = 0, Base = 0, Contacts = 0, Reached = 0;
+      for (int R = 0; R < kPressRecords; ++R) {
+        if (Dist[R].empty() || (Row > 0 && D.Sex[R] != Row)) continue;
+        Base += D.W[R];
+        Contacts += 3 * D.Air[0][R] + 2 * D.SatB[R];
+        Reached += 1 - At(Dist[R], 0);
+        if (K.Share) Value += K.Share(Dist[R]) * D.W[R];
+      }
+      const double Want = K.Share ? Value / Base : Contacts / Reached;
+      const TPelRes& C = T.At(Row, static_cast<int>(Col));
+      ASSERT_TRUE(C.IsComputable());
+      EXPECT_NEAR(C.Value, Want, 2e-6);
+      EXPECT_NEAR(C.BaseW, Base, 1e-12);
+    }
+}
+
 TEST_F(PressCalc, ContactCellsWithoutClassesReachOrPopulationHaveNoData) {
   const std::vector<TPlanEntry> Plan{{"a", dMon, 3}, {"b", dSat, 2}};
   auto Make = [&](TPelResElem* Ind) -> TPelRes& {
