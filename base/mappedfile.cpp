@@ -1,5 +1,6 @@
 #include "base/mappedfile.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,7 +119,10 @@ std::shared_ptr<const TMappedFile> TMappedFile::Map(int Fd, int64_t Size) {
   W.Damaged.store(false, std::memory_order_relaxed);
   W.End.store(reinterpret_cast<uintptr_t>(P) + N, std::memory_order_release);
   W.Begin.store(reinterpret_cast<uintptr_t>(P), std::memory_order_release);
-  std::shared_ptr<const TMappedFile> M(new TMappedFile(static_cast<const uint8_t*>(P), N, Slot));
+  // A descriptor of its own: the caller's may close while the mapping lives.
+  const int Own = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+  std::shared_ptr<const TMappedFile> M(
+      new TMappedFile(static_cast<const uint8_t*>(P), N, Slot, Own));
   if (Known) {
     // Entries of mappings gone are dropped as others come.
     std::erase_if(Maps, [](const auto& E) { return E.second.expired(); });
@@ -134,6 +138,7 @@ TMappedFile::~TMappedFile() {
     Watched[FSlot].End.store(0, std::memory_order_release);
   }
   munmap(const_cast<uint8_t*>(FData), FSize);
+  if (FFd >= 0) ::close(FFd);
 }
 
 namespace {
@@ -171,5 +176,18 @@ void TMappedFile::Release(std::span<const uint8_t> Part) const {
 }
 
 bool TMappedFile::Damaged() const { return Watched[FSlot].Damaged.load(std::memory_order_acquire); }
+
+bool TMappedFile::Damaged(std::span<const uint8_t> Part) const {
+  if (Damaged()) return true;
+  const auto Start = reinterpret_cast<uintptr_t>(FData);
+  const auto Begin = reinterpret_cast<uintptr_t>(Part.data());
+  if (Part.empty() || FFd < 0 || Begin < Start || Begin - Start >= FSize) return false;
+  const uint64_t End = Begin - Start + std::min<uint64_t>(Part.size(), FSize - (Begin - Start));
+  struct stat St {};
+  if (::fstat(FFd, &St) != 0 || St.st_size < 0 || static_cast<uint64_t>(St.st_size) >= End)
+    return false;
+  Watched[FSlot].Damaged.store(true, std::memory_order_release);
+  return true;
+}
 
 }  // namespace quin

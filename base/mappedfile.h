@@ -33,6 +33,10 @@ class TMappedFile {
   // True once a page of the mapping was read past the file's end: the file was cut short
   // after it was mapped, and zeros were read instead of it.
   bool Damaged() const;
+  // True when Damaged(), or when the file now ends before Part (bytes of this mapping) does:
+  // the page that holds a new end inside it reads zeros past the end without any fault, so
+  // only the file's size tells that what was read there is lost. Marks the mapping damaged.
+  bool Damaged(std::span<const uint8_t> Part) const;
   // Lets the process's memory go of the pages of Part (bytes of this mapping) and of those the
   // system maps along with a read of them (within 64 KiB): the file stays in the system's
   // cache, and a later read maps its pages again. Without it every page read would count in
@@ -46,10 +50,12 @@ class TMappedFile {
   static constexpr int kMaxMappings = 1024;
 
  private:
-  TMappedFile(const uint8_t* Data, size_t Size, int Slot) : FData(Data), FSize(Size), FSlot(Slot) {}
+  TMappedFile(const uint8_t* Data, size_t Size, int Slot, int Fd)
+      : FData(Data), FSize(Size), FSlot(Slot), FFd(Fd) {}
   const uint8_t* FData;
   size_t FSize;
   int FSlot;
+  int FFd;  // the file's own descriptor, for its size now (-1: none to ask)
 };
 
 }  // namespace quin

@@ -644,11 +644,13 @@ int DecodeRuns(TPelColBlock& B, std::span<TPelColRun> Runs) {
 }
 
 // After decoding a block read in place. A file that was cut short meanwhile read zeros where
-// it ended: what was decoded from it is refused. Else the pages read are let go: decoded, they
+// it ended (past its new end, or in the page that holds the end): what was decoded from it is
+// refused. Else the pages read are let go: decoded, they
 // are not read again.
 void FinishInPlace(const TPelColBlock& B) {
   if (!B.Mapping) return;
-  if (B.Mapping->Damaged()) throw EPelDamagedData("the file was cut short while it was read");
+  if (B.Mapping->Damaged(B.Mapped))
+    throw EPelDamagedData("the file was cut short while it was read");
   B.Mapping->Release(B.Mapped);
 }
 

@@ -119,6 +119,26 @@ TEST(MappedFile, AFileCutShortReadsZerosAndIsMarkedDamaged) {
   EXPECT_FALSE(Other->Damaged());
 }
 
+// Cut inside a page, the file reads zeros past its new end there without a fault: asked about
+// what it read, the mapping tells by the file's size, and is damaged from then on.
+TEST(MappedFile, AFileCutInsideAPageIsDamagedForWhatLiesPastItsEnd) {
+  TPagedFile F(4);
+  auto M = TMappedFile::Map(F.Fd, 4 * TPagedFile::kPage);
+  ASSERT_TRUE(M);
+  const int64_t Cut = 3 * TPagedFile::kPage + 100;
+  ASSERT_EQ(::truncate(F.Path.c_str(), Cut), 0);
+  const std::span<const uint8_t> B = M->Bytes();
+  const volatile uint8_t* V = B.data();
+  EXPECT_EQ(V[Cut - 1], 4);
+  EXPECT_EQ(V[Cut + 10], 0);  // no fault: the page is there
+  EXPECT_FALSE(M->Damaged());
+  EXPECT_FALSE(M->Damaged(B.first(static_cast<size_t>(Cut))));  // all of it still in the file
+  EXPECT_FALSE(M->Damaged(B.subspan(10, 100)));
+  EXPECT_TRUE(M->Damaged(B.subspan(static_cast<size_t>(Cut) - 50, 100)));
+  EXPECT_TRUE(M->Damaged());
+  EXPECT_TRUE(M->Damaged(B.subspan(10, 100)));
+}
+
 // Every session that opens the same survey file maps it once between them: however many open
 // it, it stays mapped, where each opening of its own would stop being mapped past the places
 // the guard watches.

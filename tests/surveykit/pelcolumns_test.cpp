@@ -581,6 +581,23 @@ TEST(PelColBlock, AFileCutShortWhileOpenIsDamagedData) {
   EXPECT_THROW(ReadColumnBytes(S, B), EPelDamagedData);
 }
 
+// A file cut inside the page that holds its last bytes faults nowhere: the page reads zeros
+// past the new end, which only the file's size tells.
+TEST(PelColBlock, AFileCutInsideItsLastPageIsDamagedData) {
+  const std::string Block =
+      EncodeColumnBlock(cdlfFlt8, cdcfNoCompression, Pattern(cdlfFlt8, 20000, 50, true, 3));
+  test::TTempFolder Folder;
+  const std::string Path = Folder.Write("cut.dat", Block);
+  TFileStream S(Path, fmOpenRead | fmShareDenyWrite);
+  std::vector<double> D(20000);
+  ReadColumnDoubles(S, D);
+  ASSERT_TRUE(S.Mapping());
+  ASSERT_NE(Block.size() % 4096, 8u);  // the new end lies inside a page
+  ASSERT_EQ(::truncate(Path.c_str(), static_cast<off_t>(Block.size() - 8)), 0);
+  S.SetPosition(0);
+  EXPECT_THROW(ReadColumnDoubles(S, D), EPelDamagedData);
+}
+
 TEST(PelColBlock, EncoderRefusesWhatTheBlockCannotHold) {
   EXPECT_THROW(EncodeColumnBlock(cdlfBit2, cdcfNoCompression, {3}), ESurveyWriterError);
   EXPECT_THROW(EncodeColumnBlock(cdlfSInt1, cdcfNoCompression, {127}), ESurveyWriterError);
