@@ -185,6 +185,11 @@ int64_t TPelColumnStore::MasksMade() const {
   return FMasks;
 }
 
+int64_t TPelColumnStore::ObjectsMade() const {
+  std::lock_guard<std::mutex> G(FLock);
+  return FObjects;
+}
+
 size_t TPelColumnStore::HeldBytes() const {
   std::lock_guard<std::mutex> G(FLock);
   return FBytes;
@@ -383,6 +388,16 @@ std::shared_ptr<const TPelDoubleColumn> TPelColumnStore::Shared(
         return static_cast<const TPelDoubleColumn*>(P)->capacity() * sizeof(double);
       });
   return std::static_pointer_cast<const TPelDoubleColumn>(V);
+}
+
+std::shared_ptr<const TPelByteColumn> TPelColumnStore::MissingBytes(size_t Records) {
+  auto V = Get(
+      "n" + std::to_string(Records),
+      [&]() -> std::shared_ptr<const void> {
+        return std::make_shared<const TPelByteColumn>(Records, kPelMissingByte);
+      },
+      [](const void* P) { return static_cast<const TPelByteColumn*>(P)->capacity(); });
+  return std::static_pointer_cast<const TPelByteColumn>(V);
 }
 
 std::shared_ptr<const TPelByteColumn> TPelColumnStore::Mask(

@@ -1,12 +1,13 @@
 // The decoded columns of one survey file, shared by every session that has the file open and
 // by every table they compute. Columns of codes are kept as one byte per record indexing a
 // small dictionary of their values, columns read as bytes (the radio quarter-hour counts) as
-// one byte per record, other columns and prepared weights as doubles, and the
-// masks of conditions (which records a condition selects, and where it is undefined) as one
-// byte per record; each is made once and kept while the budget of all stores allows (the
-// least recently used entries that no computation holds go first). A store is found by the
-// file's identity (device, inode, size, modification time) and freed, masks and all, when the
-// last survey that holds it goes.
+// one byte per record, other columns and prepared weights as doubles, the masks of conditions
+// (which records a condition selects, and where it is undefined) as one byte per record, and
+// objects made from the file's columns (the television viewing records) as their makers build
+// them; each is made once and kept while the budget of all stores allows (the least recently
+// used entries that no computation holds go first). A store is found by the file's identity
+// (device, inode, size, modification time) and freed, masks and all, when the last survey
+// that holds it goes.
 //
 // An entry is made outside the store's lock: a session decoding a column holds up only the
 // sessions that want that same column, which wait for it instead of decoding it again.
@@ -102,9 +103,31 @@ class TPelColumnStore {
   // kPelMaskMissing per record.
   std::shared_ptr<const TPelByteColumn> Mask(const std::string& Key,
                                              const std::function<TPelByteColumn()>& Make);
-  // Columns decoded from the file so far; masks made so far.
+  // An object of type T kept under Key (which names everything it is made from, never objects
+  // of one session), made by Make the first time and immutable from then on; Size gives its
+  // bytes for the budget. A null from Make is kept as absent.
+  template <class T>
+  std::shared_ptr<const T> Object(const std::string& Key,
+                                  const std::function<std::shared_ptr<const T>()>& Make,
+                                  size_t (*Size)(const T&)) {
+    auto V = Get(
+        "o" + Key,
+        [&]() -> std::shared_ptr<const void> {
+          std::shared_ptr<const T> X = Make();
+          std::lock_guard<std::mutex> G(FLock);
+          ++FObjects;
+          return X;
+        },
+        [Size](const void* P) { return Size(*static_cast<const T*>(P)); });
+    return std::static_pointer_cast<const T>(V);
+  }
+  // A column of every record missing (255), of Records bytes, for the columns a record set
+  // lacks.
+  std::shared_ptr<const TPelByteColumn> MissingBytes(size_t Records);
+  // Columns decoded from the file so far; masks made so far; objects made so far.
   int64_t Decodes() const;
   int64_t MasksMade() const;
+  int64_t ObjectsMade() const;
   size_t HeldBytes() const;
 
  private:
@@ -143,6 +166,7 @@ class TPelColumnStore {
   size_t FBytes = 0;
   int64_t FDecodes = 0;
   int64_t FMasks = 0;
+  int64_t FObjects = 0;
 };
 
 }  // namespace quin

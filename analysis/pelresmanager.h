@@ -51,6 +51,7 @@ struct TPelRadioRuns {
   int Count = 0;  // the runs of the last column read
 };
 struct TPelTVViewing;
+class TMerTV;
 class TGimPressTitle;
 
 // What the table computation planned for one table (its keys, tables and the preparations of
@@ -251,8 +252,11 @@ class TPelResManager : public TOrvObject {
   // The radio computation's runs buffers, reused from cell to cell.
   TPelRadioRuns RadioRuns;
   // ---- Media data kept for the table's cells
-  // The television viewing records, loaded by the first TV cell.
-  std::shared_ptr<TPelTVViewing> TVViewing;
+  // The television viewing records of the survey file, found by the first TV cell in the
+  // survey's column store (loaded once for every table and session; null when the viewing
+  // columns cannot be joined to the respondents), and the TV definition they were found for.
+  std::shared_ptr<const TPelTVViewing> TVViewing;
+  const TMerTV* TVViewingFor = nullptr;
 
   // ---- The case selections of the by-respondent media indicators (the respondents who
   // listened to, viewed or read a cell's stations or titles): per distinct selection, named by
@@ -325,8 +329,9 @@ class TPelResManager : public TOrvObject {
 
  private:
   TQuarterSet FCountsSet;  // the set Counts were made for
-  // What the quarter-hour bytes of one kind lie in: the store's columns held, else own bytes
-  // (a column the record set lacks).
+  // What the quarter-hour bytes of one kind lie in: the store's columns held (one column of
+  // missing values for every column the record set lacks), else own bytes (a manager without
+  // a survey or based-on record set index).
   struct TQuarterColumns {
     std::array<std::shared_ptr<const std::vector<uint8_t>>, QuarterSlotCount + 1> Shared;
     std::array<std::vector<uint8_t>, QuarterSlotCount + 1> Own;

@@ -285,9 +285,11 @@ void TPelResManager::LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& 
     if (Recset) {
       const std::string Name = RadioQuarterColumn(Prefix, S);
       const TPelCol* Col = Recset->FindCol(Name);
-      if (std::shared_ptr<const TPelByteColumn> B =
-              Col && R >= 0 && Survey ? Columns().Bytes(*Recset, R, Col) : nullptr;
-          B && B->size() == N)
+      // A column the record set lacks reads as missing: one column of the store stands for
+      // every such slot.
+      std::shared_ptr<const TPelByteColumn> B;
+      if (R >= 0 && Survey) B = Col ? Columns().Bytes(*Recset, R, Col) : Columns().MissingBytes(N);
+      if (B && B->size() == N)
         Shared = std::move(B);
       else
         Recset->ReadColumnBytes(Col, Own);

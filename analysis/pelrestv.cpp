@@ -201,82 +201,123 @@ int64_t TVDayCount(const TGimWaveList& Waves, const TPelResTVDays* Days) {
 
 // ---- The viewing data
 
-// The viewing records as the computations read them, loaded once per result manager.
+// The viewing records as the computations read them, loaded once per survey file and shared
+// through its column store by every table, result manager and session: made only from the
+// file's columns (no object of one session), and never changed once made.
 struct TPelTVViewing {
-  const TMerTV* TV = nullptr;  // the definition they were loaded for
-  bool Joinable = false;       // the columns lie in one record set joined to the respondents
-  int Recset = -1;             // the viewing record set's index
-  const TMerRespInPanels* Join = nullptr;  // null: each respondent is its own viewing record
+  bool Joinable = false;  // the columns lie in one record set joined to the respondents
   int Respondents = 0;
   int Records = 0;
   std::vector<uint8_t> Station;  // 255 missing
   std::vector<uint8_t> Day;      // 1 to 7; other values are no weekday
   std::vector<double> Minutes;   // missing or negative minutes count as none
   std::vector<int16_t> Slot;     // the quarter-hour's slot, -1 when none
+  // Per respondent, the first and last of its viewing records as the panel join gives them
+  // (Last < First: none); empty when each respondent is its own single viewing record.
+  std::vector<std::pair<int32_t, int32_t>> Ranges;
 
   // The first and last viewing record of respondent P (Last < First: none).
   std::pair<int, int> Range(int P) const {
-    if (!Join) return {P, P};
-    const TMerRespInPanels::TCaseRange C = Join->CaseRange(P);
-    return {std::max(C.First, 0), std::min(C.Last, Records - 1)};
+    if (Ranges.empty()) return {P, P};
+    return Ranges[static_cast<size_t>(P)];
+  }
+  size_t Bytes() const {
+    return sizeof(*this) + Station.capacity() + Day.capacity() +
+           Minutes.capacity() * sizeof(double) + Slot.capacity() * sizeof(int16_t) +
+           Ranges.capacity() * sizeof(Ranges[0]);
   }
 };
 
 namespace {
 
-std::shared_ptr<TPelTVViewing> LoadViewing(TPelSurvey& Survey, const TMerTV& TV) {
+// The viewing records of TV's columns; read from the survey's own record sets (the store's
+// maker, called once per survey file).
+std::shared_ptr<const TPelTVViewing> LoadViewing(TPelSurvey& Survey, const TMerTV& TV, int K) {
   auto V = std::make_shared<TPelTVViewing>();
-  V->TV = &TV;
-  const TMerRecsetCol* Cols[] = {TV.StationsCol.get(), TV.MinutesCol.get(), TV.DaysCol.get(),
-                                 TV.QsCol.get()};
-  TMerRecset* Viewing = TV.StationsCol ? TV.StationsCol->Recset : nullptr;
-  for (const TMerRecsetCol* C : Cols)
-    if (!C || !C->Recset || C->Recset != Viewing) return V;
-  auto* Recset = As<TPelRecset>(Viewing);
-  auto* Resp = Survey.RecsetCount() > 0 ? As<TPelRecset>(Survey.Recset(0)) : nullptr;
-  const int K = Survey.RecsetList->IndexOf(Viewing);
-  if (!Recset || !Resp || K < 0) return V;
+  auto* Recset = As<TPelRecset>(Survey.Recset(K));
+  auto* Resp = As<TPelRecset>(Survey.Recset(0));
+  if (!Recset || !Resp) return V;
+  const TMerRespInPanels* Join = nullptr;
   if (K > 0) {
     if (static_cast<size_t>(K) >= Survey.PanelJoins.size() || !Survey.PanelJoins[K]) return V;
-    V->Join = Survey.PanelJoins[K].get();
+    Join = Survey.PanelJoins[K].get();
   }
-  V->Recset = K;
   V->Respondents = std::max(Resp->RecCount(), 0);
   V->Records = std::max(Recset->RecCount(), 0);
+  const auto N = static_cast<size_t>(V->Records);
   Recset->ReadColumnBytes(Recset->FindCol(TV.StationsCol->Name), V->Station);
   Recset->ReadColumnBytes(Recset->FindCol(TV.DaysCol->Name), V->Day);
   // Minutes are read as numbers: a byte would wrap at 256 minutes and read a missing value
-  // as 255 minutes.
-  Recset->ReadColumnDoubles(Recset->FindCol(TV.MinutesCol->Name), V->Minutes);
+  // as 255 minutes. Both columns of doubles are read past the record set's one-column cache,
+  // which would keep a copy in every session.
+  V->Minutes.resize(N);
+  Recset->ReadColumnDoublesInto(Recset->FindCol(TV.MinutesCol->Name), V->Minutes.data());
   for (double& M : V->Minutes)
     if (!(M > 0) || !std::isfinite(M)) M = 0;
-  std::vector<double> Qs;
-  Recset->ReadColumnDoubles(Recset->FindCol(TV.QsCol->Name), Qs);
-  V->Slot.resize(Qs.size());
-  for (size_t I = 0; I < Qs.size(); ++I) V->Slot[I] = static_cast<int16_t>(TVQuarterSlot(Qs[I]));
-  const size_t N = static_cast<size_t>(V->Records);
+  {
+    std::vector<double> Qs(N);
+    Recset->ReadColumnDoublesInto(Recset->FindCol(TV.QsCol->Name), Qs.data());
+    V->Slot.resize(N);
+    for (size_t I = 0; I < N; ++I) V->Slot[I] = static_cast<int16_t>(TVQuarterSlot(Qs[I]));
+  }
+  if (Join) {
+    V->Ranges.resize(static_cast<size_t>(V->Respondents));
+    for (int P = 0; P < V->Respondents; ++P) {
+      const TMerRespInPanels::TCaseRange C = Join->CaseRange(P);
+      V->Ranges[static_cast<size_t>(P)] = {std::max(C.First, 0), std::min(C.Last, V->Records - 1)};
+    }
+  }
   V->Joinable =
       V->Station.size() == N && V->Day.size() == N && V->Minutes.size() == N && V->Slot.size() == N;
   return V;
 }
 
+// The viewing records of the survey's TV definition, from the survey file's column store:
+// named by the viewing record set, its four columns and the join to the respondents, so that
+// another record set or TV section never finds the records of this one. Null when the columns
+// do not all lie in one record set of the survey joined to the respondents.
+std::shared_ptr<const TPelTVViewing> SharedViewing(TPelSurvey& Survey, const TMerTV& TV) {
+  const TMerRecsetCol* Cols[] = {TV.StationsCol.get(), TV.MinutesCol.get(), TV.DaysCol.get(),
+                                 TV.QsCol.get()};
+  TMerRecset* Viewing = TV.StationsCol ? TV.StationsCol->Recset : nullptr;
+  for (const TMerRecsetCol* C : Cols)
+    if (!C || !C->Recset || C->Recset != Viewing) return nullptr;
+  const int K = Survey.RecsetList->IndexOf(Viewing);
+  if (K < 0 || Survey.RecsetCount() == 0 || !As<TPelRecset>(Viewing) ||
+      !As<TPelRecset>(Survey.Recset(0)))
+    return nullptr;
+  // Each name closed by its length, so that no two lists of names give one key.
+  std::string Key = "tv:" + std::to_string(K);
+  for (const std::string* Name : {&TV.StationsCol->Name, &TV.MinutesCol->Name, &TV.DaysCol->Name,
+                                  &TV.QsCol->Name, &Viewing->Join})
+    Key += ":" + std::to_string(Name->size()) + ":" + *Name;
+  return Survey.Columns().Object<TPelTVViewing>(
+      Key, [&] { return LoadViewing(Survey, TV, K); },
+      [](const TPelTVViewing& V) { return V.Bytes(); });
+}
+
 // The cell's viewing data, or null when TV cells of it cannot be computed: the columns are
 // not all in one record set joined to the respondents, or the cell's mask does not count the
-// respondents.
+// respondents. The cell's result manager holds the survey file's viewing records from its
+// first TV cell on.
 const TPelTVViewing* CellViewing(TPelRes& Cell, size_t Records,
-                                 std::shared_ptr<TPelTVViewing>& Local) {
+                                 std::shared_ptr<const TPelTVViewing>& Local) {
   TPelSurvey* S = Cell.Survey;
   const TMerTV* TV = TVOf(S);
   if (!TV || S->RecsetCount() == 0 || Cell.GetBasedOnRecset() != S->Recset(0)) return nullptr;
-  std::shared_ptr<TPelTVViewing>& Slot = Cell.Manager ? Cell.Manager->TVViewing : Local;
-  if (!Slot || Slot->TV != TV) Slot = LoadViewing(*S, *TV);
+  TPelResManager* M = Cell.Manager;
+  std::shared_ptr<const TPelTVViewing>& Slot = M ? M->TVViewing : Local;
+  if (!M || M->TVViewingFor != TV) {
+    Slot = SharedViewing(*S, *TV);
+    if (M) M->TVViewingFor = TV;
+  }
   const TPelTVViewing* V = Slot.get();
-  if (!V->Joinable || Records != static_cast<size_t>(V->Respondents)) return nullptr;
+  if (!V || !V->Joinable || Records != static_cast<size_t>(V->Respondents)) return nullptr;
   return V;
 }
 
 const TPelTVViewing* CellViewing(TPelRes& Cell, const TPelFlags& Mask,
-                                 std::shared_ptr<TPelTVViewing>& Local) {
+                                 std::shared_ptr<const TPelTVViewing>& Local) {
   return CellViewing(Cell, Mask.size(), Local);
 }
 
@@ -391,7 +432,7 @@ bool FilterTVStationsCases(TPelRes& Cell, const TPelResElemList& Elems,
     Cell.SetNotComputable();
     return true;
   }
-  std::shared_ptr<TPelTVViewing> Local;
+  std::shared_ptr<const TPelTVViewing> Local;
   const TPelTVViewing* V = CellViewing(Cell, Mask, Local);
   if (!V) {
     Cell.SetNotComputable();
@@ -431,7 +472,7 @@ bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
     Cell.SetNotComputable();
     return true;
   }
-  std::shared_ptr<TPelTVViewing> Local;
+  std::shared_ptr<const TPelTVViewing> Local;
   const TPelTVViewing* V = CellViewing(Cell, Mask, Local);
   if (!V) {
     Cell.SetNotComputable();
@@ -558,7 +599,7 @@ bool TTVTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
                                std::vector<TPelMediaSelection>& Out) {
   const TMerTVInd* Ind = IndicatorOf(Elems);
   if (!TVOf(Cell.Survey) || !Ind || !Ind->ByResp()) return true;
-  std::shared_ptr<TPelTVViewing> Local;
+  std::shared_ptr<const TPelTVViewing> Local;
   const TPelTVViewing* V = nullptr;
   for (int I = 0; I < Elems.Count(); ++I) {
     const auto* Stations = As<TPelResTVStations>(Elems.GetElem(I));
@@ -610,7 +651,7 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
                             std::span<double> Counts, std::span<double> Weights) {
   if (Cells.empty()) return;
   // The viewing data as the cells' own computation finds them (a mask of every respondent).
-  std::shared_ptr<TPelTVViewing> Local;
+  std::shared_ptr<const TPelTVViewing> Local;
   const TPelFlags Probe(static_cast<size_t>(std::max(M.Buf().N, 0)));
   const TPelTVViewing* V = CellViewing(*Cells[0], Probe, Local);
   if (!V) {

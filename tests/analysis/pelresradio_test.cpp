@@ -672,7 +672,8 @@ TEST_F(Radio, CountsAreMadeForTheSetTheyAreAskedFor) {
 
 // The quarter-hour bytes of a manager come from the survey's column store, decoded once and
 // shared by the next table: a column of counts, a column of other values (the low 8 bits of
-// the rounded value, ties to even), and a column the file lacks (missing, 255).
+// the rounded value, ties to even), and a column the file lacks (missing, 255), which is one
+// column of the store for every slot and kind the file lacks.
 TEST(RadioQuarterBytes, ComeFromTheColumnStoreDecodedOnce) {
   const TCol Odd{300, 2.5, 3.5, 254, M, 0, 1};
   const TCol Counts{0, 1, 2, M, 1, 0, 3};
@@ -720,6 +721,20 @@ TEST(RadioQuarterBytes, ComeFromTheColumnStoreDecodedOnce) {
   EXPECT_EQ(Bytes(B, 21), OddBytes);
   EXPECT_EQ(Bytes(B, 22), CountBytes);
   EXPECT_EQ(Bytes(B, 23), std::vector<uint8_t>(kN, 255));
+  // The places and sources the file lacks altogether are the same missing column.
+  for (TPelResManager* Mgr : {&A, &B}) {
+    Mgr->LoadRadioPlaces();
+    Mgr->LoadRadioSources();
+  }
+  for (const auto Kind : {&TPelResManager::RNN, &TPelResManager::RPL, &TPelResManager::RSO})
+    for (const int Slot : {1, 23, 96}) {
+      SCOPED_TRACE(Slot);
+      const std::span<const uint8_t> X = (B.*Kind)[static_cast<size_t>(Slot)];
+      EXPECT_EQ(std::vector<uint8_t>(X.begin(), X.end()), std::vector<uint8_t>(kN, 255));
+      EXPECT_EQ(X.data(), (A.*Kind)[static_cast<size_t>(Slot)].data());
+      EXPECT_EQ(X.data(), B.RNN[23].data());
+    }
+  EXPECT_EQ(S.Columns().Decodes(), Decoded);
 }
 
 // ---- Data-info blocks

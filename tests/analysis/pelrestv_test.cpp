@@ -7,15 +7,18 @@
 
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 #include <optional>
 
+#include "analysis/pelcolstore.h"
 #include "analysis/peldatainfo.h"
 #include "analysis/pelresmedia.h"
 #include "base/orvdates.h"
 #include "calc_fixture.h"
 #include "par_fixture.h"
 #include "surveykit/mertv.h"
+#include "tests/support/tempfolder.h"
 
 namespace quin {
 namespace {
@@ -553,6 +556,98 @@ TEST_F(TVCells, ViewingRecordsAreReadOncePerTable) {
   // Station, minutes, weekday and quarter-hour: four columns for six cells.
   EXPECT_EQ(O.R(1).ColumnDecodes - Before, 4);
   EXPECT_TRUE(T.At(2, 0).IsComputable());
+}
+
+// ---- The viewing records of a survey file
+
+// Sessions of survey files written to a folder; each table is computed by the table
+// computation with a result manager of its own, kept to be looked at.
+class TVViewingShared : public testing::Test {
+ protected:
+  TEnglishSession English;
+  test::TTempFolder Folder;
+  static std::unique_ptr<TPelSurvey> Open(const std::string& File) {
+    auto S = New<TPelSurvey>(File, 1);
+    S->LoadFromFile(File);
+    return S;
+  }
+  // "amr" and the reach of tv1 into Values.
+  static std::unique_ptr<TPelResManager> Compute(TPelSurvey& S, std::vector<double>& Values) {
+    TCalcTable T{S};
+    TMerTV& TV = *S.TVDef();
+    auto* Tv1 = As<TMerTVStation>(TV.RootModule->FindObject(TMerTVStation::StaticClass(), "tv1"));
+    T.Rows = {{T.Own(
+        std::make_unique<TPelResTVStations>(&S, std::vector<TMerTVStation*>{Tv1}, 0, nullptr))}};
+    for (const char* ID : {"amr", "rch"})
+      T.Cols.push_back({T.Own(std::make_unique<TPelResTVInd>(
+          &S, As<TMerTVInd>(TV.Indicators->FindByText(ID)), 0, nullptr))});
+    T.Build(T.Stat("indLayer"));
+    auto M = std::make_unique<TPelResManager>(&S, S.DataBasedOnList->GetItem(0));
+    std::vector<TPelRes*> Cells = T.CellPtrs();
+    M->CalculateTable(Cells);
+    Values = {T.At(0, 0).Value, T.At(0, 1).Value};
+    return M;
+  }
+};
+
+// The viewing records of one survey file are loaded once for every table, result manager and
+// session, whichever threads the sessions compute on, and kept within the stores' budget; a
+// copy of the file, and another TV section among the same file's records, load their own.
+TEST_F(TVViewingShared, LoadedOncePerSurveyFileForEveryTableAndSession) {
+  const std::string FileA = Folder.Write("a.zos", PanelSurveyBytes());
+  const std::string FileB = Folder.Write("b.zos", PanelSurveyBytes());
+  const std::vector<double> Expected{RefTime(true, {1}, {}, 14, 96), RefReach({{1}}, {})};
+  auto A1 = Open(FileA), A2 = Open(FileA), B = Open(FileB);
+  // Two sessions of the same file compute at once.
+  auto OnThread = [&](TPelSurvey* S) {
+    return std::async(std::launch::async, [S] {
+      TEnglishSession ThreadEnglish;
+      std::vector<double> Values;
+      auto M = Compute(*S, Values);
+      return std::pair{std::move(M), Values};
+    });
+  };
+  auto F1 = OnThread(A1.get()), F2 = OnThread(A2.get());
+  auto [M1, V1] = F1.get();
+  auto [M2, V2] = F2.get();
+  std::vector<double> V3, VB;
+  const auto M3 = Compute(*A1, V3);  // the next table of the first session
+  auto MB = Compute(*B, VB);
+  for (const auto* V : {&V1, &V2, &V3, &VB}) {
+    ASSERT_EQ(V->size(), 2u);
+    EXPECT_NEAR((*V)[0], Expected[0], kTol);
+    EXPECT_NEAR((*V)[1], Expected[1], kTol);
+  }
+  ASSERT_TRUE(M1->TVViewing);
+  EXPECT_EQ(M2->TVViewing, M1->TVViewing);
+  EXPECT_EQ(M3->TVViewing, M1->TVViewing);
+  ASSERT_EQ(A2->ColumnStore, A1->ColumnStore);
+  EXPECT_EQ(A1->ColumnStore->ObjectsMade(), 1);
+  ASSERT_TRUE(MB->TVViewing);
+  EXPECT_NE(MB->TVViewing, M1->TVViewing);
+  EXPECT_NE(B->ColumnStore, A1->ColumnStore);
+  EXPECT_EQ(B->ColumnStore->ObjectsMade(), 1);
+  // Held by no manager, the records go when the stores outgrow their budget (as the store's
+  // next entry is made), and the next table loads them again.
+  MB.reset();
+  const size_t Budget = TPelColumnStore::Budget();
+  TPelColumnStore::SetBudget(1);
+  B->ColumnStore->Mask("next", [] { return TPelByteColumn{1}; });
+  TPelColumnStore::SetBudget(Budget);
+  MB = Compute(*B, VB);
+  EXPECT_EQ(B->ColumnStore->ObjectsMade(), 2);
+  EXPECT_NEAR(VB[0], Expected[0], kTol);
+  // A TV section that reads the quarter-hours from another column is named apart in the store.
+  auto C =
+      Open(Folder.Write("c.zos", PanelSurveyBytes("stationsCol = st.view; minutesCol = min.view; "
+                                                  "daysCol = day.view; qsCol = day.view;")));
+  C->ColumnStore = A1->ColumnStore;
+  std::vector<double> VC;
+  const auto MC = Compute(*C, VC);
+  ASSERT_TRUE(MC->TVViewing);
+  EXPECT_NE(MC->TVViewing, M1->TVViewing);
+  EXPECT_EQ(A1->ColumnStore->ObjectsMade(), 2);
+  EXPECT_NEAR(VC[0], Expected[0], kTol);
 }
 
 // The viewing columns in the respondents' record set: every respondent is its own viewing.
