@@ -51,6 +51,14 @@ class TPelResMediaCells {
                           std::vector<TPelMediaSelection>& Out) {
     return true;
   }
+  // What the media computations read of element E (resolved) besides the case masks, by
+  // content, for the description of a plan the table keeps: its stations or titles and their
+  // days, its indicator and chosen answers, quarter-hours, days, places, sources, insertions or
+  // prices. Empty for an element of no medium; null when a media element cannot be told by
+  // content (the table then keeps no plan). The key stays while this object lives, the one
+  // key of the elements of equal content it was made from (the cells' own copies of a header
+  // element).
+  virtual const std::string* ElemKey(const TPelResElem& E) { return nullptr; }
   // Takes Cell (of the manager the object was made for) when its media value follows from its
   // case mask alone: no case selection of a medium narrows its masks and one value operation
   // takes it. False leaves the cell to the per-cell computation.

@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/pelopt.h"
+#include "analysis/pelpar.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
 #include "analysis/pelrespress.h"
 #include "analysis/pelrespresscalc.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelrestv.h"
+#include "base/orvstreams.h"
 #include "surveykit/gimpress.h"
 #include "surveykit/gimradio.h"
 
@@ -70,6 +74,7 @@ class TMediaTableCells final : public TPelResMediaCells {
     return FMedia[1]->Selections(Cell, Elems, Out) && FMedia[0]->Selections(Cell, Elems, Out) &&
            FMedia[2]->Selections(Cell, Elems, Out);
   }
+  const std::string* ElemKey(const TPelResElem& E) override;
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override {
     if (!FSorted) {
@@ -106,10 +111,59 @@ class TMediaTableCells final : public TPelResMediaCells {
 
  private:
   std::array<std::unique_ptr<TPelResMediaCells>, 3> FMedia;
+  // The keys of ElemKey by what they are made of (the element, or the chosen indicator that
+  // the indicator elements of a table's cells share).
+  std::unordered_map<const void*, std::string> FKeys;
   // The medium of each taken cell, sorted by cell when Compute looks them up.
   std::vector<std::pair<const TPelRes*, size_t>> FOf;
   bool FSorted = true;
 };
+
+// The media elements by class and their own keys (the data-info block's: stations and
+// indicators by identifier, quarter-hour, day, place and source sets, the chosen indicator
+// with its answers and codes); the titles with the days asked for as they stand, and the
+// insertions and prices by the blocks of their sub-parameter's elements.
+const std::string* TMediaTableCells::ElemKey(const TPelResElem& E) {
+  const ClassInfo& K = E.ClassType();
+  static const std::string None;
+  if (K.InheritsFrom(TPelResElemOpt::StaticClass())) return nullptr;
+  if (!K.InheritsFrom(TPelResElemRadio::StaticClass()) &&
+      !K.InheritsFrom(TPelResElemTV::StaticClass()) &&
+      !K.InheritsFrom(TPelResElemPress::StaticClass()))
+    return &None;
+  const auto* Ind = As<TPelResPressInd>(&E);
+  const void* Of = Ind ? static_cast<const void*>(Ind->Sub) : &E;
+  if (auto It = FKeys.find(Of); It != FKeys.end()) return &It->second;
+  std::string Own = "m:";
+  Own += E.ClassName();
+  Own += '{';
+  TMemoryStream Block;
+  int Indent = 0;
+  const TPelSubPar* Sub = nullptr;
+  if (Ind) {
+    if (Ind->Sub) Ind->Sub->WriteBlock(Block, Indent);
+  } else if (const auto* T = As<TPelResPressTitles>(&E)) {
+    for (const TPelTitleDayRec& R : T->Titles) {
+      Own += R.Title ? R.Title->GetID() : std::string();
+      Own += ':' + std::to_string(R.Mask.Bits()) + ';';
+    }
+  } else if (const auto* I = As<TPelResPressInserts>(&E)) {
+    Sub = I->SubPar;
+  } else if (const auto* P = As<TPelResPressPrices>(&E)) {
+    Sub = P->SubPar;
+  } else {
+    E.WriteBlock(Block, Indent);
+  }
+  if (Sub)
+    for (int J = 0; J < Sub->ElemCount(); ++J)
+      if (const TPelSubElem* S = Sub->Elems->GetItem(J)) {
+        Block.Write(ByteSpan(S->GetCode() + '\n'));
+        S->WriteBlock(Block, Indent);
+      }
+  Own += Block.DataString();
+  Own += '}';
+  return &FKeys.emplace(Of, std::move(Own)).first->second;
+}
 
 }  // namespace
 

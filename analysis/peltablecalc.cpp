@@ -36,7 +36,11 @@
 // that keeps its plan (TPelResManager::KeptPlan) calculates again without planning when its
 // layout is the same: the layout is described by the cells' axis steps and by names of what
 // their conditions and values read, never by the addresses of one calculation's objects, so
-// a layer change or a rebuilt pivot reuses the plan and any other change replaces it.
+// a layer change or a rebuilt pivot reuses the plan and any other change replaces it. A media
+// cell is described besides by what its media elements are (the media computations' keys of
+// its stations or titles, indicator, chosen answers, quarter-hours, days...) and its media
+// selections by their bytes (the plan holds the selections its literals read): its value, and
+// its selections, are made afresh each time, the plan keeping only its case keys.
 //
 // Most cells hold only responses, target groups, waves, a statistic, bases and total lines
 // ("lined" cells). The axis steps such a cell takes on its row side follow from its statistic
@@ -276,12 +280,18 @@ class TTablePlan final : public TPelTablePlan {
   std::vector<std::shared_ptr<const void>> Held;
   std::vector<std::unique_ptr<TValueGroup>> Groups;
   std::vector<TPlan> Plans;
+  // The plans of the media cells that a media computation takes from their case masks.
+  std::vector<TPlan> MediaPlans;
+  // The media selections the literals read, by their number in the layout's description: a
+  // kept plan serves only selections of the same bytes.
+  std::vector<std::shared_ptr<const std::vector<uint8_t>>> Selections;
   // The lined cells, unless passes for parts of the cells take them as plans.
   std::vector<TLinedCell> Lined;
   std::vector<size_t> OneByOne;  // places among the cells calculated
   std::vector<TPassPlan> Passes;
-  // The layer's masks the literals read (cases, base cases, missing).
-  std::array<const uint8_t*, 3> LayerArr{};
+  // The layer's masks the literals read (cases, base cases, missing); the keys' own literals
+  // read those the plan was made with (KeyLayerArr).
+  std::array<const uint8_t*, 3> LayerArr{}, KeyLayerArr{};
 };
 
 // The group of an element that the per-cell computation would use, built but not evaluated.
@@ -525,6 +535,15 @@ class TTableCalc {
 
   int64_t Name(const void* Of, const std::function<bool(std::string&)>& Make);
   int64_t ElemName(TPelResElem* Ref);
+  // The media computations' key of an element (kNoMediaName for an element of no medium).
+  static constexpr int64_t kNoMediaName = -2;
+  std::unordered_map<const std::string*, int64_t> MediaNames;  // by the key
+  int64_t MediaElemName(TPelResElem* Ref);
+  // The number of a media selection among those the description names, each by its bytes
+  // (NamedSelections; compared with a kept plan's Selections).
+  std::unordered_map<const std::vector<uint8_t>*, int64_t> SelectionNumber;
+  std::vector<std::shared_ptr<const std::vector<uint8_t>>> NamedSelections;
+  int64_t SelectionName(const std::vector<uint8_t>* Sel);
   int64_t ResponseName(TGimResponse* R);
   TCellSteps Describe(TPelRes& Cell, const TCellElems& R);
   const TElemLits& Lits(TPelResElem* Ref);
@@ -578,6 +597,8 @@ class TTableCalc {
   TTrip SelectionTrip(const TCellSteps& C, int Before, const TPelLit* Extra, int ExtraSide);
   // The media cells, each from the mask of its cases (see MediaCells).
   void MediaCells(const std::vector<TPlan>& Plans);
+  // The layer's masks where the keys' literals read them, and where they lie now.
+  std::vector<TPelKeyMatcher::TMove> KeyMoves;
   void TripMask(const TTrip& T, TPelFlags& Mask) const;
   void Rebind(TTablePlan& Kept);
   // The steps of a pass over the plans First..Last (see the file's comment).
@@ -628,6 +649,31 @@ int64_t TTableCalc::ResponseName(TGimResponse* R) {
   });
 }
 
+int64_t TTableCalc::MediaElemName(TPelResElem* Ref) {
+  const TPelResElem* E = TPelResElem::ResolveRef(Ref);
+  const std::string* Key = E ? Media->ElemKey(*E) : nullptr;
+  if (!Key) {
+    Keepable = false;
+    return -1;
+  }
+  if (Key->empty()) return kNoMediaName;
+  // The cells' own copies of one header element have one key.
+  auto [It, New] = MediaNames.try_emplace(Key, static_cast<int64_t>(Names.size()));
+  if (New) Names.push_back(*Key);
+  return It->second;
+}
+
+int64_t TTableCalc::SelectionName(const std::vector<uint8_t>* Sel) {
+  auto [It, New] = SelectionNumber.try_emplace(Sel, static_cast<int64_t>(NamedSelections.size()));
+  if (New) {
+    // The selection was held as the cell's steps were described: among the last held.
+    auto Held = std::find_if(HeldSelections.rbegin(), HeldSelections.rend(),
+                             [Sel](const auto& H) { return H.get() == Sel; });
+    NamedSelections.push_back(Held != HeldSelections.rend() ? *Held : nullptr);
+  }
+  return It->second;
+}
+
 // The response whose values a summary cell sums (null for other cells).
 TGimResponse* ValueResponse(const TPelRes& Cell) {
   if (!Cell.Stat || !Cell.Stat->IsSummary() || !Cell.SummaryElem()) return nullptr;
@@ -658,10 +704,8 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
       if (Describes()) Layout.push_back(0);
       return C;
     }
-    // A media cell's value, and a media selection, are computed afresh each time: the plan is
-    // not kept. Its elements answer for it while its steps are described (a day element builds
-    // its group for the cell's indicator).
-    Keepable = false;
+    // Its elements answer for it while its steps are described (a day element builds its group
+    // for the cell's indicator).
     Cell.BindElems();
   }
   Ops.Cell = &Cell;
@@ -690,12 +734,24 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   C.Planned = true;
   if (!Describes()) return C;
   TGimResponse* Values = ValueResponse(Cell);
-  Layout.insert(Layout.end(),
-                {1, C.Est, C.Excl, static_cast<int64_t>(C.Last - C.First),
-                 Values ? ResponseName(Values) : -1, Values && Cell.Stat->DependsOnAxis(0)});
+  Layout.insert(Layout.end(), {1, C.Est, C.Excl, static_cast<int64_t>(C.Last - C.First),
+                               Values ? ResponseName(Values) : -1,
+                               Values && Cell.Stat->DependsOnAxis(0), C.Media + 2 * C.Selecting});
   for (size_t I = C.First; I < C.Last; ++I) {
     const TStep& S = Steps[I];
     Layout.insert(Layout.end(), {S.B, S.Side, S.InEst, S.E ? ElemName(S.E) : -1 - S.Media});
+    if (S.Media) Layout.insert(Layout.end(), {S.Order, S.SetsBases, SelectionName(S.Sel)});
+  }
+  // A media cell by what its media elements are: its value and selections are made afresh
+  // each time, from the elements as they are then.
+  if (Involved) {
+    const size_t At = Layout.size();
+    Layout.push_back(0);
+    for (int I = 0; I < Cell.AllElems.Count(); ++I)
+      if (const int64_t Id = MediaElemName(Cell.AllElems.GetItem(I)); Id != kNoMediaName) {
+        Layout.push_back(Id);
+        ++Layout[At];
+      }
   }
   return C;
 }
@@ -1338,7 +1394,9 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   if (Describing) {
     // Four entries a lined cell, and the descriptions of classes and lines besides.
     Layout.reserve(4 * Live.size() + 64);
-    Layout = {B.N, M.R, M.LayerAll, LayerMissingAny, static_cast<int64_t>(M.MaxCombinations)};
+    Layout = {B.N,         M.R,
+              M.LayerAll,  LayerMissingAny,
+              M.RadioDays, static_cast<int64_t>(M.MaxCombinations)};
   }
   std::vector<TCellSteps> Described;
   Described.reserve(Live.size());
@@ -1348,18 +1406,21 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   for (size_t I = 0; I < Live.size(); ++I) FormulaAt[I] = LiveElems[I].Formula;
   if (Keepable && *M.KeptPlan) {
     auto Kept = std::static_pointer_cast<TTablePlan>(*M.KeptPlan);
-    if (Kept->Layout == Layout && Kept->Names == Names) {
+    auto SameBytes = [](const auto& A, const auto& B) { return A && B && *A == *B; };
+    if (Kept->Layout == Layout && Kept->Names == Names &&
+        std::equal(Kept->Selections.begin(), Kept->Selections.end(), NamedSelections.begin(),
+                   NamedSelections.end(), SameBytes)) {
       FPlan = std::move(Kept);
       Rebind(*FPlan);
       ++M.PlansReused;
     }
   }
   const bool Reused = FPlan != nullptr;
-  std::vector<TPlan> MediaPlans;
   if (!Reused) {
     FPlan = std::make_shared<TTablePlan>();
     TTablePlan& P = *FPlan;
     P.LayerArr = {B.LayerCases.data(), B.LayerBaseCases.data(), B.LayerMissing.data()};
+    P.KeyLayerArr = P.LayerArr;
     LayerLit = {P.LayerArr[0], P.Luts.MaskSet()};
     LayerBaseLit = {P.LayerArr[1], P.Luts.MaskSet()};
     NotLayerMissingLit = {P.LayerArr[2], P.Luts.MaskClear()};
@@ -1379,7 +1440,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
         P.OneByOne.push_back(I);
         P.Plans.pop_back();
       } else if (C.Media) {
-        MediaPlans.push_back(std::move(Pl));
+        P.MediaPlans.push_back(std::move(Pl));
         P.Plans.pop_back();
       } else {
         Pl.Cell = nullptr;
@@ -1435,7 +1496,15 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   for (TPassPlan& PP : P.Passes) Pass(PP);
   // A table without passes counts its layer now: the cells computed alone read it.
   M.FinishLayerSum();
-  MediaCells(MediaPlans);
+  // The media cells of a kept plan are named by their places, and its keys read the layer's
+  // masks where they lay when it was made.
+  for (TPlan& Pl : P.MediaPlans) Pl.Cell = Described[Pl.At].Cell;
+  const std::array<const uint8_t*, 3> Now{B.LayerCases.data(), B.LayerBaseCases.data(),
+                                          B.LayerMissing.data()};
+  for (size_t I = 0; I < Now.size(); ++I)
+    if (P.KeyLayerArr[I] != Now[I]) KeyMoves.emplace_back(P.KeyLayerArr[I], Now[I]);
+  MediaCells(P.MediaPlans);
+  for (TPlan& Pl : P.MediaPlans) Pl.Cell = nullptr;
   for (size_t I : P.OneByOne) {
     ++M.CellsOneByOne;
     Described[I].Cell->Calculate(&M);
@@ -1445,6 +1514,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     if (Keepable) {
       P.Layout = std::move(Layout);
       P.Names = std::move(Names);
+      P.Selections = std::move(NamedSelections);
       *M.KeptPlan = FPlan;
     } else {
       M.KeptPlan->reset();
@@ -1461,7 +1531,7 @@ void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
   for (int A = 0; A < 3; ++A)
     for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
       const uint8_t* const Lut = FPlan->Luts[L.Lut].data();
-      const uint8_t* const Arr = L.Arr;
+      const uint8_t* const Arr = TPelKeyMatcher::Moved(KeyMoves, L.Arr);
       for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Lut[Arr[I]] != 0);
     }
 }

@@ -5,7 +5,7 @@
 // total lines and cells that are not computable, over random diaries and viewing panels; and
 // the press mean and contact-distribution cells the same way over random reading
 // probabilities, with the readers per copy of circulation figures and the costs of effective
-// reach among them.
+// reach among them. The tables of each medium keep their plan as their layer changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +92,42 @@ int CompareStationTables(TCalcTable& Each, TCalcTable& Table, const ClassInfo& M
   int Values = 0;
   for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
   return Values;
+}
+
+// A media table calculated as its layer changes, each calculation with the plan kept from the
+// one before (whose manager still holds its work masks, so the layer's masks lie elsewhere):
+// Shape(T, Layer, Changed) gives the table with a target group Layer in its layer, and with
+// Changed a media parameter of the table changed. Each calculation equals a fresh calculation
+// of its table field by field; a layer change serves the kept plan and gives other values, and
+// the changed parameter makes a new plan, which the next layer change serves in turn.
+template <class TShape>
+void ExpectLayerChangesKeepThePlan(TPelSurvey& S, const TShape& Shape) {
+  struct TStep {
+    const char* Layer;
+    bool Changed, Reused;
+  };
+  const TStep Steps[] = {{"edu = low", false, false},       {"edu in [low, mid]", false, true},
+                         {"sex = female", false, true},     {"edu = low", false, true},
+                         {"edu = low", true, false},        {"sex = female", true, true},
+                         {"edu in [mid, high]", true, true}};
+  std::shared_ptr<TPelTablePlan> Kept;
+  std::unique_ptr<TPelResManager> Holding;
+  std::vector<double> Before;
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(std::string(Step.Layer) + (Step.Changed ? ", changed" : ""));
+    TCalcTable T(S), Fresh(S);
+    Shape(T, Step.Layer, Step.Changed);
+    Shape(Fresh, Step.Layer, Step.Changed);
+    EXPECT_EQ(T.CalculateKept(Kept, &Holding), Step.Reused);
+    Fresh.CalculateTable();
+    ExpectSameCells(Fresh, T);
+    std::vector<double> Values;
+    for (auto& Cell : T.Cells) Values.push_back(Cell->IsComputable() ? Cell->Value : -1);
+    if (Step.Reused) {
+      EXPECT_NE(Values, Before);
+    }
+    Before = std::move(Values);
+  }
 }
 
 using TCol = std::vector<double>;
@@ -345,23 +381,21 @@ TEST_P(RadioTable, EqualsThePerCellComputation) {
   }
 }
 
-// A table of media cells keeps no plan: a second calculation with another indicator in the
-// same layout gives that indicator's values.
-TEST_F(RadioTable, KeepsNoPlanForMediaCells) {
-  TCalcTable Each(S), Table(S);
-  for (TCalcTable* T : {&Each, &Table}) Shape(*T, {"indCol", "indCol"});
-  std::shared_ptr<TPelTablePlan> Kept;
-  EXPECT_FALSE(Table.CalculateKept(Kept));
-  EXPECT_EQ(Kept, nullptr);
+// A table of radio time cells keeps its plan as its layer changes; another indicator in the
+// same layout (the "share" columns showing "avgQ") makes a new plan.
+TEST_F(RadioTable, KeepsItsPlanAsTheLayerChanges) {
   auto* Share = As<TGimRadioInd>(Def.Indicators->FindByID("share"));
   auto* AvgQ = As<TGimRadioInd>(Def.Indicators->FindByID("avgQ"));
-  for (TCalcTable* T : {&Each, &Table})
-    for (int I = 0; I < T->Headers.Count(); ++I)
-      if (auto* E = As<TPelResRadioInd>(T->Headers.GetElem(I)); E && E->Indicator == Share)
-        E->Indicator = AvgQ;
-  EXPECT_FALSE(Table.CalculateKept(Kept));
-  Each.CalculateEach();
-  ExpectSameCells(Each, Table);
+  ExpectLayerChangesKeepThePlan(S, [&](TCalcTable& T, const char* Layer, bool Changed) {
+    const TRadioCase C{"indLayer", "indLayer", false, false, 1};
+    Shape(T, C);
+    T.Layer.push_back(T.Group(Layer));
+    if (Changed)
+      for (int I = 0; I < T.Headers.Count(); ++I)
+        if (auto* E = As<TPelResRadioInd>(T.Headers.GetElem(I)); E && E->Indicator == Share)
+          E->Indicator = AvgQ;
+    T.Build(T.Stat(C.Stat));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -472,6 +506,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TRadioRespCase{"pctRowExclIndicatorLayer", "pctRow", true, false, 4},
                     TRadioRespCase{"indLayer", "indLayer", false, false, 1, true}),
     [](const testing::TestParamInfo<TRadioRespCase>& I) { return std::string(I.param.Name); });
+
+// A table of the listeners of stations keeps its plan as its layer changes; other stations in
+// a row (the first row's listeners those of the second) make a new plan.
+TEST_F(RadioRespTable, KeepsItsPlanAsTheLayerChanges) {
+  ExpectLayerChangesKeepThePlan(S, [&](TCalcTable& T, const char* Layer, bool Changed) {
+    const TRadioRespCase C{"pctColTotals", "pctCol", false, false, 1, true};
+    Shape(T, C);
+    T.Layer.push_back(T.Group(Layer));
+    if (Changed) {
+      auto* First = As<TPelResRadioStations>(T.Rows[0][0]);
+      auto* Second = As<TPelResRadioStations>(T.Rows[1][0]);
+      ASSERT_TRUE(First && Second);
+      First->Stations = Second->Stations;
+    }
+    T.Build(T.Stat(C.Stat));
+  });
+}
 
 // Each distinct selection is made once per table: a table of three stations by target groups
 // makes three. Selections beyond the manager's budget are not kept: the cells that need them
@@ -601,6 +652,21 @@ TEST_P(TVTable, EqualsThePerCellComputation) {
   if (C.Layer != 3 && std::string(C.Stat) != "cntW") {
     EXPECT_GT(Values, 4);
   }
+}
+
+// A table of TV time cells keeps its plan as its layer changes; other weekdays of a day
+// element make a new plan.
+TEST_F(TVTable, KeepsItsPlanAsTheLayerChanges) {
+  ExpectLayerChangesKeepThePlan(S, [&](TCalcTable& T, const char* Layer, bool Changed) {
+    const TTVCase C{"indLayer", "indLayer", false, false, 1};
+    Shape(T, C);
+    T.Layer.push_back(T.Group(Layer));
+    if (Changed)
+      for (int I = 0; I < T.Headers.Count(); ++I)
+        if (auto* E = As<TPelResTVDays>(T.Headers.GetElem(I)); E && E->Days == 0b1000001)
+          E->Days = 0b0000110;
+    T.Build(T.Stat(C.Stat));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -981,6 +1047,21 @@ TEST_P(PressTable, LoneDistributionCellsEqualThePerCellComputation) {
     for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
     EXPECT_EQ(Values, 6);
   }
+}
+
+// A press table (mean, contact-distribution and by-respondent cells) keeps its plan as its
+// layer changes; other weekdays of a title make a new plan.
+TEST_P(PressTable, KeepsItsPlanAsTheLayerChanges) {
+  ExpectLayerChangesKeepThePlan(S, [&](TCalcTable& T, const char* Layer, bool Changed) {
+    Shape(T, GetParam());
+    T.Layer.push_back(T.Group(Layer));
+    if (Changed)
+      for (int I = 0; I < T.Headers.Count(); ++I)
+        if (auto* E = As<TPelResPressTitles>(T.Headers.GetElem(I)))
+          for (TPelTitleDayRec& R : E->Titles)
+            if (R.Mask.Bits() == 0b0000101) R.Mask = TOrvDaySet::FromBits(0b0000011);
+    T.Build(T.Stat(GetParam().Stat));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
