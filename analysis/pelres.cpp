@@ -134,6 +134,10 @@ const ClassInfo* TPelRes::AddToAllElems(TPelResElem* Item) {
   if (FElemClasses.size() == FElemClasses.capacity())
     FElemClasses.reserve(2 * FElemClasses.capacity());
   AllElems.Add(Item);
+  return NoteClass(Item);
+}
+
+const ClassInfo* TPelRes::NoteClass(TPelResElem* Item) {
   // As the list's questions by class resolve an item: a reference stands for its target.
   const ClassInfo& C = Item->ClassType();
   TPelResElem* E = Item;
@@ -169,13 +173,17 @@ void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col) 
   Own.Add(E);
   if (Row) RowLayerElems.Add(E);
   if (Col) ColLayerElems.Add(E);
-  if (!Class) return;
-  // The element resolved, as its class was noted.
-  TPelResElem* T = FElemClasses[FElemClasses.size() - 1].Elem;
-  NoteElem(*Class, T, Own);
-  if (Class->InheritsFrom(TPelResBase::StaticClass()))
-    BaseKind = static_cast<TPelResBase*>(T)->Kind;
-  if (Class->InheritsFrom(TPelResStat::StaticClass())) {
+  if (Class) TakeElem(Own);
+}
+
+void TPelRes::TakeElem(const TPelResElemList& Own) {
+  // The element resolved, and its class, as they were noted.
+  const TElemOfClass& X = FElemClasses[FElemClasses.size() - 1];
+  const ClassInfo& Class = *X.Class;
+  TPelResElem* T = X.Elem;
+  NoteElem(Class, T, Own);
+  if (Class.InheritsFrom(TPelResBase::StaticClass())) BaseKind = static_cast<TPelResBase*>(T)->Kind;
+  if (Class.InheritsFrom(TPelResStat::StaticClass())) {
     const auto* S = static_cast<TPelResStat*>(T);
     if (OwnsStat) delete Stat;
     OwnsStat = false;
@@ -221,6 +229,74 @@ void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
     L->Clear();
     L->OwnsObjects = true;
   }
+}
+
+bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBasedOn* ABasedOn,
+                    std::span<TPelResElem* const> Cols, std::span<TPelResElem* const> Rows,
+                    std::span<TPelResElem* const> Layers) {
+  // The lists as AddColElem, AddRowElem and AddLayerElem fill them, each item a plain
+  // reference: all elements in that order, the row side the rows then the layers, the column
+  // side the columns then the layers. The items are read as they lie (the lists' checked and
+  // typed reads would cost more than the rest of the renewal).
+  const std::span<TObject* const> Owning[] = {ColElems.Raw(), RowElems.Raw(), LayerElems.Raw()};
+  const std::span<TPelResElem* const> Targets[] = {Cols, Rows, Layers};
+  const std::span<TObject* const> AllItems = AllElems.Raw();
+  size_t All = 0;
+  for (int L = 0; L < 3; ++L) {
+    if (Owning[L].size() != Targets[L].size()) return false;
+    for (size_t I = 0; I < Owning[L].size(); ++I) {
+      const TObject* Item = Owning[L][I];
+      if (!Item || typeid(*Item) != typeid(TPelResElemRef) || !Targets[L][I] ||
+          All >= AllItems.size() || AllItems[All] != Item)
+        return false;
+      ++All;
+    }
+  }
+  auto Joined = [](std::span<TObject* const> Side, std::span<TObject* const> Axis,
+                   std::span<TObject* const> Layer) {
+    return Side.size() == Axis.size() + Layer.size() &&
+           std::equal(Axis.begin(), Axis.end(), Side.begin()) &&
+           std::equal(Layer.begin(), Layer.end(),
+                      Side.begin() + static_cast<ptrdiff_t>(Axis.size()));
+  };
+  if (All != AllItems.size() || !Joined(RowLayerElems.Raw(), Owning[1], Owning[2]) ||
+      !Joined(ColLayerElems.Raw(), Owning[0], Owning[2]))
+    return false;
+  // Room for every class before anything changes (the cell held as many).
+  FElemClasses.reserve(All);
+  // A new cell's fields, then each reference as AddElem adds it.
+  Survey = ASurvey;
+  Weight = AWeight;
+  BasedOn = ABasedOn;
+  if (OwnsStat) delete Stat;
+  Stat = nullptr;
+  OwnsStat = false;
+  BaseKind = 0;
+  FInTotalRow = FInTotalCol = false;
+  FStatElem = nullptr;
+  FBaseExcluded = false;
+  FSummaryElem = nullptr;
+  FNotDefinedIfNoValue = true;
+  ClearResults(nullptr);
+  // The last text made, forgotten (its room kept).
+  FValueText.Stat = nullptr;
+  FValueText.Class = nullptr;
+  FValueText.Indicator = nullptr;
+  FValueText.Decimals = 0;
+  FValueText.Value = 0;
+  FValueText.DecimalSeparator = FValueText.ThousandSeparator = 0;
+  FValueText.Text.clear();
+  ForgetFound();
+  FElemClasses.ClearKeepingRoom();
+  const TPelResElemList* Lists[] = {&ColElems, &RowElems, &LayerElems};
+  for (int L = 0; L < 3; ++L)
+    for (size_t I = 0; I < Owning[L].size(); ++I) {
+      auto* Ref = static_cast<TPelResElemRef*>(Owning[L][I]);
+      Ref->Retarget(Targets[L][I]);
+      Ref->SetRes(this);
+      if (NoteClass(Ref)) TakeElem(*Lists[L]);
+    }
+  return true;
 }
 
 bool TPelRes::ShowsTotalBase() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,15 @@ class TPelRes : public TPelResCell {
   // for reuse, and empties every list of the cell that points at them (AllElems keeping its
   // room); the cell is freed or built anew next.
   void ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare);
+  // Makes the cell, in its own objects, what a new cell (Survey, Weight, BasedOn) is once
+  // references to Cols, Rows and Layers are added in that order (AddColElem, AddRowElem,
+  // AddLayerElem): each of its references is pointed at the element in its place and nothing
+  // of the last calculation is left (results, flags, marks, texts, an owned statistic). A
+  // table's recalculation of the same layout keeps its cells so. False, with the cell
+  // unchanged, when its lists do not hold exactly as many plain references in that order.
+  bool Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBasedOn* ABasedOn,
+             std::span<TPelResElem* const> Cols, std::span<TPelResElem* const> Rows,
+             std::span<TPelResElem* const> Layers);
 
   // ---- Questions the table and the texts ask
   // The first of AllElems of Class or a class derived from it, resolved, as
@@ -282,6 +292,9 @@ class TPelRes : public TPelResCell {
  private:
   friend class TPelResManager;
   void AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col);
+  // What the element last noted in the classes (of a class), added to Own, tells the cell: its
+  // statistic, base kind and total lines (the part of AddElem after the lists).
+  void TakeElem(const TPelResElemList& Own);
   bool PrepareMasks();
   void AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems, const TPelResElemList& OtherElems,
                 bool AlongAxis, int OwnBase, const TPelResElemList& AxisLayerElems,
@@ -328,6 +341,8 @@ class TPelRes : public TPelResCell {
   // Appends Item to AllElems and its class to FElemClasses; the class noted (null for a
   // reference without a target).
   const ClassInfo* AddToAllElems(TPelResElem* Item);
+  // Appends Item's class to FElemClasses (with room for it); the class noted.
+  const ClassInfo* NoteClass(TPelResElem* Item);
   // What the lists hold, told by the element Resolved (of Class) added to Own.
   void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
   // Classes FindElem was asked for since the elements last changed, with its answers: each

@@ -172,6 +172,22 @@ TPelResElemRef::TPelResElemRef(TPelResElem* ATarget)
   Par = Target->GetPar();
 }
 
+void TPelResElemRef::Retarget(TPelResElem* ATarget) {
+  if (!ATarget) throw EListError("A result-element reference needs a target");
+  // Every field as the constructor leaves it: the reference's own flag arrays, group and
+  // identity are never filled (its operations are the target's), and stay empty here.
+  Target = ATarget;
+  Survey = ATarget->Survey;
+  ItemIndex = ATarget->GetItemIndex();
+  Par = ATarget->GetPar();
+  Res = nullptr;
+  Calculated = false;
+  Group.reset();
+  Selected.clear();
+  Missing.clear();
+  SubParGUID = TGUID{};
+}
+
 // ---- TPelResElemList
 
 // A cell asks its elements by class many times over in a table calculation: each item's class

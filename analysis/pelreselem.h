@@ -216,6 +216,9 @@ class TPelResElemRef : public TPelResElem {
   // Par and ItemIndex taken from the target; no flag arrays.
   explicit TPelResElemRef(TPelResElem* ATarget);
   TPelResElemRef(const TPelResElemRef&) = default;
+  // The reference as TPelResElemRef(ATarget) makes it, in this object: a table's cell keeps its
+  // references from one calculation to the next, its header elements made anew.
+  void Retarget(TPelResElem* ATarget);
 
   TPelResElem* Target;  // not owned
 

@@ -5,7 +5,8 @@
 // frequency in age groups, the waves and a statistic as the layer). Each iteration selects the
 // other wave, recalculates the table and renders it as the table pane does; the counters
 // give the heap allocations per change (the server's worker threads share the heap, so every
-// allocation there is also a point of contention).
+// allocation there is also a point of contention) and the cells the last change renewed in
+// place.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -99,6 +100,7 @@ void LayerChange(benchmark::State& State, TLayerBench& B) {
   State.counters["allocations"] = static_cast<double>(bench::HeapAllocations() - Before) /
                                   static_cast<double>(std::max<int64_t>(State.iterations(), 1));
   State.counters["cells"] = (T.ColCount - T.FirstDataCol) * (T.RowCount - T.FirstDataRow);
+  State.counters["renewed"] = T.CellsRenewed;
   State.counters["bytes"] = static_cast<double>(Bytes);
 }
 void BM_LayerChange(benchmark::State& State) { LayerChange(State, TLayerBench::Get()); }

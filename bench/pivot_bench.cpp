@@ -1,7 +1,10 @@
 // The pivot table element: 40 rows by 12 columns over 100,000 respondents (two waves,
 // weighted), one wave as the layer, column percentages with significance tests and a sort key:
 // the time of each phase of a calculation (cells, sorting, hiding, marks, texts) and of the
-// HTML rendering.
+// HTML rendering. Beside it a wide table of 200 rows by 50 columns (10,000 cells) over the
+// same respondents, where the cost of each cell's object shows: its calculation with the layer
+// kept and with the layer changed each time, with the cells the last calculation renewed in
+// place.
 // The survey is written once per run and read from memory.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +31,8 @@ namespace {
 constexpr int kPivotRespondents = 100000;
 constexpr int kRows = 40;
 constexpr int kCols = 12;
+constexpr int kWideRows = 200;
+constexpr int kWideCols = 50;
 
 std::string Question(const std::string& ID, int Responses) {
   std::string S = "def question id = " + ID + "; name = \"" + ID +
@@ -46,24 +51,31 @@ std::string Definition() {
          "def weights def weight id = wgt; name = \"W\"; column = w; end; end;\r\n"
          "def waves def wave id = w1; name = \"W1\"; end; def wave id = w2; name = \"W2\"; end; "
          "end;\r\ndef data\r\n" +
-         Question("rowq", kRows) + Question("colq", kCols) + "end;\r\n";
+         Question("rowq", kRows) + Question("colq", kCols) + Question("wrow", kWideRows) +
+         Question("wcol", kWideCols) + "end;\r\n";
 }
 
 std::string SurveyBytes() {
   std::mt19937 G(7);
   std::uniform_int_distribution<int> RowCode(1, kRows), ColCode(1, kCols);
   std::uniform_real_distribution<double> Weight(0.3, 2.5);
+  // The wide table's codes drawn apart, so the others stay as they were.
+  std::mt19937 GW(8);
+  std::uniform_int_distribution<int> WideRow(1, kWideRows), WideCol(1, kWideCols);
   TSwSurveyRecset R{"resp", {}};
   for (int W = 0; W < 2; ++W) {
     TSwSurveyWave Wave;
     Wave.Records = kPivotRespondents / 2;
     TSwSurveyColumn Rows{"rowq", {}, {}}, Cols{"colq", {}, {}}, Wgt{"w", {}, {}};
+    TSwSurveyColumn WRows{"wrow", {}, {}}, WCols{"wcol", {}, {}};
     for (int I = 0; I < Wave.Records; ++I) {
       Rows.Values.push_back(RowCode(G));
       Cols.Values.push_back(ColCode(G));
       Wgt.Values.push_back(Weight(G));
+      WRows.Values.push_back(WideRow(GW));
+      WCols.Values.push_back(WideCol(GW));
     }
-    Wave.Columns = {Rows, Cols, Wgt};
+    Wave.Columns = {Rows, Cols, Wgt, WRows, WCols};
     R.Waves.push_back(std::move(Wave));
   }
   return SurveyFileBytes(Definition(), {R});
@@ -87,6 +99,17 @@ const char* const kReport =
     "      end; end;\r\n"
     "    end;\r\n"
     "  end;\r\n"
+    // The wide table: column percentages, one wave as the layer.
+    "  def analysis\r\n"
+    "    def parameters\r\n"
+    "      def varList list = wrow; end;\r\n"
+    "      def varList list = wcol; end;\r\n"
+    "      def statList list = pctCol; end;\r\n"
+    "      def waveList def subpar list = w1; end; def subpar list = w2; end; end;\r\n"
+    "    end;\r\n"
+    "    dataBasedOn = resp; weight = wgt;\r\n"
+    "    def table rowParams = 0; colParams = 1; layerParams = 2, 3; end;\r\n"
+    "  end;\r\n"
     "end;\r\n";
 
 struct TTableBench {
@@ -97,6 +120,7 @@ struct TTableBench {
   std::unique_ptr<TPelSurvey> Survey;
   std::unique_ptr<TPelRep> Report;
   TPelRepElemTable* Table = nullptr;
+  TPelRepElemTable* Wide = nullptr;
 
   TTableBench() {
     RegisterReportsClasses();
@@ -111,6 +135,9 @@ struct TTableBench {
     Table = As<TPelRepElemTable>(Report->Root()->Child(0)->Child(0));
     Table->Calculate();
     Table->FillCoordinates();
+    Wide = As<TPelRepElemTable>(Report->Root()->Child(1)->Child(0));
+    if (!Wide) throw Exception("the benchmark report has no wide table");
+    Wide->Calculate();
   }
   static TTableBench& Get() {
     static TTableBench B;
@@ -180,6 +207,30 @@ void BM_PivotHtml(benchmark::State& State) {
   State.counters["bytes"] = static_cast<double>(Bytes);
 }
 BENCHMARK(BM_PivotHtml)->Unit(benchmark::kMicrosecond);
+
+// The wide table calculated again with its layer kept, and with the other wave selected each
+// time (as a layer change of the report window).
+void BM_PivotWideCalculate(benchmark::State& State) {
+  TPelRepElemTable& T = *TTableBench::Get().Wide;
+  for (auto _ : State) T.Calculate();
+  State.counters["cells"] = T.DataColCount * T.DataRowCount;
+  State.counters["renewed"] = T.CellsRenewed;
+}
+BENCHMARK(BM_PivotWideCalculate)->Unit(benchmark::kMillisecond);
+
+void BM_PivotWideLayerChange(benchmark::State& State) {
+  TPelRepElemTable& T = *TTableBench::Get().Wide;
+  TPelPar* Waves = T.LayerParams->GetItem(T.LayerParams->Count() - 1);
+  int Item = 0;
+  for (auto _ : State) {
+    Item = 1 - Item;
+    T.ParSelections->SetSelected(Waves, Item);
+    T.Calculate();
+  }
+  State.counters["cells"] = T.DataColCount * T.DataRowCount;
+  State.counters["renewed"] = T.CellsRenewed;
+}
+BENCHMARK(BM_PivotWideLayerChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quin

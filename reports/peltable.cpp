@@ -111,6 +111,8 @@ void TPelRepElemTable::AllocateGrid(bool ResetValues) {
   FMergeDown.assign(N, 0);
   FHeaderPos.assign(N, -1);
   FDirect.assign(N, 0);
+  FGridCols = ColCount;
+  FGridRows = RowCount;
   if (ResetValues) {
     ColHidden.assign(static_cast<size_t>(ColCount), 0);
     RowHidden.assign(static_cast<size_t>(RowCount), 0);
@@ -129,33 +131,48 @@ void TPelRepElemTable::FreeCells() {
 
 void TPelRepElemTable::FreeCellObjects() {
   auto IsCell = [](const TOrvObject* Obj) { return Obj && typeid(*Obj) == typeid(TPelRes); };
-  size_t Cells = 0;
-  for (size_t I = 0; I < FObjects.size(); ++I) Cells += FOwned[I] && IsCell(FObjects[I]);
-  // Room for every cell first; without it the cells are freed, not kept.
-  bool Keep = true;
-  if (FSpareCells.size() + Cells > FSpareCells.capacity()) {
+  bool AnyCell = false;
+  for (size_t I = 0; I < FObjects.size() && !AnyCell; ++I)
+    AnyCell = FOwned[I] && IsCell(FObjects[I]);
+  // The cells are kept by position (the ones an unfinished build left unused give way);
+  // without room for them they are freed. A grid without cells leaves the kept ones as they
+  // are: the build after it finds them.
+  bool Keep = AnyCell;
+  if (AnyCell) {
+    FKeptCells.clear();
     try {
-      FSpareCells.reserve(FSpareCells.size() + Cells);
+      FKeptCells.resize(FObjects.size());
+      FKeptCols = FGridCols;
+      FKeptRows = FGridRows;
     } catch (const std::bad_alloc&) {
       Keep = false;
     }
   }
   for (size_t I = 0; I < FObjects.size(); ++I) {
     TOrvObject* Obj = FObjects[I];
-    if (FOwned[I] && Keep && IsCell(Obj)) {
-      auto* Cell = static_cast<TPelRes*>(Obj);
-      try {
-        Cell->ReleaseRefs(FSpareRefs);
-        FSpareCells.emplace_back(Cell);
-      } catch (const std::bad_alloc&) {
-        delete Cell;
-      }
-    } else if (FOwned[I]) {
+    if (FOwned[I] && Keep && IsCell(Obj))
+      FKeptCells[I].reset(static_cast<TPelRes*>(Obj));
+    else if (FOwned[I])
       delete Obj;
-    }
     FObjects[I] = nullptr;
     FOwned[I] = 0;
   }
+}
+
+void TPelRepElemTable::SpareCell(std::unique_ptr<TPelRes> Cell) {
+  try {
+    Cell->ReleaseRefs(FSpareRefs);
+    FSpareCells.push_back(std::move(Cell));
+  } catch (const std::bad_alloc&) {
+    // Without room the cell is freed, not kept.
+  }
+}
+
+void TPelRepElemTable::SpareKeptCells() {
+  for (auto& Cell : FKeptCells)
+    if (Cell) SpareCell(std::move(Cell));
+  FKeptCells.clear();
+  FKeptCols = FKeptRows = 0;
 }
 
 std::unique_ptr<TPelRes> TPelRepElemTable::MakeCell(const TGimWeight* Weight,

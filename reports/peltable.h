@@ -102,6 +102,8 @@ class TPelRepElemTable : public TPelRepElem {
   // The passes that made the header texts, the cell texts and the sort: each calculation's
   // and each RefreshTexts.
   int64_t TextPasses = 0;
+  // The result cells the last build renewed in place from the build before (the rest it made).
+  int CellsRenewed = 0;
   int DataColCount = 0;
   int FirstDataCol = 1;
   int DataRowCount = 0;
@@ -297,6 +299,11 @@ class TPelRepElemTable : public TPelRepElem {
   void RelinkSortKeys();
   void ClearCellObject(int C, int R);
   void FreeCellObjects();
+  // Cell becomes a spare, built anew in its memory by MakeCell (its references spares for
+  // MakeRef); without room it is freed.
+  void SpareCell(std::unique_ptr<TPelRes> Cell);
+  // Every kept cell becomes a spare.
+  void SpareKeptCells();
   // A new result cell, or a spare one built anew in its memory.
   std::unique_ptr<TPelRes> MakeCell(const TGimWeight* Weight, TPelDataBasedOn* BasedOn);
   // A new reference to the header element E, or a spare one built anew.
@@ -314,10 +321,19 @@ class TPelRepElemTable : public TPelRepElem {
   std::vector<int32_t> FHeaderPos;
   std::vector<uint8_t> FDirect;  // the cell took its value without case data
   std::vector<std::unique_ptr<TPelResElem>> FLayerElems;
-  // The cells of the last build and their references, kept by FreeCellObjects for the next
-  // build: a recalculation rebuilds them in the same memory instead of freeing and allocating
-  // thousands of objects (which the server's request threads would contend for). The spares
-  // the next build does not use are freed at its end.
+  // The cells of the last build by grid position, with their references, kept by
+  // FreeCellObjects for the next build instead of freeing and allocating thousands of objects
+  // (which the server's request threads would contend for, and whose building and freeing took
+  // half of a wide table's calculation). A build of a grid of the same size (a layer change, a
+  // recalculation) renews the cell at each position in place (TPelRes::Renew: its references
+  // pointed at the new header elements, nothing of the last calculation left); a grid of
+  // another size takes them as spares, each cell and reference built anew in its memory.
+  // Whatever the next build does not use is freed at its end.
+  std::vector<std::unique_ptr<TPelRes>> FKeptCells;
+  int FKeptCols = 0;  // the size of the grid they were kept from
+  int FKeptRows = 0;
+  int FGridCols = 0;  // the size the grids were allocated for
+  int FGridRows = 0;
   std::vector<std::unique_ptr<TPelRes>> FSpareCells;
   std::vector<std::unique_ptr<TPelResElemRef>> FSpareRefs;
   // The table computation's plan of the last calculation, for the next one of the same layout.

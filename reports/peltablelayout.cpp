@@ -13,6 +13,7 @@
 #include "base/format.h"
 #include "base/langmanager.h"
 #include "base/scopeguard.h"
+#include "base/smallvector.h"
 #include "base/text.h"
 #include "reports/pelrepanalysis.h"
 #include "reports/peltable.h"
@@ -387,26 +388,49 @@ void TPelRepElemTable::BuildTableCells(bool ResetValues) {
   BuildColHeaders(true);
   TGimWeight* Weight = A ? A->Parameters->Weight : nullptr;
   TPelDataBasedOn* BasedOn = A ? A->Parameters->BasedOn : nullptr;
+  // The cells kept from a grid of this size are renewed where they stand; those of another
+  // size are spares.
+  if (FKeptCols != ColCount || FKeptRows != RowCount) SpareKeptCells();
+  CellsRenewed = 0;
+  TSmallVector<TPelResElem*, 8> Cols, Rows, Layers;
+  for (const auto& E : FLayerElems)
+    if (E) Layers.push_back(E.get());
   for (int C = FirstDataCol; C < ColCount; ++C)
     for (int R = FirstDataRow; R < RowCount; ++R) {
-      std::unique_ptr<TPelRes> Cell = MakeCell(Weight, BasedOn);
+      // The cell's elements: its column's header elements, its row's and the layer's; a
+      // header that only titles its line stops them, and the line has no cells.
+      Cols.ClearKeepingRoom();
+      Rows.ClearKeepingRoom();
       bool HeaderOnly = false;
       for (int K = 0; K < FirstDataRow && !HeaderOnly; ++K)
         if (TPelResElem* E = ElemAt(C, K)) {
           HeaderOnly = E->IsHeaderOnly();
-          Cell->AddColElem(MakeRef(E));
+          Cols.push_back(E);
         }
       for (int K = 0; K < FirstDataCol && !HeaderOnly; ++K)
         if (TPelResElem* E = ElemAt(K, R)) {
           HeaderOnly = E->IsHeaderOnly();
-          Cell->AddRowElem(MakeRef(E));
+          Rows.push_back(E);
         }
       if (HeaderOnly) continue;
-      for (const auto& E : FLayerElems)
-        if (E) Cell->AddLayerElem(MakeRef(E.get()));
+      const size_t I = Ix(C, R);
+      std::unique_ptr<TPelRes> Cell;
+      if (I < FKeptCells.size() && FKeptCells[I]) {
+        // A cell of another layout is built anew in its memory.
+        Cell = std::move(FKeptCells[I]);
+        if (Cell->Renew(Survey, Weight, BasedOn, Cols.span(), Rows.span(), Layers.span()))
+          ++CellsRenewed;
+        else
+          SpareCell(std::move(Cell));
+      }
+      if (!Cell) {
+        Cell = MakeCell(Weight, BasedOn);
+        for (TPelResElem* E : Cols) Cell->AddColElem(MakeRef(E));
+        for (TPelResElem* E : Rows) Cell->AddRowElem(MakeRef(E));
+        for (TPelResElem* E : Layers) Cell->AddLayerElem(MakeRef(E));
+      }
       Cell->UseMeanForNumericResponse();
       TPelRes* P = Cell.get();
-      const size_t I = Ix(C, R);
       FObjects[I] = Cell.release();
       FOwned[I] = 1;
       if (P->TryDirectValue()) {
@@ -418,6 +442,8 @@ void TPelRepElemTable::BuildTableCells(bool ResetValues) {
         FDirect[I] = 1;
       }
     }
+  FKeptCells.clear();
+  FKeptCols = FKeptRows = 0;
   FSpareCells.clear();
   FSpareRefs.clear();
 }

@@ -2,10 +2,14 @@
 // and cell values checked against plain weighted sums of the fixture's records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "surveykit/gimstat.h"
+#include "surveykit/gimweights.h"
+#include "surveykit/pelcolumns.h"
 #include "tests/reports/table_fixture.h"
 
 namespace quin::test {
@@ -81,6 +85,172 @@ TEST(Table, RecalculatingAfterALayerChangeEqualsAFreshTable) {
         WeightOf([&](const TTableRecord& R) { return R.Wave == Wave && R.Reg == 2; });
     EXPECT_DOUBLE_EQ(T.CellAt(T.FirstDataCol + 4, T.FirstDataRow)->Value, South);
   }
+}
+
+// ---- Cells kept from one calculation to the next
+
+// Education by region with totals and the percentages' marks; the layer: the statistic, the
+// wave, the grid's item and its rating (parameters 2 to 5).
+std::string KeptCellsReport() {
+  return ReportWith(
+      "  def analysis\r\n"
+      "    def parameters\r\n"
+      "      def varList list = edu; end;\r\n"
+      "      def varList list = reg; end;\r\n"
+      "      def statList list = cntW, pctCol, meanCol; sigPct = 1; rowMargins = 1; colMargins = "
+      "1;\r\n"
+      "      end;\r\n"
+      "      def waveList def subpar list = w1; end; def subpar list = w2; end; end;\r\n"
+      "      def varList list = g; splitResponseAxes = 1; end;\r\n"
+      "      def responseAxis id = rate; end;\r\n"
+      "    end;\r\n"
+      "    dataBasedOn = resp; weight = wgt;\r\n"
+      "    def table rowParams = 0; colParams = 1; layerParams = 2, 3, 4, 5; end;\r\n"
+      "  end;\r\n");
+}
+
+// What a calculation of the kept-cells table is asked for: the layer's items (statistic, wave,
+// grid item, rating), the weighting or none, and the axes swapped (another layout).
+struct TKeptStep {
+  int Stat = 0, Wave = 0, Item = 0, Rate = 0;
+  bool Unweighted = false;
+  bool Swapped = false;
+  bool operator==(const TKeptStep&) const = default;
+};
+
+// The fixture's survey, whose analyses may also go unweighted, and the kept-cells table.
+std::string UnweightedTableDefinition() {
+  std::string D = TableDefinition();
+  const std::string Weights = "def weights\r\n";
+  D.replace(D.find(Weights), Weights.size(), "def weights noWeight = 1;\r\n");
+  return D;
+}
+
+struct TKeptCells {
+  TEnglishSession English;
+  TOpened<> Opened{TableSurveyBytes(UnweightedTableDefinition())};
+  TPelSurvey& S = *Opened.Survey;
+  TOrvMsgList Msgs;
+  std::unique_ptr<TPelRep> Report = Read();
+  TPelRepElemTable& T = *As<TPelRepElemTable>(AnalysisAt(*Report, 0)->Child(0));
+
+  std::unique_ptr<TPelRep> Read() {
+    std::unique_ptr<TPelRep> R = ReadReport(S, KeptCellsReport(), Msgs);
+    EXPECT_EQ(Msgs.Count(), 0) << MsgAt(Msgs, 0);
+    return R;
+  }
+  void Apply(TPelRepElemTable& U, const TKeptStep& Step) {
+    TPelParList& Pars = *U.Analysis()->Parameters;
+    const int Selected[] = {Step.Stat, Step.Wave, Step.Item, Step.Rate};
+    for (int I = 0; I < 4; ++I) U.ParSelections->SetSelected(Pars.GetItem(2 + I), Selected[I]);
+    Pars.Weight = S.Weights->FindByID(Step.Unweighted ? "off" : "wgt");
+    U.RowParams->Clear();
+    U.ColParams->Clear();
+    U.AddRowPar(Pars.GetItem(Step.Swapped ? 1 : 0), false);
+    U.AddColPar(Pars.GetItem(Step.Swapped ? 0 : 1), false);
+  }
+  // Every field of the cells of a table of its own, read and calculated once for Step (with
+  // Built, only its cells built).
+  std::string Fresh(const TKeptStep& Step, bool Built = false) {
+    std::unique_ptr<TPelRep> R = Read();
+    auto& U = *As<TPelRepElemTable>(AnalysisAt(*R, 0)->Child(0));
+    Apply(U, Step);
+    if (Built)
+      U.BuildTableCells(true);
+    else
+      U.Calculate();
+    EXPECT_EQ(U.CellsRenewed, 0);
+    return CellFields(U);
+  }
+  // The result cells by grid position.
+  std::vector<const TPelRes*> Cells() const {
+    std::vector<const TPelRes*> V;
+    for (int C = 0; C < T.ColCount; ++C)
+      for (int R = 0; R < T.RowCount; ++R) V.push_back(T.CellAt(C, R));
+    return V;
+  }
+  static int Count(const std::vector<const TPelRes*>& V) {
+    return static_cast<int>(std::count_if(V.begin(), V.end(), [](auto* P) { return P; }));
+  }
+};
+
+TEST(Table, ARecalculationRenewsItsCellsInPlaceAndEqualsAFreshTable) {
+  // The table keeps its cells from one calculation to the next: nothing of the last
+  // calculation (results, flags, marks, texts, the statistic, the weighting, the elements'
+  // cells) may survive into the next, which must equal a table calculated once.
+  TKeptCells K;
+  ASSERT_EQ(K.T.LayerParams->Count(), 4);
+  // Each step, and whether its layout is the last one's (the cells renewed, not made).
+  const std::vector<std::pair<TKeptStep, bool>> Steps = {
+      {{}, false},                         // the first calculation: every cell made
+      {{0, 1}, true},                      // another wave
+      {{1, 1}, true},                      // another statistic
+      {{1, 0, 1, 1}, true},                // another grid item and rating
+      {{0, 1, 1, 0, true}, true},          // unweighted
+      {{1, 0, 0, 1, false, true}, false},  // the axes swapped: another grid
+      {{1, 0, 0, 1, true, true}, true},
+      {{}, false},      // the first layout again
+      {{}, true},       // the same once more
+      {{2, 1}, false},  // column means: summary lines, a grid of the same size
+  };
+  std::string Last;
+  std::vector<const TPelRes*> Before;
+  for (size_t I = 0; I < Steps.size(); ++I) {
+    SCOPED_TRACE(I);
+    const auto& [Step, Renewed] = Steps[I];
+    K.Apply(K.T, Step);
+    K.T.Calculate();
+    const std::string Fresh = K.Fresh(Step);
+    // Every step changes the cells but a plain recalculation.
+    if (I == 0 || !(Step == Steps[I - 1].first)) {
+      EXPECT_NE(Fresh, Last);
+    }
+    EXPECT_EQ(CellFields(K.T), Fresh);
+    const std::vector<const TPelRes*> Cells = K.Cells();
+    EXPECT_EQ(K.T.CellsRenewed, Renewed ? TKeptCells::Count(Cells) : 0);
+    if (Renewed) {
+      EXPECT_EQ(Cells, Before);  // the same objects at the same places
+    }
+    Before = Cells;
+    Last = Fresh;
+  }
+  // Renewed cells are new ones before any calculation too (a table read from a file builds
+  // its cells and restores their figures).
+  K.T.BuildTableCells(true);
+  EXPECT_EQ(CellFields(K.T), K.Fresh(Steps.back().first, /*Built=*/true));
+  EXPECT_EQ(K.Cells(), Before);
+}
+
+TEST(Table, ARecalculationAfterAFailedOneEqualsAFreshTable) {
+  TKeptCells K;
+  K.Apply(K.T, {1, 0, 0, 0});
+  K.T.Calculate();
+  const std::vector<const TPelRes*> Cells = K.Cells();
+  // The grid's second item's column damaged in both waves' files: the calculation that first
+  // reads it (for its layer) fails after its cells were renewed.
+  std::string& Bytes = K.Opened.Bytes;
+  const std::string Sound = Bytes;
+  const TPelCol* Col = K.Opened.R(0).FindCol("g_y");
+  ASSERT_NE(Col, nullptr);
+  for (int64_t Pos : Col->Positions) {
+    ASSERT_TRUE(Pos >= 0 && Pos + 8 <= static_cast<int64_t>(Bytes.size()));
+    for (int64_t B = Pos; B < Pos + 8; ++B) Bytes[static_cast<size_t>(B)] = '\xff';
+  }
+  const TKeptStep Step{0, 1, 1, 1};
+  K.Apply(K.T, Step);
+  EXPECT_THROW(K.T.Calculate(), EOrvException);
+  Bytes = Sound;
+  K.T.Calculate();
+  EXPECT_EQ(CellFields(K.T), K.Fresh(Step));
+  EXPECT_EQ(K.Cells(), Cells);
+  EXPECT_EQ(K.T.CellsRenewed, TKeptCells::Count(Cells));
+  // A table refused as too large keeps its cells for the next calculation of its layout.
+  for (int I = 1; I < 12; ++I) K.T.AddRowPar(K.T.Analysis()->Parameters->GetItem(0), false);
+  EXPECT_THROW(K.T.Calculate(), EPelTableTooLarge);
+  K.Apply(K.T, {1, 1});
+  K.T.Calculate();
+  EXPECT_EQ(CellFields(K.T), K.Fresh({1, 1}));
+  EXPECT_EQ(K.Cells(), Cells);
 }
 
 TEST(Table, HeaderBandsSpansTotalsAndTitleRows) {
