@@ -421,7 +421,7 @@ void TPelRepElemTable::BuildTableCells(bool ResetValues) {
         if (Cell->Renew(Survey, Weight, BasedOn, Cols.span(), Rows.span(), Layers.span()))
           ++CellsRenewed;
         else
-          SpareCell(std::move(Cell));
+          SpareCell(std::exchange(Cell, nullptr));
       }
       if (!Cell) {
         Cell = MakeCell(Weight, BasedOn);
