@@ -243,15 +243,9 @@ void TPelWebRepWindowForm::IWAppFormCreate() {
       ParFile = std::make_unique<TPelRWObjectFile>(Report->Survey, 0);
       ParFile->LoadFromFile(Zop);
       // A list cut to its bound is told: the parameters are not all the file holds.
-      for (int I = 0; I < ParFile->Elems.Count(); ++I) {
-        const TOrvMsgList& L = ParFile->Elems.GetItem(I)->Msgs;
-        for (int K = 0; K < L.Count(); ++K)
-          if (L.GetItem(K)->IsClass(TPelWarning_ListCut) ||
-              L.GetItem(K)->IsClass(TPelWarning_RepeatedItem))
-            Session()->Alert(
-                Tr("<PLK>Plik parametrów raportu: <ENU>The report's parameter file: ") +
-                L.GetItem(K)->MessageText());
-      }
+      for (int I = 0; I < ParFile->Elems.Count(); ++I)
+        AlertListsCut(Session(), ParFile->Elems.GetItem(I)->Msgs,
+                      Tr("<PLK>Plik parametrów raportu: <ENU>The report's parameter file: "));
       MarkAllForRecalc(*Report);
     }
   }
@@ -887,6 +881,7 @@ void RegisterReportWindow() {
       // The first error ends the reading.
       TOrvMsgList Msgs(0, 1);
       Report->LoadFromStream(F, &Msgs);
+      AlertListsCut(M.Session(), Msgs, Tr("<PLK>Plik raportu: <ENU>The report file: "));
       return Report;
     };
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "analysis/pelpar.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -85,6 +86,14 @@ TZepSessionModule* GetSessionModuleBase() {
   return S ? As<TZepSessionModule>(S->Data()) : nullptr;
 }
 
+void AlertListsCut(TWebSession* Session, const TOrvMsgList& Msgs, const std::string& Prefix) {
+  if (!Session) return;
+  for (int K = 0; K < Msgs.Count(); ++K)
+    if (Msgs.GetItem(K)->IsClass(TPelWarning_ListCut) ||
+        Msgs.GetItem(K)->IsClass(TPelWarning_RepeatedItem))
+      Session->Alert(Prefix + Msgs.GetItem(K)->MessageText());
+}
+
 namespace {
 
 // The analysis survey behind a session's survey object.
@@ -127,6 +136,7 @@ TSessionSurveyHooks AnalysisSurveyHooks() {
         if (Msgs.GetItem(I)->IsError()) throw Exception(Msgs.GetItem(I)->MessageText());
       throw;
     }
+    AlertListsCut(M.Session(), Msgs, Tr("<PLK>Plik raportu: <ENU>The report file: "));
     return Report;
   };
   H.NextPageClass = [](THobSessionModule& M) -> const ClassInfo* {

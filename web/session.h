@@ -18,6 +18,11 @@
 namespace quin {
 
 class THobSessionModule;
+class TOrvMsgList;
+
+// Tells Session's user of the lists a file's reading cut to their bound or left repeated items
+// out of (what was read is not all the file holds): each such message of Msgs after Prefix.
+void AlertListsCut(TWebSession* Session, const TOrvMsgList& Msgs, const std::string& Prefix);
 
 class TZepSessionModule : public TObject {
   QUIN_CLASS(TZepSessionModule, TObject)

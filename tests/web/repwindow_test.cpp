@@ -1041,6 +1041,28 @@ TEST_F(RepParTest, SavedParametersGiveButtonsAndTheParametersPageHidesWaves) {
 // A parameter file's lists are bounded: a waves parameter of more sub-parameters than a
 // parameter keeps is cut to the bound, a sub-parameter naming a wave twice keeps it once, and
 // the window tells both in the user's language; the pages list what was kept.
+// The report file's own parameters are read with the same bounds, and told the same way.
+TEST_F(RepParTest, ReportFileListsAreCutToTheirBoundWithAMessage) {
+  const int Bound = TPelParMulti::kMaxSubPars;
+  std::string Waves = "def waveList def subpar list = w2, w1, w2; end;";
+  for (int I = 1; I < Bound + 5; ++I) Waves += " def subpar list = w1; end;";
+  Waves += " end;";
+  std::string Zor = CrossReport();
+  const std::string Old = "def waveList def subpar list = w1; end; def subpar list = w2; end; end;";
+  ASSERT_NE(Zor.find(Old), std::string::npos);
+  Zor.replace(Zor.find(Old), Old.size(), Waves);
+  WriteReport("cross.zor", Zor);
+  Start();
+  ASSERT_TRUE(OpenReport("cross.zor"));
+  const std::string P = Page(Sid);
+  EXPECT_NE(P.find("The report file: The list has more than " + std::to_string(Bound) +
+                   " items; the rest are left out."),
+            std::string::npos)
+      << P.substr(0, 3000);
+  EXPECT_NE(P.find("The report file: Item w2 repeated in the list; the repetitions are left out."),
+            std::string::npos);
+}
+
 TEST_F(RepParTest, ParameterFileListsAreCutToTheirBoundWithAMessage) {
   const int Bound = TPelParMulti::kMaxSubPars;
   std::string Zop =
