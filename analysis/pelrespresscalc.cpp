@@ -715,19 +715,24 @@ struct TContactItem {
 struct TDistSource {
   std::vector<TContactItem> Items;
   // The frequency distribution's classes among 0..K that its chosen codes take, ascending:
-  // looked up in the code list once per source, not for every case.
+  // looked up in the code list once per source, not for every case. Those below K come first
+  // (FDBelow of them); the last class K can only follow them.
   std::vector<int> FDClasses;
+  size_t FDBelow = 0;
   bool AF = false, FD = false, HasPlan = false;
   int K = 0;
-  // The same distributions and contacts of each case as O's.
-  bool SameDistributions(const TDistSource& O) const {
-    if (HasPlan != O.HasPlan || K != O.K || Items.size() != O.Items.size()) return false;
+  // The same items, and so the same contacts of each case, as O's: classes below the fewer
+  // classes of the two are then the same too (when both count more than one).
+  bool SameItems(const TDistSource& O) const {
+    if (HasPlan != O.HasPlan || Items.size() != O.Items.size()) return false;
     for (size_t I = 0; I < Items.size(); ++I)
       if (Items[I].Slot != O.Items[I].Slot || Items[I].N != O.Items[I].N ||
           Items[I].Reading != O.Items[I].Reading)
         return false;
     return true;
   }
+  // The same distributions and contacts of each case as O's.
+  bool SameDistributions(const TDistSource& O) const { return K == O.K && SameItems(O); }
   // The same sums of each case as O's.
   bool SameCases(const TDistSource& O) const {
     return AF == O.AF && FD == O.FD && (!FD || FDClasses == O.FDClasses) && SameDistributions(O);
@@ -806,6 +811,8 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
   if (S.FD)
     for (int I = 0; I <= S.K; ++I)
       if (CodeListInRange(*Chosen->Codes, I)) S.FDClasses.push_back(I);
+  S.FDBelow =
+      S.FDClasses.empty() || S.FDClasses.back() < S.K ? S.FDClasses.size() : S.FDClasses.size() - 1;
   Cell.Value = 0;
   Cell.BaseA = 0;
   Cell.BaseW = 0;
@@ -825,13 +832,15 @@ void NeedReading(TPelResManager& M, TDistSource& S) {
     if (!It.Reading) It.Reading = M.PressReadingOf(It.Slot).data();
 }
 
-// The work space of one case's distribution.
+// The work space of one case's distribution; with Fewer, Last holds the last class of each
+// fewer classes (FewerClasses).
 struct TDistWork {
-  std::vector<double> D, Next;
+  std::vector<double> D, Next, Last;
   std::vector<float> Own;
-  explicit TDistWork(int K)
+  explicit TDistWork(int K, bool Fewer = false)
       : D(static_cast<size_t>(K) + 1),
         Next(static_cast<size_t>(K) + 1),
+        Last(Fewer ? static_cast<size_t>(K) + 1 : 0),
         Own(static_cast<size_t>(TPelResManager::MaxPressInsertions) + 1) {}
 };
 
@@ -892,9 +901,28 @@ bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts
   return true;
 }
 
+// From a case's distribution over 0..K (more than one class) in Wk.D, the last class of the
+// distribution over 0..C for each C from 1 to K in Wk.Last[C]: its classes below C are those
+// of Wk.D (a class takes nothing from those above it), and its last class is 1 less them,
+// added in the order CaseClasses adds them and cut as it cuts, so that it is the same to the
+// last bit. A case without contacts has 1 in class 0 and 0 in the others: 1 less 1 is 0, as
+// CaseClasses leaves it.
+void FewerClasses(int K, TDistWork& Wk) {
+  const double* D = Wk.D.data();
+  double* Last = Wk.Last.data();
+  double Total = 0;
+  for (int C = 1; C < K; ++C) {
+    Total += D[C - 1];
+    Last[C] = 1 - Total;
+    if (Last[C] < kMinLastContacts) Last[C] = 0;
+  }
+  Last[K] = D[K];
+}
+
 // What a case with distribution D adds to a cell: the average frequency's reach (First) and
-// contacts (Second), unweighted; the others' share of the weight (First).
-void CaseTerms(const TDistSource& S, const double* D, double Contacts, double& First,
+// contacts (Second), unweighted; the others' share of the weight (First). Last is the class
+// S.K (its classes below it are D's, D may have more).
+void CaseTerms(const TDistSource& S, const double* D, double Last, double Contacts, double& First,
                double& Second) {
   Second = 0;
   if (S.AF) {
@@ -902,10 +930,11 @@ void CaseTerms(const TDistSource& S, const double* D, double Contacts, double& F
     Second = Contacts;
   } else if (S.FD) {
     double Sum = 0;
-    for (const int I : S.FDClasses) Sum += D[static_cast<size_t>(I)];
+    for (size_t J = 0; J < S.FDBelow; ++J) Sum += D[static_cast<size_t>(S.FDClasses[J])];
+    if (S.FDBelow < S.FDClasses.size()) Sum += Last;
     First = Sum;
   } else {
-    First = D[static_cast<size_t>(S.K)];
+    First = Last;
   }
 }
 
@@ -1038,7 +1067,7 @@ bool PressDistributionValue(TPelRes& Cell, TPelFlags& Mask, double& Count, doubl
     if (!Mask[R]) continue;
     double Contacts = 0, First = 0, Second = 0;
     const bool Kept = CaseDistribution(S, R, Wk, Contacts);
-    if (Kept) CaseTerms(S, Wk.D.data(), Contacts, First, Second);
+    if (Kept) CaseTerms(S, Wk.D.data(), Wk.D[static_cast<size_t>(S.K)], Contacts, First, Second);
     AddDistCase(U, S, !Kept, First, Second, W[R]);
   }
   FinishDistribution(Cell, S, U, Count, Weight);
@@ -1150,7 +1179,7 @@ void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TPresentCodes& 
     None *= Item.None[K];
     OneClassOrNone(S, None, D);
     double First = 0, Second = 0;
-    CaseTerms(S, D, Contacts, First, Second);
+    CaseTerms(S, D, D[static_cast<size_t>(S.K)], Contacts, First, Second);
     E = {S.AF ? TCodeTerm::Frequency : TCodeTerm::Value, First, Second};
   }
   T.Finish(Codes);
@@ -1562,7 +1591,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
                                                 C.Doubles ? C.Doubles->data() : nullptr, C.Ins});
   // The sources whose cases have the same parts share their computation: each mean source
   // the first with the same columns, each distribution source the first with the same
-  // distributions.
+  // distributions, or of more than one class the first of the same items and more than one
+  // class (one distribution over the most classes of them serves them all; of one class or
+  // none only the chance of no contact is computed, otherwise than the classes).
   std::vector<size_t> MeanPart(MeanSources.size()), DistPart(DistSources.size());
   for (size_t K = 0; K < MeanSources.size(); ++K) {
     MeanPart[K] = K;
@@ -1575,11 +1606,14 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   }
   for (size_t K = 0; K < DistSources.size(); ++K) {
     DistPart[K] = K;
-    for (size_t J = 0; J < K; ++J)
-      if (DistSources[J]->SameDistributions(*DistSources[K])) {
+    const TDistSource& Sk = *DistSources[K];
+    for (size_t J = 0; J < K; ++J) {
+      const TDistSource& Sj = *DistSources[J];
+      if (Sj.SameDistributions(Sk) || (Sj.K > 1 && Sk.K > 1 && Sj.SameItems(Sk))) {
         DistPart[K] = J;
         break;
       }
+    }
   }
   // The cells of each source, and the sources that share each part.
   TGroups MeanCells, DistCells, MeanSharing, DistSharing;
@@ -1609,6 +1643,17 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     if (DistPart[P] == P) {
       CodedItems(*DistSources[P], N, Present, DistCoded[P]);
       if (DistCoded[P].empty()) NeedReading(M, *DistSources[P]);
+    }
+  // What each part computes: its first source's items over the most classes of the sources
+  // that share it; whether some of them count fewer.
+  std::vector<TDistSource> DistRun(DistSources.size());
+  std::vector<uint8_t> DistFewer(DistSources.size(), 0);
+  for (size_t P = 0; P < DistSources.size(); ++P)
+    if (DistPart[P] == P) {
+      DistRun[P] = *DistSources[P];
+      for (size_t K : DistSharing.Of(P)) DistRun[P].K = std::max(DistRun[P].K, DistSources[K]->K);
+      for (size_t K : DistSharing.Of(P))
+        if (DistSources[K]->K < DistRun[P].K) DistFewer[P] = 1;
     }
   // The users of every part in a group: the sources that share it with cells of the group,
   // with the masks of the group their cells use and their sums over each of them.
@@ -1732,7 +1777,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
             FinishMean(*Cells[I], MeanSources[U.Source], U.Sums, Counts[I], Weights[I]);
         }
     if (MeanParts.empty() && DistParts.empty()) continue;
-    for (const TPart& Pt : DistParts) DistWork.emplace_back(DistSources[Pt.Part]->K);
+    for (const TPart& Pt : DistParts)
+      DistWork.emplace_back(DistRun[Pt.Part].K, DistFewer[Pt.Part] != 0);
     // Per record, the masks of the group that parts read record by record hold.
     uint32_t Used = 0;
     for (const TPart& Pt : MeanParts) Used |= Pt.All;
@@ -1783,7 +1829,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       }
       for (size_t Q = 0; Q < DistParts.size(); ++Q) {
         const TPart& Pt = DistParts[Q];
-        const TDistSource& S = *DistSources[Pt.Part];
+        const TDistSource& S = DistRun[Pt.Part];
+        const bool Fewer = DistFewer[Pt.Part] != 0;
         TDistWork& Wk = DistWork[Q];
         const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
         // Through codes, the items of the block's records one after the other: each record
@@ -1808,12 +1855,21 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
               BlockKept[X + J] = Kept[J];
             }
           }
-        // Record X's distribution in Wk.D and its contacts; False when it is left out.
+        // Record X's distribution in Wk.D (with the last classes of the fewer classes some
+        // sources count) and its contacts; False when it is left out.
         auto CaseOf = [&](size_t X, double& Contacts) {
-          if (Coded.empty()) return CaseDistribution(S, Rs[X], Wk, Contacts);
+          if (Coded.empty()) {
+            const bool Kept = CaseDistribution(S, Rs[X], Wk, Contacts);
+            if (Kept && Fewer) FewerClasses(S.K, Wk);
+            return Kept;
+          }
           Contacts = BlockContacts[X];
           OneClassOrNone(S, BlockNone[X], Wk.D.data());
           return BlockKept[X] != 0;
+        };
+        // The last class of a source that shares the part.
+        auto LastOf = [&](const TDistSource& Su) {
+          return Su.K < S.K ? Wk.Last[static_cast<size_t>(Su.K)] : Wk.D[static_cast<size_t>(S.K)];
         };
         if (Pt.U1 - Pt.U0 == 1 && std::has_single_bit(DistUsers[Pt.U0].Bits)) {
           // The part of one cell: its sums held apart over the block, each in a register, and
@@ -1834,7 +1890,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
               ExclWeight += Wr;
               continue;
             }
-            CaseTerms(Su, Wk.D.data(), CaseContacts, First, Second);
+            CaseTerms(Su, Wk.D.data(), LastOf(Su), CaseContacts, First, Second);
             ++BaseA;
             BaseW += Wr;
             if (Su.AF) {
@@ -1863,7 +1919,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
             TUser& U = DistUsers[J];
             const TDistSource& Su = *DistSources[U.Source];
             double First = 0, Second = 0;
-            if (Kept) CaseTerms(Su, Wk.D.data(), Contacts, First, Second);
+            if (Kept) CaseTerms(Su, Wk.D.data(), LastOf(Su), Contacts, First, Second);
             for (uint32_t B = InR & U.Bits; B; B &= B - 1)
               AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First,
                           Second, W[R]);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -879,10 +880,15 @@ class PressTable : public testing::TestWithParam<TPressCase> {
                                           "ar2sales", "air",  "reach", "af",    "fd",   "fdplus",
                                           "cppr",     "cpmr", "cpper", "cpmer", "er"};
 
-  // With Lone, a table whose every contact-distribution cell is the only one of its
-  // distributions: the average frequency, 2 or more contacts among the low educated and the
-  // classes 0 and 2 in a group, of all four titles and of "a" on two weekdays with "c".
-  void Shape(TCalcTable& T, const TPressCase& C, bool Lone = false) {
+  // Whole: every indicator. Lone: a table whose every contact-distribution cell is the only
+  // one of its distributions: the average frequency, 2 or more contacts among the low educated
+  // and the classes 0 and 2 in a group, of all four titles and of "a" on two weekdays with "c".
+  // Classes: the contact classes of each titles' plan, 1 to 6 contacts, 2 to 7 or more and
+  // their neighbours, whose distributions of more than one class the table shares, by all, the
+  // low educated and a group; the titles count up to 12 contacts, or a few ("c" alone, whose
+  // higher classes stop one past them).
+  enum class TShape { Whole, Lone, Classes };
+  void Shape(TCalcTable& T, const TPressCase& C, TShape Kind = TShape::Whole) {
     using TRecs = std::vector<std::pair<const char*, uint8_t>>;
     auto Titles = [&](const TRecs& Recs) {
       auto E = std::make_unique<TPelResPressTitles>(&S, 0, nullptr);
@@ -900,7 +906,22 @@ class PressTable : public testing::TestWithParam<TPressCase> {
       }
       return T.Own(std::make_unique<TPelResPressInd>(&S, Chosen.back().get(), 0, nullptr));
     };
-    if (Lone) {
+    if (Kind == TShape::Classes) {
+      T.Rows = {{Titles({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}})},
+                {Titles({{"a", 0b0000101}, {"c", 0}})},
+                {Titles({{"c", 0}})}};
+      std::vector<std::pair<const char*, std::vector<double>>> Inds{
+          {"reach", {}}, {"fd", {0, 2}}, {"cpper", {3}}, {"fdplus", {1}}};
+      for (int K = 1; K <= 6; ++K) {
+        Inds.push_back({"fd", {static_cast<double>(K)}});
+        Inds.push_back({"fdplus", {static_cast<double>(K + 1)}});
+      }
+      for (const auto& [Id, Codes] : Inds) {
+        T.Cols.push_back({Ind(Id, Codes)});
+        T.Cols.push_back({Ind(Id, Codes), T.Resp("edu", "low")});
+        T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(Id, Codes)});
+      }
+    } else if (Kind == TShape::Lone) {
       T.Rows = {{Titles({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}})},
                 {Titles({{"a", 0b0000101}, {"c", 0}})}};
       T.Cols = {{Ind("af", {})},
@@ -1038,8 +1059,8 @@ TEST_P(PressTable, EqualsThePerCellComputation) {
 TEST_P(PressTable, LoneDistributionCellsEqualThePerCellComputation) {
   const TPressCase& C = GetParam();
   TCalcTable Each(S), Table(S);
-  Shape(Each, C, true);
-  Shape(Table, C, true);
+  Shape(Each, C, TShape::Lone);
+  Shape(Table, C, TShape::Lone);
   CompareTables(Each, Table, PressOneByOne(Table, C.Excl));
   // Under a media statistic every cell of both titles has a value.
   if (std::string(C.Stat) == "indCol") {
@@ -1062,6 +1083,30 @@ TEST_P(PressTable, KeepsItsPlanAsTheLayerChanges) {
             if (R.Mask.Bits() == 0b0000101) R.Mask = TOrvDaySet::FromBits(0b0000011);
     T.Build(T.Stat(GetParam().Stat));
   });
+}
+
+// A plan's contact classes: the table computes one distribution over the most classes for the
+// cells of the same titles and plan, and each cell's values are those of the per-cell
+// computation to the last bit (the classes below a cell's last class as they are, its last
+// class 1 less them, cut when tiny).
+TEST_P(PressTable, PlanContactClassesEqualThePerCellComputationToTheBit) {
+  const TPressCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  Shape(Each, C, TShape::Classes);
+  Shape(Table, C, TShape::Classes);
+  CompareTables(Each, Table, PressOneByOne(Table, C.Excl));
+  int Values = 0;
+  for (size_t I = 0; I < Table.Cells.size(); ++I) {
+    const TPelRes& X = *Each.Cells[I];
+    const TPelRes& Y = *Table.Cells[I];
+    SCOPED_TRACE(I);
+    EXPECT_EQ(std::bit_cast<uint64_t>(X.Value), std::bit_cast<uint64_t>(Y.Value));
+    EXPECT_EQ(std::bit_cast<uint64_t>(X.BaseW), std::bit_cast<uint64_t>(Y.BaseW));
+    Values += Y.IsComputable() && Y.Value != 0;
+  }
+  if (std::string(C.Stat) == "indCol") {
+    EXPECT_GT(Values, static_cast<int>(Table.Cells.size()) / 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
