@@ -513,9 +513,13 @@ void TPelSurvey::LoadFromFile(const std::string& AFileName) {
   // A shared lock: any number of sessions read the same file; only an exclusive writer is
   // kept out.
   auto S = std::make_unique<TFileStream>(AFileName, fmOpenRead | fmShareDenyWrite);
+  TFileStream& File = *S;
   FDataStream = nullptr;
   Stream = std::move(S);
   ReadSurveyFile(*Stream);
+  // The file stays open for the session's column reads, which go through the column store
+  // shared by every session: the window the definition and the chains were read through goes.
+  File.ReleaseWindow();
 }
 
 void TPelSurvey::ReadSurveyFile(TStream& AStream) {

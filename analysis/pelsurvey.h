@@ -300,7 +300,8 @@ class TPelSurvey : public TMerSurvey {
                        const ClassInfo* AltPaneClass = nullptr);
 
   // Stores the file's modification time as the data date when the file exists, opens it for
-  // reading (others may read it at the same time) and reads it with ReadSurveyFile.
+  // reading (others may read it at the same time) and reads it with ReadSurveyFile; the open
+  // file then keeps no read-ahead window.
   void LoadFromFile(const std::string& AFileName);
   // Reads the file header, the definition block and, through ReadDefinition, the whole
   // survey with its record-set chain. The survey keeps a reference to Stream for column reads;

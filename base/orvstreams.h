@@ -160,6 +160,16 @@ class TFileStream : public TStream {
   // cannot be mapped).
   std::shared_ptr<const TMappedFile> Mapping() override;
 
+  // Frees the read-ahead window; the next small read fills a new one. A stream kept open for
+  // occasional reads (an opened survey's file, in every session that has it open) holds no
+  // window between them.
+  void ReleaseWindow() {
+    std::vector<uint8_t>().swap(FWindow);
+    FWindowLength = 0;
+  }
+  // The bytes the read-ahead window holds.
+  size_t WindowBytes() const { return FWindow.capacity(); }
+
   // The size of the read-ahead window.
   static constexpr int64_t kWindowSize = 64 << 10;
 

@@ -59,7 +59,6 @@ void TGimViewModel::SetState(TGimViewNode* Node, TGimCheckState State) {
 
 TGimSimpleDataObject::TGimSimpleDataObject(const TGimSimpleDataObject& Source)
     : TOrvPersistent(Source),
-      FileName(Source.FileName),
       ID(Source.ID),
       Info(Source.Info),
       Name(Source.Name),

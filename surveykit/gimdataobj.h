@@ -74,18 +74,20 @@ class TGimSimpleDataObject : public TOrvPersistent {
   QUIN_COPY(TGimSimpleDataObject)
  public:
   TGimSimpleDataObject() = default;
-  // Copies file name, ID, info, name, nick and the survey reference; neither the path flags
-  // nor the owner.
+  // Copies ID, info, name, nick and the survey reference; neither the path flags nor the
+  // owner.
   TGimSimpleDataObject(const TGimSimpleDataObject& Source);
 
-  std::string FileName;          // a file of the object's own (press titles); empty otherwise
+  // Every object of an opened survey has these fields (thousands of them in each session that
+  // has the survey open): what only some kinds of object need lives in their classes, and the
+  // flags come last, where a derived class's own small fields fill the room after them.
   std::string ID;                // compared without regard to case
   std::string Info;              // bilingual
   std::string Name;              // bilingual
-  bool HiddenInPath = false;     // left out of the full names of the objects below
-  bool NameWithOwners = false;   // the full name continues through the owner
   std::string Nick;              // bilingual
   TMerSurvey* Survey = nullptr;  // not owned; may be null
+  bool HiddenInPath = false;     // left out of the full names of the objects below
+  bool NameWithOwners = false;   // the full name continues through the owner
 
   virtual std::string GetID() const;
   // Translated by the survey's language manager (as stored without a survey), then trimmed.

@@ -43,12 +43,13 @@ class TGimPressTitle : public TGimMediaObject {
   QUIN_COPY(TGimPressTitle)
  public:
   TGimPressTitle() = default;
-  // Code and days; the day list is built afresh on use.
+  // File name, code and days; the day list is built afresh on use.
   TGimPressTitle(const TGimPressTitle& Source)
-      : TGimMediaObject(Source), Code(Source.Code), Days(Source.Days) {}
+      : TGimMediaObject(Source), FileName(Source.FileName), Code(Source.Code), Days(Source.Days) {}
 
-  double Code = 0;  // the title's code in the answer columns
-  TOrvDaySet Days;  // empty without weekday information
+  std::string FileName;  // the title's own file ("file"); empty without one
+  double Code = 0;       // the title's code in the answer columns
+  TOrvDaySet Days;       // empty without weekday information
 
   // One day object per weekday of Days, Monday first; built on first use.
   TGimPressDayList& GetDayList();

@@ -231,19 +231,19 @@ void Combine(uint8_t& Sel, uint8_t& Mis, bool S, bool M, bool Assign) {
 TGimResponse::TGimResponse(const TGimResponse& Source)
     : TGimSimpleDataObject(Source),
       Attributes(Source.Attributes),
+      HasSingleCode(Source.HasSingleCode),
+      Selectable(Source.Selectable),
+      HasBase(Source.HasBase),
       ValidCodes(Source.ValidCodes ? std::make_unique<TRixCodeList>(*Source.ValidCodes) : nullptr),
       SingleCode(Source.SingleCode),
-      HasSingleCode(Source.HasSingleCode),
       Codes(Source.Codes ? std::make_unique<TRixCodeList>(*Source.Codes) : nullptr),
       NumericCodes(Source.NumericCodes ? std::make_unique<TRixCodeList>(*Source.NumericCodes)
                                        : nullptr),
       ColumnMask(Source.ColumnMask),
       ColumnText(Source.ColumnText),
-      Selectable(Source.Selectable),
       Columns(Source.Columns ? std::make_unique<TMerRecsetColList>(*Source.Columns) : nullptr),
       BaseResponse(Source.BaseResponse ? std::make_unique<TGimResponse>(*Source.BaseResponse)
-                                       : nullptr),
-      HasBase(Source.HasBase) {}
+                                       : nullptr) {}
 
 void TGimResponse::CreateInSurvey(TMerSurvey* ASurvey, TOrvPersistent* AParent) {
   TGimSimpleDataObject::CreateInSurvey(ASurvey, AParent);

@@ -54,18 +54,20 @@ class TGimResponse : public TGimSimpleDataObject {
   // selectable and a copy of the base response; the numeric caches start empty.
   TGimResponse(const TGimResponse& Source);
 
+  // The flags first: they fill the room after the data object's own flags (a survey holds
+  // thousands of responses in every session that has it open).
   uint8_t Attributes = 0;
+  bool HasSingleCode = false;
+  bool Selectable = true;
+  bool HasBase = false;
   std::unique_ptr<TRixCodeList> ValidCodes;  // base responses only
   double SingleCode = 0;
-  bool HasSingleCode = false;
   std::unique_ptr<TRixCodeList> Codes;
   std::unique_ptr<TRixCodeList> NumericCodes;
   std::string ColumnMask;
   std::string ColumnText;
-  bool Selectable = true;
   std::unique_ptr<TMerRecsetColList> Columns;
   std::unique_ptr<TGimResponse> BaseResponse;
-  bool HasBase = false;
 
   void CreateInSurvey(TMerSurvey* ASurvey, TOrvPersistent* AParent) override;
   void AddToListView(TGimListView& View) override;

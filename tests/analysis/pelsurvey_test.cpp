@@ -229,6 +229,13 @@ TEST(PelSurvey, LoadFromFileTakesTheFileTimeUnlessTheHeaderHasADate) {
   auto C = New<TPelSurvey>(V1.string(), 1);
   C->LoadFromFile(V1.string());
   EXPECT_EQ(C->DataDate, 41000);
+  // Every session keeps its survey's file open: once read, the file holds no read-ahead
+  // window, and a column is still read from it.
+  for (const TPelSurvey* S : {A.get(), B.get(), C.get()}) {
+    const auto* File = As<TFileStream>(S->Stream.get());
+    ASSERT_TRUE(File);
+    EXPECT_EQ(File->WindowBytes(), 0u);
+  }
   std::vector<double> X;
   B->PelRecset(0)->LoadColumn("a", X);
   EXPECT_EQ(X, std::vector<double>{1});

@@ -137,6 +137,17 @@ TEST_F(FileStreamTest, ReadsAcrossTheReadAheadWindowMatchTheFile) {
   F.SetPosition(3 * W + 100);
   EXPECT_EQ(F.Read(WritableByteSpan(Tail)), 23);  // short at the end of the file
   EXPECT_EQ(F.Read(WritableByteSpan(Tail)), 0);
+  // A released window holds nothing; the next small read, where the window was, fills a new
+  // one.
+  F.SetPosition(3 * W + 1);
+  F.ReadBuffer(std::span<char>(Tail).first(2));
+  EXPECT_GT(F.WindowBytes(), 0u);
+  F.ReleaseWindow();
+  EXPECT_EQ(F.WindowBytes(), 0u);
+  std::string Again(5, '\0');
+  F.SetPosition(3 * W + 1);
+  F.ReadBuffer(Again);
+  EXPECT_EQ(Again, Pattern.substr(static_cast<size_t>(3 * W + 1), 5));
 
   // A stream that writes sees its own writes, also where it has read ahead.
   TFileStream RW(Name, fmOpenReadWrite);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "surveykit/gimresponses.h"
 #include "surveykit/mersurvey.h"
 
 namespace quin {
@@ -150,6 +151,16 @@ TEST(GimDataObject, CopyIsDeepAndDropsPathFlagsAndOwner) {
   EXPECT_TRUE(Q2->IsExactly<TTestLeafSub>());
   EXPECT_EQ(Q2->Name, "Age");
   EXPECT_EQ(Q2->Owner->Owner, Copy.get());
+}
+
+// An opened survey holds thousands of data objects and responses in every session that has it
+// open (the demonstration survey some 4,400): their fixed part stays small. On a 64-bit
+// standard library with 32-byte strings, a data object is its four texts, the class, owner
+// and survey references and its flags; a response's own flags fill the room after them.
+TEST(GimDataObject, FixedPartOfTheObjectsASurveyHoldsByTheThousand) {
+  if constexpr (sizeof(void*) != 8 || sizeof(std::string) != 32) GTEST_SKIP();
+  EXPECT_LE(sizeof(TGimSimpleDataObject), 4 * sizeof(std::string) + 4 * sizeof(void*));
+  EXPECT_LE(sizeof(TGimResponse), sizeof(TGimSimpleDataObject) + 144);
 }
 
 TEST(GimDataObject, ViewsListTreeAndSelection) {

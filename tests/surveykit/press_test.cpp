@@ -152,6 +152,37 @@ TEST(Press, ReadingProblemsAreReportedWhereTheyStand) {
   }
 }
 
+// The file named by a title is the title's own: read with it and kept by its copy (a copy of a
+// module copies its titles).
+TEST(Press, TitleFileIsReadAndKeptByCopies) {
+  TMediaSurvey S;
+  S.Read(
+      "def press\r\n"
+      "def module id = m; name = \"M\";\r\n"
+      "  def title id = t; name = \"T\"; code = 3; file = \"t.txt\"; days = mon; end;\r\n"
+      "  def title id = u; name = \"U\"; code = 4; end;\r\n"
+      "end;\r\nend;\r\n");
+  EXPECT_EQ(S.Messages(), TMsgs{});
+  TGimPress* P = S.Survey->PressDef();
+  ASSERT_TRUE(P);
+  auto* M = As<TGimPressModule>(P->RootModule->Child(0));
+  ASSERT_TRUE(M);
+  auto Copy = OwnedAs<TGimPressModule>(M->CreateCopy());
+  ASSERT_TRUE(Copy);
+  for (const TGimDataObject* Module :
+       {static_cast<const TGimDataObject*>(M), static_cast<const TGimDataObject*>(Copy.get())}) {
+    auto* T = As<TGimPressTitle>(Module->Child(0));
+    auto* U = As<TGimPressTitle>(Module->Child(1));
+    ASSERT_TRUE(T && U);
+    EXPECT_EQ(T->FileName, "t.txt");
+    EXPECT_EQ(T->Code, 3);
+    EXPECT_EQ(T->GetDayList().Count(), 1);
+    EXPECT_EQ(U->FileName, "");
+    EXPECT_EQ(U->Code, 4);
+  }
+  EXPECT_NE(Copy->Child(0), M->Child(0));
+}
+
 TEST(Press, EndOfTextInsideTheSectionIsFatal) {
   TMediaSurvey S;
   S.Read("def press\r\n def title id = t; name = \"T\"; end;\r\n");
