@@ -441,4 +441,32 @@ bool PelOptLimitRowValue(TPelRes& Cell) {
 
 void RegisterOptResClass() { RegisterResClass(ResElemClassOf<TPelResElemOpt>()); }
 
+// ---- The limits medium
+
+namespace {
+
+// A table's cells of optimisation elements: none is taken.
+class TOptTableCells final : public TPelResMediaCells {
+ public:
+  bool Take(TPelRes&) override { return false; }
+  void Compute(std::span<TPelRes* const>, std::span<const uint8_t* const>, std::span<double>,
+               std::span<double>) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<TPelResMediaCells> TPelOptMedium::TableCells(TPelResManager&) {
+  return std::make_unique<TOptTableCells>();
+}
+
+TPelMedium::TElemKind TPelOptMedium::ElemKind(const TPelResElem& E, const void*&) const {
+  return E.ClassType().InheritsFrom(TPelResElemOpt::StaticClass()) ? TElemKind::Untold
+                                                                   : TElemKind::NotOwn;
+}
+
+TPelOptMedium& PelOptMedium() {
+  static TPelOptMedium Medium;
+  return Medium;
+}
+
 }  // namespace quin

@@ -13,6 +13,7 @@
 #include "analysis/peldatainfo.h"
 #include "analysis/pelpar.h"
 #include "analysis/pelreselem.h"
+#include "analysis/pelresmedia.h"
 #include "surveykit/gimexpr.h"
 
 namespace quin {
@@ -179,8 +180,8 @@ class TPelResElemOpt : public TPelResElem {
   void TableDataInfo_WriteDef(TStream& Stream, int& Indent) const override;
 };
 
-// ---- The limit operations of the cell computation and the cell texts. The media hand-over
-// answers its limit questions through these.
+// ---- The limit operations of the cell computation and the cell texts. The limits medium
+// (TPelOptMedium) answers the cell computation's limit questions through these.
 
 // The item index of Cell's optimisation element (1 is the limit row); -1 without one.
 int PelOptLimitItem(const TPelRes& Cell);
@@ -195,5 +196,22 @@ bool PelOptLimitRowValue(TPelRes& Cell);
 
 // The optimisation element class for the result-element registry.
 void RegisterOptResClass();
+
+// The limits of media plans handed to the cell computation: a cell of an optimisation element
+// is computed alone (its table cells take none and no plan is kept for it), a limit-row cell
+// takes its value from its limit, and the limit questions are answered by the operations above.
+class TPelOptMedium : public TPelMedium {
+ public:
+  bool InvolvesCell(const TPelRes& Cell) const override { return PelOptLimitItem(Cell) >= 0; }
+  bool DirectValue(TPelRes& Cell) override { return PelOptLimitRowValue(Cell); }
+  std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) override;
+  TElemKind ElemKind(const TPelResElem& E, const void*& Of) const override;
+  int LimitItem(const TPelRes& Cell) const override { return PelOptLimitItem(Cell); }
+  std::string LimitText(const TPelRes& Cell) const override { return PelOptLimitText(Cell); }
+  bool AcceptsLimit(const TPelRes& Cell) const override { return PelOptAcceptsLimit(Cell); }
+};
+
+// The process's limits medium (registered by InstallPelResMediaCalc).
+TPelOptMedium& PelOptMedium();
 
 }  // namespace quin

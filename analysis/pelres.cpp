@@ -333,15 +333,15 @@ void TPelRes::UseMeanForNumericResponse() {
 }
 
 void TPelRes::AttachMediaInd() const {
-  if (auto* M = As<TGimStatMedia>(Stat)) M->Indicator = PelResMedia().CellIndicator(*this);
+  if (auto* M = As<TGimStatMedia>(Stat)) M->Indicator = PelMediaIndicator(*this);
 }
 
 bool TPelRes::TryDirectValue() {
   // The statistic is shared by the cells of every table: it is bound to this cell's indicator
   // before it tells whether the cell's media elements are complete.
   AttachMediaInd();
-  if (!PelResMedia().CellComplete(*this) && !InTotalRow() && !InTotalCol()) return true;
-  return PelResMedia().DirectValue(*this);
+  if (!PelMediaComplete(*this) && !InTotalRow() && !InTotalCol()) return true;
+  return PelMediaDirectValue(*this);
 }
 
 // ---- Axis steps

@@ -285,8 +285,8 @@ class TPelRes : public TPelResCell {
   // narrowed by an element that restricts the base and loses the missing records.
   void ApplyElemFilter(TPelFlags& Cases, TPelFlags& Missing, TPelFlags* BaseCases, TPelResElem* E,
                        const TPelResElemList& SoFar, int R, bool& BaseExcluded);
-  // The statistic is estimated against the estimate base (est, or a press gross-impressions
-  // indicator).
+  // The statistic is estimated against the estimate base (est, or a media indicator estimated
+  // like it: TPelMedium::EstimatesLikeEst).
   bool UsesEstBase() const;
 
  private:

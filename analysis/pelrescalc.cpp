@@ -39,16 +39,14 @@ class TMaskOps : public TPelRes::TAxisOps {
   void MediaSelect(int Base, const TPelResElemList& Elems) override {
     TPelFlags& M = Base == 0 ? B.RowBaseCases : B.ColBaseCases;
     double C = 0, W = 0;
-    PelResMedia().FilterTVCases(Cell, Elems, M, C, W);
-    PelResMedia().FilterRadioCases(Cell, Elems, M, C, W);
-    PelResMedia().PressSelectCases(Cell, Elems, M, C, W);
+    PelMediaSelectCases(Cell, Elems, M, C, W);
   }
 };
 
 }  // namespace
 
 bool TPelRes::UsesEstBase() const {
-  return Stat && (Stat->Is<TGimStatEst>() || PelResMedia().HasPressGIIndicator(*this));
+  return Stat && (Stat->Is<TGimStatEst>() || PelMediaEstimatesLikeEst(*this));
 }
 
 namespace {
@@ -139,13 +137,12 @@ void TPelRes::ApplyElemFilter(TPelFlags& Cases, TPelFlags& Missing, TPelFlags* B
 
 bool TPelRes::PrepareMasks() {
   if (Manager) Manager->PrepareLayer(*this);
-  if (!PelResMedia().CellComplete(*this) && !InTotalRow() && !InTotalCol()) {
+  if (!PelMediaComplete(*this) && !InTotalRow() && !InTotalCol()) {
     NotDefined = true;
     return true;
   }
-  if (PelResMedia().DirectValue(*this) || !Manager || Manager->R < 0) return true;
-  if (PelResMedia().PressDistributionApplies(*this))
-    PelResMedia().PreparePressData(*Manager, *this);
+  if (PelMediaDirectValue(*this) || !Manager || Manager->R < 0) return true;
+  PelMediaPrepareCell(*Manager, *this);
   TPelResBuffers& B = Manager->Buf();
   B.Size(B.N, true);
   const bool Est = UsesEstBase();
@@ -178,7 +175,6 @@ void TPelRes::ScaleMediaValue(bool EstBranch, bool IndexNoData, double Count, do
 }
 
 bool TPelRes::MediaValue(TPelResBuffers& B, double& Count, double& Weight) {
-  TPelResMedia& M = PelResMedia();
   const double* W = Manager->Weights();
   auto Scale = [&](bool EstBranch, bool IndexNoData) {
     double A = 0, S = 0;
@@ -191,16 +187,17 @@ bool TPelRes::MediaValue(TPelResBuffers& B, double& Count, double& Weight) {
     ScaleMediaValue(EstBranch, IndexNoData, Count, Weight, A, S);
   };
   const bool IsEst = Stat->Is<TGimStatEst>();
-  if (M.PressDistributionValue(*this, B.CellCases, Count, Weight)) {
-    Scale(IsEst, false);
-    return true;
-  }
-  if (M.ComputeTVEvents(*this, B.CellCases, Count, Weight) ||
-      M.ComputeRadioEvents(*this, B.CellCases, Count, Weight) ||
-      M.PressMeanValue(*this, B.CellCases, Count, Weight)) {
-    Scale(IsEst || M.HasPressGIIndicator(*this), Stat->Is<TGimStatIndex>());
-    return true;
-  }
+  // Every medium's first values, then the others in the media's order.
+  for (const TPelMediaStage Stage : {TPelMediaStage::First, TPelMediaStage::Ordered})
+    for (TPelMedium* M : PelMedia()) {
+      const TPelMediaValue V = M->Value(Stage, *this, B.CellCases, Count, Weight);
+      if (V == TPelMediaValue::None) continue;
+      if (V == TPelMediaValue::ByBase)
+        Scale(IsEst, false);
+      else
+        Scale(IsEst || PelMediaEstimatesLikeEst(*this), Stat->Is<TGimStatIndex>());
+      return true;
+    }
   return false;
 }
 
@@ -245,14 +242,7 @@ void TPelRes::CalculateFromMasks() {
   for (int I = 0; I < N; ++I) B.CellCases[I] &= B.RowBaseCases[I] & B.ColBaseCases[I];
   double Count = 0, Weight = 0;
   if (Stat) {
-    TPelResMedia& M = PelResMedia();
-    double C = 0, Wt = 0;
-    M.FilterTVCases(*this, AllElems, B.CellCases, C, Wt);
-    Count += C, Weight += Wt, C = Wt = 0;
-    M.FilterRadioCases(*this, AllElems, B.CellCases, C, Wt);
-    Count += C, Weight += Wt, C = Wt = 0;
-    M.PressSelectCases(*this, AllElems, B.CellCases, C, Wt);
-    Count += C, Weight += Wt;
+    PelMediaSelectCases(*this, AllElems, B.CellCases, Count, Weight);
     if (MediaValue(B, Count, Weight)) return;
   }
   for (int I = 0; I < N; ++I) {

@@ -7,18 +7,16 @@
 // number of cells: per record, the row, column and layer conditions it meets are found through
 // byte columns and small tables, and one weighted accumulation fills every cell's sums at
 // once; the formulas, the final rules and the significance tests then run over the sums.
-// The radio and TV time cells are summed from their case masks, the cells over the same
-// stations sharing one reading of the media columns; the cells of by-respondent media
-// indicators are counted as any cell, the selections of their stations or titles (made once
-// per table and kept here) among their conditions; the other media cells, and grid-question
-// cells, are computed one by one.
+// The media cells that a medium takes are summed from their case masks (TPelMedium::TableCells);
+// the cells of by-respondent media indicators are counted as any cell, the selections of their
+// stations or titles (made once per table and kept here) among their conditions; the other
+// media cells, and grid-question cells, are computed one by one. Each medium keeps its own
+// state here (MediaContext).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,9 +26,6 @@
 #include <vector>
 
 #include "analysis/pelreselem.h"
-#include "base/orvdays.h"
-#include "surveykit/pelcolblocks.h"
-#include "surveykit/quarterhours.h"
 
 namespace quin {
 
@@ -41,18 +36,14 @@ class TPelColumnStore;
 struct TPelCodedColumn;
 class TMerRecsetList;
 class TGimWeight;
-class TGimRadioInd;
 
-// The runs of one column in one data file, and the buffers they are decoded with (sized for
-// the largest data file once, then reused from column to column).
-struct TPelRadioRuns {
-  std::vector<TPelColRun> Runs;
-  TPelColBlock Block;
-  int Count = 0;  // the runs of the last column read
+// The state a medium keeps in a result manager for the cells of its tables (its columns,
+// prepared sets, caches), made by the medium on first use (TPelResManager::MediaContext) and
+// freed with the manager.
+class TPelMediaContext {
+ public:
+  virtual ~TPelMediaContext() = default;
 };
-struct TPelTVViewing;
-class TMerTV;
-class TGimPressTitle;
 
 // What the table computation planned for one table (its keys, tables and the preparations of
 // its passes), kept by the table between its calculations.
@@ -140,33 +131,6 @@ void PelReturnBuffers(std::unique_ptr<TPelResBuffers> Buffers);
 // The bytes the pool holds now.
 size_t PelPooledBufferBytes();
 
-// The probabilities of 0 to N successes in N trials of probability Prob, into P (entry j for
-// j successes; entries beyond N are 0, and only the first P.size() are kept). Prob at or below
-// 0 (or N at most 0) gives P[0] = 1, Prob at or above 1 P[N] = 1. Computed in double from the
-// end whose probability cannot underflow, stored as single.
-void BinomialDistribution(std::span<float> P, int N, double Prob);
-
-// The single a missing reading probability is stored as.
-inline constexpr float kPelPressMissingReading = -3.3999999521e38f;
-
-// Calls F(Day, Weekday) for each day of Days, Monday first, with Weekday its number (1 Monday
-// ... 7 Sunday); for a title without weekdays (NoWeekdays) once with Monday, meaning nothing,
-// and 0.
-template <class TF>
-void ForEachPressWeekday(bool NoWeekdays, TOrvDaySet Days, TF F) {
-  if (NoWeekdays) {
-    F(dMon, 0);
-    return;
-  }
-  for (int D = dMon; D <= dSun; ++D)
-    if (const auto Day = static_cast<TOrvDay>(D); Days.Contains(Day)) F(Day, DayNumber(Day));
-}
-
-// The insertion counts a cell asks contact distributions for, per title index of the press
-// reading data and weekday (1 Monday ... 7 Sunday; 0 for a title without weekdays): appended to
-// Counts.
-using TPelPressInsertions = std::function<void(int Title, int Weekday, std::vector<int>& Counts)>;
-
 class TPelResManager : public TOrvObject {
   QUIN_CLASS(TPelResManager, TOrvObject)
  public:
@@ -182,8 +146,8 @@ class TPelResManager : public TOrvObject {
   std::vector<int32_t> LayerCount;
   std::vector<double> LayerSum;
   bool LayerDirty = true;
-  int RadioDays = -1;  // the radio indicator's day dependence the layer was made for
-  int R = -1;          // the index of the based-on record set
+  int LayerVariant = -1;  // the variant of the layer the cells need it was made for
+  int R = -1;             // the index of the based-on record set
   // Every layer record is in LayerCases and LayerBaseCases, none in LayerMissing: the table
   // computation leaves those masks out.
   bool LayerAll = false;
@@ -212,9 +176,10 @@ class TPelResManager : public TOrvObject {
   // The weighting the weights are of (null for "off").
   const TGimWeight* WeightsFor() const { return static_cast<const TGimWeight*>(FWeightsFor); }
 
-  // The layer step: once per table, and again when the radio indicator's day dependence
-  // changes. CountLater: unless the layer holds every record, its count and weight are left
-  // to the caller (LayerSumDue), whose pass over the records counts them beside its own work.
+  // The layer step: once per table, and again when the variant of the layer the cells need
+  // changes (PelMediaLayerVariant: the radio indicator's day dependence). CountLater: unless the
+  // layer holds every record, its count and weight are left to the caller (LayerSumDue), whose pass
+  // over the records counts them beside its own work.
   void PrepareLayer(TPelRes& Cell, bool CountLater = false);
   // The layer's count and weight are still to be made, from LayerCases and the weights the
   // layer step prepared (LayerSumWeights).
@@ -230,33 +195,15 @@ class TPelResManager : public TOrvObject {
   // The survey's shared column store (acquired with the first table of the survey).
   TPelColumnStore& Columns();
 
-  // ---- Radio quarter-hour data of the based-on record set: one byte per record for each
-  // slot 1..96 (entry 0 unused), loaded on first use and kept for the manager's lifetime.
-  // RNN: stations listened to in the slot; RPL: listening place; RSO: signal source. Missing
-  // values and absent columns read 255. The columns come from the survey's column store,
-  // decoded once for every table and session.
-  using TQuarterBytes = std::array<std::span<const uint8_t>, QuarterSlotCount + 1>;
-  TQuarterBytes RNN, RPL, RSO;
-  bool RNNLoaded = false, RPLLoaded = false, RSOLoaded = false;
-  // Per record, the slots of the prepared set in which RNN is not 0 (a missing count counts).
-  std::vector<uint8_t> Counts;
-  TQuarterSet QuarterSet;  // the set last prepared (slots 1..96)
-  int SlotCount = 0;       // the slots in it
-  bool QuarterSetDirty = true, CountsDirty = true;
-  // Loads RNN on the first call; then SlotCount for Set, and Counts for Set when Indicator
-  // needs them, each only when it was not made for Set already.
-  void PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator);
-  // Load RPL and RSO once.
-  void LoadRadioPlaces();
-  void LoadRadioSources();
-  // The radio computation's runs buffers, reused from cell to cell.
-  TPelRadioRuns RadioRuns;
-  // ---- Media data kept for the table's cells
-  // The television viewing records of the survey file, found by the first TV cell in the
-  // survey's column store (loaded once for every table and session; null when the viewing
-  // columns cannot be joined to the respondents), and the TV definition they were found for.
-  std::shared_ptr<const TPelTVViewing> TVViewing;
-  const TMerTV* TVViewingFor = nullptr;
+  // The state of the medium numbered Number (TPelMedium::Number), of type T, made from the
+  // manager on first use.
+  template <class T>
+  T& MediaContext(size_t Number) {
+    if (Number >= FMediaContexts.size()) FMediaContexts.resize(Number + 1);
+    std::unique_ptr<TPelMediaContext>& C = FMediaContexts[Number];
+    if (!C) C = std::make_unique<T>(*this);
+    return static_cast<T&>(*C);
+  }
 
   // ---- The case selections of the by-respondent media indicators (the respondents who
   // listened to, viewed or read a cell's stations or titles): per distinct selection, named by
@@ -276,69 +223,7 @@ class TPelResManager : public TOrvObject {
   // The selections made so far (kept or not).
   int64_t SelectionsMade = 0;
 
-  // ---- Press reading data, loaded by the first cell that needs them: per title t of the
-  // cell's titles parameter and weekday slot d (0 Monday ... 6 Sunday; 0 for a title without
-  // weekdays), in slot t * 7 + d.
-  // The most insertions a contact distribution is computed for.
-  static constexpr int MaxPressInsertions = 100;
-  std::vector<TGimPressTitle*> PressTitles;
-  // Per slot, one reading probability per record of the based-on record set
-  // (kPelPressMissingReading where missing); empty for the slots of no weekday of the title,
-  // and, with PressReadingOnDemand, for slots read through codes until PressReadingOf asks.
-  std::vector<std::vector<float>> PressReading;
-  // The table computation reads most reading data through their codes: the slots kept by
-  // codes are spelt out record by record only when asked for.
-  bool PressReadingOnDemand = false;
-  // The reading probabilities of Slot (empty for a slot without any, or out of range).
-  const std::vector<float>& PressReadingOf(int Slot);
-  // Per slot, when the column store keeps the slot's column by codes: the column and the
-  // reading probability of each code (as PressReading holds it); a null column otherwise.
-  struct TPressReadingCodes {
-    std::shared_ptr<const TPelCodedColumn> Column;
-    std::array<float, 256> Reading{};
-  };
-  std::vector<TPressReadingCodes> PressReadingCodes;
-  // The slot of title index Title on Weekday (1 to 7, or 0 for a title without weekdays).
-  static int PressSlot(int Title, int Weekday) {
-    TOrvDay Day = dMon;  // the one slot of a title without weekdays
-    DayFromNumber(Weekday, Day);
-    return Title * 7 + Day;
-  }
-  // Loads the reading data on the first call (none without the cell's press titles and press
-  // indicator elements), then the contact distributions for the insertion counts Insertions
-  // asks for (1 insertion without Insertions).
-  void PreparePressReading(TPelRes& Cell, const TPelPressInsertions& Insertions = {});
-  // The distributions of 0..N contacts for N insertions in Slot, once per slot and N; nothing
-  // for a slot without reading data or N outside 0..MaxPressInsertions.
-  void PreparePressContacts(int Slot, int N);
-  bool PressContactsDone(int Slot, int N) const;
-  // The N + 1 probabilities of 0..N contacts of Record; null when they were not prepared or
-  // the record's reading probability is not above 0 and at most 1.
-  const float* PressContacts(int Slot, int Record, int N) const;
-  // The prepared distributions of one slot and count, for reading record after record without
-  // a look-up each: a record's distribution starts at Values + Index[Record] (none for -1).
-  struct TPressContactsView {
-    const int32_t* Index = nullptr;  // null: not prepared
-    const float* Values = nullptr;
-    size_t Records = 0;
-    const float* Of(size_t Record) const {
-      return Index && Record < Records && Index[Record] >= 0 ? Values + Index[Record] : nullptr;
-    }
-  };
-  TPressContactsView PressContactsOf(int Slot, int N) const;
-
  private:
-  TQuarterSet FCountsSet;  // the set Counts were made for
-  // What the quarter-hour bytes of one kind lie in: the store's columns held (one column of
-  // missing values for every column the record set lacks), else own bytes (a manager without
-  // a survey or based-on record set index).
-  struct TQuarterColumns {
-    std::array<std::shared_ptr<const std::vector<uint8_t>>, QuarterSlotCount + 1> Shared;
-    std::array<std::vector<uint8_t>, QuarterSlotCount + 1> Own;
-  };
-  TQuarterColumns FRNN, FRPL, FRSO;
-  // The columns Prefix + "__" + key of every slot into Bytes.
-  void LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& Bytes, TQuarterColumns& Held);
   void PrepareWeights(TPelRes& Cell);
   // The sum of the weights of every record, added in record order.
   double AllWeightsSum(int N);
@@ -349,16 +234,11 @@ class TPelResManager : public TOrvObject {
   const double* FWeights = nullptr;
   const void* FWeightsFor = nullptr;
   const double* FLayerSumWeights = nullptr;  // the weights the layer is counted with
-  // The contact distributions of one slot and insertion count: each record's distribution
-  // is one of the few distinct ones (one per distinct reading probability).
-  struct TPressContacts {
-    std::vector<int32_t> Index;  // per record: the first entry of its distribution in Values; -1
-    std::vector<float> Values;
-  };
-  std::map<std::pair<int, int>, TPressContacts> FPressContacts;
   std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> FSelections;
   std::unordered_set<const std::vector<uint8_t>*> FKeptSelections;
   size_t FSelectionBytes = 0;
+  // The media's states by their numbers.
+  std::vector<std::unique_ptr<TPelMediaContext>> FMediaContexts;
 };
 
 // Appends Value to the name of a media selection (TPelResManager::MediaSelection), closed by a

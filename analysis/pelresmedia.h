@@ -1,7 +1,7 @@
-// How the cell computation hands cells with press, radio and television elements over to the
-// media computations. The computations of each medium install their hand-over at start-up;
-// the general one below handles no cell: every cell is complete, no cell has a direct value,
-// no case selection narrows a mask and no value operation takes a cell.
+// How the cell computation hands cells with media elements over to the media computations.
+// Each medium registers itself at start-up (TPelMedium); without any, every cell is complete,
+// no cell has a direct value, no case selection narrows a mask and no value operation takes a
+// cell.
 #pragma once
 
 #include <algorithm>
@@ -19,10 +19,10 @@ class TPelRes;
 class TPelResManager;
 class TGimStatIndicator;
 
-// A case selection of a media computation (FilterTVCases, FilterRadioCases, PressSelectCases)
-// told as a mask, as the result manager keeps it (TPelResManager::MediaSelection): the
-// selection narrows a mask to its records with kPelMaskSelected, and the records of the mask
-// with kPelMaskMissing are the cases it left out for missing data.
+// A case selection of a media computation (TPelMedium::SelectCases) told as a mask, as the result
+// manager keeps it (TPelResManager::MediaSelection): the selection narrows a mask to its records
+// with kPelMaskSelected, and the records of the mask with kPelMaskMissing are the cases it left out
+// for missing data.
 struct TPelMediaSelection {
   std::shared_ptr<const std::vector<uint8_t>> Mask;
   // The selection also sets the cell's value to 0 and its bases to the records (and weight) of
@@ -84,70 +84,134 @@ inline void DistinctMasks(std::span<const uint8_t* const> Masks,
   }
 }
 
-class TPelResMedia {
+// The parts of a media computation's value that the cell computation scales: None, the
+// operation did not take the cell; ByBase, the numerator is divided by the cell's base (an
+// estimate's by its estimate base, then multiplied by the weight's population); ByIndicator,
+// as ByBase, except that an indicator estimated like "est" (EstimatesLikeEst) takes the
+// estimate's rule too and an index statistic shows no data.
+enum class TPelMediaValue { None, ByBase, ByIndicator };
+
+// When a medium's value operation is asked: every medium is asked first for the values taken
+// before any other medium's (First), then, in the media's order, for the others (Ordered).
+enum class TPelMediaStage { First, Ordered };
+
+// One medium of the cell computation (or another kind of cell it hands over, as the limits of
+// a media plan). Each registers itself at start-up (RegisterPelMedium); the cell computation
+// asks every registered medium in the order they registered, without knowing any of them.
+// The defaults are those of a medium the cell does not involve: every cell is complete, no
+// cell has a direct value, no case selection narrows a mask and no value operation takes a
+// cell.
+class TPelMedium {
  public:
-  virtual ~TPelResMedia() = default;
+  TPelMedium();
+  virtual ~TPelMedium() = default;
+  TPelMedium(const TPelMedium&) = delete;
+  TPelMedium& operator=(const TPelMedium&) = delete;
+  // The medium's own number, given when it is made: the slot of its state in a result manager
+  // (TPelResManager::MediaContext).
+  size_t Number() const { return FNumber; }
 
-  // The cell has an element that a media computation works on. Such cells are computed one by
-  // one, unless the media cells of the table (TableCells) take them.
-  virtual bool InvolvesCell(const TPelRes& Cell) const { return false; }
-  // The cells of a table that the media computations can take from their case masks (null:
-  // none, every involved cell is computed one by one).
-  virtual std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) { return nullptr; }
-  // The indicator a media statistic kind of the cell shows (its TV, else radio, else press
-  // indicator element's); null when the cell has none.
+  // The cell has an element that the medium works on. Such cells are computed one by one,
+  // unless the media cells of the table (TableCells) take them.
+  virtual bool InvolvesCell(const TPelRes& Cell) const = 0;
+  // The indicator a media statistic kind of the cell shows; null when the cell has none of
+  // this medium.
   virtual const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const { return nullptr; }
-  // The cell's media combination is complete (radio, press and TV checks).
+  // The cell's combination of this medium's elements is complete.
   virtual bool CellComplete(const TPelRes& Cell) const { return true; }
-  // A limit row, radio, insertion or circulation value applies: the operation has set the
-  // cell's value and flags.
+  // A value that follows without computation applies: the operation has set the cell's value
+  // and flags.
   virtual bool DirectValue(TPelRes& Cell) { return false; }
-  // The day-dependence answer of the cell's radio indicator class; -1 without one.
-  virtual int RadioDaysAnswer(const TPelRes& Cell) const { return -1; }
-  // The case selections, each narrowing Cases in place and adding the cases it left out to
-  // its own Count and Weight.
-  virtual void FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
-                             double& Count, double& Weight) {}
-  virtual void FilterRadioCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
-                                double& Count, double& Weight) {}
-  virtual void PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
-                                double& Count, double& Weight) {}
-  // The press reading data of the manager are needed for the cell.
-  virtual bool PressDistributionApplies(const TPelRes& Cell) const { return false; }
-  virtual void PreparePressData(TPelResManager& Manager, TPelRes& Cell) {}
-  // The value operations: True when the operation took the cell, leaving the weighted
-  // numerator in Value, the base in BaseA and BaseW and its exclusions added to Count and
-  // Weight.
-  virtual bool PressDistributionValue(TPelRes& Cell, TPelFlags& Cases, double& Count,
-                                      double& Weight) {
-    return false;
+  // The variant of the layer the cell needs (the layer is made again when it changes); -1
+  // when the medium asks for none.
+  virtual int LayerVariant(const TPelRes& Cell) const { return -1; }
+  // The medium's case selections from the elements Elems, each narrowing Cases in place and
+  // adding the cases it left out to Count and Weight.
+  virtual void SelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
+                           double& Count, double& Weight) {}
+  // Prepares what the medium keeps in Manager for the cell before its masks are made.
+  virtual void PrepareCell(TPelResManager& Manager, TPelRes& Cell) {}
+  // The value operation of Stage: when it takes the cell (not None), the weighted numerator is
+  // in Value, the base in BaseA and BaseW and its exclusions added to Count and Weight.
+  virtual TPelMediaValue Value(TPelMediaStage Stage, TPelRes& Cell, TPelFlags& Cases, double& Count,
+                               double& Weight) {
+    return TPelMediaValue::None;
   }
-  virtual bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) {
-    return false;
+  // The cell's indicator of this medium is estimated like "est" (on the estimate's base).
+  virtual bool EstimatesLikeEst(const TPelRes& Cell) const { return false; }
+  // The cells of a table that the medium can take from their case masks (null: none, every
+  // cell it involves is computed one by one).
+  virtual std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) { return nullptr; }
+  // What the medium reads of element E (resolved) besides the case masks
+  // (TPelResMediaCells::ElemKey): NotOwn for an element of another medium or none; Untold
+  // when E cannot be told by content; Told when it can, Of then the object its key is made of
+  // (the elements of equal content share it) and WriteElemKey the key's content. The kind is
+  // the same for every element of a class.
+  enum class TElemKind { NotOwn, Untold, Told };
+  virtual TElemKind ElemKind(const TPelResElem& E, const void*& Of) const {
+    return TElemKind::NotOwn;
   }
-  virtual bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) {
-    return false;
-  }
-  virtual bool PressMeanValue(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) {
-    return false;
-  }
-  // The cell's press indicator is a gross-impressions indicator (estimated like "est").
-  virtual bool HasPressGIIndicator(const TPelRes& Cell) const { return false; }
+  virtual void WriteElemKey(const TPelResElem& E, std::string& Key) const {}
 
-  // Optimisation limits (media plans). The item of the cell's optimisation element (1 is the
-  // limit row); -1 without one.
+  // Limits set on cells (media plans). The item of the cell's limit element (1 is the limit
+  // row); -1 without one.
   virtual int LimitItem(const TPelRes& Cell) const { return -1; }
   // The text of the limit set on the cell; empty when none is set.
   virtual std::string LimitText(const TPelRes& Cell) const { return {}; }
-  // The press rules that let a user set a limit on the cell (titles, indicator, prices,
-  // insertions); the cell has a statistic and no base kind.
+  // The rules of the medium let a user set a limit on the cell (which has a statistic and no
+  // base kind).
   virtual bool AcceptsLimit(const TPelRes& Cell) const { return false; }
+
+ private:
+  size_t FNumber;
 };
 
-// The installed hand-over; the general one until a media computation installs its own.
-TPelResMedia& PelResMedia();
-// Installs Media (not owned; it lives as long as the process; null restores the general one)
-// and returns the previous one. Installed at start-up, read afterwards.
-TPelResMedia* SetPelResMedia(TPelResMedia* Media);
+// A medium's case selection whose excluded totals start at 0, run on Cases with the cases it
+// left out added to Count and Weight.
+template <class TSelect>
+void PelSelectMediaCases(TSelect Select, TPelRes& Cell, const TPelResElemList& Elems,
+                         TPelFlags& Cases, double& Count, double& Weight) {
+  double C = 0, W = 0;
+  Select(Cell, Elems, Cases, C, W);
+  Count += C;
+  Weight += W;
+}
+
+// ---- The registered media
+
+// The media in the order they registered (none until a medium registers).
+std::span<TPelMedium* const> PelMedia();
+// Adds Medium (not owned; it lives as long as the process) at the end of the media, once.
+// Registered at start-up, read afterwards.
+void RegisterPelMedium(TPelMedium& Medium);
+// Replaces the media by Media and returns the previous ones (a test's own media).
+std::vector<TPelMedium*> SetPelMedia(std::vector<TPelMedium*> Media);
+
+// What the cell computation asks of the media, each medium in turn:
+// some medium involves the cell;
+bool PelMediaInvolve(const TPelRes& Cell);
+// the first indicator a medium shows for the cell (null: none);
+const TGimStatIndicator* PelMediaIndicator(const TPelRes& Cell);
+// every medium finds the cell complete;
+bool PelMediaComplete(const TPelRes& Cell);
+// the first direct value that applies;
+bool PelMediaDirectValue(TPelRes& Cell);
+// the first variant of the layer a medium asks for (-1: none);
+int PelMediaLayerVariant(const TPelRes& Cell);
+// every medium's case selections, in the media's order;
+void PelMediaSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
+                         double& Count, double& Weight);
+// every medium's preparation of the cell;
+void PelMediaPrepareCell(TPelResManager& Manager, TPelRes& Cell);
+// some medium estimates the cell's indicator like "est";
+bool PelMediaEstimatesLikeEst(const TPelRes& Cell);
+// the first limit item (-1: none), the first limit text, and whether a medium accepts a limit;
+int PelMediaLimitItem(const TPelRes& Cell);
+std::string PelMediaLimitText(const TPelRes& Cell);
+bool PelMediaAcceptsLimit(const TPelRes& Cell);
+// The cells of a table the media take from their case masks: each cell of one medium is
+// handed to that medium's table cells, a cell of several media is computed alone; null when a
+// medium has no table cells (every involved cell is then computed one by one).
+std::unique_ptr<TPelResMediaCells> PelMediaTableCells(TPelResManager& Manager);
 
 }  // namespace quin

@@ -21,6 +21,7 @@
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
 #include "analysis/pelrespress.h"
+#include "analysis/pelrespressmedium.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/pelzkdp.h"
 #include "base/orvdays.h"
@@ -676,23 +677,24 @@ double NoContact(double Q, int N) {
 }  // namespace
 
 void PreparePressData(TPelResManager& Manager, TPelRes& Cell) {
+  TPelPressContext& P = PelPressContext(Manager);
   const TPelSubParInsertsPress* Plan = InsertsOf(Cell.AllElems);
   const TPelSubElemPressInd* Chosen = IndElem(Cell);
   // One class or none: only the chance of no contact counts, computed with the values; the
   // reading probabilities suffice.
   if (Chosen && Chosen->Ind->Is<TGimPressInd_FDBased>() && ContactClassesAsked(*Chosen) <= 1) {
-    Manager.PreparePressReading(Cell, [](int, int, std::vector<int>&) {});
+    P.PreparePressReading(Cell, [](int, int, std::vector<int>&) {});
     return;
   }
   if (!HasInsertsElem(Cell.AllElems)) {
-    Manager.PreparePressReading(Cell);
+    P.PreparePressReading(Cell);
     return;
   }
-  Manager.PreparePressReading(Cell, [&Manager, Plan](int T, int Weekday, std::vector<int>& Counts) {
-    if (T < 0 || static_cast<size_t>(T) >= Manager.PressTitles.size()) return;
+  P.PreparePressReading(Cell, [&P, Plan](int T, int Weekday, std::vector<int>& Counts) {
+    if (T < 0 || static_cast<size_t>(T) >= P.PressTitles.size()) return;
     TOrvDay Day = dMon;  // a title without weekdays
     DayFromNumber(Weekday, Day);
-    const int N = PlanInsertions(Plan, Manager.PressTitles[static_cast<size_t>(T)], Day);
+    const int N = PlanInsertions(Plan, P.PressTitles[static_cast<size_t>(T)], Day);
     if (N > 0) Counts.push_back(N);
   });
 }
@@ -705,9 +707,9 @@ struct TContactItem {
   int Slot;
   int N;
   const float* Reading;
-  TPelResManager::TPressContactsView Contacts;
+  TPelPressContext::TPressContactsView Contacts;
   // The slot's reading data by codes (null when the column store does not keep them so).
-  const TPelResManager::TPressReadingCodes* Coded = nullptr;
+  const TPelPressContext::TPressReadingCodes* Coded = nullptr;
 };
 
 // What the contact-distribution computation of a cell reads for each of its cases: the same
@@ -752,7 +754,7 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
     Cell.NoData = true;
     return TPressStart::Done;
   }
-  TPelResManager& M = *Cell.Manager;
+  TPelPressContext& M = PelPressContext(*Cell.Manager);
   const TPelResPressTitles& Titles = *E.Titles;
   const TPelSubParInsertsPress* Plan = E.Plan();
   S.HasPlan = E.Inserts != nullptr;
@@ -774,11 +776,11 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
     ForEachWeekday(Rec, [&](TOrvDay Day, int Weekday) {
       const int Ins = S.HasPlan ? std::max(PlanInsertions(Plan, Rec.Title, Day), 0) : 1;
       if (Ins == 0) return;
-      const int Slot = TPelResManager::PressSlot(static_cast<int>(T), Weekday);
-      const int Capped = std::min(Ins, TPelResManager::MaxPressInsertions);
+      const int Slot = TPelPressContext::PressSlot(static_cast<int>(T), Weekday);
+      const int Capped = std::min(Ins, TPelPressContext::MaxPressInsertions);
       const auto At = static_cast<size_t>(Slot);
       // Reading data kept by codes are read through them, or spelt out by NeedReading.
-      const TPelResManager::TPressReadingCodes* Coded =
+      const TPelPressContext::TPressReadingCodes* Coded =
           At < M.PressReadingCodes.size() && M.PressReadingCodes[At].Column &&
                   M.PressReadingCodes[At].Column->Codes.size() == N
               ? &M.PressReadingCodes[At]
@@ -791,7 +793,7 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
       S.Items.push_back({Slot, Capped, Reading, M.PressContactsOf(Slot, Capped), Coded});
     });
   }
-  if (!AnyTitle || !M.Weights()) {
+  if (!AnyTitle || !Cell.Manager->Weights()) {
     Cell.NoData = true;
     return TPressStart::Done;
   }
@@ -829,7 +831,7 @@ TPressStart BeginDistribution(TPelRes& Cell, const TPressElems& E, size_t N, TDi
 // computation that reads them so.
 void NeedReading(TPelResManager& M, TDistSource& S) {
   for (TContactItem& It : S.Items)
-    if (!It.Reading) It.Reading = M.PressReadingOf(It.Slot).data();
+    if (!It.Reading) It.Reading = PelPressContext(M).PressReadingOf(It.Slot).data();
 }
 
 // The work space of one case's distribution; with Fewer, Last holds the last class of each
@@ -841,7 +843,7 @@ struct TDistWork {
       : D(static_cast<size_t>(K) + 1),
         Next(static_cast<size_t>(K) + 1),
         Last(Fewer ? static_cast<size_t>(K) + 1 : 0),
-        Own(static_cast<size_t>(TPelResManager::MaxPressInsertions) + 1) {}
+        Own(static_cast<size_t>(TPelPressContext::MaxPressInsertions) + 1) {}
 };
 
 // Case R's distribution over 0..K contacts in Wk.D and its expected contacts; False when a
@@ -1385,7 +1387,9 @@ bool SameTerms(const TCodeTerms& A, const TCodeTerms& B) {
 // as the cell alone would.
 class TPressTableCells final : public TPelResMediaCells {
  public:
-  explicit TPressTableCells(TPelResManager& AM) : M(AM) { M.PressReadingOnDemand = true; }
+  explicit TPressTableCells(TPelResManager& AM) : M(AM) {
+    PelPressContext(M).PressReadingOnDemand = true;
+  }
   bool Take(TPelRes& Cell) override;
   bool TakeSelecting(TPelRes& Cell) override;
   bool Selections(TPelRes& Cell, const TPelResElemList& Elems,

@@ -2,8 +2,8 @@
 // respondents, means of indicator columns, gross rating points and impressions, the costs of a
 // media plan, contact distributions and reach, and the figures of outside circulation data.
 //
-// The cell computation calls these operations in a fixed order through the media hand-over
-// (pelresmediacalc.h): the respondent selection narrows the cell's case mask, a value operation
+// The cell computation calls these operations in a fixed order through the press medium
+// (pelrespressmedium.h): the respondent selection narrows the cell's case mask, a value operation
 // leaves the weighted numerator in the cell's Value and its bases in BaseA and BaseW, and the
 // cases it left out for missing data are added to the excluded count and weight. The caller
 // divides by the weighted base (or, for the estimate and for gross impressions, also

@@ -15,6 +15,7 @@
 #include "analysis/pelrwobject.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvdays.h"
+#include "base/orvstreams.h"
 #include "base/text.h"
 #include "deflang/rixcodes.h"
 #include "deflang/rixscanner.h"
@@ -272,9 +273,14 @@ std::unique_ptr<TPelResElem> TPelResRadioInserts::CreateFromElem(TPelSurvey* Sur
 
 // ---- The manager's quarter-hour data
 
-void TPelResManager::LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& Bytes,
-                                        TQuarterColumns& Held) {
-  auto* Recset = BasedOn ? As<TPelRecset>(BasedOn->Recset) : nullptr;
+TPelRadioContext& PelRadioContext(TPelResManager& Manager) {
+  return Manager.MediaContext<TPelRadioContext>(PelRadioMedium().Number());
+}
+
+void TPelRadioContext::LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& Bytes,
+                                          TQuarterColumns& Held) {
+  const int R = Manager.R;
+  auto* Recset = Manager.BasedOn ? As<TPelRecset>(Manager.BasedOn->Recset) : nullptr;
   const auto N = static_cast<size_t>(Recset ? std::max(Recset->RecCount(), 0) : 0);
   for (int S = 1; S <= QuarterSlotCount; ++S) {
     const auto Slot = static_cast<size_t>(S);
@@ -288,7 +294,8 @@ void TPelResManager::LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& 
       // A column the record set lacks reads as missing: one column of the store stands for
       // every such slot.
       std::shared_ptr<const TPelByteColumn> B;
-      if (R >= 0 && Survey) B = Col ? Columns().Bytes(*Recset, R, Col) : Columns().MissingBytes(N);
+      if (R >= 0 && Manager.Survey)
+        B = Col ? Manager.Columns().Bytes(*Recset, R, Col) : Manager.Columns().MissingBytes(N);
       if (B && B->size() == N)
         Shared = std::move(B);
       else
@@ -298,7 +305,7 @@ void TPelResManager::LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& 
   }
 }
 
-void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator) {
+void TPelRadioContext::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator) {
   if (!RNNLoaded) {
     LoadQuarterColumns("RNN", RNN, FRNN);
     Counts.assign(RNN[1].size(), 0);
@@ -328,13 +335,13 @@ void TPelResManager::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadi
   if (Changed) QuarterSet = Set;
 }
 
-void TPelResManager::LoadRadioPlaces() {
+void TPelRadioContext::LoadRadioPlaces() {
   if (RPLLoaded) return;
   LoadQuarterColumns("RPL", RPL, FRPL);
   RPLLoaded = true;
 }
 
-void TPelResManager::LoadRadioSources() {
+void TPelRadioContext::LoadRadioSources() {
   if (RSOLoaded) return;
   LoadQuarterColumns("RSO", RSO, FRSO);
   RSOLoaded = true;
@@ -391,16 +398,17 @@ class TRadioWalk {
         N(Recset ? std::max(Recset->RecCount(), 0) : 0),
         Places(FindElem<TPelResRadioPlaces>(Elems)),
         Sources(FindElem<TPelResRadioSources>(Elems)),
-        W(AM.Weights()) {
-    if (auto* Q = FindElem<TPelResRadioQs>(Elems)) {
-      Slots = Q->Quarters;
+        W(AM.Weights()),
+        RC(PelRadioContext(AM)) {
+    if (auto* Qs = FindElem<TPelResRadioQs>(Elems)) {
+      Slots = Qs->Quarters;
       Slots.reset(0);
     } else {
       Slots.set();
       Slots.reset(0);
     }
-    if (Places) M.LoadRadioPlaces();
-    if (Sources) M.LoadRadioSources();
+    if (Places) RC.LoadRadioPlaces();
+    if (Sources) RC.LoadRadioSources();
   }
   TPelRes& Cell;
   TPelResManager& M;
@@ -409,14 +417,15 @@ class TRadioWalk {
   const TPelResRadioPlaces* Places;
   const TPelResRadioSources* Sources;
   const double* W;  // null until the manager has prepared the weights
+  TPelRadioContext& RC;
   TQuarterSet Slots;
 
   double Weight(int R) const { return W ? W[R] : 0.0; }
 
   // The place and source of record R in Slot are among the elements' codes.
   bool PlaceSourceOk(int Slot, int R) const {
-    if (Places && !CodeIn(M.RPL[Slot], R, Places->Places)) return false;
-    if (Sources && !CodeIn(M.RSO[Slot], R, Sources->Sources)) return false;
+    if (Places && !CodeIn(RC.RPL[Slot], R, Places->Places)) return false;
+    if (Sources && !CodeIn(RC.RSO[Slot], R, Sources->Sources)) return false;
     return true;
   }
 
@@ -428,7 +437,7 @@ class TRadioWalk {
       const int First = Recset->FileRanges[static_cast<size_t>(File)].First;
       const int Records = Recset->FileRecCounts[static_cast<size_t>(File)];
       if (First < 0 || Records <= 0 || First > N - Records) continue;
-      TPelRadioRuns& Runs = M.RadioRuns;
+      TPelRadioRuns& Runs = RC.RadioRuns;
       ReadRadioColumnRuns(Cell, File, Name, Runs);
       int At = First;
       int Left = Records;
@@ -582,7 +591,7 @@ void ShareSums(TRadioWalk& Walk, const TPelResRadioStations& Stations, std::vect
   for (const TGimRadioStation* St : Stations.Stations)
     for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
       if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
-      const std::span<const uint8_t> Rnn = Walk.M.RNN[static_cast<size_t>(Slot)];
+      const std::span<const uint8_t> Rnn = Walk.RC.RNN[static_cast<size_t>(Slot)];
       if (Rnn.size() != static_cast<size_t>(Walk.N)) continue;
       Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
                   [&](uint8_t V, int First, int Run) {
@@ -634,7 +643,8 @@ bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
   Cell.BaseA = 0;
   Cell.BaseW = 0;
   TRadioWalk Walk(Cell, M, Cell.AllElems);
-  M.PrepareRadioQuarters(Walk.Slots, Ind);
+  TPelRadioContext& RC = Walk.RC;
+  RC.PrepareRadioQuarters(Walk.Slots, Ind);
   const int N = Walk.N;
   if (Mask.size() != static_cast<size_t>(N)) {
     Cell.SetNotComputable();
@@ -644,14 +654,14 @@ bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
   const bool MeanTime = Ind->Is<TGimRadioInd_MeanTime>();
   const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>();
   if (Share || MeanTime) {
-    if (M.Counts.size() != static_cast<size_t>(N)) {
+    if (RC.Counts.size() != static_cast<size_t>(N)) {
       Cell.SetNotComputable();
       return true;
     }
     std::vector<double> S;
     TOrvFastArrLongint L;
     ShareSums(Walk, Stations, S, L);
-    const uint8_t* Nq = M.Counts.data();
+    const uint8_t* Nq = RC.Counts.data();
     if (Share)
       for (int R = 0; R < N; ++R)
         if (Mask[R]) {
@@ -675,7 +685,7 @@ bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
       }
     });
   } else if (AvgQ) {
-    const int Q = M.SlotCount;
+    const int Q = RC.SlotCount;
     for (int R = 0; R < N; ++R)
       if (Mask[R]) {
         Cell.BaseA += 1;
@@ -772,7 +782,7 @@ struct TRadioBase {
 // are sized once per table, so the walks allocate nothing per record.
 class TRadioTableCells final : public TPelResMediaCells {
  public:
-  explicit TRadioTableCells(TPelResManager& AM) : M(AM) {}
+  explicit TRadioTableCells(TPelResManager& AM) : M(AM), RC(PelRadioContext(AM)) {}
   bool Take(TPelRes& Cell) override;
   bool TakeSelecting(TPelRes& Cell) override;
   bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
@@ -782,6 +792,7 @@ class TRadioTableCells final : public TPelResMediaCells {
 
  private:
   TPelResManager& M;
+  TPelRadioContext& RC;
   // The day answer of the cells taken: one layer and one group of each day element serve them.
   int FDays = -2;
   // A record the walked selection's columns name: the quarter-hours listened to summed over
@@ -837,7 +848,7 @@ bool TRadioTableCells::Take(TPelRes& Cell) {
   // group for the answer of its cell.
   const int Days = Ind->Days() ? 1 : 0;
   const bool LayerDays = Cell.LayerElems.FindByClass(TPelResRadioDays::StaticClass()) != nullptr;
-  if ((LayerDays && Days != M.RadioDays) || (FDays != -2 && Days != FDays)) return false;
+  if ((LayerDays && Days != M.LayerVariant) || (FDays != -2 && Days != FDays)) return false;
   FDays = Days;
   return true;
 }
@@ -853,7 +864,7 @@ bool TRadioTableCells::TakeSelecting(TPelRes& Cell) {
   if (Cell.FindElem(TPelResRadioDays::StaticClass())) {
     const int Days = Ind ? Ind->Days() ? 1 : 0 : -1;
     const bool LayerDays = Cell.LayerElems.FindByClass(TPelResRadioDays::StaticClass()) != nullptr;
-    if ((LayerDays && Days != M.RadioDays) || (FDays != -2 && Days != FDays)) return false;
+    if ((LayerDays && Days != M.LayerVariant) || (FDays != -2 && Days != FDays)) return false;
     FDays = Days;
   }
   return true;
@@ -884,7 +895,7 @@ void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
     // One column: its runs name each record once, in ascending order.
     int Slot = 1;
     while (!W.Slots.test(static_cast<size_t>(Slot))) ++Slot;
-    const std::span<const uint8_t> Rnn = M.RNN[static_cast<size_t>(Slot)];
+    const std::span<const uint8_t> Rnn = RC.RNN[static_cast<size_t>(Slot)];
     const bool Share = Rnn.size() == N;
     W.Column(RadioStationQuarterColumn(Sel.Stations[0]->IDSuffix(), Slot), [&](uint8_t V, int From,
                                                                                int Run) {
@@ -921,7 +932,7 @@ void TRadioTableCells::WalkColumns(TRadioWalk& W, const TRadioSelection& Sel) {
     StationMet.Clear();
     for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
       if (!W.Slots.test(static_cast<size_t>(Slot))) continue;
-      const std::span<const uint8_t> Rnn = M.RNN[static_cast<size_t>(Slot)];
+      const std::span<const uint8_t> Rnn = RC.RNN[static_cast<size_t>(Slot)];
       // The share reads slots whose counts cover every record only.
       const bool Share = Rnn.size() == N;
       W.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot), [&](uint8_t V, int From, int Run) {
@@ -988,7 +999,7 @@ TRadioBase TRadioTableCells::SlotsBase(const uint8_t* Mask, const TQuarterSet& S
   auto [It, New] = FSlotBases.try_emplace(TSlotsKey{Mask, Slots});
   if (New) {
     const double* W = M.Weights();
-    const uint8_t* Nq = M.Counts.data();
+    const uint8_t* Nq = RC.Counts.data();
     double A = 0, Wt = 0;
     for (int R = 0; R < N; ++R)
       if (Mask[R]) {
@@ -1009,15 +1020,15 @@ void TRadioTableCells::Sum(TPelRes& Cell, const TRadioSelection& Sel, const uint
   const auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
   const int N = Recset ? std::max(Recset->RecCount(), 0) : 0;
   Cell.Value = Cell.BaseA = Cell.BaseW = 0;
-  M.PrepareRadioQuarters(Sel.Slots, Ind);
-  if (M.Buf().N != N || FMetN != N || (!AvgQ && M.Counts.size() != static_cast<size_t>(N))) {
+  RC.PrepareRadioQuarters(Sel.Slots, Ind);
+  if (M.Buf().N != N || FMetN != N || (!AvgQ && RC.Counts.size() != static_cast<size_t>(N))) {
     Cell.SetNotComputable();
     return;
   }
   // The sums are kept in locals while the list is read.
   double Value = 0, A = 0, Wt = 0, Cn = Count, We = Weight;
   if (AvgQ) {
-    const double Q = M.SlotCount;
+    const double Q = RC.SlotCount;
     const TRadioBase B = MaskBase(Mask, N);
     A = B.A;
     Wt = B.W;
@@ -1028,7 +1039,7 @@ void TRadioTableCells::Sum(TPelRes& Cell, const TRadioSelection& Sel, const uint
       Value += E.Listened * E.W / Q;
     }
   } else if (MeanTime) {
-    const uint8_t* Nq = M.Counts.data();
+    const uint8_t* Nq = RC.Counts.data();
     for (const TMet& E : FMet) {
       if (!Mask[E.R] || Nq[E.R] == 0 || !(E.S > 0)) continue;
       A += 1;
@@ -1036,7 +1047,7 @@ void TRadioTableCells::Sum(TPelRes& Cell, const TRadioSelection& Sel, const uint
       Value += E.W * E.S * 15;
     }
   } else {
-    const uint8_t* Nq = M.Counts.data();
+    const uint8_t* Nq = RC.Counts.data();
     const TRadioBase B = SlotsBase(Mask, Sel.Slots, N);
     A = B.A;
     Wt = B.W;
@@ -1090,7 +1101,7 @@ void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
     TPelRes& Cell = *Cells[I];
     if (J == 0 || SelOf[Order[J - 1]] != SelOf[I]) {
       // The counts of stations per slot are read before the walk.
-      M.PrepareRadioQuarters(Sel.Slots, RadioIndicator(Cell));
+      RC.PrepareRadioQuarters(Sel.Slots, RadioIndicator(Cell));
       Walk(Cell, Sel);
     }
     Counts[I] = Weights[I] = 0;
@@ -1102,6 +1113,37 @@ void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
 
 std::unique_ptr<TPelResMediaCells> NewRadioTableCells(TPelResManager& Manager) {
   return std::make_unique<TRadioTableCells>(Manager);
+}
+
+// ---- The medium
+
+const TGimStatIndicator* TPelRadioMedium::CellIndicator(const TPelRes& Cell) const {
+  const auto* R = Cell.FindElem<TPelResRadioInd>();
+  return R ? R->Indicator : nullptr;
+}
+
+int TPelRadioMedium::LayerVariant(const TPelRes& Cell) const {
+  const auto* R = Cell.FindElem<TPelResRadioInd>();
+  if (!R || !R->Indicator) return -1;
+  return R->Indicator->Days() ? 1 : 0;
+}
+
+TPelMedium::TElemKind TPelRadioMedium::ElemKind(const TPelResElem& E, const void*& Of) const {
+  if (!E.ClassType().InheritsFrom(TPelResElemRadio::StaticClass())) return TElemKind::NotOwn;
+  Of = &E;
+  return TElemKind::Told;
+}
+
+void TPelRadioMedium::WriteElemKey(const TPelResElem& E, std::string& Key) const {
+  TMemoryStream Block;
+  int Indent = 0;
+  E.WriteBlock(Block, Indent);
+  Key += Block.DataString();
+}
+
+TPelRadioMedium& PelRadioMedium() {
+  static TPelRadioMedium Medium;
+  return Medium;
 }
 
 }  // namespace quin

@@ -12,14 +12,18 @@
 // by run. Records met in several slots are collected in a growable array and counted once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/pelreselem.h"
 #include "analysis/pelresmanager.h"
+#include "analysis/pelresmedia.h"
+#include "surveykit/pelcolblocks.h"
 #include "surveykit/quarterhours.h"
 
 namespace quin {
@@ -192,6 +196,57 @@ void RegisterRadioResClasses();
 // The missing value of a listening column.
 inline constexpr uint8_t kRadioMissing = 255;
 
+// The runs of one column in one data file, and the buffers they are decoded with (sized for
+// the largest data file once, then reused from column to column).
+struct TPelRadioRuns {
+  std::vector<TPelColRun> Runs;
+  TPelColBlock Block;
+  int Count = 0;  // the runs of the last column read
+};
+
+// The radio state of a result manager (PelRadioContext): the quarter-hour data of the based-on
+// record set, one byte per record for each slot 1..96 (entry 0 unused), loaded on first use and
+// kept for the manager's lifetime. RNN: stations listened to in the slot; RPL: listening
+// place; RSO: signal source. Missing values and absent columns read 255. The columns come from
+// the survey's column store, decoded once for every table and session.
+class TPelRadioContext : public TPelMediaContext {
+ public:
+  explicit TPelRadioContext(TPelResManager& AManager) : Manager(AManager) {}
+  TPelResManager& Manager;
+  using TQuarterBytes = std::array<std::span<const uint8_t>, QuarterSlotCount + 1>;
+  TQuarterBytes RNN, RPL, RSO;
+  bool RNNLoaded = false, RPLLoaded = false, RSOLoaded = false;
+  // Per record, the slots of the prepared set in which RNN is not 0 (a missing count counts).
+  std::vector<uint8_t> Counts;
+  TQuarterSet QuarterSet;  // the set last prepared (slots 1..96)
+  int SlotCount = 0;       // the slots in it
+  bool QuarterSetDirty = true, CountsDirty = true;
+  // Loads RNN on the first call; then SlotCount for Set, and Counts for Set when Indicator
+  // needs them, each only when it was not made for Set already.
+  void PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator);
+  // Load RPL and RSO once.
+  void LoadRadioPlaces();
+  void LoadRadioSources();
+  // The radio computation's runs buffers, reused from cell to cell.
+  TPelRadioRuns RadioRuns;
+
+ private:
+  TQuarterSet FCountsSet;  // the set Counts were made for
+  // What the quarter-hour bytes of one kind lie in: the store's columns held (one column of
+  // missing values for every column the record set lacks), else own bytes (a manager without
+  // a survey or based-on record set index).
+  struct TQuarterColumns {
+    std::array<std::shared_ptr<const std::vector<uint8_t>>, QuarterSlotCount + 1> Shared;
+    std::array<std::vector<uint8_t>, QuarterSlotCount + 1> Own;
+  };
+  TQuarterColumns FRNN, FRPL, FRSO;
+  // The columns Prefix + "__" + key of every slot into Bytes.
+  void LoadQuarterColumns(std::string_view Prefix, TQuarterBytes& Bytes, TQuarterColumns& Held);
+};
+
+// The radio state of Manager, made on first use.
+TPelRadioContext& PelRadioContext(TPelResManager& Manager);
+
 // The cell has a radio element.
 bool HasRadioElem(const TPelRes& Cell);
 // A cell with a radio element is complete with a radio indicator and a radio stations
@@ -239,5 +294,36 @@ int ReadRadioColumnRuns(const TPelRes& Cell, int FileIndex, std::string_view Nam
 // by-respondent indicator is counted by the table computation over its stations' selections
 // (RadioStationsSelection).
 std::unique_ptr<TPelResMediaCells> NewRadioTableCells(TPelResManager& Manager);
+
+// The radio hand-over: the cells with radio elements, their stations filter, their time-based
+// values and the radio cells of a table; a layer is made for the day dependence of the cell's
+// radio indicator class (its variant: 1 depends on days, 0 does not).
+class TPelRadioMedium : public TPelMedium {
+ public:
+  bool InvolvesCell(const TPelRes& Cell) const override { return HasRadioElem(Cell); }
+  const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override;
+  bool CellComplete(const TPelRes& Cell) const override { return RadioCellComplete(Cell); }
+  bool DirectValue(TPelRes& Cell) override { return RadioDirectValue(Cell); }
+  int LayerVariant(const TPelRes& Cell) const override;
+  void SelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases, double& Count,
+                   double& Weight) override {
+    PelSelectMediaCases(FilterRadioCases, Cell, Elems, Cases, Count, Weight);
+  }
+  TPelMediaValue Value(TPelMediaStage Stage, TPelRes& Cell, TPelFlags& Cases, double& Count,
+                       double& Weight) override {
+    return Stage == TPelMediaStage::Ordered && ComputeRadioEvents(Cell, Cases, Count, Weight)
+               ? TPelMediaValue::ByIndicator
+               : TPelMediaValue::None;
+  }
+  std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) override {
+    return NewRadioTableCells(Manager);
+  }
+  // The radio elements by their own keys (their data-info blocks).
+  TElemKind ElemKind(const TPelResElem& E, const void*& Of) const override;
+  void WriteElemKey(const TPelResElem& E, std::string& Key) const override;
+};
+
+// The process's radio medium (registered by InstallPelResMediaCalc).
+TPelRadioMedium& PelRadioMedium();
 
 }  // namespace quin

@@ -30,7 +30,7 @@ bool TPelRes::IsMediaStatWithoutIndicator() const {
   return M && !M->Indicator;
 }
 
-bool TPelRes::OnLimitRow() const { return PelResMedia().LimitItem(*this) == 1; }
+bool TPelRes::OnLimitRow() const { return PelMediaLimitItem(*this) == 1; }
 
 const std::string& TPelRes::StatValueText(const TFormatSettings& FS, int ADecimals) {
   const auto* Media = As<TGimStatMedia>(Stat);
@@ -83,7 +83,7 @@ void TPelRes::GetDisplayText(std::string& Text, double& AValue) {
   } else if (NotDefined) {
     Text = "!DEF";
   } else if (OnLimitRow()) {
-    Text = AcceptsLimit() ? PelResMedia().LimitText(*this) : "--";
+    Text = AcceptsLimit() ? PelMediaLimitText(*this) : "--";
   } else if (!std::isfinite(Value)) {
     // Nothing shows a value that is no number.
     Text = "!DEF";
@@ -103,7 +103,7 @@ void TPelRes::GetDisplayText(std::string& Text, double& AValue) {
 void TPelRes::FormatValueText(int Mode, bool Raw, double AValue, bool PctSign, std::string& Text) {
   AttachMediaInd();
   if (OnLimitRow()) {
-    Text = AcceptsLimit() ? PelResMedia().LimitText(*this) : "--";
+    Text = AcceptsLimit() ? PelMediaLimitText(*this) : "--";
   } else if (IsRealValue(AValue) && std::isfinite(AValue)) {
     if (ShowsBase())
       Text = FormatBaseValueRaw(GetBasedOnRecset(), BaseKind, Settings(), AValue, Raw);
@@ -147,8 +147,6 @@ void TPelRes::GetNumericValue(double& AValue) {
   if (Stat && !ShowsBase()) Stat->AdjustValue(AValue);
 }
 
-bool TPelRes::AcceptsLimit() const {
-  return Stat && BaseKind == 0 && PelResMedia().AcceptsLimit(*this);
-}
+bool TPelRes::AcceptsLimit() const { return Stat && BaseKind == 0 && PelMediaAcceptsLimit(*this); }
 
 }  // namespace quin

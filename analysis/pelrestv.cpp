@@ -20,6 +20,7 @@
 #include "base/format.h"
 #include "base/orvdates.h"
 #include "base/orvdays.h"
+#include "base/orvstreams.h"
 #include "deflang/rixscanner.h"
 #include "deflang/rixwriter.h"
 #include "surveykit/gimstat.h"
@@ -305,11 +306,11 @@ const TPelTVViewing* CellViewing(TPelRes& Cell, size_t Records,
   TPelSurvey* S = Cell.Survey;
   const TMerTV* TV = TVOf(S);
   if (!TV || S->RecsetCount() == 0 || Cell.GetBasedOnRecset() != S->Recset(0)) return nullptr;
-  TPelResManager* M = Cell.Manager;
-  std::shared_ptr<const TPelTVViewing>& Slot = M ? M->TVViewing : Local;
-  if (!M || M->TVViewingFor != TV) {
+  TPelTVContext* M = Cell.Manager ? &PelTVContext(*Cell.Manager) : nullptr;
+  std::shared_ptr<const TPelTVViewing>& Slot = M ? M->Viewing : Local;
+  if (!M || M->ViewingFor != TV) {
     Slot = SharedViewing(*S, *TV);
-    if (M) M->TVViewingFor = TV;
+    if (M) M->ViewingFor = TV;
   }
   const TPelTVViewing* V = Slot.get();
   if (!V || !V->Joinable || Records != static_cast<size_t>(V->Respondents)) return nullptr;
@@ -770,6 +771,28 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
 }
 
 }  // namespace
+
+TPelTVContext& PelTVContext(TPelResManager& Manager) {
+  return Manager.MediaContext<TPelTVContext>(PelTVMedium().Number());
+}
+
+TPelMedium::TElemKind TPelTVMedium::ElemKind(const TPelResElem& E, const void*& Of) const {
+  if (!E.ClassType().InheritsFrom(TPelResElemTV::StaticClass())) return TElemKind::NotOwn;
+  Of = &E;
+  return TElemKind::Told;
+}
+
+void TPelTVMedium::WriteElemKey(const TPelResElem& E, std::string& Key) const {
+  TMemoryStream Block;
+  int Indent = 0;
+  E.WriteBlock(Block, Indent);
+  Key += Block.DataString();
+}
+
+TPelTVMedium& PelTVMedium() {
+  static TPelTVMedium Medium;
+  return Medium;
+}
 
 std::unique_ptr<TPelResMediaCells> NewTVTableCells(TPelResManager& Manager) {
   return std::make_unique<TTVTableCells>(Manager);

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "analysis/pelreselem.h"
+#include "analysis/pelresmanager.h"
+#include "analysis/pelresmedia.h"
 #include "base/orvdays.h"
 
 namespace quin {
@@ -169,5 +171,51 @@ bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
 // the table computation over the viewers of its stations, which the reach filter finds once
 // per table (the result manager keeps them).
 std::unique_ptr<TPelResMediaCells> NewTVTableCells(TPelResManager& Manager);
+
+// The TV state of a result manager (PelTVContext): the television viewing records of the
+// survey file, found by the first TV cell in the survey's column store (loaded once for every
+// table and session; null when the viewing columns cannot be joined to the respondents), and
+// the TV definition they were found for.
+struct TPelTVViewing;
+class TMerTV;
+class TPelTVContext : public TPelMediaContext {
+ public:
+  explicit TPelTVContext(TPelResManager& /*Manager*/) {}
+  std::shared_ptr<const TPelTVViewing> Viewing;
+  const TMerTV* ViewingFor = nullptr;
+};
+
+// The TV state of Manager, made on first use.
+TPelTVContext& PelTVContext(TPelResManager& Manager);
+
+// The television hand-over: the cells with TV elements, their reach filter, their
+// viewing-time values and the TV cells of a table.
+class TPelTVMedium : public TPelMedium {
+ public:
+  bool InvolvesCell(const TPelRes& Cell) const override { return TVInvolvesCell(Cell); }
+  const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override {
+    return TVCellIndicator(Cell);
+  }
+  bool CellComplete(const TPelRes& Cell) const override { return TVCellComplete(Cell); }
+  void SelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases, double& Count,
+                   double& Weight) override {
+    PelSelectMediaCases(FilterTVCases, Cell, Elems, Cases, Count, Weight);
+  }
+  TPelMediaValue Value(TPelMediaStage Stage, TPelRes& Cell, TPelFlags& Cases, double& Count,
+                       double& Weight) override {
+    return Stage == TPelMediaStage::Ordered && ComputeTVEvents(Cell, Cases, Count, Weight)
+               ? TPelMediaValue::ByIndicator
+               : TPelMediaValue::None;
+  }
+  std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) override {
+    return NewTVTableCells(Manager);
+  }
+  // The TV elements by their own keys (their data-info blocks).
+  TElemKind ElemKind(const TPelResElem& E, const void*& Of) const override;
+  void WriteElemKey(const TPelResElem& E, std::string& Key) const override;
+};
+
+// The process's TV medium (registered by InstallPelResMediaCalc).
+TPelTVMedium& PelTVMedium();
 
 }  // namespace quin

@@ -21,10 +21,10 @@
 //     own. Values of other columns are added record by record in a second pass.
 //  4. ReadOffCells: each cell's bases and cases are grid accumulators, read into its sums.
 //
-// Media cells that a media computation takes from their case masks (radio and TV time cells)
+// Media cells that a medium takes from their case masks (TPelMedium::TableCells: time cells)
 // are planned with their case keys only: after the passes, each distinct case key becomes a mask
-// once, and the media computation sums every cell over its mask, reading the columns of each
-// stations selection once for all its cells.
+// once, and the medium sums every cell over its mask, reading the columns of each selection
+// once for all its cells.
 //
 // Cells of by-respondent media indicators (the listeners, viewers or readers of their stations
 // or titles) are planned as any other cell: each media selection is a mask the result manager
@@ -686,7 +686,7 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   C.Cell = &Cell;
   C.First = C.Last = Steps.size();
   if (DescribeByLines(Cell, R, C)) return C;
-  const bool Involved = PelResMedia().InvolvesCell(Cell);
+  const bool Involved = PelMediaInvolve(Cell);
   if ((Involved && !Media) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
     if (Describes()) Layout.push_back(0);
     return C;
@@ -1385,7 +1385,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   // its group for the answer of the cell it answers for).
   First->BindElems();
   M.PrepareLayer(*First, /*CountLater=*/true);
-  Media = PelResMedia().TableCells(M);
+  Media = PelMediaTableCells(M);
   TPelResBuffers& B = M.Buf();
   // The layer's literals read the layer's masks; the layer's own conditions are in them, so a
   // plan serves every layer of the table.
@@ -1394,9 +1394,12 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   if (Describing) {
     // Four entries a lined cell, and the descriptions of classes and lines besides.
     Layout.reserve(4 * Live.size() + 64);
-    Layout = {B.N,         M.R,
-              M.LayerAll,  LayerMissingAny,
-              M.RadioDays, static_cast<int64_t>(M.MaxCombinations)};
+    Layout = {B.N,
+              M.R,
+              M.LayerAll,
+              LayerMissingAny,
+              M.LayerVariant,
+              static_cast<int64_t>(M.MaxCombinations)};
   }
   std::vector<TCellSteps> Described;
   Described.reserve(Live.size());
@@ -2072,8 +2075,9 @@ void TTableCalc::ReadOffCells(const TPassPlan& PP, const TPassSums& Sums) {
       S.Q = Values.Q;
       S.T = VAt(G, P.RowKind ? P.Col : P.Row).S;
     }
-    // The cases the cell's media selections left out for missing data; the TV reach sets the
-    // bases to the cases it narrowed (the formula sets them again for most statistics).
+    // The cases the cell's media selections left out for missing data; a selection that sets
+    // the bases (TPelMediaSelection::SetsBases) sets them to the cases it narrowed (the formula
+    // sets them again for most statistics).
     double Count = 0, Weight = 0;
     for (const TTrip& T : P.Left) {
       Count += static_cast<double>(At(T).A);

@@ -12,6 +12,12 @@
 #   tools                      over reports (never web or desktop)
 #
 # The tests, benchmarks and fuzz targets may include anything.
+#
+# Within analysis, the general cell and table engine names no medium: its units (the result
+# cells, elements, manager and media hand-over, pelres*, and the table computation,
+# peltablecalc) include no header of a medium (press, radio, television, the limits of media
+# plans, or the registration of this system's media). Each medium registers itself and keeps
+# its state in the manager's media contexts (analysis/pelresmedia.h).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,4 +49,17 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' \
   base deflang platform surveykit analysis reports desktop web tools |
   sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/')
 [ $status -eq 0 ] || echo "An include points up the library order (scripts/check_layers.sh)."
-exit $status
+
+media_headers='analysis/(pelrespress[a-z]*|pelresradio|pelrestv|pelresmediacalc|pelparpress|pelparradio|pelopt)\.h|surveykit/(gimpress[a-z]*|gimradio|mertv)\.h'
+media_units='^analysis/(pelrespress[a-z]*|pelresradio|pelrestv|pelresmediacalc)\.(h|cpp)$'
+general=0
+while IFS=: read -r file line target; do
+  [[ $file =~ $media_units ]] && continue
+  echo "  $file:$line includes \"$target\": the general engine names no medium"
+  general=1
+done < <(grep -nE --include='pelres*.cpp' --include='pelres*.h' --include='peltablecalc.cpp' \
+  "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($media_headers)\"" -r analysis |
+  sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/')
+[ $general -eq 0 ] ||
+  echo "A general analysis unit includes a medium's header (scripts/check_layers.sh)."
+exit $((status || general))

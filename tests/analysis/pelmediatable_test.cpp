@@ -18,10 +18,12 @@
 
 #include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
+#include "analysis/pelopt.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelprices.h"
 #include "analysis/pelresmedia.h"
 #include "analysis/pelrespress.h"
+#include "analysis/pelrespressmedium.h"
 #include "analysis/pelresradio.h"
 #include "analysis/pelrestv.h"
 #include "analysis/pelzkdp.h"
@@ -49,7 +51,7 @@ void CompareTables(TCalcTable& Each, TCalcTable& Table, int64_t Apart) {
 // The cell's media indicator counts respondents, or it has none: its media elements only
 // select its cases.
 bool Selecting(TPelRes& C) {
-  const auto* I = dynamic_cast<const TGimMediaInd*>(PelResMedia().CellIndicator(C));
+  const auto* I = dynamic_cast<const TGimMediaInd*>(PelMediaIndicator(C));
   return !I || I->ByResp();
 }
 
@@ -74,7 +76,7 @@ int64_t OneByOne(TCalcTable& T, const ClassInfo& Medium, const ClassInfo& Statio
     if (&Medium != &TPelResElemRadio::StaticClass() ||
         !(Time || C->AllElems.FindByClass(TPelResRadioDays::StaticClass())))
       continue;
-    const int Days = PelResMedia().RadioDaysAnswer(*C);
+    const int Days = PelMediaLayerVariant(*C);
     if (FirstDays == -2) FirstDays = Days;
     N += Days != FirstDays;
   }
@@ -367,6 +369,15 @@ class RadioTable : public testing::TestWithParam<TRadioCase> {
     FinishShape(T, C);
   }
 };
+
+// The system's media ask in the cell computation's order: a limit row's value before any
+// medium's, the television, radio and press selections and values in that order.
+TEST(SystemMedia, RegisteredInTheCellComputationsOrder) {
+  const std::vector<TPelMedium*> Want{&PelOptMedium(), &PelTVMedium(), &PelRadioMedium(),
+                                      &PelPressMedium()};
+  const std::span<TPelMedium* const> Media = PelMedia();
+  EXPECT_EQ(std::vector<TPelMedium*>(Media.begin(), Media.end()), Want);
+}
 
 TEST_P(RadioTable, EqualsThePerCellComputation) {
   const TRadioCase& C = GetParam();

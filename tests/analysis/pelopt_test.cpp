@@ -355,9 +355,10 @@ TEST_F(OptLimits, WhichCellsTakeALimit) {
 
 // A hand-over that answers the limit questions only, as the media computation does; with
 // AcceptAll every cell takes a limit.
-class TLimitMedia : public TPelResMedia {
+class TLimitMedia : public TPelMedium {
  public:
   bool AcceptAll = false;
+  bool InvolvesCell(const TPelRes&) const override { return false; }
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override {
     const auto* E = As<TPelResPressInd>(Cell.AllElems.FindByClass(TPelResPressInd::StaticClass()));
     return E && E->Sub ? E->Sub->Ind : nullptr;
@@ -371,7 +372,7 @@ class TLimitMedia : public TPelResMedia {
 
 TEST_F(OptLimits, TheLimitRowShowsTheLimits) {
   TLimitMedia Media;
-  TPelResMedia* Before = SetPelResMedia(&Media);
+  std::vector<TPelMedium*> Before = SetPelMedia({&Media});
   TPelResElem* Row = Opt(1);
   TPelRes& Set = Cell({Group("sex = male")}, {Row, Stat("cntW")});
   TPelRes& Unset = Cell({Group("sex = female")}, {Row, Stat("cntW")});
@@ -395,7 +396,7 @@ TEST_F(OptLimits, TheLimitRowShowsTheLimits) {
   EXPECT_EQ(Shown, "");
   Set.GetNumericValue(V);
   EXPECT_DOUBLE_EQ(V, 0);
-  SetPelResMedia(Before);
+  SetPelMedia(Before);
 }
 
 TEST_F(OptLimits, ParameterAnswers) {

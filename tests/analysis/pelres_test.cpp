@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 
+#include "analysis/pelresmanager.h"
+#include "analysis/pelresmedia.h"
 #include "base/orvstats.h"
 #include "calc_fixture.h"
 #include "surveykit/gimwaves.h"
@@ -464,6 +466,121 @@ TEST_F(Calc, AManagerSetsTheRoundingModeAndReturnsItsBuffers) {
   auto B = PelTakeBuffers();
   EXPECT_EQ(B->N, D.N());
   PelReturnBuffers(std::move(B));
+}
+
+// ---- Media
+
+// A medium that writes down the case selections and value operations asked of it; Takes: the
+// stage whose value operation takes every cell (with Value 1 over the weight of its cases)
+// and how, Excluded: the count its selection leaves out.
+class TLogMedium : public TPelMedium {
+ public:
+  TLogMedium(std::string AName, std::vector<std::string>& ALog)
+      : Name(std::move(AName)), Log(ALog) {}
+  std::string Name;
+  std::vector<std::string>& Log;
+  TPelMediaStage TakesAt = TPelMediaStage::Ordered;
+  TPelMediaValue Takes = TPelMediaValue::None;
+  double Excluded = 0;
+  bool InvolvesCell(const TPelRes&) const override { return true; }
+  void SelectCases(TPelRes&, const TPelResElemList&, TPelFlags&, double& Count, double&) override {
+    Log.push_back(Name + " selects");
+    Count += Excluded;
+  }
+  TPelMediaValue Value(TPelMediaStage Stage, TPelRes& Cell, TPelFlags& Cases, double&,
+                       double&) override {
+    Log.push_back(Name + (Stage == TPelMediaStage::First ? " first" : " ordered"));
+    if (Stage != TakesAt || Takes == TPelMediaValue::None) return TPelMediaValue::None;
+    Cell.Value = 1;
+    Cell.BaseA = Cell.BaseW = 0;
+    const double* W = Cell.Manager->Weights();
+    for (size_t I = 0; I < Cases.size(); ++I)
+      if (Cases[I]) Cell.BaseA += 1, Cell.BaseW += W[I];
+    return Takes;
+  }
+};
+
+// The cell computation asks every medium in the order they registered: each selection of a
+// cell's cases, then every medium's first values before any medium's other values, the first
+// that takes the cell deciding it.
+TEST_F(Calc, MediaAreAskedInTheirOrderFirstValuesBeforeTheOthers) {
+  T.Rows = {{T.Resp("edu", "low")}};
+  T.Cols = {{T.Resp("reg", "north")}};
+  T.Build(T.Stat("cntW"));
+  const double Kept = W(And(Edu(1, 1), Reg(1)));
+  using V = TPelMediaValue;
+  using St = TPelMediaStage;
+  // How A and B take the cell, what is asked of them, and the cell's value (NaN: computed as
+  // a cell of no medium).
+  struct TCase {
+    V ATakes;
+    St AAt;
+    V BTakes;
+    St BAt;
+    std::vector<std::string> Asked;
+    double Value;
+  } Table[] = {
+      // Neither takes the cell: every stage of both is asked.
+      {V::None,
+       St::Ordered,
+       V::None,
+       St::Ordered,
+       {"A first", "B first", "A ordered", "B ordered"},
+       NAN},
+      // B's first value comes before A's other one.
+      {V::ByIndicator, St::Ordered, V::ByBase, St::First, {"A first", "B first"}, 1 / Kept},
+      // Among the other values, the medium that registered first.
+      {V::ByIndicator,
+       St::Ordered,
+       V::ByIndicator,
+       St::Ordered,
+       {"A first", "B first", "A ordered"},
+       1 / Kept},
+  };
+  for (const TCase& C : Table) {
+    std::vector<std::string> Log;
+    TLogMedium A("A", Log), B("B", Log);
+    A.Takes = C.ATakes, A.TakesAt = C.AAt, B.Takes = C.BTakes, B.TakesAt = C.BAt;
+    const std::vector<TPelMedium*> Before = SetPelMedia({&A, &B});
+    T.CalculateEach();
+    SetPelMedia(Before);
+    // The last selections and value operations of the cell.
+    ASSERT_GE(Log.size(), C.Asked.size() + 2);
+    std::vector<std::string> Tail(Log.end() - static_cast<long>(C.Asked.size()) - 2, Log.end());
+    std::vector<std::string> Want{"A selects", "B selects"};
+    Want.insert(Want.end(), C.Asked.begin(), C.Asked.end());
+    EXPECT_EQ(Tail, Want);
+    if (std::isnan(C.Value))
+      EXPECT_NEAR(T.At(0, 0).Value, Kept, 1e-12);
+    else
+      EXPECT_NEAR(T.At(0, 0).Value, C.Value, 1e-12);
+  }
+}
+
+// A medium's state that counts the states made and freed.
+struct TCtx : TPelMediaContext {
+  explicit TCtx(TPelResManager& M) : Manager(&M) { ++Made; }
+  ~TCtx() override { ++Freed; }
+  TPelResManager* Manager;
+  static inline int Made = 0, Freed = 0;
+};
+
+// Each medium keeps its own state in a manager, made on first use and freed with the manager.
+TEST_F(Calc, EachMediumKeepsItsOwnContextInAManager) {
+  std::vector<std::string> Log;
+  TLogMedium A("A", Log), B("B", Log);
+  ASSERT_NE(A.Number(), B.Number());
+  {
+    TPelResManager M(&S, S.DataBasedOnList->GetItem(0));
+    TCtx& X = M.MediaContext<TCtx>(B.Number());
+    EXPECT_EQ(X.Manager, &M);
+    EXPECT_EQ(&M.MediaContext<TCtx>(B.Number()), &X);
+    EXPECT_NE(&M.MediaContext<TCtx>(A.Number()), &X);
+    EXPECT_EQ(TCtx::Made, 2);
+    TPelResManager Other(&S, S.DataBasedOnList->GetItem(0));
+    EXPECT_NE(&Other.MediaContext<TCtx>(B.Number()), &X);
+  }
+  EXPECT_EQ(TCtx::Freed, 3);
 }
 
 }  // namespace

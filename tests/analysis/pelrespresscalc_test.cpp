@@ -15,6 +15,7 @@
 #include "analysis/pelparpress.h"
 #include "analysis/pelprices.h"
 #include "analysis/pelrespress.h"
+#include "analysis/pelrespressmedium.h"
 #include "analysis/pelzkdp.h"
 #include "calc_fixture.h"
 #include "deflang/rixcodes.h"
@@ -709,11 +710,12 @@ TEST_F(PressCalc, TheManagerPreparesTheDistributionsOfThePlansCounts) {
     T.Build(T.Stat("indCol"));
     TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
     T.At(0, 0).Calculate(&Mgr);
-    ASSERT_EQ(Mgr.PressTitles.size(), 2u);
+    const TPelPressContext& P = PelPressContext(Mgr);
+    ASSERT_EQ(P.PressTitles.size(), 2u);
     const bool Several = std::string(Ind) == "fd";
-    EXPECT_EQ(Mgr.PressContactsDone(TPelResManager::PressSlot(0, 1), 3), Several);
-    EXPECT_EQ(Mgr.PressContactsDone(TPelResManager::PressSlot(1, 6), 2), Several);
-    EXPECT_FALSE(Mgr.PressContactsDone(TPelResManager::PressSlot(0, 2), 3));
+    EXPECT_EQ(P.PressContactsDone(TPelPressContext::PressSlot(0, 1), 3), Several);
+    EXPECT_EQ(P.PressContactsDone(TPelPressContext::PressSlot(1, 6), 2), Several);
+    EXPECT_FALSE(P.PressContactsDone(TPelPressContext::PressSlot(0, 2), 3));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
+#include "analysis/pelrespressmedium.h"
 #include "par_fixture.h"
 #include "survey_files.h"
 #include "surveykit/gimpress.h"
@@ -129,7 +130,8 @@ class PressData : public testing::Test {
   }();
   std::unique_ptr<TPelResPressInd> Ind = std::make_unique<TPelResPressInd>(&S, nullptr, 0, nullptr);
   TPelRes Cell{&S, nullptr, S.DataBasedOnList->GetItem(0)};
-  TPelResManager Mgr{&S, S.DataBasedOnList->GetItem(0)};
+  TPelResManager Manager{&S, S.DataBasedOnList->GetItem(0)};
+  TPelPressContext& Mgr = PelPressContext(Manager);
   PressData() {
     Cell.AddRowElem(std::make_unique<TPelResElemRef>(Titles.get()));
     Cell.AddColElem(std::make_unique<TPelResElemRef>(Ind.get()));
@@ -154,8 +156,8 @@ TEST_F(PressData, ReadingPerTitleAndWeekday) {
   EXPECT_EQ(Mgr.PressReading[14], (std::vector<float>{0.25f, M, 1, 0, 0.25f}));
   for (int Slot : {1, 2, 3, 4, 6, 7, 9, 13, 15, 20})
     EXPECT_TRUE(Mgr.PressReading[static_cast<size_t>(Slot)].empty()) << Slot;
-  EXPECT_EQ(TPelResManager::PressSlot(1, 2), 8);
-  EXPECT_EQ(TPelResManager::PressSlot(2, 0), 14);
+  EXPECT_EQ(TPelPressContext::PressSlot(1, 2), 8);
+  EXPECT_EQ(TPelPressContext::PressSlot(2, 0), 14);
   // Without insertions, one insertion: (1 - x, x) for probabilities in (0, 1] only.
   EXPECT_EQ(Contacts(0, 0, 1), (std::vector<float>{0.5f, 0.5f}));
   EXPECT_EQ(Contacts(0, 1, 1), std::vector<float>{});  // 0

@@ -13,7 +13,6 @@
 #include <set>
 
 #include "analysis/pelcolstore.h"
-#include "analysis/pelresmediacalc.h"
 #include "calc_fixture.h"
 #include "surveykit/gimradio.h"
 #include "tools/surveywriter/mediawriter.h"
@@ -633,7 +632,7 @@ TEST_F(Radio, ALayerOfDaysIsMadeAgainWhenTheIndicatorsDayAnswerChanges) {
     EXPECT_NEAR(T.At(2, 0).Value, T.At(0, 0).Value, 1e-12);
     // The table computation counts the "spo" cells over the layer made for the first cell and
     // computes the "day" cell alone, last.
-    EXPECT_EQ(Mgr.RadioDays, Table ? 1 : 0);
+    EXPECT_EQ(Mgr.LayerVariant, Table ? 1 : 0);
     EXPECT_EQ(Mgr.CellsOneByOne, Table ? 1 : 0);
   }
 }
@@ -654,19 +653,20 @@ TEST_F(Radio, CountsAreMadeForTheSetTheyAreAskedFor) {
       for (int Sl = 1; Sl <= 96; ++Sl) N[R] += Q.test(Sl) && Rnn(D, Sl, R) != 0;
     return N;
   };
-  Mgr.PrepareRadioQuarters(A, Share);
-  EXPECT_EQ(Mgr.Counts, Want(A));
-  EXPECT_EQ(Mgr.SlotCount, 2);
+  TPelRadioContext& Q = PelRadioContext(Mgr);
+  Q.PrepareRadioQuarters(A, Share);
+  EXPECT_EQ(Q.Counts, Want(A));
+  EXPECT_EQ(Q.SlotCount, 2);
   // Asking again changes nothing.
-  Mgr.Counts[0] = 99;
-  Mgr.PrepareRadioQuarters(A, Share);
-  EXPECT_EQ(Mgr.Counts[0], 99);
+  Q.Counts[0] = 99;
+  Q.PrepareRadioQuarters(A, Share);
+  EXPECT_EQ(Q.Counts[0], 99);
   // Another set for an indicator without counts, then that set for one with them: the counts
   // are made for it.
-  Mgr.PrepareRadioQuarters(B, AvgQ);
-  EXPECT_EQ(Mgr.Counts[0], 99);
-  Mgr.PrepareRadioQuarters(B, Share);
-  EXPECT_EQ(Mgr.Counts, Want(B));
+  Q.PrepareRadioQuarters(B, AvgQ);
+  EXPECT_EQ(Q.Counts[0], 99);
+  Q.PrepareRadioQuarters(B, Share);
+  EXPECT_EQ(Q.Counts, Want(B));
   (void)C;
 }
 
@@ -698,11 +698,12 @@ TEST(RadioQuarterBytes, ComeFromTheColumnStoreDecodedOnce) {
   TQuarterSet All;
   All.set();
   All.reset(0);
-  auto Bytes = [](const TPelResManager& M, int Slot) {
+  auto Bytes = [](const TPelRadioContext& M, int Slot) {
     const std::span<const uint8_t> B = M.RNN[static_cast<size_t>(Slot)];
     return std::vector<uint8_t>(B.begin(), B.end());
   };
-  TPelResManager A(&S, S.DataBasedOnList->GetItem(0));
+  TPelResManager MA(&S, S.DataBasedOnList->GetItem(0));
+  TPelRadioContext& A = PelRadioContext(MA);
   const int64_t Before = S.Columns().Decodes();
   A.PrepareRadioQuarters(All, nullptr);
   EXPECT_GT(S.Columns().Decodes(), Before);
@@ -713,7 +714,8 @@ TEST(RadioQuarterBytes, ComeFromTheColumnStoreDecodedOnce) {
   EXPECT_EQ(Bytes(A, 23), std::vector<uint8_t>(kN, 255));
   // The next table decodes nothing and reads the same bytes of the store.
   const int64_t Decoded = S.Columns().Decodes();
-  TPelResManager B(&S, S.DataBasedOnList->GetItem(0));
+  TPelResManager MB(&S, S.DataBasedOnList->GetItem(0));
+  TPelRadioContext& B = PelRadioContext(MB);
   B.PrepareRadioQuarters(All, nullptr);
   EXPECT_EQ(S.Columns().Decodes(), Decoded);
   EXPECT_EQ(B.RNN[21].data(), A.RNN[21].data());
@@ -722,11 +724,11 @@ TEST(RadioQuarterBytes, ComeFromTheColumnStoreDecodedOnce) {
   EXPECT_EQ(Bytes(B, 22), CountBytes);
   EXPECT_EQ(Bytes(B, 23), std::vector<uint8_t>(kN, 255));
   // The places and sources the file lacks altogether are the same missing column.
-  for (TPelResManager* Mgr : {&A, &B}) {
+  for (TPelRadioContext* Mgr : {&A, &B}) {
     Mgr->LoadRadioPlaces();
     Mgr->LoadRadioSources();
   }
-  for (const auto Kind : {&TPelResManager::RNN, &TPelResManager::RPL, &TPelResManager::RSO})
+  for (const auto Kind : {&TPelRadioContext::RNN, &TPelRadioContext::RPL, &TPelRadioContext::RSO})
     for (const int Slot : {1, 23, 96}) {
       SCOPED_TRACE(Slot);
       const std::span<const uint8_t> X = (B.*Kind)[static_cast<size_t>(Slot)];
@@ -831,14 +833,14 @@ TEST_F(RadioInfo, UnknownIdentifiersAreLeftOutOrTakeTheFirstRow) {
 }
 
 TEST_F(Radio, TheInstalledHandOverTakesTimeCellsFromTheirMasks) {
-  ASSERT_NE(dynamic_cast<TPelResMediaCalc*>(&PelResMedia()), nullptr);
+  ASSERT_NE(std::ranges::find(PelMedia(), &PelRadioMedium()), PelMedia().end());
   T.Rows = {{Stations({0})}};
   T.Cols = {{}};
   T.Layer = {Ind("share")};
   T.Build(T.Stat("indCol"));
-  EXPECT_TRUE(PelResMedia().InvolvesCell(T.At(0, 0)));
-  EXPECT_EQ(PelResMedia().CellIndicator(T.At(0, 0)), Def.Indicators->FindByID("share"));
-  EXPECT_EQ(PelResMedia().RadioDaysAnswer(T.At(0, 0)), 1);
+  EXPECT_TRUE(PelMediaInvolve(T.At(0, 0)));
+  EXPECT_EQ(PelMediaIndicator(T.At(0, 0)), Def.Indicators->FindByID("share"));
+  EXPECT_EQ(PelMediaLayerVariant(T.At(0, 0)), 1);
   T.CalculateEach();
   const double Each = T.At(0, 0).Value;
   TPelResManager Mgr(&S, S.DataBasedOnList->GetItem(0));
@@ -862,8 +864,8 @@ TEST_F(Radio, TheInstalledHandOverTakesTimeCellsFromTheirMasks) {
   T.Rows = {{T.Margins()}};
   T.Layer = {};
   T.Build(T.Stat("cntW"));
-  EXPECT_FALSE(PelResMedia().InvolvesCell(T.At(0, 0)));
-  EXPECT_EQ(PelResMedia().RadioDaysAnswer(T.At(0, 0)), -1);
+  EXPECT_FALSE(PelMediaInvolve(T.At(0, 0)));
+  EXPECT_EQ(PelMediaLayerVariant(T.At(0, 0)), -1);
 }
 
 // The filters and time cells read the columns of the record set the cell is based on, over

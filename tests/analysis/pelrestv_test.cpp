@@ -189,34 +189,23 @@ double RefShare(const std::vector<int>& Codes, const TRefFilter& F, double* Base
 
 // ---- The cells
 
-// The cell computation's hand-over for TV cells, as the media computation installs it.
-class TTVHandOver : public TPelResMedia {
+// The TV medium alone, each of its cells computed one by one.
+class TTVHandOver : public TPelTVMedium {
  public:
-  bool InvolvesCell(const TPelRes& Cell) const override { return TVInvolvesCell(Cell); }
-  const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override {
-    return TVCellIndicator(Cell);
-  }
-  bool CellComplete(const TPelRes& Cell) const override { return TVCellComplete(Cell); }
-  void FilterTVCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases, double& Count,
-                     double& Weight) override {
-    quin::FilterTVCases(Cell, Elems, Cases, Count, Weight);
-  }
-  bool ComputeTVEvents(TPelRes& Cell, TPelFlags& Cases, double& Count, double& Weight) override {
-    return quin::ComputeTVEvents(Cell, Cases, Count, Weight);
-  }
+  std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager&) override { return nullptr; }
 };
 
 class TVCells : public testing::Test {
  protected:
   TEnglishSession English;
   TTVHandOver HandOver;
-  TPelResMedia* Previous = SetPelResMedia(&HandOver);
+  std::vector<TPelMedium*> Previous = SetPelMedia({&HandOver});
   TOpened<> O{PanelSurveyBytes()};
   TPelSurvey& S = *O.Survey;
   TCalcTable T{S};
   TMerTV& TV = *S.TVDef();
 
-  ~TVCells() override { SetPelResMedia(Previous); }
+  ~TVCells() override { SetPelMedia(Previous); }
 
   TMerTVStation* Station(const char* ID) {
     return As<TMerTVStation>(TV.RootModule->FindObject(TMerTVStation::StaticClass(), ID));
@@ -481,7 +470,7 @@ TEST_F(TVCells, TheTableComputationLeavesTVCellsToTheCellComputation) {
 // computation.
 class TVTableCells : public TVCells {
  protected:
-  TVTableCells() { SetPelResMedia(Previous); }
+  TVTableCells() { SetPelMedia(Previous); }
 };
 
 // The table computation reads the viewing records once for the cells of the same weekdays:
@@ -618,13 +607,13 @@ TEST_F(TVViewingShared, LoadedOncePerSurveyFileForEveryTableAndSession) {
     EXPECT_NEAR((*V)[0], Expected[0], kTol);
     EXPECT_NEAR((*V)[1], Expected[1], kTol);
   }
-  ASSERT_TRUE(M1->TVViewing);
-  EXPECT_EQ(M2->TVViewing, M1->TVViewing);
-  EXPECT_EQ(M3->TVViewing, M1->TVViewing);
+  ASSERT_TRUE(PelTVContext(*M1).Viewing);
+  EXPECT_EQ(PelTVContext(*M2).Viewing, PelTVContext(*M1).Viewing);
+  EXPECT_EQ(PelTVContext(*M3).Viewing, PelTVContext(*M1).Viewing);
   ASSERT_EQ(A2->ColumnStore, A1->ColumnStore);
   EXPECT_EQ(A1->ColumnStore->ObjectsMade(), 1);
-  ASSERT_TRUE(MB->TVViewing);
-  EXPECT_NE(MB->TVViewing, M1->TVViewing);
+  ASSERT_TRUE(PelTVContext(*MB).Viewing);
+  EXPECT_NE(PelTVContext(*MB).Viewing, PelTVContext(*M1).Viewing);
   EXPECT_NE(B->ColumnStore, A1->ColumnStore);
   EXPECT_EQ(B->ColumnStore->ObjectsMade(), 1);
   // Held by no manager, the records go when the stores outgrow their budget (as the store's
@@ -644,8 +633,8 @@ TEST_F(TVViewingShared, LoadedOncePerSurveyFileForEveryTableAndSession) {
   C->ColumnStore = A1->ColumnStore;
   std::vector<double> VC;
   const auto MC = Compute(*C, VC);
-  ASSERT_TRUE(MC->TVViewing);
-  EXPECT_NE(MC->TVViewing, M1->TVViewing);
+  ASSERT_TRUE(PelTVContext(*MC).Viewing);
+  EXPECT_NE(PelTVContext(*MC).Viewing, PelTVContext(*M1).Viewing);
   EXPECT_EQ(A1->ColumnStore->ObjectsMade(), 2);
   EXPECT_NEAR(VC[0], Expected[0], kTol);
 }
@@ -654,7 +643,7 @@ TEST_F(TVViewingShared, LoadedOncePerSurveyFileForEveryTableAndSession) {
 TEST(TVOwnRecords, EachRespondentIsItsOwnViewing) {
   TEnglishSession English;
   TTVHandOver HandOver;
-  TPelResMedia* Previous = SetPelResMedia(&HandOver);
+  std::vector<TPelMedium*> Previous = SetPelMedia({&HandOver});
   TOpened<> O{OwnRecordSurveyBytes()};
   TPelSurvey& S = *O.Survey;
   TCalcTable T{S};
@@ -668,7 +657,7 @@ TEST(TVOwnRecords, EachRespondentIsItsOwnViewing) {
   T.CalculateEach();
   // tv1: 30 minutes (weight 1) and 90 minutes (weight 0.5) over 14 days; base 3.5.
   EXPECT_NEAR(T.At(0, 0).Value, (30.0 + 90.0) / 14 / 24 / 3.5, kTol);
-  SetPelResMedia(Previous);
+  SetPelMedia(Previous);
 }
 
 // Viewing columns that cannot be joined to the respondents make TV cells not computable.
@@ -685,7 +674,7 @@ TEST(TVColumns, ColumnsMissingOrSplitOverRecordSets) {
     SCOPED_TRACE(K);
     TEnglishSession English;
     TTVHandOver HandOver;
-    TPelResMedia* Previous = SetPelResMedia(&HandOver);
+    std::vector<TPelMedium*> Previous = SetPelMedia({&HandOver});
     TOpened<> O{PanelSurveyBytes(*K ? K : "// no columns")};
     TPelSurvey& S = *O.Survey;
     TCalcTable T{S};
@@ -701,7 +690,7 @@ TEST(TVColumns, ColumnsMissingOrSplitOverRecordSets) {
     T.CalculateEach();
     EXPECT_TRUE(T.At(0, 0).NotDefined);
     EXPECT_TRUE(T.At(0, 1).NotDefined);
-    SetPelResMedia(Previous);
+    SetPelMedia(Previous);
   }
 }
 

@@ -1,0 +1,229 @@
+// The registered media and the cell computation's questions to them, each medium asked in the
+// order it registered.
+#include "analysis/pelresmedia.h"
+
+#include <atomic>
+#include <unordered_map>
+
+#include "analysis/pelres.h"
+#include "base/orvstreams.h"
+
+namespace quin {
+
+namespace {
+
+std::atomic<size_t> GNextMediumNumber{0};
+
+std::vector<TPelMedium*>& Media() {
+  static std::vector<TPelMedium*> M;
+  return M;
+}
+
+// The cells of each medium, taken by that medium's table cells; a cell of two media is
+// computed alone.
+class TMediaTableCells final : public TPelResMediaCells {
+ public:
+  explicit TMediaTableCells(std::vector<std::unique_ptr<TPelResMediaCells>> Cells)
+      : FCells(std::move(Cells)) {}
+  bool Take(TPelRes& Cell) override {
+    if (!PelMediaComplete(Cell)) return false;
+    const std::span<TPelMedium* const> M = PelMedia();
+    size_t Of = M.size();
+    for (size_t K = 0; K < M.size(); ++K)
+      if (M[K]->InvolvesCell(Cell)) {
+        if (Of != M.size()) return false;
+        Of = K;
+      }
+    if (Of == M.size() || !FCells[Of]->Take(Cell)) return false;
+    FOf.emplace_back(&Cell, Of);
+    FSorted = false;
+    return true;
+  }
+  // A cell that no medium's Take took, of media whose indicators count respondents: its
+  // media elements only select its cases.
+  bool TakeSelecting(TPelRes& Cell) override {
+    if (!PelMediaComplete(Cell) && !Cell.InTotalRow() && !Cell.InTotalCol()) return false;
+    const std::span<TPelMedium* const> M = PelMedia();
+    for (size_t K = 0; K < M.size(); ++K)
+      if (M[K]->InvolvesCell(Cell) && !FCells[K]->TakeSelecting(Cell)) return false;
+    return true;
+  }
+  // Every medium's selections, in the order the cell computation makes them.
+  bool Selections(TPelRes& Cell, const TPelResElemList& Elems,
+                  std::vector<TPelMediaSelection>& Out) override {
+    for (const auto& C : FCells)
+      if (!C->Selections(Cell, Elems, Out)) return false;
+    return true;
+  }
+  const std::string* ElemKey(const TPelResElem& E) override;
+  void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+               std::span<double> Counts, std::span<double> Weights) override {
+    if (!FSorted) {
+      std::sort(FOf.begin(), FOf.end());
+      FSorted = true;
+    }
+    // The medium of each cell (FCells.size() for a cell not taken).
+    std::vector<size_t> Of(Cells.size(), FCells.size());
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      const TPelRes* Cell = Cells[I];
+      auto It = std::lower_bound(FOf.begin(), FOf.end(), Cell,
+                                 [](const auto& E, const TPelRes* C) { return E.first < C; });
+      if (It != FOf.end() && It->first == Cell) Of[I] = It->second;
+    }
+    for (size_t K = 0; K < FCells.size(); ++K) {
+      std::vector<TPelRes*> C;
+      std::vector<const uint8_t*> Mk;
+      std::vector<size_t> At;
+      for (size_t I = 0; I < Cells.size(); ++I)
+        if (Of[I] == K) {
+          C.push_back(Cells[I]);
+          Mk.push_back(Masks[I]);
+          At.push_back(I);
+        }
+      if (C.empty()) continue;
+      std::vector<double> Cn(C.size()), Wt(C.size());
+      FCells[K]->Compute(C, Mk, Cn, Wt);
+      for (size_t J = 0; J < At.size(); ++J) {
+        Counts[At[J]] = Cn[J];
+        Weights[At[J]] = Wt[J];
+      }
+    }
+  }
+
+ private:
+  // Per medium, in the media's order.
+  std::vector<std::unique_ptr<TPelResMediaCells>> FCells;
+  // The keys of ElemKey by what they are made of (TPelMedium::ElemKind).
+  std::unordered_map<const void*, std::string> FKeys;
+  // The medium of each element class met (the media's count for none): a table's elements are
+  // of few classes.
+  std::vector<std::pair<const ClassInfo*, size_t>> FOwners;
+  // The medium of each taken cell, sorted by cell when Compute looks them up.
+  std::vector<std::pair<const TPelRes*, size_t>> FOf;
+  bool FSorted = true;
+};
+
+// The element's class and its medium's key of it, kept by what it is made of. The medium of
+// an element is found once for its class (TPelMedium::ElemKind answers alike for a class).
+const std::string* TMediaTableCells::ElemKey(const TPelResElem& E) {
+  static const std::string None;
+  const std::span<TPelMedium* const> Media = PelMedia();
+  const void* Of = nullptr;
+  const ClassInfo* Class = &E.ClassType();
+  auto Owner = std::find_if(FOwners.begin(), FOwners.end(),
+                            [Class](const auto& O) { return O.first == Class; });
+  const bool New = Owner == FOwners.end();
+  if (New) Owner = FOwners.insert(Owner, {Class, Media.size()});
+  TPelMedium::TElemKind Kind = TPelMedium::TElemKind::NotOwn;
+  if (New) {
+    for (size_t K = 0; K < Media.size(); ++K) {
+      Kind = Media[K]->ElemKind(E, Of);
+      if (Kind != TPelMedium::TElemKind::NotOwn) {
+        Owner->second = K;
+        break;
+      }
+    }
+  } else if (Owner->second < Media.size()) {
+    Kind = Media[Owner->second]->ElemKind(E, Of);
+  }
+  if (Kind == TPelMedium::TElemKind::NotOwn) return &None;
+  if (Kind == TPelMedium::TElemKind::Untold) return nullptr;
+  if (auto It = FKeys.find(Of); It != FKeys.end()) return &It->second;
+  std::string Own = "m:";
+  Own += E.ClassName();
+  Own += '{';
+  Media[Owner->second]->WriteElemKey(E, Own);
+  Own += '}';
+  return &FKeys.emplace(Of, std::move(Own)).first->second;
+}
+
+}  // namespace
+
+TPelMedium::TPelMedium() : FNumber(GNextMediumNumber++) {}
+
+std::span<TPelMedium* const> PelMedia() { return Media(); }
+
+void RegisterPelMedium(TPelMedium& Medium) {
+  std::vector<TPelMedium*>& M = Media();
+  if (std::find(M.begin(), M.end(), &Medium) == M.end()) M.push_back(&Medium);
+}
+
+std::vector<TPelMedium*> SetPelMedia(std::vector<TPelMedium*> Media) {
+  std::swap(Media, quin::Media());
+  return Media;
+}
+
+bool PelMediaInvolve(const TPelRes& Cell) {
+  for (const TPelMedium* M : PelMedia())
+    if (M->InvolvesCell(Cell)) return true;
+  return false;
+}
+
+const TGimStatIndicator* PelMediaIndicator(const TPelRes& Cell) {
+  for (const TPelMedium* M : PelMedia())
+    if (const TGimStatIndicator* I = M->CellIndicator(Cell)) return I;
+  return nullptr;
+}
+
+bool PelMediaComplete(const TPelRes& Cell) {
+  for (const TPelMedium* M : PelMedia())
+    if (!M->CellComplete(Cell)) return false;
+  return true;
+}
+
+bool PelMediaDirectValue(TPelRes& Cell) {
+  for (TPelMedium* M : PelMedia())
+    if (M->DirectValue(Cell)) return true;
+  return false;
+}
+
+int PelMediaLayerVariant(const TPelRes& Cell) {
+  for (const TPelMedium* M : PelMedia())
+    if (const int V = M->LayerVariant(Cell); V != -1) return V;
+  return -1;
+}
+
+void PelMediaSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
+                         double& Count, double& Weight) {
+  for (TPelMedium* M : PelMedia()) M->SelectCases(Cell, Elems, Cases, Count, Weight);
+}
+
+void PelMediaPrepareCell(TPelResManager& Manager, TPelRes& Cell) {
+  for (TPelMedium* M : PelMedia()) M->PrepareCell(Manager, Cell);
+}
+
+bool PelMediaEstimatesLikeEst(const TPelRes& Cell) {
+  for (const TPelMedium* M : PelMedia())
+    if (M->EstimatesLikeEst(Cell)) return true;
+  return false;
+}
+
+int PelMediaLimitItem(const TPelRes& Cell) {
+  for (const TPelMedium* M : PelMedia())
+    if (const int I = M->LimitItem(Cell); I >= 0) return I;
+  return -1;
+}
+
+std::string PelMediaLimitText(const TPelRes& Cell) {
+  for (const TPelMedium* M : PelMedia())
+    if (std::string T = M->LimitText(Cell); !T.empty()) return T;
+  return {};
+}
+
+bool PelMediaAcceptsLimit(const TPelRes& Cell) {
+  for (const TPelMedium* M : PelMedia())
+    if (M->AcceptsLimit(Cell)) return true;
+  return false;
+}
+
+std::unique_ptr<TPelResMediaCells> PelMediaTableCells(TPelResManager& Manager) {
+  if (PelMedia().empty()) return nullptr;
+  std::vector<std::unique_ptr<TPelResMediaCells>> Cells;
+  for (TPelMedium* M : PelMedia()) {
+    Cells.push_back(M->TableCells(Manager));
+    if (!Cells.back()) return nullptr;
+  }
+  return std::make_unique<TMediaTableCells>(std::move(Cells));
+}
+
+}  // namespace quin
