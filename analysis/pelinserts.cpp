@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "analysis/media/pelrespress.h"
+#include "analysis/media/pelresradio.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelparradio.h"
 #include "analysis/pelresmediakeys.h"
-#include "analysis/pelrespress.h"
-#include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"

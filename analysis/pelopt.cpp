@@ -2,11 +2,11 @@
 
 #include <string_view>
 
+#include "analysis/media/pelrespress.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresgroup.h"
-#include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"

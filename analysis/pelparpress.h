@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/media/pelrespress.h"
 #include "analysis/pelparmedia.h"
-#include "analysis/pelrespress.h"
 #include "base/orvdays.h"
 
 namespace quin {

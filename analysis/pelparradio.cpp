@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/pelresradio.h"
-#include "analysis/pelrestv.h"
+#include "analysis/media/pelresradio.h"
+#include "analysis/media/pelrestv.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "analysis/media/pelrespress.h"
 #include "analysis/pelparpress.h"
-#include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"

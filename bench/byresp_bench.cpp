@@ -25,15 +25,15 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/media/pelrespress.h"
+#include "analysis/media/pelresradio.h"
+#include "analysis/media/pelrestv.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelparquestions.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
-#include "analysis/pelrespress.h"
-#include "analysis/pelresradio.h"
-#include "analysis/pelrestv.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"

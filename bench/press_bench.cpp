@@ -32,6 +32,7 @@
 #include <map>
 #include <span>
 
+#include "analysis/media/pelrespress.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelparquestions.h"
@@ -39,7 +40,6 @@
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
-#include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"

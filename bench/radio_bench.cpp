@@ -10,10 +10,10 @@
 #include <cmath>
 #include <map>
 
+#include "analysis/media/pelresradio.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
-#include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"

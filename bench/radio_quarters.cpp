@@ -23,12 +23,12 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/media/pelresradio.h"
 #include "analysis/pelparradio.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
-#include "analysis/pelresradio.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"

@@ -18,12 +18,12 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/media/pelrestv.h"
 #include "analysis/pelparquestions.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
-#include "analysis/pelrestv.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/register.h"
 #include "base/langmanager.h"

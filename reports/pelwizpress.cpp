@@ -1,5 +1,6 @@
 #include "reports/pelwizpress.h"
 
+#include "analysis/media/pelrespress.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelopt.h"
 #include "analysis/pelpargroups.h"
@@ -9,7 +10,6 @@
 #include "analysis/pelparwaves.h"
 #include "analysis/pelprices.h"
 #include "analysis/pelres.h"
-#include "analysis/pelrespress.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"

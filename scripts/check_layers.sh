@@ -16,8 +16,8 @@
 # Within analysis, the general cell and table engine names no medium: its units (the result
 # cells, elements, manager and media hand-over, pelres*, and the table computation,
 # peltablecalc) include no header of a medium (press, radio, television, the limits of media
-# plans, or the registration of this system's media). Each medium registers itself and keeps
-# its state in the manager's media contexts (analysis/pelresmedia.h).
+# plans, or the registration of this system's media). Each medium lives in analysis/media/,
+# registers itself and keeps its state in the manager's media contexts (analysis/pelresmedia.h).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,8 +50,8 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' \
   sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/')
 [ $status -eq 0 ] || echo "An include points up the library order (scripts/check_layers.sh)."
 
-media_headers='analysis/(pelrespress[a-z]*|pelresradio|pelrestv|pelresmediacalc|pelparpress|pelparradio|pelopt)\.h|surveykit/(gimpress[a-z]*|gimradio|mertv)\.h'
-media_units='^analysis/(pelrespress[a-z]*|pelresradio|pelrestv|pelresmediacalc)\.(h|cpp)$'
+media_headers='analysis/(media/[a-z]+|pelparpress|pelparradio|pelopt)\.h|surveykit/(gimpress[a-z]*|gimradio|mertv)\.h'
+media_units='^analysis/media/'
 general=0
 while IFS=: read -r file line target; do
   [[ $file =~ $media_units ]] && continue

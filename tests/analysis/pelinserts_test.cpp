@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/media/pelrespress.h"
+#include "analysis/media/pelresradio.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelparradio.h"
-#include "analysis/pelrespress.h"
-#include "analysis/pelresradio.h"
 #include "base/langmanager.h"
 #include "base/random.h"
 #include "base/text.h"

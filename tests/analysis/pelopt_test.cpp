@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/media/pelrespress.h"
 #include "analysis/pelgroup.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgroup.h"
 #include "analysis/pelresmedia.h"
-#include "analysis/pelrespress.h"
 #include "base/text.h"
 #include "deflang/rixcodes.h"
 #include "deflang/rixscanner.h"

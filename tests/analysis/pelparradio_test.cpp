@@ -11,8 +11,8 @@
 #include <map>
 #include <set>
 
-#include "analysis/pelresradio.h"
-#include "analysis/pelrestv.h"
+#include "analysis/media/pelresradio.h"
+#include "analysis/media/pelrestv.h"
 #include "base/langmanager.h"
 #include "base/random.h"
 #include "base/text.h"

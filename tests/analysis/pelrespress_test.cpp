@@ -1,6 +1,6 @@
 // The press result elements: their registration, their comparison when data infos are
 // matched against cells, and their data-info blocks written and read back.
-#include "analysis/pelrespress.h"
+#include "analysis/media/pelrespress.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // costs from the weekday reading columns, the media-plan values, the circulation figures, the
 // contact distributions (reach, frequencies, average frequency and the reach costs) and the
 // respondent selection of the by-respondent indicators.
-#include "analysis/pelrespresscalc.h"
+#include "analysis/media/pelrespresscalc.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <functional>
 #include <map>
 
+#include "analysis/media/pelrespress.h"
+#include "analysis/media/pelrespressmedium.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelprices.h"
-#include "analysis/pelrespress.h"
-#include "analysis/pelrespressmedium.h"
 #include "analysis/pelzkdp.h"
 #include "calc_fixture.h"
 #include "deflang/rixcodes.h"

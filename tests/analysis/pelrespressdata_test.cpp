@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/media/pelrespressmedium.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
-#include "analysis/pelrespressmedium.h"
 #include "par_fixture.h"
 #include "survey_files.h"
 #include "surveykit/gimpress.h"

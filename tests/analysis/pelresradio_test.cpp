@@ -3,7 +3,7 @@
 // and "avgQ" are recomputed here from their formulas, record by record and slot by slot.
 // The survey has weights other than 1, a station whose columns one data file lacks, counts
 // of stations (RNN) that are missing, and a station with a one-character suffix.
-#include "analysis/pelresradio.h"
+#include "analysis/media/pelresradio.h"
 
 #include <gtest/gtest.h>
 

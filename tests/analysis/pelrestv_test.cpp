@@ -1,7 +1,7 @@
 // Television in table cells: the TV elements' data-info keys and comparison, the quarter-hour
 // and day helpers, and reach, coviewing, "amr", "atv" and "shr" over a small weighted panel
 // survey, checked against a plain computation written here from the formulas.
-#include "analysis/pelrestv.h"
+#include "analysis/media/pelrestv.h"
 
 #include <gtest/gtest.h>
 

@@ -15,12 +15,12 @@
 #include <iterator>
 #include <set>
 
+#include "analysis/media/pelrestv.h"
 #include "analysis/pelparmedia.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelparradio.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
-#include "analysis/pelrestv.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 
+#include "analysis/media/pelrespress.h"
 #include "analysis/pelgroup.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelopt.h"
@@ -21,7 +22,6 @@
 #include "analysis/pelprices.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
-#include "analysis/pelrespress.h"
 #include "base/format.h"
 #include "deflang/rixscanner.h"
 #include "platform/chart.h"

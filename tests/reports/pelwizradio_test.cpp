@@ -10,6 +10,8 @@
 #include <optional>
 #include <tuple>
 
+#include "analysis/media/pelresradio.h"
+#include "analysis/media/pelrestv.h"
 #include "analysis/pelgroup.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelpargroups.h"
@@ -18,8 +20,6 @@
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
 #include "analysis/pelres.h"
-#include "analysis/pelresradio.h"
-#include "analysis/pelrestv.h"
 #include "analysis/pelsortparams.h"
 #include "base/langmanager.h"
 #include "base/text.h"

@@ -1,5 +1,5 @@
 // The press computation of a table cell (see pelrespresscalc.h).
-#include "analysis/pelrespresscalc.h"
+#include "analysis/media/pelrespresscalc.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/media/pelrespress.h"
+#include "analysis/media/pelrespressmedium.h"
 #include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
@@ -20,8 +22,6 @@
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
-#include "analysis/pelrespress.h"
-#include "analysis/pelrespressmedium.h"
 #include "analysis/pelsurvey.h"
 #include "analysis/pelzkdp.h"
 #include "base/orvdays.h"

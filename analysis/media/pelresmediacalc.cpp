@@ -1,11 +1,11 @@
 // The registration of this system's media.
-#include "analysis/pelresmediacalc.h"
+#include "analysis/media/pelresmediacalc.h"
 
+#include "analysis/media/pelrespressmedium.h"
+#include "analysis/media/pelresradio.h"
+#include "analysis/media/pelrestv.h"
 #include "analysis/pelopt.h"
 #include "analysis/pelresmedia.h"
-#include "analysis/pelrespressmedium.h"
-#include "analysis/pelresradio.h"
-#include "analysis/pelrestv.h"
 
 namespace quin {
 

@@ -1,5 +1,5 @@
 // The TV result elements and the TV computations of table cells.
-#include "analysis/pelrestv.h"
+#include "analysis/media/pelrestv.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The radio result elements, the manager's quarter-hour data and the radio computation.
-#include "analysis/pelresradio.h"
+#include "analysis/media/pelresradio.h"
 
 #include <algorithm>
 #include <span>

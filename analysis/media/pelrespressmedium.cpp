@@ -1,17 +1,17 @@
 // The press medium: its hand-over to the cell computation and the reading data and contact
 // distributions it keeps in a result manager.
-#include "analysis/pelrespressmedium.h"
+#include "analysis/media/pelrespressmedium.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "analysis/media/pelrespress.h"
+#include "analysis/media/pelrespresscalc.h"
 #include "analysis/pelcolstore.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
-#include "analysis/pelrespress.h"
-#include "analysis/pelrespresscalc.h"
 #include "analysis/pelsurvey.h"
 #include "base/orvstreams.h"
 #include "surveykit/gimpress.h"

@@ -1,4 +1,4 @@
-#include "analysis/pelrespress.h"
+#include "analysis/media/pelrespress.h"
 
 #include "analysis/pelparpress.h"
 #include "analysis/pelrwobject.h"
