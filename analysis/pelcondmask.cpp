@@ -69,7 +69,7 @@ bool DescribeResponse(const TGimResponse& R, const TMerSurvey* Survey, std::stri
   Key += 'n';
   if (!DescribeCodes(R.NumericCodes.get(), Key)) return false;
   Key += 'v';
-  if (!DescribeCodes(R.ValidCodes.get(), Key)) return false;
+  if (!DescribeCodes(R.GetValidCodes(), Key)) return false;
   Key += 's';
   if (R.HasSingleCode)
     AddBits(Key, R.SingleCode);

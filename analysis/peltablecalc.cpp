@@ -859,7 +859,7 @@ bool TTableCalc::ByteLits(TPelResElem* E, TElemLits& L) {
   const bool Not = Root.IsNot();
   TCodesRead& Read = CodesReadOf(*Codes);
   double Only = 0;
-  if (Rs.size() == 1 && !Rs[0]->ValidCodes && Rs[0]->MatchesOnly(Only)) {
+  if (Rs.size() == 1 && !Rs[0]->GetValidCodes() && Rs[0]->MatchesOnly(Only)) {
     // A response of one value and no valid codes of its own (most elements of a header): every
     // code with a value is valid, and the codes of that value are selected (none for the
     // missing value); the byte tables follow without asking the response about every code.
@@ -981,7 +981,7 @@ int TTableCalc::GroupFor(TGimResponse* Src) {
     G->WideValue.reserve(G->SharedWide->Value.size());
     for (const double V : G->SharedWide->Value)
       G->WideValue.push_back(Src->IsValidValue(V) ? V : GimValueNoData);
-  } else if (G->Shared && G->Shared->size() == Count && !Src->ValidCodes) {
+  } else if (G->Shared && G->Shared->size() == Count && !Src->GetValidCodes()) {
     G->X = G->Shared->data();
   } else {
     // Values of the session's own making: not kept with the plan.

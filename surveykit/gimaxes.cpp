@@ -293,8 +293,7 @@ void TGimResponseAxisList::Expand(TRixScanner& Scanner, TGimQuestion* Question) 
     } else {
       G = std::make_unique<TGimResponse>(Last);
       G->Owner = &Out;
-      if (!Last.Columns) Last.Columns = std::make_unique<TMerRecsetColList>(Survey);
-      Last.Columns->AddUnique(*C);
+      Last.OwnColumns().AddUnique(*C);
     }
     G->ID = ID;
     G->Name = Name;

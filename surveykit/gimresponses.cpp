@@ -54,8 +54,8 @@ namespace {
 
 // "column" or "columnList": Cols becomes a new list of the columns named; False when the
 // instruction is neither (a key whose value failed counts as read and changes nothing).
-bool ReadColumns(TRixScanner& Scanner, TMerSurvey* Survey,
-                 std::unique_ptr<TMerRecsetColList>& Cols) {
+template <class TListPtr>
+bool ReadColumns(TRixScanner& Scanner, TMerSurvey* Survey, TListPtr& Cols) {
   std::string S;
   if (Scanner.ReadIdentifier("column", S)) {
     Cols = std::make_unique<TMerRecsetColList>(Survey);
@@ -168,11 +168,11 @@ struct TMatcher {
   explicit TMatcher(const TGimResponse& R)
       : Codes(Flatten(R.Codes.get())),
         Numeric(Flatten(R.NumericCodes.get())),
-        Valid(Flatten(R.ValidCodes.get())),
+        Valid(Flatten(R.GetValidCodes())),
         HasCodes(R.Codes != nullptr),
         HasNumeric(R.NumericCodes != nullptr),
         HasSingle(R.HasSingleCode),
-        HasValid(R.ValidCodes != nullptr),
+        HasValid(R.GetValidCodes() != nullptr),
         Single(R.SingleCode) {}
   bool Matches(double V) const {
     if (V == GimValueNoData) return false;  // the missing value never matches
@@ -234,6 +234,7 @@ TGimResponse::TGimResponse(const TGimResponse& Source)
       HasSingleCode(Source.HasSingleCode),
       Selectable(Source.Selectable),
       HasBase(Source.HasBase),
+      CodesAreValid(Source.CodesAreValid),
       ValidCodes(Source.ValidCodes ? std::make_unique<TRixCodeList>(*Source.ValidCodes) : nullptr),
       SingleCode(Source.SingleCode),
       Codes(Source.Codes ? std::make_unique<TRixCodeList>(*Source.Codes) : nullptr),
@@ -241,15 +242,38 @@ TGimResponse::TGimResponse(const TGimResponse& Source)
                                        : nullptr),
       ColumnMask(Source.ColumnMask),
       ColumnText(Source.ColumnText),
-      Columns(Source.Columns ? std::make_unique<TMerRecsetColList>(*Source.Columns) : nullptr),
-      BaseResponse(Source.BaseResponse ? std::make_unique<TGimResponse>(*Source.BaseResponse)
-                                       : nullptr) {}
+      Columns(Source.Columns ? std::make_shared<TMerRecsetColList>(*Source.Columns) : nullptr) {
+  if (!Source.BaseResponse) return;
+  const TGimResponse& SB = *Source.BaseResponse;
+  if (SB.Columns && SB.Columns == Source.Columns) {
+    BaseResponse = std::make_unique<TGimResponse>(SB, TBaseOf{});
+    BaseResponse->Columns = Columns;
+  } else {
+    BaseResponse = std::make_unique<TGimResponse>(SB);
+  }
+}
+
+TGimResponse::TGimResponse(const TGimResponse& Source, TBaseOf)
+    : TGimSimpleDataObject(Source),
+      Attributes(Source.Attributes),
+      HasSingleCode(Source.HasSingleCode),
+      Selectable(Source.Selectable),
+      HasBase(Source.HasBase),
+      CodesAreValid(Source.CodesAreValid),
+      ValidCodes(Source.ValidCodes ? std::make_unique<TRixCodeList>(*Source.ValidCodes) : nullptr),
+      SingleCode(Source.SingleCode),
+      Codes(Source.Codes ? std::make_unique<TRixCodeList>(*Source.Codes) : nullptr),
+      NumericCodes(Source.NumericCodes ? std::make_unique<TRixCodeList>(*Source.NumericCodes)
+                                       : nullptr),
+      ColumnMask(Source.ColumnMask),
+      ColumnText(Source.ColumnText),
+      Columns(Source.Columns) {}
 
 void TGimResponse::CreateInSurvey(TMerSurvey* ASurvey, TOrvPersistent* AParent) {
   TGimSimpleDataObject::CreateInSurvey(ASurvey, AParent);
   Selectable = true;
   HasBase = false;
-  FNumericValueCount = -1;
+  FNumericValuesKnown = false;
 }
 
 void TGimResponse::AddToListView(TGimListView& View) {
@@ -274,14 +298,22 @@ bool TGimResponse::SameColumnsAs(const TGimResponse& Other) const {
 }
 
 void TGimResponse::SetColumn(TRixScanner* Scanner, const std::string& Spec) {
-  if (!Columns) Columns = std::make_unique<TMerRecsetColList>(Survey);
-  Columns->Clear();
-  Columns->Add(GimCreateCol(Survey, Scanner, Spec));
+  auto L = std::make_shared<TMerRecsetColList>(Columns ? Columns->Survey : Survey);
+  L->Add(GimCreateCol(Survey, Scanner, Spec));
+  Columns = std::move(L);
+}
+
+TMerRecsetColList& TGimResponse::OwnColumns() {
+  if (!Columns)
+    Columns = std::make_shared<TMerRecsetColList>(Survey);
+  else if (Columns.use_count() > 1)
+    Columns = std::make_shared<TMerRecsetColList>(*Columns);
+  return *Columns;
 }
 
 const std::vector<double>* TGimResponse::GetNumericValues(TMerRecset* Recset) {
   if (!NumericCodes) return nullptr;
-  if (FNumericValueCount >= 0) return &FNumericValues;
+  if (FNumericValuesKnown) return &FNumericValues;
   FNumericValues.clear();
   if (HasColumns()) {
     const TMerRecsetCol& Col = *Columns->GetItem(0);
@@ -296,14 +328,13 @@ const std::vector<double>* TGimResponse::GetNumericValues(TMerRecset* Recset) {
                          FNumericValues.end());
   }
   (void)Recset;
-  FNumericValueCount = static_cast<int>(FNumericValues.size());
+  FNumericValuesKnown = true;
   return &FNumericValues;
 }
 
 int TGimResponse::GetNumericValueCount(TMerRecset* Recset) {
   if (!NumericCodes) return 1;
-  GetNumericValues(Recset);
-  return FNumericValueCount;
+  return static_cast<int>(GetNumericValues(Recset)->size());
 }
 
 void TGimResponse::RegisterColumns(TMerRecset*, TMerRecsetColList& Cols) {
@@ -683,7 +714,7 @@ void TMerResponseList::BuildBaseResponses() {
     }
     R->BaseResponse.reset();
     R->HasBase = false;
-    auto B = std::make_unique<TGimResponse>(*R);
+    auto B = std::make_unique<TGimResponse>(*R, TGimResponse::TBaseOf{});
     B->Owner = R;
     if (NoMean) {
       B->Codes = std::make_unique<TRixCodeList>();
@@ -706,7 +737,7 @@ void TMerResponseList::BuildBaseResponses() {
     TGimResponse& B = *F->BaseResponse;
     if (B.Codes) {
       NormalizeCodeList(*B.Codes);
-      B.ValidCodes = std::make_unique<TRixCodeList>(*B.Codes);
+      B.CodesAreValid = true;
     }
   }
 }

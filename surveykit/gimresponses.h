@@ -51,8 +51,14 @@ class TGimResponse : public TGimSimpleDataObject {
  public:
   TGimResponse() = default;
   // Copies texts, attributes, single code, code lists, column mask and text, columns,
-  // selectable and a copy of the base response; the numeric caches start empty.
+  // selectable and a copy of the base response; the numeric caches start empty. The copy's
+  // column list is its own, and its base response shares it as the source's base shares the
+  // source's.
   TGimResponse(const TGimResponse& Source);
+  // The base response of Source as it starts: the copy without Source's base response, sharing
+  // Source's column list.
+  struct TBaseOf {};
+  TGimResponse(const TGimResponse& Source, TBaseOf);
 
   // The flags first: they fill the room after the data object's own flags (a survey holds
   // thousands of responses in every session that has it open).
@@ -60,13 +66,24 @@ class TGimResponse : public TGimSimpleDataObject {
   bool HasSingleCode = false;
   bool Selectable = true;
   bool HasBase = false;
-  std::unique_ptr<TRixCodeList> ValidCodes;  // base responses only
+  // A base response's valid codes are its codes: it keeps no second list of them.
+  bool CodesAreValid = false;
+
+ private:
+  bool FNumericValuesKnown = false;  // FNumericValues are computed (here it takes no room)
+
+ public:
+  // Valid codes other than the codes (read both through GetValidCodes).
+  std::unique_ptr<TRixCodeList> ValidCodes;
   double SingleCode = 0;
   std::unique_ptr<TRixCodeList> Codes;
   std::unique_ptr<TRixCodeList> NumericCodes;
   std::string ColumnMask;
   std::string ColumnText;
-  std::unique_ptr<TMerRecsetColList> Columns;
+  // A response and its base response share one list (they have the same columns). Nothing
+  // changes a list in place once it is shared: new columns come in a new list (SetColumn,
+  // OwnColumns), so a change reaches neither the base response nor the response.
+  std::shared_ptr<TMerRecsetColList> Columns;
   std::unique_ptr<TGimResponse> BaseResponse;
 
   void CreateInSurvey(TMerSurvey* ASurvey, TOrvPersistent* AParent) override;
@@ -99,6 +116,10 @@ class TGimResponse : public TGimSimpleDataObject {
             TMerResponseList* List);
 
   bool HasCodes() const { return HasSingleCode || Codes || NumericCodes; }
+  // The codes a value must be in to count as an answer; null: every value but the missing one.
+  const TRixCodeList* GetValidCodes() const {
+    return CodesAreValid ? Codes.get() : ValidCodes.get();
+  }
   bool HasColumns() const { return Columns && !Columns->Empty(); }
   int ColumnCount() const { return Columns ? Columns->Count() : 0; }
   // In the header: a table computation asks each response about every code of its column.
@@ -109,7 +130,8 @@ class TGimResponse : public TGimSimpleDataObject {
     return HasSingleCode && V == SingleCode;
   }
   bool IsValidValue(double V) const {
-    if (ValidCodes) return V != GimValueNoData && CodeListInRange(*ValidCodes, V);
+    if (const TRixCodeList* L = GetValidCodes())
+      return V != GimValueNoData && CodeListInRange(*L, V);
     return V != GimValueNoData;
   }
   // The one value the response matches (MatchesValue), when it matches that value alone: a
@@ -129,16 +151,18 @@ class TGimResponse : public TGimSimpleDataObject {
   }
   bool UsesOtherRecset(const TMerRecset* Recset) const;
   bool SameColumnsAs(const TGimResponse& Other) const;
-  // Sets the columns to one column made from Spec by the survey.
+  // Sets the columns to a new list of one column made from Spec by the survey.
   void SetColumn(TRixScanner* Scanner, const std::string& Spec);
+  // The column list to change: a new one when there is none, a copy when the list is shared
+  // (with the base response), so the change reaches no other response.
+  TMerRecsetColList& OwnColumns();
 
   // The label in tables, numbers in the session's format.
   void GetLabel(bool ForMeans, bool ShowCodes, bool MultiColumn, int ValueIndex, std::string& Text);
   void GetBaseLabel(int Level, bool ShowCodes, std::string& Text) const;
 
  private:
-  std::vector<double> FNumericValues;
-  int FNumericValueCount = -1;
+  std::vector<double> FNumericValues;  // valid while FNumericValuesKnown
 };
 
 // The responses of a question or an axis (owned children), possibly with nested lists.

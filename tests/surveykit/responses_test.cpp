@@ -173,7 +173,7 @@ TEST(GimResponseList, BaseResponsesAndListDefaults) {
   ASSERT_TRUE(A->HasBase);
   EXPECT_FALSE(B->HasBase);
   EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->Codes), "1 : 2");
-  EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->ValidCodes), "1 : 2");
+  EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->GetValidCodes()), "1 : 2");
   EXPECT_EQ(CodeListAsUSAString(*Pre->BaseResponse->Codes), "9");
   EXPECT_EQ(F.Q("q")->CountBaseResponses(), 3);  // p, q, and the response without columns
 }
@@ -188,12 +188,85 @@ TEST(GimResponseList, ThreeResponsesOneBaseWithoutTheNoMeanCode) {
   TGimResponse* A = F.R("q", "a");
   ASSERT_TRUE(A->HasBase);
   EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->Codes), "1, 2");
-  EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->ValidCodes), "1, 2");
+  EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->GetValidCodes()), "1, 2");
   EXPECT_EQ(F.Q("q")->CountBaseResponses(), 1);
   // A copy of the question is deep.
   TGimQuestion Copy(*F.Q("q"));
   EXPECT_NE(Copy.Responses->GetItem(0), A);
   EXPECT_EQ(CodeListAsUSAString(*Copy.Responses->GetItem(0)->BaseResponse->Codes), "1, 2");
+}
+
+// The names of a response's columns, comma-separated.
+std::string ColumnNames(const TGimResponse& R) {
+  std::string S;
+  for (int I = 0; I < R.ColumnCount(); ++I) S += (I ? "," : "") + R.Columns->GetItem(I)->Name;
+  return S;
+}
+
+TEST(GimResponseList, BaseResponseHoldsNoCopyOfItsResponsesLists) {
+  TFixture F;
+  F.Read({"def question id = q; name = \"Q\";",
+          "  def response id = a; name = \"A\"; columnList = q, r; code = 1; end;",
+          "  def response id = b; name = \"B\"; columnList = r, q; range = 2:3; end;",
+          "  def response id = c; name = \"C\"; column = s; end;", "end;"});
+  TGimResponse* A = F.R("q", "a");
+  ASSERT_TRUE(A->HasBase);
+  const TGimResponse& B = *A->BaseResponse;
+  // The base response reads its response's very column list, and its codes as valid codes.
+  EXPECT_EQ(B.Columns.get(), A->Columns.get());
+  EXPECT_FALSE(B.ValidCodes);
+  EXPECT_EQ(B.GetValidCodes(), B.Codes.get());
+  EXPECT_EQ(ColumnNames(B), "q,r");
+  EXPECT_EQ(CodeListAsUSAString(*B.Codes), "1, 2 : 3");
+  for (auto [V, Valid] : std::vector<std::pair<double, bool>>{
+           {1, true}, {1.5, false}, {2.5, true}, {3, true}, {4, false}, {X, false}})
+    EXPECT_EQ(B.IsValidValue(V), Valid) << V;
+  // A group without codes: no valid codes, every value but the missing one is an answer.
+  const TGimResponse& BC = *F.R("q", "c")->BaseResponse;
+  EXPECT_FALSE(BC.GetValidCodes());
+  EXPECT_TRUE(BC.IsValidValue(4));
+  EXPECT_FALSE(BC.IsValidValue(X));
+  EXPECT_EQ(F.Q("q")->CountBaseResponses(), 2);
+}
+
+TEST(GimResponseList, NewColumnsOfACopyOrOfTheResponseReachNoOtherResponse) {
+  TFixture F;
+  F.Read({"def question id = q; name = \"Q\";",
+          "  def response id = a; name = \"A\"; column = q; code = 1; end;", "end;"});
+  TGimResponse* A = F.R("q", "a");
+  ASSERT_TRUE(A->HasBase);
+  // A copy (a question copied for the parameter pages, a press indicator's response) has a
+  // list of its own, shared with its own base response as the original's is.
+  TGimQuestion QCopy(*F.Q("q"));
+  TGimResponse& C = *QCopy.Responses->GetItem(0);
+  ASSERT_TRUE(C.BaseResponse);
+  EXPECT_NE(C.Columns.get(), A->Columns.get());
+  EXPECT_EQ(C.BaseResponse->Columns.get(), C.Columns.get());
+  EXPECT_EQ(C.BaseResponse->GetValidCodes(), C.BaseResponse->Codes.get());
+  EXPECT_EQ(CodeListAsUSAString(*C.BaseResponse->GetValidCodes()), "1");
+  C.SetColumn(nullptr, "other");
+  EXPECT_EQ(ColumnNames(C), "other");
+  EXPECT_EQ(ColumnNames(*C.BaseResponse), "q");  // built on the columns it had
+  C.OwnColumns().AddUnique(TMerRecsetCol(nullptr, "more", nullptr));
+  EXPECT_EQ(ColumnNames(C), "other,more");
+  EXPECT_EQ(ColumnNames(*A), "q");
+  EXPECT_EQ(ColumnNames(*A->BaseResponse), "q");
+  // The response itself given more or other columns: its base keeps the columns it was built
+  // on, as a base response of its own copy did.
+  A->OwnColumns().AddUnique(TMerRecsetCol(nullptr, "more", nullptr));
+  EXPECT_EQ(ColumnNames(*A), "q,more");
+  EXPECT_EQ(ColumnNames(*A->BaseResponse), "q");
+  A->SetColumn(nullptr, "z");
+  EXPECT_EQ(ColumnNames(*A), "z");
+  EXPECT_EQ(ColumnNames(*A->BaseResponse), "q");
+  EXPECT_EQ(ColumnNames(*C.BaseResponse), "q");
+  // A copy of a response without base response starts without one.
+  TGimResponse Plain;
+  Plain.SetColumn(nullptr, "p");
+  TGimResponse PlainCopy(Plain);
+  EXPECT_FALSE(PlainCopy.BaseResponse);
+  EXPECT_NE(PlainCopy.Columns.get(), Plain.Columns.get());
+  EXPECT_EQ(ColumnNames(PlainCopy), "p");
 }
 
 TEST(GimResponse, FillValuesOnItsOwnRecsetKeepsOnlyValidCodes) {
