@@ -226,4 +226,11 @@ std::unique_ptr<TPelResMediaCells> PelMediaTableCells(TPelResManager& Manager) {
   return std::make_unique<TMediaTableCells>(std::move(Cells));
 }
 
+void TPelMedium::WriteElemKey(const TPelResElem& E, std::string& Key) const {
+  TMemoryStream Block;
+  int Indent = 0;
+  E.WriteBlock(Block, Indent);
+  Key += Block.DataString();
+}
+
 }  // namespace quin

@@ -145,13 +145,13 @@ class TPelMedium {
   // What the medium reads of element E (resolved) besides the case masks
   // (TPelResMediaCells::ElemKey): NotOwn for an element of another medium or none; Untold
   // when E cannot be told by content; Told when it can, Of then the object its key is made of
-  // (the elements of equal content share it) and WriteElemKey the key's content. The kind is
-  // the same for every element of a class.
+  // (the elements of equal content share it) and WriteElemKey the key's content (by default
+  // the element's data-info block). The kind is the same for every element of a class.
   enum class TElemKind { NotOwn, Untold, Told };
   virtual TElemKind ElemKind(const TPelResElem& E, const void*& Of) const {
     return TElemKind::NotOwn;
   }
-  virtual void WriteElemKey(const TPelResElem& E, std::string& Key) const {}
+  virtual void WriteElemKey(const TPelResElem& E, std::string& Key) const;
 
   // Limits set on cells (media plans). The item of the cell's limit element (1 is the limit
   // row); -1 without one.

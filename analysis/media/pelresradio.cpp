@@ -1134,13 +1134,6 @@ TPelMedium::TElemKind TPelRadioMedium::ElemKind(const TPelResElem& E, const void
   return TElemKind::Told;
 }
 
-void TPelRadioMedium::WriteElemKey(const TPelResElem& E, std::string& Key) const {
-  TMemoryStream Block;
-  int Indent = 0;
-  E.WriteBlock(Block, Indent);
-  Key += Block.DataString();
-}
-
 TPelRadioMedium& PelRadioMedium() {
   static TPelRadioMedium Medium;
   return Medium;

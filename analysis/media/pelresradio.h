@@ -320,7 +320,6 @@ class TPelRadioMedium : public TPelMedium {
   }
   // The radio elements by their own keys (their data-info blocks).
   TElemKind ElemKind(const TPelResElem& E, const void*& Of) const override;
-  void WriteElemKey(const TPelResElem& E, std::string& Key) const override;
 };
 
 // The process's radio medium (registered by InstallPelResMediaCalc).

@@ -782,13 +782,6 @@ TPelMedium::TElemKind TPelTVMedium::ElemKind(const TPelResElem& E, const void*& 
   return TElemKind::Told;
 }
 
-void TPelTVMedium::WriteElemKey(const TPelResElem& E, std::string& Key) const {
-  TMemoryStream Block;
-  int Indent = 0;
-  E.WriteBlock(Block, Indent);
-  Key += Block.DataString();
-}
-
 TPelTVMedium& PelTVMedium() {
   static TPelTVMedium Medium;
   return Medium;

@@ -212,7 +212,6 @@ class TPelTVMedium : public TPelMedium {
   }
   // The TV elements by their own keys (their data-info blocks).
   TElemKind ElemKind(const TPelResElem& E, const void*& Of) const override;
-  void WriteElemKey(const TPelResElem& E, std::string& Key) const override;
 };
 
 // The process's TV medium (registered by InstallPelResMediaCalc).
