@@ -16,6 +16,7 @@
 #include "reports/peltable.h"
 #include "surveykit/mersurvey.h"
 #include "web/controller.h"
+#include "web/repwindow.h"
 #include "web/session.h"
 
 namespace quin {
@@ -162,11 +163,10 @@ bool TPelWebExportForm::WriteWorkbook() {
     Product.Company = C->GetProductInfo(5);
   }
   std::string Failure;
-  {
-    TLangHooksOff Off;
+  auto Attempt = [&](auto&& Step) {
+    if (!Failure.empty()) return;
     try {
-      ExportReportToExcel(TargetFile, *Report, Elements, {}, SigCheckBox->Checked,
-                          TOCCheckBox->Checked, Product);
+      Step();
     } catch (const Exception& E) {
       LogCaught(TLogLevel::Warning, "the workbook cannot be exported");
       Failure = E.Message;
@@ -174,6 +174,29 @@ bool TPelWebExportForm::WriteWorkbook() {
       LogCaught(TLogLevel::Warning, "the workbook cannot be exported");
       Failure = E.what();
     }
+  };
+  // A table goes out with the figures of its own selections: an analysis marked for
+  // recalculation (not shown yet, or after a failed calculation) is calculated first, and when
+  // that fails nothing is written.
+  Attempt([&] {
+    THobSessionModule* M = GetSessionModule();
+    if (auto* W = M ? As<TPelWebRepWindowForm>(M->ReportWindow) : nullptr)
+      W->CalculateForExport(Elements);
+    for (TPelRepElem* E : Elements)
+      if (TPelRepElemTable* T = ExportedTable(*E); T && !T->Calculated)
+        throw Exception(Format(Tr("<PLK>Tabela \"%s\" nie ma wyników do eksportu: należy ją "
+                                  "najpierw przeliczyć.<ENU>The table \"%s\" has no results to "
+                                  "export: it must be calculated first."),
+                               {T->GetFullCaption()}, CurrentLangManager().FormatSettings));
+  });
+  // A failure of the calculation is told in the page's letters already.
+  const bool FailedToCalculate = !Failure.empty();
+  if (!FailedToCalculate) {
+    TLangHooksOff Off;
+    Attempt([&] {
+      ExportReportToExcel(TargetFile, *Report, Elements, {}, SigCheckBox->Checked,
+                          TOCCheckBox->Checked, Product);
+    });
   }
   // The exported tables made their texts in the program's letters: the pages (the chart pane
   // draws from them) take them in the page's letters again.
@@ -181,7 +204,7 @@ bool TPelWebExportForm::WriteWorkbook() {
     if (TPelRepElemTable* T = ExportedTable(*E)) T->RefreshTexts();
   if (Failure.empty()) return true;
   // A text made while the hooks were off is finished for the page as every page text is.
-  CurrentLangManager().PostProcessText(Failure);
+  if (!FailedToCalculate) CurrentLangManager().PostProcessText(Failure);
   Session()->Alert(Failure);
   return false;
 }

@@ -424,30 +424,39 @@ void TPelWebRepWindowForm::ShowElement(TPelRepElem* Elem) {
     TWebRegion* R;
     ~TShowAgain() { R->Visible = true; }
   } ShowAgain{RepElemRegion};
-  TPelRepElemAnalysis* A = FindEnclosingAnalysis(Elem);
-  if (A && A->NeedsRecalc) {
-    for (int I = 0; I < ElemPanes->Count(); ++I) ElemPanes->GetItem(I)->FreePane();
-    ApplySavedPars();
-    // Checked once for all its tables.
-    A->CheckCalculable();
-    for (int I = 0; I < A->ChildCount(); ++I)
-      if (auto* T = As<TPelRepElemTable>(A->Child(I))) {
-        try {
-          T->Calculate(/*CalculableChecked=*/true);
-        } catch (...) {
-          // Its cells are rebuilt but not filled; the analysis stays marked for recalculation.
-          T->Calculated = false;
-          throw;
-        }
-      }
-    A->NeedsRecalc = false;
-  }
+  CalculateAnalysisOf(Elem);
   TPelWebRepElem* E = ElemPanes->FindOrAdd(Elem);
   if (E->Pane)
     E->Pane->Visible = true;
   else
     E->CreatePane(*this, *RepElemRegion);
   LayersText->Visible = false;
+}
+
+void TPelWebRepWindowForm::CalculateAnalysisOf(TPelRepElem* Elem) {
+  TPelRepElemAnalysis* A = FindEnclosingAnalysis(Elem);
+  if (!A || !A->NeedsRecalc) return;
+  for (int I = 0; I < ElemPanes->Count(); ++I) ElemPanes->GetItem(I)->FreePane();
+  ApplySavedPars();
+  // Checked once for all its tables.
+  A->CheckCalculable();
+  for (int I = 0; I < A->ChildCount(); ++I)
+    if (auto* T = As<TPelRepElemTable>(A->Child(I))) {
+      try {
+        T->Calculate(/*CalculableChecked=*/true);
+      } catch (...) {
+        // Its cells are rebuilt but not filled; the analysis stays marked for recalculation.
+        T->Calculated = false;
+        throw;
+      }
+    }
+  A->NeedsRecalc = false;
+}
+
+void TPelWebRepWindowForm::CalculateForExport(const std::vector<TPelRepElem*>& Elems) {
+  for (TPelRepElem* Elem : Elems) CalculateAnalysisOf(Elem);
+  // The element shown lost its pane when another analysis was calculated.
+  if (CurrentElem) ShowElement(CurrentElem);
 }
 
 void TPelWebRepWindowForm::RefreshCurrent() {

@@ -147,6 +147,14 @@ class TPelWebRepWindowForm : public TPelWebIWForm {
   void SubItemSelNextButtonClick();
   void SubItemSelPrevButtonClick();
   void ShowElement(TPelRepElem* Elem);
+  // Calculates the analysis of Elem when it is marked for recalculation (its saved parameters
+  // taken first), as showing an element of it does; the panes go, to be made again from the new
+  // figures. Throws when a table cannot be calculated: that table is marked uncalculated and
+  // the analysis stays marked.
+  void CalculateAnalysisOf(TPelRepElem* Elem);
+  // Before the export writes Elems: each one's analysis calculated when it needs it, and the
+  // element shown made again when its pane went.
+  void CalculateForExport(const std::vector<TPelRepElem*>& Elems);
   void RefreshCurrent();
   void RecalcCurrent();
   void RefreshAfterEdit();

@@ -25,6 +25,8 @@
 #include "reports/pelrepanalysis.h"
 #include "reports/peltable.h"
 #include "tests/platform/jpegdecode.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/xlsxread.h"
 #include "tests/web/web_fixture.h"
 #include "tools/surveywriter/mediawriter.h"
 #include "tools/surveywriter/zoswriter.h"
@@ -718,6 +720,66 @@ TEST_F(RepWindowTest, ElementListShowsTablesAndChartsCaptionedWithTheirAnalysis)
   EXPECT_FALSE(Window()->LayersRegion->Visible);
 }
 
+// The export writes each table with the figures of its own selections: an analysis the page
+// has not shown yet is calculated for it (its stored results are not trusted), and a table
+// whose recalculation fails is not written half-built.
+TEST_F(RepWindowTest, TheExportCalculatesTheAnalysesItWritesOrWritesNothing) {
+  const std::string Analysis =
+      "  def analysis title = \"%s\";\r\n"
+      "    def parameters def varList list = edu; end; def statList list = cntA; end; end;\r\n"
+      "    dataBasedOn = resp;\r\n"
+      "    def table title = \"Table\"; rowParams = 0; colParams = 1; end;\r\n"
+      "  end;\r\n";
+  std::string Text = CrossReport();
+  Text.insert(Text.rfind("end;"), ReplaceText(Analysis, "%s", "Second"));
+  WriteReport("two.zor", Text);
+  Start();
+  ASSERT_TRUE(OpenReport("two.zor"));
+  Page(Sid);
+  auto* Second = As<TPelRepElemTable>(Window()->Report->Root()->Child(1)->Child(0));
+  ASSERT_TRUE(Second);
+  EXPECT_FALSE(Second->Calculated);
+  TPelRepElem* Shown = Window()->CurrentElem;
+  Menu(PathOf(Window()->RepExportMenu));
+  auto* Export = As<TPelWebExportForm>(Active(Sid));
+  ASSERT_TRUE(Export);
+  auto ExportAll = [&] {
+    TWebValues V;
+    for (size_t I = 0; I < Export->TOCListBox->Items.size(); ++I)
+      V.Add(Export->TOCListBox->Id(), std::to_string(I));
+    return FireResponse(Sid, *Export->ExportButton, "click", {}, std::move(V));
+  };
+  const TWebResponse R = ExportAll();
+  ASSERT_TRUE(R.File) << R.Body;
+  EXPECT_TRUE(Second->Calculated);
+  // The workbook as sent, packed or not.
+  test::TTempFolder Dir;
+  std::string Workbook = Dir.File("got");
+  std::ofstream(Workbook, std::ios::binary) << R.File->ReadAll();
+  if (R.ContentType == "application/zip") {
+    const std::string Inner = test::TXlsxReader(Workbook).Entry("Report.xlsx");
+    std::ofstream(Workbook = Dir.File("inner.xlsx"), std::ios::binary) << Inner;
+  }
+  // The element shown keeps its pane.
+  EXPECT_EQ(Window() ? Window()->CurrentElem : Shown, Shown);
+  test::TXlsxReader W(Workbook);
+  const std::vector<std::string> Sheets = W.Query("xl/workbook.xml", "//x:sheet/@name");
+  ASSERT_FALSE(Sheets.empty());
+  const std::string Sheet = Sheets.back();
+  // Rows below the caption and the header: low, middle, high, counted over both waves.
+  std::vector<std::string> Got, Want;
+  for (int Edu = 1; Edu <= 3; ++Edu) {
+    int N = 0;
+    for (const TRecord& Rec : kRecords) N += Rec.Edu == Edu;
+    Want.push_back(std::to_string(N));
+  }
+  for (int Row = 1; Row <= 12; ++Row) {
+    const std::string V = W.CellValue(Sheet, "B" + std::to_string(Row));
+    if (!V.empty() && V.find_first_not_of("0123456789") == std::string::npos) Got.push_back(V);
+  }
+  EXPECT_EQ(Got, Want) << Sheet;
+}
+
 // Which saved parameters an analysis parameter takes over: waves whose every selection is one
 // chosen wave, and target groups whose first conditions ask the same question.
 TEST_F(RepWindowTest, SavedParametersMatchWavesOfOneWaveAndGroupsOnOneQuestion) {
@@ -920,6 +982,19 @@ TEST_F(RepWindowTest, AFailedRecalculationShowsNoFiguresOfAnotherItem) {
   EXPECT_FALSE(Window()->Table->Calculated &&
                Window()->Table->ParSelections->GetSelected(Window()->LayerCombos[0]->Par) == 1)
       << "the export takes no figures left over from the other item";
+  // Nor does it write the half-built table: it tries the calculation again and tells why it
+  // fails.
+  Menu(PathOf(Window()->RepExportMenu));
+  auto* Export = As<TPelWebExportForm>(Active(Sid));
+  ASSERT_TRUE(Export);
+  TWebValues V;
+  for (size_t I = 0; I < Export->TOCListBox->Items.size(); ++I)
+    V.Add(Export->TOCListBox->Id(), std::to_string(I));
+  const TWebResponse Failed = FireResponse(Sid, *Export->ExportButton, "click", {}, std::move(V));
+  EXPECT_FALSE(Failed.File);
+  EXPECT_NE(Failed.Body.find("alert('The survey file is damaged"), std::string::npos);
+  Post(*Export->CancelButton, "click");
+  ASSERT_TRUE(Window());
 
   // Back on the first item, whose columns were read before the cut: its figures show again.
   const std::string P = ChooseLayer(0);
