@@ -700,6 +700,10 @@ void TMerResponseList::BuildBaseResponses() {
     }
     TGimResponse* Group = Found < Firsts.size() ? Firsts[Found] : nullptr;
     const bool NoMean = R->Attributes & GimAttrNoMean;
+    // Built anew: a response that led a group before (its columns since changed) leads none
+    // unless it still comes first.
+    R->BaseResponse.reset();
+    R->HasBase = false;
     if (Group) {
       TGimResponse& B = *Group->BaseResponse;
       if (NoMean) continue;
@@ -712,8 +716,6 @@ void TMerResponseList::BuildBaseResponses() {
         B.Codes->Add(std::make_unique<TRixCodeSingle>(R->SingleCode));
       continue;
     }
-    R->BaseResponse.reset();
-    R->HasBase = false;
     auto B = std::make_unique<TGimResponse>(*R, TGimResponse::TBaseOf{});
     B->Owner = R;
     if (NoMean) {

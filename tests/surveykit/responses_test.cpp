@@ -196,6 +196,33 @@ TEST(GimResponseList, ThreeResponsesOneBaseWithoutTheNoMeanCode) {
   EXPECT_EQ(CodeListAsUSAString(*Copy.Responses->GetItem(0)->BaseResponse->Codes), "1, 2");
 }
 
+// Built again after a response's columns changed: a response that led a group before and now
+// joins an earlier one keeps no base of its own, and the earlier group's base takes its codes.
+TEST(GimResponseList, BasesBuiltAgainFollowTheColumnsAsTheyAreNow) {
+  TFixture F;
+  F.Read({"def question id = q; name = \"Q\";",
+          "  def response id = a; name = \"A\"; column = q; code = 1; end;",
+          "  def response id = c; name = \"C\"; column = s; code = 2; end;", "end;"});
+  TGimResponse* A = F.R("q", "a");
+  TGimResponse* C = F.R("q", "c");
+  ASSERT_TRUE(C->HasBase);
+  EXPECT_EQ(F.Q("q")->CountBaseResponses(), 2);
+  C->SetColumn(nullptr, "q");
+  F.Q("q")->Responses->BuildBaseResponses();
+  EXPECT_EQ(F.Q("q")->CountBaseResponses(), 1);
+  EXPECT_FALSE(C->HasBase);
+  EXPECT_FALSE(C->BaseResponse);
+  ASSERT_TRUE(A->GetBaseResponse());
+  EXPECT_EQ(CodeListAsUSAString(*A->GetBaseResponse()->Codes), "1, 2");
+  // And back: each leads its own group again.
+  C->SetColumn(nullptr, "s");
+  F.Q("q")->Responses->BuildBaseResponses();
+  EXPECT_EQ(F.Q("q")->CountBaseResponses(), 2);
+  ASSERT_TRUE(C->GetBaseResponse());
+  EXPECT_EQ(CodeListAsUSAString(*A->GetBaseResponse()->Codes), "1");
+  EXPECT_EQ(CodeListAsUSAString(*C->GetBaseResponse()->Codes), "2");
+}
+
 // The names of a response's columns, comma-separated.
 std::string ColumnNames(const TGimResponse& R) {
   std::string S;
