@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -13,17 +14,13 @@
 #include <vector>
 
 #include "analysis/pelcolstore.h"
-#include "analysis/pelprices.h"
-#include "analysis/pelrwobjectfiles.h"
 #include "analysis/peluserdef.h"
-#include "analysis/pelzkdp.h"
 #include "base/orvbinary.h"
 #include "base/orvmessages.h"
 #include "base/orvstrings.h"
 #include "base/scopeguard.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
-#include "surveykit/gimpress.h"
 #include "surveykit/gimstat.h"
 #include "surveykit/merenviron.h"
 #include "surveykit/merkeys.h"
@@ -398,6 +395,28 @@ std::unique_ptr<TRixDefComplex> TPelSurveyParser::CreateRecsetDef() {
   return New<TPelRecsetDef>(FileName);
 }
 
+// ---- media parts
+
+namespace {
+
+std::atomic<size_t> GNextMediaPartNumber{0};
+
+std::vector<TPelSurveyMediaPartKind*>& MediaPartKinds() {
+  static std::vector<TPelSurveyMediaPartKind*> K;
+  return K;
+}
+
+}  // namespace
+
+TPelSurveyMediaPartKind::TPelSurveyMediaPartKind() : FNumber(GNextMediaPartNumber++) {}
+
+std::span<TPelSurveyMediaPartKind* const> PelSurveyMediaParts() { return MediaPartKinds(); }
+
+void RegisterPelSurveyMediaPart(TPelSurveyMediaPartKind& Kind) {
+  std::vector<TPelSurveyMediaPartKind*>& K = MediaPartKinds();
+  if (std::find(K.begin(), K.end(), &Kind) == K.end()) K.push_back(&Kind);
+}
+
 // ---- survey
 
 TPelSurvey::TPelSurvey(std::string_view AFileName, int AMode)
@@ -409,39 +428,22 @@ TPelSurvey::TPelSurvey(std::string_view AFileName, int AMode)
 TPelSurvey::~TPelSurvey() {
   WizList.reset();  // the templates' parameters point into the survey
   PanelJoins.clear();
-  Prices.reset();
-  ZKDP.reset();
+  FMediaParts.clear();
   FDataStream = nullptr;
   Stream.reset();
   DataBasedOnList.reset();
 }
 
-void TPelSurvey::LoadGlobalZKDP() {
-  ZKDP.reset();
-  const TGimPress* P = PressDef();
-  if (!P || !P->DistributionData) return;
-  ZKDP = New<TPelZKDP>(this);
-  struct stat St {};
-  if (GlobalZKDPFile.empty() || ::stat(GlobalZKDPFile.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
-    return;
-  TPelRWObjectFile F(this);
-  F.LoadFromFile(GlobalZKDPFile, &RWClassOf<TPelZKDP>());
-  for (int I = 0; I < F.Elems.Count(); ++I)
-    if (const auto* Z = As<TPelZKDP>(F.Elems[I]->Obj.get())) {
-      ZKDP->Assign(*Z);
-      return;
-    }
+TPelSurveyMediaPart* TPelSurvey::MakeMediaPart(const TPelSurveyMediaPartKind& Kind) {
+  const size_t N = Kind.Number();
+  if (N >= FMediaParts.size()) FMediaParts.resize(N + 1);
+  if (!FMediaParts[N]) FMediaParts[N] = Kind.Make(*this);
+  return FMediaParts[N].get();
 }
 
-void TPelSurvey::UseReportZKDP(const TPelRWObjectFile* ParFile) {
-  if (!ZKDP) return;
-  if (ParFile)
-    for (int I = 0; I < ParFile->Elems.Count(); ++I)
-      if (const auto* Z = As<TPelZKDP>(ParFile->Elems[I]->Obj.get())) {
-        ZKDP->Assign(*Z);
-        return;
-      }
-  LoadGlobalZKDP();
+void TPelSurvey::PrepareMediaParts() {
+  for (TPelSurveyMediaPartKind* Kind : PelSurveyMediaParts())
+    if (TPelSurveyMediaPart* Part = MakeMediaPart(*Kind)) Part->AfterOpen();
 }
 
 std::unique_ptr<TGimWaveList> TPelSurvey::CreateWaveList() {
@@ -723,7 +725,7 @@ bool TPelSurvey::AfterOpen() {
   PrepareStatLists();
   PrepareTemplates();
   AddBaseParameter();
-  if (Press) PreparePressData();
+  PrepareMediaParts();
   DropUnavailable();
   RegisterParPanes();
   return true;

@@ -66,10 +66,7 @@ class TPelSurvey;
 class TOrvMsgList;
 class TPelChainWalk;
 class TPelColumnStore;
-class TPelPrices;
 class TPelUserDefFileList;
-class TPelRWObjectFile;
-class TPelZKDP;
 
 // First and last record index of one data file within its record set.
 struct TPelBegFinIdx {
@@ -232,6 +229,40 @@ class TPelSurveyParser : public TMerSurveyParser {
   std::unique_ptr<TRixDefComplex> CreateRecsetDef() override;
 };
 
+// A medium's part of an analysis survey: what the survey holds for that medium beyond its
+// definition section (data of its own, the files they come from and their loading). Made by
+// the medium's part kind, kept in the survey's one slot per kind (TPelSurvey::MediaPart) and
+// freed with the survey.
+class TPelSurveyMediaPart {
+ public:
+  virtual ~TPelSurveyMediaPart() = default;
+  // The part's step of the survey's after-open steps (TPelSurvey::AfterOpen).
+  virtual void AfterOpen() {}
+};
+
+// A kind of media part: a medium whose surveys hold a part registers its kind at start-up
+// (RegisterPelSurveyMediaPart); the kind's number is the slot of its part in every survey.
+class TPelSurveyMediaPartKind {
+ public:
+  TPelSurveyMediaPartKind();
+  virtual ~TPelSurveyMediaPartKind() = default;
+  TPelSurveyMediaPartKind(const TPelSurveyMediaPartKind&) = delete;
+  TPelSurveyMediaPartKind& operator=(const TPelSurveyMediaPartKind&) = delete;
+  size_t Number() const { return FNumber; }
+  // The part of Survey; null when the survey has no part of this kind (its definition has no
+  // section of the medium).
+  virtual std::unique_ptr<TPelSurveyMediaPart> Make(TPelSurvey& Survey) const = 0;
+
+ private:
+  size_t FNumber;
+};
+
+// The registered kinds of media parts, in the order they registered (none until one does).
+std::span<TPelSurveyMediaPartKind* const> PelSurveyMediaParts();
+// Adds Kind (not owned; it lives as long as the process) at the end of the kinds, once.
+// Registered at start-up, read afterwards.
+void RegisterPelSurveyMediaPart(TPelSurveyMediaPartKind& Kind);
+
 // Builds the analysis templates an opened survey offers. The templates live in the reports
 // layer, which installs its builder at start-up; without one a survey offers no templates.
 class TPelTemplateBuilder {
@@ -257,15 +288,7 @@ class TPelSurvey : public TMerSurvey {
 
   std::unique_ptr<TPelDataBasedOnList> DataBasedOnList;
   std::unique_ptr<TStream> Stream;  // the survey file, open from loading until freed
-  std::string GlobalPricesFile;
-  // The survey's price lists (press surveys); empty unless GlobalPricesFile fills them.
-  std::unique_ptr<TPelPrices> Prices;
   bool IsVersion6File = false;
-  std::string GlobalZKDPFile;
-  // The outside circulation data: only when the press definition allows distribution data;
-  // empty unless loaded from GlobalZKDPFile (never set in the server) or supplied by the open
-  // report's parameter file (UseReportZKDP).
-  std::unique_ptr<TPelZKDP> ZKDP;
   int Mode = 0;  // 0 desktop, 1 web
   // The decoded columns shared with the other sessions that have the same file open; taken
   // with the first table computed.
@@ -295,6 +318,15 @@ class TPelSurvey : public TMerSurvey {
   // template list of the reports layer); null until built.
   std::unique_ptr<TOrvObjectList> WizList;
 
+  // The media parts of the survey, one slot per registered kind (TPelSurveyMediaPartKind).
+  // The part of the kind numbered Number; null when the survey has none (yet).
+  TPelSurveyMediaPart* MediaPart(size_t Number) const {
+    return Number < FMediaParts.size() ? FMediaParts[Number].get() : nullptr;
+  }
+  // The part of Kind, made by the kind on first use; null when the kind makes none for the
+  // survey.
+  TPelSurveyMediaPart* MakeMediaPart(const TPelSurveyMediaPartKind& Kind);
+
   // Enters a pane for ParClass when the survey has a registry and its mode offers the class.
   void RegisterParPane(const TPelRWClass& ParClass, const ClassInfo* PaneClass,
                        const ClassInfo* AltPaneClass = nullptr);
@@ -314,7 +346,7 @@ class TPelSurvey : public TMerSurvey {
   // based-on list and the panel joins.
   void PrepareRecsets() override;
   // The after-open steps: the statistic lists, then the hooks of the templates, parameters,
-  // prices, circulation data and parameter panes. Returns True.
+  // media parts (PrepareMediaParts) and parameter panes. Returns True.
   bool AfterOpen() override;
   // The server answers No to every save prompt: nothing is saved and closing goes on.
   bool SaveGlobalDefs() override { return true; }
@@ -322,23 +354,14 @@ class TPelSurvey : public TMerSurvey {
   // The extra block of a file of version 5 or more, the stream at its start; reads nothing.
   virtual void ReadExtraBlock(TStream& AStream) {}
 
-  // ---- After-open steps filled by the template, parameter, price and pane classes.
+  // ---- After-open steps filled by the template, parameter, media-part and pane classes.
   // The template list and the collection of its parameters, by the installed builder.
   virtual void PrepareTemplates();
   // The base parameter when the parameter list has none.
   virtual void AddBaseParameter();
-  // Press surveys: the price lists and the circulation data.
-  virtual void PreparePressData();
-  // A new, empty Prices, filled from the first price lists of GlobalPricesFile when that names
-  // a readable parameter-definition file.
-  void PreparePrices();
-  // A new, empty ZKDP when the press definition allows distribution data (none otherwise),
-  // filled from the first "zkdp" object of GlobalZKDPFile when that file exists.
-  void LoadGlobalZKDP();
-  // The circulation data of a report being opened, whose parameter file is ParFile (null for a
-  // report without one): the first "zkdp" object of the file, otherwise the survey's own, so
-  // that no report keeps another's. Nothing when the survey has no ZKDP object.
-  void UseReportZKDP(const TPelRWObjectFile* ParFile);
+  // The part of each registered kind that makes one for the survey, made when missing, then
+  // the after-open step of each, in the kinds' order.
+  virtual void PrepareMediaParts();
   // The parameters that Mode does not offer are dropped, then through the installed builder
   // the templates and template parameters it does not offer.
   virtual void DropUnavailable();
@@ -370,6 +393,7 @@ class TPelSurvey : public TMerSurvey {
   void ReadDataFiles(TPelChainWalk& Walk, const TMerRecsetHeader& RH, TPelRecset& R);
   TStream* FDataStream = nullptr;
   TOrvMsgList* FMsgs = nullptr;  // the definition's messages while it is read
+  std::vector<std::unique_ptr<TPelSurveyMediaPart>> FMediaParts;  // by kind number
   int FVersion = 0;
 };
 

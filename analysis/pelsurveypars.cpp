@@ -1,12 +1,7 @@
 // The analysis survey's parameter steps: the templates, the default base parameter, the
 // parameters its mode does not offer, and the pane registry.
-#include <filesystem>
-
 #include "analysis/pelparbase.h"
-#include "analysis/pelprices.h"
-#include "analysis/pelrwobjectfiles.h"
 #include "analysis/pelsurvey.h"
-#include "base/log.h"
 
 namespace quin {
 
@@ -30,30 +25,6 @@ void SetPelTemplateBuilder(TPelTemplateBuilder* Builder) { GTemplateBuilder = Bu
 
 void TPelSurvey::PrepareTemplates() {
   if (GTemplateBuilder) GTemplateBuilder->BuildTemplates(*this);
-}
-
-void TPelSurvey::PreparePressData() {
-  PreparePrices();
-  LoadGlobalZKDP();
-}
-
-void TPelSurvey::PreparePrices() {
-  Prices = New<TPelPrices>(this);
-  std::error_code Ignored;
-  if (GlobalPricesFile.empty() || !std::filesystem::is_regular_file(GlobalPricesFile, Ignored))
-    return;
-  try {
-    TPelRWObjectFile F(this, 0);
-    F.LoadFromFile(GlobalPricesFile, &RWClassOf<TPelPrices>());
-    for (int I = 0; I < F.Elems.Count(); ++I)
-      if (const auto* P = As<TPelPrices>(F.Elems[I]->Obj.get())) {
-        Prices->Assign(*P);
-        break;
-      }
-  } catch (const std::exception&) {
-    // A damaged file leaves the lists empty: every default price is then 0.
-    LogCaught(TLogLevel::Warning, "the survey's price lists cannot be read");
-  }
 }
 
 void TPelSurvey::DropUnavailable() {

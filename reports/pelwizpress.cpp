@@ -1,5 +1,6 @@
 #include "reports/pelwizpress.h"
 
+#include "analysis/media/pelparprices.h"
 #include "analysis/media/pelrespress.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelopt.h"
@@ -8,7 +9,6 @@
 #include "analysis/pelparquestions.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
-#include "analysis/pelprices.h"
 #include "analysis/pelres.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"

@@ -13,11 +13,13 @@
 #
 # The tests, benchmarks and fuzz targets may include anything.
 #
-# Within analysis, the general cell and table engine names no medium: its units (the result
-# cells, elements, manager and media hand-over, pelres*, and the table computation,
-# peltablecalc) include no header of a medium (press, radio, television, the limits of media
-# plans, or the registration of this system's media). Each medium lives in analysis/media/,
-# registers itself and keeps its state in the manager's media contexts (analysis/pelresmedia.h).
+# Within analysis, the general cell and table engine and the survey name no medium: their
+# units (the result cells, elements, manager and media hand-over, pelres*, the table
+# computation, peltablecalc, and the analysis survey, pelsurvey*) include no header of a medium
+# (press, radio, television, the limits of media plans, or the registration of this system's
+# media). Each medium lives in analysis/media/, registers itself and keeps its state in the
+# manager's media contexts (analysis/pelresmedia.h) and its part of a survey in the survey's
+# media parts (analysis/pelsurvey.h).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,11 +57,12 @@ media_units='^analysis/media/'
 general=0
 while IFS=: read -r file line target; do
   [[ $file =~ $media_units ]] && continue
-  echo "  $file:$line includes \"$target\": the general engine names no medium"
+  echo "  $file:$line includes \"$target\": the general engine and the survey name no medium"
   general=1
 done < <(grep -nE --include='pelres*.cpp' --include='pelres*.h' --include='peltablecalc.cpp' \
+  --include='pelsurvey*.cpp' --include='pelsurvey*.h' \
   "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($media_headers)\"" -r analysis |
   sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/')
 [ $general -eq 0 ] ||
-  echo "A general analysis unit includes a medium's header (scripts/check_layers.sh)."
+  echo "A general analysis unit or the survey includes a medium's header (scripts/check_layers.sh)."
 exit $((status || general))

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/media/pelpresspart.h"
 #include "analysis/pelgroup.h"
 #include "analysis/pelpargroups.h"
 #include "analysis/pelparwaves.h"
@@ -250,7 +251,8 @@ void TPelWebRepWindowForm::IWAppFormCreate() {
     }
   }
   // The circulation figures come from the report's parameter file, when it holds them.
-  if (auto* Survey = As<TPelSurvey>(M.Survey.get())) Survey->UseReportZKDP(ParFile.get());
+  if (TPelPressPart* Part = PelPressPart(As<TPelSurvey>(M.Survey.get())))
+    Part->UseReportZKDP(ParFile.get());
   M.SetReportWindow(this);
   if (FromWizard) {
     if (Table) RecalcCurrent();

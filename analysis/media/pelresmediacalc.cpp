@@ -1,6 +1,7 @@
 // The registration of this system's media.
 #include "analysis/media/pelresmediacalc.h"
 
+#include "analysis/media/pelpresspart.h"
 #include "analysis/media/pelrespressmedium.h"
 #include "analysis/media/pelresradio.h"
 #include "analysis/media/pelrestv.h"
@@ -16,6 +17,8 @@ void InstallPelResMediaCalc() {
   RegisterPelMedium(PelTVMedium());
   RegisterPelMedium(PelRadioMedium());
   RegisterPelMedium(PelPressMedium());
+  // The survey's press part: its price lists and circulation data, loaded when it is opened.
+  RegisterPelSurveyMediaPart(PelPressPartKind());
 }
 
 }  // namespace quin

@@ -4,7 +4,8 @@
 
 namespace quin {
 
-// Registers the process's media (once; a later call changes nothing).
+// Registers the process's media, and the kinds of the media's parts of a survey (the press
+// part), once; a later call changes nothing.
 void InstallPelResMediaCalc();
 
 }  // namespace quin

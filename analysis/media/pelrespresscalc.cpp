@@ -13,17 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/media/pelparprices.h"
+#include "analysis/media/pelpresspart.h"
 #include "analysis/media/pelrespress.h"
 #include "analysis/media/pelrespressmedium.h"
 #include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
-#include "analysis/pelprices.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
 #include "analysis/pelsurvey.h"
-#include "analysis/pelzkdp.h"
 #include "base/orvdays.h"
 #include "deflang/rixcodes.h"
 #include "surveykit/gimpress.h"
@@ -176,8 +176,8 @@ double Population(const TPelRes& Cell) { return Cell.Weight ? Cell.Weight->Popul
 double ZKDPSum(TPelRes& Cell, bool Sales) {
   bool Contributed = false;
   double Sum = 0;
-  if (Cell.Survey && Cell.Survey->ZKDP)
-    Sum = Cell.Survey->ZKDP->SumFigures(TitleRecords(Cell.AllElems), Sales, Contributed);
+  if (const TPelPressPart* Part = PelPressPart(Cell.Survey); Part && Part->ZKDP)
+    Sum = Part->ZKDP->SumFigures(TitleRecords(Cell.AllElems), Sales, Contributed);
   if (!Contributed) Cell.NoData = true;
   return Sum;
 }

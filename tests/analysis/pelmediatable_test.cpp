@@ -16,17 +16,17 @@
 #include <random>
 #include <tuple>
 
+#include "analysis/media/pelparprices.h"
 #include "analysis/media/pelrespress.h"
 #include "analysis/media/pelrespressmedium.h"
 #include "analysis/media/pelresradio.h"
 #include "analysis/media/pelrestv.h"
+#include "analysis/media/pelzkdp.h"
 #include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelopt.h"
 #include "analysis/pelparpress.h"
-#include "analysis/pelprices.h"
 #include "analysis/pelresmedia.h"
-#include "analysis/pelzkdp.h"
 #include "deflang/rixcodes.h"
 #include "presscalc_fixture.h"
 #include "surveykit/gimpress.h"

@@ -1,8 +1,6 @@
 // Price lists and the price parameter: the survey's lists with their default prices, the
 // report's prices read from and written to parameter files, their labels in both languages,
 // and the prices following the chosen titles and weekdays.
-#include "analysis/pelprices.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,8 @@
 #include <limits>
 #include <tuple>
 
+#include "analysis/media/pelparprices.h"
+#include "analysis/media/pelpresspart.h"
 #include "analysis/pelparpress.h"
 #include "base/langmanager.h"
 #include "base/random.h"
@@ -274,14 +274,15 @@ class PriceSync : public Prices {
     Titles = static_cast<TPelParPressTitles*>(L.AddPar(std::move(Tit)));
     Par = static_cast<TPelParPrices*>(L.AddPar(New<TPelParPrices>(&P.S)));
     // The survey's lists: A costs 4.5 on weekdays.
-    P.S.Prices = New<TPelPrices>(&P.S);
+    TPelPressPart& Part = *MakePelPressPart(P.S);
+    Part.Prices = New<TPelPrices>(&P.S);
     auto List = std::make_unique<TPelPriceList>(T("a"));
     auto Price = std::make_unique<TPelPrice>();
     Price->Days = {dMon, dTue, dWed, dThu, dFri};
     Price->Default = true;
     Price->SetPrice(4.5);
     List->Add(std::move(Price));
-    P.S.Prices->Lists->Add(std::move(List));
+    Part.Prices->Lists->Add(std::move(List));
   }
   TPelSubParPressTitles& TitleSub() {
     return static_cast<TPelSubParPressTitles&>(*Titles->SubPar(0));
@@ -414,16 +415,17 @@ TEST_F(PriceSync, TheSurveyTakesItsListsFromItsPriceFile) {
       std::filesystem::temp_directory_path() /
       ("quin_prices_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".zop");
   std::ofstream(File, std::ios::binary) << ParFileHead() << kLists;
-  P.S.GlobalPricesFile = File.string();
-  P.S.PreparePrices();
-  EXPECT_EQ(P.S.Prices->FindDefaultPrice(T("a"), dSat)->GetPrice(), 20);
+  TPelPressPart& Part = *MakePelPressPart(P.S);
+  Part.GlobalPricesFile = File.string();
+  Part.PreparePrices();
+  EXPECT_EQ(Part.Prices->FindDefaultPrice(T("a"), dSat)->GetPrice(), 20);
   // A damaged file leaves the lists empty.
   std::ofstream(File, std::ios::binary) << "damaged";
-  P.S.PreparePrices();
-  EXPECT_EQ(P.S.Prices->Lists->Count(), 0);
+  Part.PreparePrices();
+  EXPECT_EQ(Part.Prices->Lists->Count(), 0);
   std::filesystem::remove(File);
-  P.S.PreparePrices();
-  EXPECT_EQ(P.S.Prices->Lists->Count(), 0);
+  Part.PreparePrices();
+  EXPECT_EQ(Part.Prices->Lists->Count(), 0);
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <functional>
 #include <map>
 
+#include "analysis/media/pelparprices.h"
+#include "analysis/media/pelpresspart.h"
 #include "analysis/media/pelrespress.h"
 #include "analysis/media/pelrespressmedium.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelparpress.h"
-#include "analysis/pelprices.h"
-#include "analysis/pelzkdp.h"
 #include "calc_fixture.h"
 #include "deflang/rixcodes.h"
 #include "presscalc_fixture.h"
@@ -77,7 +77,8 @@ class PressCalc : public testing::Test {
   std::vector<std::unique_ptr<TPelSubPar>> SubPars;
 
   PressCalc() {
-    if (!S.ZKDP) S.ZKDP = std::make_unique<TPelZKDP>(&S);
+    TPelPressPart& Part = *MakePelPressPart(S);
+    if (!Part.ZKDP) Part.ZKDP = std::make_unique<TPelZKDP>(&S);
   }
 
   TGimPressTitle* Title(const char* ID) {
@@ -453,7 +454,9 @@ TEST(PressCalcNoDistributionData, CirculationCellsAreNotComputable) {
   TEnglishSession English;
   TOpened<> Opened{PressCalcBytes(D, false)};
   TPelSurvey& S = *Opened.Survey;
-  ASSERT_EQ(S.ZKDP, nullptr);
+  ASSERT_TRUE(S.AfterOpen());
+  ASSERT_TRUE(PelPressPart(&S));
+  ASSERT_EQ(PelPressPart(&S)->ZKDP, nullptr);
   TCalcTable T{S};
   auto Titles = std::make_unique<TPelResPressTitles>(&S, 0, nullptr);
   Titles->Titles.push_back(

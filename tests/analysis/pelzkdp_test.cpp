@@ -1,12 +1,13 @@
 // Outside circulation data: entries read and written, invalid entries dropped, entries without
 // figures not written, damaged entries read as far as they go, and the sums the circulation
 // indicators take.
-#include "analysis/pelzkdp.h"
+#include "analysis/media/pelzkdp.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "analysis/media/pelpresspart.h"
 #include "deflang/rixscanner.h"
 #include "mediaplan_fixture.h"
 #include "surveykit/gimregions.h"
@@ -229,14 +230,16 @@ TEST_F(ZKDP, LargeSumsKeepEveryIssue) {
 
 TEST(ZKDPSurvey, OwnedOnlyWithDistributionData) {
   TMediaPlanSurvey With(true);
-  EXPECT_FALSE(With.S.ZKDP);  // made when the survey is opened
+  EXPECT_FALSE(PelPressPart(&With.S));  // made when the survey is opened
   ASSERT_TRUE(With.S.AfterOpen());
-  ASSERT_TRUE(With.S.ZKDP);
-  EXPECT_EQ(With.S.ZKDP->Entries->Count(), 0);
-  EXPECT_EQ(With.S.ZKDP->Survey, &With.S);
+  const TPelPressPart* Part = PelPressPart(&With.S);
+  ASSERT_TRUE(Part && Part->ZKDP);
+  EXPECT_EQ(Part->ZKDP->Entries->Count(), 0);
+  EXPECT_EQ(Part->ZKDP->Survey, &With.S);
   TMediaPlanSurvey Without(false);
   ASSERT_TRUE(Without.S.AfterOpen());
-  EXPECT_FALSE(Without.S.ZKDP);
+  ASSERT_TRUE(PelPressPart(&Without.S));
+  EXPECT_FALSE(PelPressPart(&Without.S)->ZKDP);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/media/pelpresspart.h"
 #include "analysis/pelparpress.h"
-#include "analysis/pelzkdp.h"
 #include "calc_fixture.h"
 #include "surveykit/gimpress.h"
 #include "tools/surveywriter/mediawriter.h"
@@ -60,7 +60,8 @@ struct TPressCalcData {
 // on weekday Day (-1: a title without weekdays).
 inline void AddCirculation(TPelSurvey& S, const std::string& ID, int Day, int32_t Circ,
                            int32_t Sales) {
-  if (!S.ZKDP) S.ZKDP = std::make_unique<TPelZKDP>(&S);
+  TPelPressPart& Part = *MakePelPressPart(S);
+  if (!Part.ZKDP) Part.ZKDP = std::make_unique<TPelZKDP>(&S);
   TGimPressTitle* Title = FindPressTitle(&S, ID);
   auto E = std::make_unique<TPelZKDPElem>();
   E->Title = Title;
@@ -68,7 +69,7 @@ inline void AddCirculation(TPelSurvey& S, const std::string& ID, int Day, int32_
   if (Day >= 0) E->Day = Title->GetDayList().FindDay(static_cast<TOrvDay>(Day));
   E->Circulation = Circ;
   E->Sales = Sales;
-  S.ZKDP->Entries->Add(std::move(E));
+  Part.ZKDP->Entries->Add(std::move(E));
 }
 
 inline TSwIndicator PressCalcInd(const std::string& ID, const std::string& Mask = "",

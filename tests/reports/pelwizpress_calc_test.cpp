@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 
+#include "analysis/media/pelparprices.h"
 #include "analysis/media/pelrespress.h"
 #include "analysis/pelgroup.h"
 #include "analysis/pelinserts.h"
@@ -19,7 +20,6 @@
 #include "analysis/pelparquestions.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
-#include "analysis/pelprices.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "base/format.h"

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "analysis/media/pelparprices.h"
 #include "analysis/pelgroup.h"
 #include "analysis/pelinserts.h"
 #include "analysis/pelopt.h"
@@ -16,7 +17,6 @@
 #include "analysis/pelparquestions.h"
 #include "analysis/pelparstats.h"
 #include "analysis/pelparwaves.h"
-#include "analysis/pelprices.h"
 #include "analysis/pelres.h"
 #include "analysis/pelsortparams.h"
 #include "base/langmanager.h"

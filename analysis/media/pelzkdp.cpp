@@ -1,4 +1,4 @@
-#include "analysis/pelzkdp.h"
+#include "analysis/media/pelzkdp.h"
 
 #include "analysis/pelparpress.h"
 #include "analysis/pelsurvey.h"

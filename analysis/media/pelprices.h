@@ -1,7 +1,7 @@
-// Prices of press titles. The survey keeps price lists per title ("priceLists"), from which
-// default prices come; a report's price parameter ("parPriceList") holds the prices its tables
-// use, one per chosen title and weekday, and follows the titles that the report's press title
-// parameters choose. The press computation multiplies these prices by insertions.
+// Prices of press titles. The survey's press part (pelpresspart.h) keeps price lists per title
+// ("priceLists"), from which default prices come; a report's price parameter ("parPriceList",
+// pelparprices.h) holds the prices its tables use, one price of a title on a weekday each
+// (TPelSubElemPrice). The press computation multiplies these prices by insertions.
 //
 // The survey's price lists are filled only from a price-list file, which the server never
 // opens; with them empty every default price is 0 and prices come from the report's
@@ -113,6 +113,9 @@ class TPelPrices : public TPelRWObject {
   void AddToTreeView(TGimTreeView& Tree, TGimViewNode* ParentNode) override;
 };
 
+// The price in the current language's number format ("%1.2n").
+std::string PelPriceDisplayText(double Price);
+
 // The price of one title on one weekday in a report.
 class TPelSubElemPrice : public TPelSubElem {
   QUIN_CLASS(TPelSubElemPrice, TPelSubElem)
@@ -141,54 +144,5 @@ class TPelSubElemPrice : public TPelSubElem {
  private:
   double FPrice = 0;
 };
-
-class TPelSubParPrices : public TPelSubPar {
-  QUIN_CLASS(TPelSubParPrices, TPelSubPar)
-  QUIN_COPY(TPelSubParPrices)
- public:
-  using TPelSubPar::TPelSubPar;
-  TPelSubParPrices(const TPelSubParPrices&) = default;
-
-  TPelSubElemPrice* Elem(int Index) const;
-
-  // An element of that title: Monday, its default price.
-  std::unique_ptr<TPelSubElem> CreateElemFromCode(const std::string& Code) override;
-  // Nested "parPrice" blocks.
-  bool ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) override;
-  bool WritesElemsAsList() const override { return false; }
-  bool ElemsAreItems() const override { return false; }
-  TPelResElem* CreateResElem() override;
-  std::string GetDefaultName() const override;
-  // "title - day [price]", or "title [price]" for a title without days.
-  std::string GetItemLabel(int Index, bool Detail) const override;
-  void Randomize(TOrvRandGen& Gen) override;
-};
-
-// The prices a report uses ("parPriceList").
-class TPelParPrices : public TPelParMulti {
-  QUIN_CLASS(TPelParPrices, TPelParMulti)
-  QUIN_RW_CLASS(TPelParPrices)
- public:
-  using TPelParMulti::TPelParMulti;
-  TPelParPrices(const TPelParPrices&) = default;
-
-  static std::string StaticKeyword() { return "parPriceList"; }
-  std::string GetDefaultName() const override;
-  std::string GetItemInfoText(int Option, int Index) const override { return {}; }
-  // Only beside a press titles parameter.
-  bool IsApplicable(const TPelParList* ParList) const override;
-  std::unique_ptr<TPelSubPar> NewSubPar(TOrvRandGen* Random) override;
-  // Follows the titles and weekdays that the list's press title parameters choose: elements
-  // of titles or days no longer chosen go, missing ones come at the default price.
-  void SyncWithParList() override;
-
- protected:
-  TPelParPrices& operator=(const TPelParPrices&) = default;
-};
-
-// The first element of Sub for Title whose title has no days or whose weekday is Day; null
-// when none.
-TPelSubElemPrice* FindPriceElem(const TPelSubParPrices& Sub, const TGimPressTitle* Title,
-                                TOrvDay Day);
 
 }  // namespace quin

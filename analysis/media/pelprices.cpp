@@ -1,14 +1,12 @@
-#include "analysis/pelprices.h"
+#include "analysis/media/pelprices.h"
 
 #include <cmath>
 
-#include "analysis/media/pelrespress.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelsurvey.h"
 #include "base/format.h"
 #include "base/langmanager.h"
 #include "base/orvexceptions.h"
-#include "base/random.h"
 #include "base/text.h"
 #include "deflang/rixscanner.h"
 #include "deflang/rixwriter.h"
@@ -24,17 +22,12 @@ QUIN_IMPLEMENT_CLASS(TPelPriceList, TOrvObjectList)
 QUIN_IMPLEMENT_CLASS(TPelPriceLists, TOrvObjectList)
 QUIN_IMPLEMENT_CLASS(TPelPrices, TPelRWObject)
 QUIN_IMPLEMENT_CLASS(TPelSubElemPrice, TPelSubElem)
-QUIN_IMPLEMENT_CLASS(TPelSubParPrices, TPelSubPar)
-QUIN_IMPLEMENT_CLASS(TPelParPrices, TPelParMulti)
 
 namespace {
 
 // Prices are never negative; what is no finite number counts as none.
 double ValidPrice(double Value) { return std::isfinite(Value) && Value > 0 ? Value : 0; }
 
-std::string PriceDisplayText(double Price) {
-  return Format("%1.2n", {Price}, CurrentLangManager().FormatSettings);
-}
 std::string PriceFileText(double Price) { return FormatPointDecimal("%1.2f", {Price}); }
 
 // "objectID" = identifier: the press title, or the information that the survey has none of
@@ -50,11 +43,15 @@ bool ReadObjectTitle(TRixScanner& Scanner, TPelSurvey* Survey, TGimPressTitle*& 
 
 }  // namespace
 
+std::string PelPriceDisplayText(double Price) {
+  return Format("%1.2n", {Price}, CurrentLangManager().FormatSettings);
+}
+
 // ---- TPelPrice
 
 void TPelPrice::SetPrice(double Value) { FPrice = ValidPrice(Value); }
 
-std::string TPelPrice::DisplayText() const { return PriceDisplayText(FPrice); }
+std::string TPelPrice::DisplayText() const { return PelPriceDisplayText(FPrice); }
 
 std::string TPelPrice::FileText() const { return PriceFileText(FPrice); }
 
@@ -242,90 +239,6 @@ void TPelSubElemPrice::ReadBlock(TRixScanner& Scanner, TPelSurvey* Survey) {
     return true;
   };
   R.Read(Scanner);
-}
-
-// ---- TPelSubParPrices
-
-TPelSubElemPrice* TPelSubParPrices::Elem(int Index) const {
-  return Index >= 0 && Index < ElemCount() ? As<TPelSubElemPrice>(Elems->GetItem(Index)) : nullptr;
-}
-
-std::unique_ptr<TPelSubElem> TPelSubParPrices::CreateElemFromCode(const std::string& Code) {
-  TGimPressTitle* T = FindPressTitle(Survey, Code);
-  if (!T) return nullptr;
-  return std::make_unique<TPelSubElemPrice>(Survey ? Survey->Prices.get() : nullptr, dMon, T);
-}
-
-bool TPelSubParPrices::ReadKey(TRixScanner& Scanner, TPelSurvey* ASurvey) {
-  return ReadElemBlock<TPelSubElemPrice>(Scanner, "parPrice", ASurvey);
-}
-
-TPelResElem* TPelSubParPrices::CreateResElem() {
-  return new TPelResPressPrices(Survey, this, -1, Owner);
-}
-
-std::string TPelSubParPrices::GetDefaultName() const {
-  return TranslateLiteral("<PLK>Ceny<ENU>Prices");
-}
-
-std::string TPelSubParPrices::GetItemLabel(int Index, bool Detail) const {
-  const TPelSubElemPrice* E = Elem(Index);
-  if (!E || !E->Title) return {};
-  const TFormatSettings& FS = CurrentLangManager().FormatSettings;
-  const std::string Price = PriceDisplayText(E->GetPrice());
-  if (E->Title->Days.Empty()) return Format("%s [%s]", {E->Title->GetFullName(), Price}, FS);
-  return Format("%s - %s [%s]", {E->Title->GetFullName(), ShortWeekdayName(E->Day), Price}, FS);
-}
-
-void TPelSubParPrices::Randomize(TOrvRandGen& Gen) {
-  Clear();
-  if (!Elems) return;
-  RandomPressTitleDays(Gen, Survey, [&](TGimPressTitle* T, TOrvDay D) {
-    const double Price = Gen.RandomReal() * 100 + 1;
-    Elems->Add(std::make_unique<TPelSubElemPrice>(nullptr, D, T, &Price));
-  });
-}
-
-// ---- TPelParPrices
-
-std::string TPelParPrices::GetDefaultName() const {
-  return TranslateLiteral("<PLK>Ceny<ENU>Prices");
-}
-
-bool TPelParPrices::IsApplicable(const TPelParList* ParList) const {
-  return ParList && ParList->FindByClass(TPelParPressTitles::StaticClass(), false) != nullptr;
-}
-
-std::unique_ptr<TPelSubPar> TPelParPrices::NewSubPar(TOrvRandGen* Random) {
-  auto S = New<TPelSubParPrices>(Survey, this);
-  if (Random) S->Randomize(*Random);
-  return S;
-}
-
-void TPelParPrices::SyncWithParList() {
-  TPelParMulti::SyncWithParList();
-  const TPelPrices* Prices = Survey ? Survey->Prices.get() : nullptr;
-  SyncTitleDayElems(
-      *this,
-      [](const TPelSubElem& E, TGimPressTitle*& T, TOrvDay& D) {
-        const auto* P = As<TPelSubElemPrice>(&E);
-        if (!P) return false;
-        T = P->Title;
-        D = P->Day;
-        return true;
-      },
-      [Prices](TGimPressTitle* T, TOrvDay D) -> std::unique_ptr<TPelSubElem> {
-        return std::make_unique<TPelSubElemPrice>(Prices, D, T);
-      });
-}
-
-TPelSubElemPrice* FindPriceElem(const TPelSubParPrices& Sub, const TGimPressTitle* Title,
-                                TOrvDay Day) {
-  for (int I = 0; I < Sub.ElemCount(); ++I)
-    if (TPelSubElemPrice* E = Sub.Elem(I);
-        E && E->Title == Title && Title && (Title->Days.Empty() || E->Day == Day))
-      return E;
-  return nullptr;
 }
 
 }  // namespace quin
