@@ -3,11 +3,11 @@
 // small dictionary of their values, columns read as bytes (the radio quarter-hour counts) as
 // one byte per record, other columns and prepared weights as doubles, the masks of conditions
 // (which records a condition selects, and where it is undefined) as one byte per record, and
-// objects made from the file's columns (the television viewing records) as their makers build
-// them; each is made once and kept while the budget of all stores allows (the least recently
-// used entries that no computation holds go first). A store is found by the file's identity
-// (device, inode, size, modification time) and freed, masks and all, when the last survey
-// that holds it goes.
+// objects made from the file's columns (the television viewing records, the press reading
+// probabilities and contact distributions) as their makers build them; each is made once and
+// kept while the budget of all stores allows (the least recently used entries that no
+// computation holds go first). A store is found by the file's identity (device, inode, size,
+// modification time) and freed, masks and all, when the last survey that holds it goes.
 //
 // An entry is made outside the store's lock: a session decoding a column holds up only the
 // sessions that want that same column, which wait for it instead of decoding it again.

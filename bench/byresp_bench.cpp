@@ -8,7 +8,9 @@
 //   hold them; one respondent in a hundred has no diary (every station column missing), and a
 //   few quarter-hour values of the others are missing too;
 // - BM_ByRespTV: 8 stations by "rch" over a panel of viewing records;
-// - BM_ByRespPress: 10 titles by "er" (the answer 1 of each title's column, a few missing).
+// - BM_ByRespPress: 10 titles by "er" (the answer 1 of each title's column, a few missing);
+// - BM_ByRespPressReadership: the readership table, 10 titles by "er", "rr" and "lir" (the
+//   answer 1 of each title's column of each indicator, a few missing).
 // Each iteration computes the table with a new result manager, then, in turn, a plain loop that
 // fills the same cells in one pass over the data decoded beforehand: each respondent's
 // selection per station (title) is found once, then added to its group's sums. Counters:
@@ -138,6 +140,12 @@ struct TTable {
   explicit TTable(TPelSurvey& AS) : S(AS) {}
   TPelResElem* Own(std::unique_ptr<TPelResElem> E) { return Heads.Add(std::move(E)); }
   void Build(const std::vector<TPelResElem*>& Rows, std::vector<TPelResElem*> Layer) {
+    std::vector<std::vector<TPelResElem*>> Tuples;
+    for (TPelResElem* Row : Rows) Tuples.push_back({Row});
+    Build(Tuples, std::move(Layer));
+  }
+  // Rows of several elements each.
+  void Build(const std::vector<std::vector<TPelResElem*>>& Rows, std::vector<TPelResElem*> Layer) {
     TGimStat* Kind = S.Info->StatCatalogue.FindByID("pctCol");
     SPar->Stats.Add(Kind);
     Layer.push_back(Own(std::make_unique<TPelResStat>(&S, Kind, 0, SPar.get())));
@@ -147,11 +155,11 @@ struct TTable {
       Groups.push_back(Own(std::make_unique<TPelResVarVal>(
           &S, Q->Responses->FindByID("g" + std::to_string(G)), nullptr, Q, G - 1, QPar.get())));
     TPelDataBasedOn* On = S.DataBasedOnList->GetItem(0);
-    for (TPelResElem* Row : Rows)
+    for (const std::vector<TPelResElem*>& Row : Rows)
       for (TPelResElem* G : Groups) {
         auto C = std::make_unique<TPelRes>(&S, S.Weights->FindByID("wgt"), On);
         for (TPelResElem* E : Layer) C->AddLayerElem(std::make_unique<TPelResElemRef>(E));
-        C->AddRowElem(std::make_unique<TPelResElemRef>(Row));
+        for (TPelResElem* E : Row) C->AddRowElem(std::make_unique<TPelResElemRef>(E));
         C->AddColElem(std::make_unique<TPelResElemRef>(G));
         Ptrs.push_back(C.get());
         Cells.push_back(std::move(C));
@@ -489,33 +497,45 @@ BENCHMARK(BM_ByRespTV)
 
 constexpr int kTitles = 10;
 
+// The by-respondent indicators of the press surveys: "er" alone, or the readership's "er",
+// "rr" and "lir".
+const std::vector<std::string> kEr{"er"}, kReadership{"er", "rr", "lir"};
+
 struct TPressSurvey : TRespondents, TOpenSurvey {
-  std::vector<std::vector<uint8_t>> Er;  // [title][record]: 0, 1 or kNoByte
+  // [indicator][title][record]: 0, 1 or kNoByte
+  std::vector<std::vector<std::vector<uint8_t>>> Answer;
 };
 
-TPressSurvey& PressSurvey(int N) {
-  static std::map<int, TPressSurvey> Surveys;
-  auto It = Surveys.find(N);
+// A press survey of N respondents whose titles have a column of answers per indicator of Inds.
+TPressSurvey& PressSurvey(int N, const std::vector<std::string>& Inds = kEr) {
+  static std::map<std::pair<int, size_t>, TPressSurvey> Surveys;
+  auto It = Surveys.find({N, Inds.size()});
   if (It != Surveys.end()) return It->second;
   RegisterAnalysisClasses();
-  TPressSurvey& S = Surveys[N];
+  TPressSurvey& S = Surveys[{N, Inds.size()}];
   S.Fill(N, 0x68e31da4U);
   TSwRecset Resp{"resp", {{"resp_1", N, {}}}};
   Resp.Files[0].Columns = {
       {"w", EncodeColumnBlock(cdlfFlt8, cdcfNoCompression, S.W)},
       {"grp", EncodeColumnBlock(cdlfUInt1, cdcfNoCompression, S.GroupValues(0, N))}};
-  S.Er.assign(kTitles, std::vector<uint8_t>(static_cast<size_t>(N)));
+  S.Answer.assign(Inds.size(), std::vector<std::vector<uint8_t>>(
+                                   kTitles, std::vector<uint8_t>(static_cast<size_t>(N))));
   TSwPressSection Press;
-  for (int T = 0; T < kTitles; ++T) {
-    std::vector<double> V(static_cast<size_t>(N));
-    for (int R = 0; R < N; ++R) {
-      const uint32_t H = MixHash(static_cast<uint32_t>(R) * 31U + static_cast<uint32_t>(T) + 1U);
-      const uint8_t B = H % 50 == 0 ? kNoByte : static_cast<uint8_t>((H >> 8) % (2 + T % 3) == 0);
-      S.Er[T][static_cast<size_t>(R)] = B;
-      V[static_cast<size_t>(R)] = B == kNoByte ? kPelMissingDouble : B;
+  for (size_t I = 0; I < Inds.size(); ++I)
+    for (int T = 0; T < kTitles; ++T) {
+      // The first indicator's answers as they always were; the others' of their own mix.
+      const uint32_t Seed = static_cast<uint32_t>(T) + 1U + static_cast<uint32_t>(I) * 7919U;
+      std::vector<double> V(static_cast<size_t>(N));
+      for (int R = 0; R < N; ++R) {
+        const uint32_t H = MixHash(static_cast<uint32_t>(R) * 31U + Seed);
+        const uint8_t B = H % 50 == 0 ? kNoByte : static_cast<uint8_t>((H >> 8) % (2 + T % 3) == 0);
+        S.Answer[I][static_cast<size_t>(T)][static_cast<size_t>(R)] = B;
+        V[static_cast<size_t>(R)] = B == kNoByte ? kPelMissingDouble : B;
+      }
+      Resp.Files[0].Columns.push_back(
+          {Inds[I] + "_t" + std::to_string(T), EncodeColumnBlock(cdlfUInt1, cdcfNoCompression, V)});
     }
-    Resp.Files[0].Columns.push_back(
-        {"er_t" + std::to_string(T), EncodeColumnBlock(cdlfUInt1, cdcfNoCompression, V)});
+  for (int T = 0; T < kTitles; ++T) {
     TSwMediaObject O;
     O.ID = "t" + std::to_string(T);
     O.Name = "Title " + O.ID;
@@ -524,52 +544,77 @@ TPressSurvey& PressSurvey(int N) {
     Press.Root.Objects.push_back(O);
   }
   Press.HasIndicators = true;
-  TSwIndicator Er;
-  Er.ID = "er";
-  Er.Name = "er";
-  Er.ColumnMask = "er_*";
-  Er.IndependentColumns = 1;
-  Press.Indicators.push_back(Er);
+  for (const std::string& ID : Inds) {
+    TSwIndicator Ind;
+    Ind.ID = ID;
+    Ind.Name = ID;
+    Ind.ColumnMask = ID + "_*";
+    Ind.IndependentColumns = 1;
+    Press.Indicators.push_back(Ind);
+  }
   S.Open(Head("press", 1, kOneRecset) + PressSectionText(Press), {Resp}, "press.zos");
   return S;
 }
 
-// The press table's values in one pass: per respondent, the titles whose column holds 1.
+// The press table's values in one pass: per respondent, the titles whose column of each
+// indicator holds 1; the rows title by title, each title's indicators in turn.
 void PlainPress(const TPressSurvey& S, std::vector<double>& Out) {
-  std::vector<TSelSums> Sums(static_cast<size_t>(kTitles * (kGroups + 1)));
+  const size_t Inds = S.Answer.size();
+  std::vector<TSelSums> Sums(kTitles * Inds * (kGroups + 1));
   for (int R = 0; R < S.N; ++R) {
     const uint8_t G = S.Group[static_cast<size_t>(R)];
     if (G == kNoByte) continue;
-    for (int T = 0; T < kTitles; ++T)
-      if (S.Er[static_cast<size_t>(T)][static_cast<size_t>(R)] == 1)
-        Sums[static_cast<size_t>(T * (kGroups + 1) + G)].Kept += S.W[static_cast<size_t>(R)];
+    for (size_t T = 0; T < kTitles; ++T)
+      for (size_t I = 0; I < Inds; ++I)
+        if (S.Answer[I][T][static_cast<size_t>(R)] == 1)
+          Sums[(T * Inds + I) * (kGroups + 1) + G].Kept += S.W[static_cast<size_t>(R)];
   }
-  Percentages(S, Sums, kTitles, Out);
+  Percentages(S, Sums, static_cast<int>(kTitles * Inds), Out);
 }
 
-void BM_ByRespPress(benchmark::State& State) {
+// The table of the 10 titles by the indicators Inds (each its answer 1) against the plain pass.
+void PressTable(benchmark::State& State, const std::vector<std::string>& Inds) {
   static std::unique_ptr<TOrvLangManager> Lang = New<TOrvLangManager>("enu");
   TLangManagerBinding Binding(Lang.get());
-  TPressSurvey& PS = PressSurvey(static_cast<int>(State.range(0)));
+  TPressSurvey& PS = PressSurvey(static_cast<int>(State.range(0)), Inds);
   TPelSurvey& S = *PS.Survey;
   TTable T(S);
-  std::vector<TPelResElem*> Rows;
+  std::vector<std::unique_ptr<TPelSubElemPressInd>> Subs;
+  std::vector<TPelResElem*> IndElems;
+  for (const std::string& ID : Inds) {
+    Subs.push_back(TPelSubElemPressInd::CreateFromInd(
+        As<TGimPressInd>(S.PressDef()->Indicators->FindByID(ID))));
+    Subs.back()->Codes = std::make_unique<TRixCodeList>();
+    Subs.back()->Codes->Add(std::make_unique<TRixCodeSingle>(1));
+    IndElems.push_back(T.Own(std::make_unique<TPelResPressInd>(&S, Subs.back().get(), 0, nullptr)));
+  }
+  std::vector<std::vector<TPelResElem*>> Rows;
   for (int Ti = 0; Ti < kTitles; ++Ti) {
     auto E = std::make_unique<TPelResPressTitles>(&S, Ti, nullptr);
     E->Titles.push_back({As<TGimPressTitle>(S.PressDef()->RootModule->FindObject(
                              TGimPressTitle::StaticClass(), "t" + std::to_string(Ti))),
                          {}});
-    Rows.push_back(T.Own(std::move(E)));
+    TPelResElem* Title = T.Own(std::move(E));
+    if (IndElems.size() == 1)
+      Rows.push_back({Title});
+    else
+      for (TPelResElem* Ind : IndElems) Rows.push_back({Title, Ind});
   }
-  auto Sub = TPelSubElemPressInd::CreateFromInd(
-      As<TGimPressInd>(S.PressDef()->Indicators->FindByID("er")));
-  Sub->Codes = std::make_unique<TRixCodeList>();
-  Sub->Codes->Add(std::make_unique<TRixCodeSingle>(1));
-  TPelResElem* Ind = T.Own(std::make_unique<TPelResPressInd>(&S, Sub.get(), 0, nullptr));
-  T.Build(Rows, {Ind});
+  // One indicator lies in the layer.
+  T.Build(Rows, IndElems.size() == 1 ? IndElems : std::vector<TPelResElem*>{});
   TimeTable(State, S, T, [&](std::vector<double>& Out) { PlainPress(PS, Out); });
 }
+
+void BM_ByRespPress(benchmark::State& State) { PressTable(State, kEr); }
 BENCHMARK(BM_ByRespPress)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ByRespPressReadership(benchmark::State& State) { PressTable(State, kReadership); }
+BENCHMARK(BM_ByRespPressReadership)
     ->Arg(100000)
     ->Arg(1000000)
     ->UseManualTime()

@@ -146,6 +146,97 @@ void BinomialDistribution(std::span<float> P, int N, double Prob) {
   }
 }
 
+namespace {
+
+// A value a single cannot hold is no probability either.
+float ReadingOf(double X) {
+  return X != kPelMissingDouble && std::isfinite(X) &&
+                 std::fabs(X) <= std::numeric_limits<float>::max()
+             ? static_cast<float>(X)
+             : kPelPressMissingReading;
+}
+
+size_t ReadingBytes(const std::vector<float>& V) {
+  return sizeof(std::vector<float>) + V.capacity() * sizeof(float);
+}
+
+size_t ContactsBytes(const TPelPressContacts& C) { return C.Bytes(); }
+
+// The contact distributions of N insertions over the records' reading probabilities, Reading(R)
+// for record R. Reading probabilities take few distinct values: each distribution is computed
+// once. The values met are found again through a small open-addressing table on their bits,
+// which doubles when half full; the distributions lie in the order their values first appear.
+// With Codes, record R's probability is that of its code, looked up once per code.
+template <class TReading>
+std::shared_ptr<const TPelPressContacts> MakeContacts(size_t Records, int N, TReading Reading,
+                                                      const uint8_t* Codes) {
+  auto C = std::make_shared<TPelPressContacts>();
+  C->Index.assign(Records, -1);
+  const size_t Len = static_cast<size_t>(N) + 1;
+  std::vector<uint32_t> Keys(1024);
+  std::vector<int32_t> At(1024, -1);
+  size_t Used = 0;
+  auto Find = [&](uint32_t Bits) {
+    const size_t Mask = Keys.size() - 1;
+    const uint32_t Mixed = Bits * 0x9E3779B1u;
+    size_t H = (Mixed ^ (Mixed >> 16)) & Mask;
+    while (At[H] >= 0 && Keys[H] != Bits) H = (H + 1) & Mask;
+    return H;
+  };
+  // The first entry of the distribution of probability X (-1 for none).
+  auto EntryOf = [&](float X) -> int32_t {
+    if (!(X > 0 && X <= 1)) return -1;
+    uint32_t Bits;
+    std::memcpy(&Bits, &X, sizeof Bits);
+    size_t H = Find(Bits);
+    if (At[H] < 0) {
+      if (2 * (Used + 1) > Keys.size()) {
+        std::vector<uint32_t> OldKeys(Keys.size() * 2);
+        std::vector<int32_t> OldAt(At.size() * 2, -1);
+        OldKeys.swap(Keys);  // Keys and At are the doubled ones now
+        OldAt.swap(At);
+        for (size_t I = 0; I < OldKeys.size(); ++I)
+          if (OldAt[I] >= 0) {
+            const size_t J = Find(OldKeys[I]);
+            Keys[J] = OldKeys[I];
+            At[J] = OldAt[I];
+          }
+        H = Find(Bits);
+      }
+      Keys[H] = Bits;
+      At[H] = static_cast<int32_t>(C->Values.size());
+      ++Used;
+      C->Values.resize(C->Values.size() + Len);
+      BinomialDistribution(std::span<float>(C->Values).subspan(static_cast<size_t>(At[H]), Len), N,
+                           X);
+    }
+    return At[H];
+  };
+  if (Codes) {
+    constexpr int32_t kUnseen = -2;
+    std::array<int32_t, 256> CodeEntry;
+    CodeEntry.fill(kUnseen);
+    for (size_t R = 0; R < Records; ++R) {
+      int32_t& E = CodeEntry[Codes[R]];
+      if (E == kUnseen) E = EntryOf(Reading(R));
+      C->Index[R] = E;
+    }
+  } else {
+    for (size_t R = 0; R < Records; ++R) C->Index[R] = EntryOf(Reading(R));
+  }
+  return C;
+}
+
+}  // namespace
+
+template <class T>
+std::shared_ptr<const T> TPelPressContext::Shared(
+    const std::string& Key, const std::function<std::shared_ptr<const T>()>& Make,
+    size_t (*Size)(const T&)) {
+  if (Manager.R < 0 || !Manager.Survey) return Make();
+  return Manager.Columns().Object<T>(Key, Make, Size);
+}
+
 void TPelPressContext::PreparePressReading(TPelRes& Cell, const TPelPressInsertions& Insertions) {
   const auto* TitlesElem =
       As<TPelResPressTitles>(Cell.AllElems.FindByClass(TPelResPressTitles::StaticClass()));
@@ -163,15 +254,9 @@ void TPelPressContext::PreparePressReading(TPelRes& Cell, const TPelPressInserti
             std::find(PressTitles.begin(), PressTitles.end(), R.Title) == PressTitles.end())
           PressTitles.push_back(R.Title);
     if (PressTitles.empty()) return;
-    PressReading.assign(PressTitles.size() * 7, {});
+    PressReading.assign(PressTitles.size() * 7, nullptr);
     PressReadingCodes.assign(PressTitles.size() * 7, {});
-    // A value a single cannot hold is no probability either.
-    auto Reading = [](double X) {
-      return X != kPelMissingDouble && std::isfinite(X) &&
-                     std::fabs(X) <= std::numeric_limits<float>::max()
-                 ? static_cast<float>(X)
-                 : kPelPressMissingReading;
-    };
+    FReadingKeys.assign(PressTitles.size() * 7, {});
     // The slots and their columns' names, the columns looked up together.
     std::vector<size_t> Slots;
     std::vector<std::string> Names;
@@ -185,26 +270,38 @@ void TPelPressContext::PreparePressReading(TPelRes& Cell, const TPelPressInserti
     }
     const std::vector<TPelCol*> Cols = Recset->FindCols(Names);
     const auto N = static_cast<size_t>(std::max(Recset->RecCount(), 0));
-    std::vector<double> Values;
     for (size_t I = 0; I < Slots.size(); ++I) {
       const size_t At = Slots[I];
       const TPelCol* Col = Names[I].empty() ? nullptr : Cols[I];
+      // Named by the record set, the number of its records and the column (closed by its
+      // length), so that no other record set or column finds these.
+      const std::string Name = Col ? Col->Name() : std::string();
+      FReadingKeys[At] = std::to_string(Manager.R) + ":" + std::to_string(N) + ":" +
+                         std::to_string(Name.size()) + ":" + Name;
       // A column of few values is read through the store's codes, decoded once for every
       // table and session.
       std::shared_ptr<const TPelCodedColumn> Coded =
           Col && Manager.R >= 0 ? Manager.Columns().Codes(*Recset, Manager.R, Col) : nullptr;
       if (Coded && Coded->Codes.size() == N) {
         TPressReadingCodes& C = PressReadingCodes[At];
-        for (size_t K = 0; K < C.Reading.size(); ++K) C.Reading[K] = Reading(Coded->Value[K]);
+        for (size_t K = 0; K < C.Reading.size(); ++K) C.Reading[K] = ReadingOf(Coded->Value[K]);
         C.Column = std::move(Coded);
         if (!PressReadingOnDemand) PressReadingOf(static_cast<int>(At));
         continue;
       }
-      std::vector<float>& Slot = PressReading[At];
-      Slot.assign(N, kPelPressMissingReading);
-      if (!Col) continue;
-      Recset->ReadColumnDoubles(Col, Values);
-      for (size_t K = 0; K < Slot.size() && K < Values.size(); ++K) Slot[K] = Reading(Values[K]);
+      // Read past the record set's one-column cache, which would keep a copy in every session.
+      PressReading[At] = Shared<std::vector<float>>(
+          "press-reading:" + FReadingKeys[At],
+          [&] {
+            auto V = std::make_shared<std::vector<float>>(N, kPelPressMissingReading);
+            if (Col && N > 0) {
+              const auto Values = std::make_unique_for_overwrite<double[]>(N);
+              Recset->ReadColumnDoublesInto(Col, Values.get());
+              for (size_t K = 0; K < N; ++K) (*V)[K] = ReadingOf(Values[K]);
+            }
+            return std::shared_ptr<const std::vector<float>>(std::move(V));
+          },
+          ReadingBytes);
     }
   }
   std::vector<int> Counts;
@@ -224,16 +321,21 @@ void TPelPressContext::PreparePressReading(TPelRes& Cell, const TPelPressInserti
 const std::vector<float>& TPelPressContext::PressReadingOf(int Slot) {
   static const std::vector<float> None;
   if (Slot < 0 || static_cast<size_t>(Slot) >= PressReading.size()) return None;
-  std::vector<float>& Reading = PressReading[static_cast<size_t>(Slot)];
-  if (Reading.empty() && static_cast<size_t>(Slot) < PressReadingCodes.size()) {
-    const TPressReadingCodes& C = PressReadingCodes[static_cast<size_t>(Slot)];
-    if (C.Column) {
-      const std::vector<uint8_t>& Codes = C.Column->Codes;
-      Reading.resize(Codes.size());
-      for (size_t I = 0; I < Codes.size(); ++I) Reading[I] = C.Reading[Codes[I]];
-    }
+  const auto At = static_cast<size_t>(Slot);
+  std::shared_ptr<const std::vector<float>>& Reading = PressReading[At];
+  if (!Reading && At < PressReadingCodes.size() && PressReadingCodes[At].Column) {
+    const TPressReadingCodes& C = PressReadingCodes[At];
+    Reading = Shared<std::vector<float>>(
+        "press-reading:" + FReadingKeys[At],
+        [&C] {
+          const std::vector<uint8_t>& Codes = C.Column->Codes;
+          auto V = std::make_shared<std::vector<float>>(Codes.size());
+          for (size_t I = 0; I < Codes.size(); ++I) (*V)[I] = C.Reading[Codes[I]];
+          return std::shared_ptr<const std::vector<float>>(std::move(V));
+        },
+        ReadingBytes);
   }
-  return Reading;
+  return Reading ? *Reading : None;
 }
 
 bool TPelPressContext::PressContactsDone(int Slot, int N) const {
@@ -244,68 +346,42 @@ void TPelPressContext::PreparePressContacts(int Slot, int N) {
   if (Slot < 0 || static_cast<size_t>(Slot) >= PressReading.size() || N < 0 ||
       N > MaxPressInsertions || PressContactsDone(Slot, N))
     return;
-  const std::vector<float>& Reading = PressReadingOf(Slot);
-  if (Reading.empty()) return;
-  TPressContacts& C = FPressContacts[{Slot, N}];
-  C.Index.assign(Reading.size(), -1);
-  // Reading probabilities take few distinct values: each distribution is computed once. The
-  // values met are found again through a small open-addressing table on their bits, which
-  // doubles when half full.
-  const size_t Len = static_cast<size_t>(N) + 1;
-  std::vector<uint32_t> Keys(1024);
-  std::vector<int32_t> At(1024, -1);
-  size_t Used = 0;
-  auto Find = [&](uint32_t Bits) {
-    const size_t Mask = Keys.size() - 1;
-    const uint32_t Mixed = Bits * 0x9E3779B1u;
-    size_t H = (Mixed ^ (Mixed >> 16)) & Mask;
-    while (At[H] >= 0 && Keys[H] != Bits) H = (H + 1) & Mask;
-    return H;
-  };
-  for (size_t R = 0; R < Reading.size(); ++R) {
-    const float X = Reading[R];
-    if (!(X > 0 && X <= 1)) continue;
-    uint32_t Bits;
-    std::memcpy(&Bits, &X, sizeof Bits);
-    size_t H = Find(Bits);
-    if (At[H] < 0) {
-      if (2 * (Used + 1) > Keys.size()) {
-        std::vector<uint32_t> OldKeys(Keys.size() * 2);
-        std::vector<int32_t> OldAt(At.size() * 2, -1);
-        OldKeys.swap(Keys);  // Keys and At are the doubled ones now
-        OldAt.swap(At);
-        for (size_t I = 0; I < OldKeys.size(); ++I)
-          if (OldAt[I] >= 0) {
-            const size_t J = Find(OldKeys[I]);
-            Keys[J] = OldKeys[I];
-            At[J] = OldAt[I];
-          }
-        H = Find(Bits);
-      }
-      Keys[H] = Bits;
-      At[H] = static_cast<int32_t>(C.Values.size());
-      ++Used;
-      C.Values.resize(C.Values.size() + Len);
-      BinomialDistribution(std::span<float>(C.Values).subspan(static_cast<size_t>(At[H]), Len), N,
-                           X);
-    }
-    C.Index[R] = At[H];
-  }
+  const auto At = static_cast<size_t>(Slot);
+  // A slot kept by codes needs no reading probabilities spelt out: each code's distribution is
+  // found once.
+  const TPressReadingCodes* Coded = At < PressReadingCodes.size() && PressReadingCodes[At].Column
+                                        ? &PressReadingCodes[At]
+                                        : nullptr;
+  if (!Coded && !PressReading[At]) return;
+  FPressContacts[{Slot, N}] = Shared<TPelPressContacts>(
+      "press-contacts:" + std::to_string(N) + ":" + FReadingKeys[At],
+      [&]() -> std::shared_ptr<const TPelPressContacts> {
+        if (Coded) {
+          const std::vector<uint8_t>& Codes = Coded->Column->Codes;
+          return MakeContacts(
+              Codes.size(), N, [&](size_t R) { return Coded->Reading[Codes[R]]; }, Codes.data());
+        }
+        const std::vector<float>& Reading = *PressReading[At];
+        return MakeContacts(
+            Reading.size(), N, [&](size_t R) { return Reading[R]; }, nullptr);
+      },
+      ContactsBytes);
 }
 
 TPelPressContext::TPressContactsView TPelPressContext::PressContactsOf(int Slot, int N) const {
   const auto It = FPressContacts.find({Slot, N});
-  if (It == FPressContacts.end()) return {};
-  return {It->second.Index.data(), It->second.Values.data(), It->second.Index.size()};
+  if (It == FPressContacts.end() || !It->second) return {};
+  const TPelPressContacts& C = *It->second;
+  return {C.Index.data(), C.Values.data(), C.Index.size()};
 }
 
 const float* TPelPressContext::PressContacts(int Slot, int Record, int N) const {
   const auto It = FPressContacts.find({Slot, N});
-  if (It == FPressContacts.end() || Record < 0 ||
-      static_cast<size_t>(Record) >= It->second.Index.size())
+  if (It == FPressContacts.end() || !It->second || Record < 0 ||
+      static_cast<size_t>(Record) >= It->second->Index.size())
     return nullptr;
-  const int32_t I = It->second.Index[static_cast<size_t>(Record)];
-  return I < 0 ? nullptr : It->second.Values.data() + I;
+  const int32_t I = It->second->Index[static_cast<size_t>(Record)];
+  return I < 0 ? nullptr : It->second->Values.data() + I;
 }
 
 }  // namespace quin

@@ -48,7 +48,21 @@ void ForEachPressWeekday(bool NoWeekdays, TOrvDaySet Days, TF F) {
 // Counts.
 using TPelPressInsertions = std::function<void(int Title, int Weekday, std::vector<int>& Counts)>;
 
-// The press state of a result manager (PelPressContext).
+// The contact distributions of one column of reading probabilities and insertion count: each
+// record's distribution is one of the few distinct ones (one per distinct reading
+// probability). Made from the survey file's data alone and shared through its column store.
+struct TPelPressContacts {
+  std::vector<int32_t> Index;  // per record: the first entry of its distribution in Values; -1
+  std::vector<float> Values;
+  size_t Bytes() const {
+    return sizeof(*this) + Index.capacity() * sizeof(int32_t) + Values.capacity() * sizeof(float);
+  }
+};
+
+// The press state of a result manager (PelPressContext). The reading probabilities and the
+// contact distributions are made once per survey file and shared through its column store by
+// every table, result manager and session (named by the record set, the reading column and the
+// insertion count, never by objects of one session); the manager holds those of its titles.
 class TPelPressContext : public TPelMediaContext {
  public:
   explicit TPelPressContext(TPelResManager& AManager) : Manager(AManager) {}
@@ -61,9 +75,10 @@ class TPelPressContext : public TPelMediaContext {
   static constexpr int MaxPressInsertions = 100;
   std::vector<TGimPressTitle*> PressTitles;
   // Per slot, one reading probability per record of the based-on record set
-  // (kPelPressMissingReading where missing); empty for the slots of no weekday of the title,
-  // and, with PressReadingOnDemand, for slots read through codes until PressReadingOf asks.
-  std::vector<std::vector<float>> PressReading;
+  // (kPelPressMissingReading where missing), shared with every manager of the survey file;
+  // null for the slots of no weekday of the title, and, with PressReadingOnDemand, for slots
+  // read through codes until PressReadingOf asks.
+  std::vector<std::shared_ptr<const std::vector<float>>> PressReading;
   // The table computation reads most reading data through their codes: the slots kept by
   // codes are spelt out record by record only when asked for.
   bool PressReadingOnDemand = false;
@@ -106,13 +121,17 @@ class TPelPressContext : public TPelMediaContext {
   TPressContactsView PressContactsOf(int Slot, int N) const;
 
  private:
-  // The contact distributions of one slot and insertion count: each record's distribution
-  // is one of the few distinct ones (one per distinct reading probability).
-  struct TPressContacts {
-    std::vector<int32_t> Index;  // per record: the first entry of its distribution in Values; -1
-    std::vector<float> Values;
-  };
-  std::map<std::pair<int, int>, TPressContacts> FPressContacts;
+  // Per slot, the name of its reading data in the column store (the record set and the
+  // column, the column's name empty when the record set lacks it); empty for a slot without
+  // reading data.
+  std::vector<std::string> FReadingKeys;
+  // An object of the survey file's column store kept under Key (made privately when the
+  // based-on record set is none of the file's).
+  template <class T>
+  std::shared_ptr<const T> Shared(const std::string& Key,
+                                  const std::function<std::shared_ptr<const T>()>& Make,
+                                  size_t (*Size)(const T&));
+  std::map<std::pair<int, int>, std::shared_ptr<const TPelPressContacts>> FPressContacts;
 };
 
 // The press state of Manager, made on first use.
