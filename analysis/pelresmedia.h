@@ -71,19 +71,6 @@ class TPelResMediaCells {
                        std::span<double> Counts, std::span<double> Weights) = 0;
 };
 
-// The distinct masks of a table's media cells in the order they first come (Distinct), and for
-// each cell the index of its mask among them (MaskOf).
-inline void DistinctMasks(std::span<const uint8_t* const> Masks,
-                          std::vector<const uint8_t*>& Distinct, std::vector<size_t>& MaskOf) {
-  Distinct.clear();
-  MaskOf.assign(Masks.size(), 0);
-  for (size_t I = 0; I < Masks.size(); ++I) {
-    auto It = std::find(Distinct.begin(), Distinct.end(), Masks[I]);
-    MaskOf[I] = static_cast<size_t>(It - Distinct.begin());
-    if (It == Distinct.end()) Distinct.push_back(Masks[I]);
-  }
-}
-
 // The parts of a media computation's value that the cell computation scales: None, the
 // operation did not take the cell; ByBase, the numerator is divided by the cell's base (an
 // estimate's by its estimate base, then multiplied by the weight's population); ByIndicator,

@@ -19,6 +19,7 @@
 #include "analysis/media/pelrespressmedium.h"
 #include "analysis/pelcolstore.h"
 #include "analysis/pelinserts.h"
+#include "analysis/pelmaskdriver.h"
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
@@ -1224,7 +1225,7 @@ constexpr size_t kNone = SIZE_MAX;
 
 // The users of the group's masks G0..G1 among the cells of sources read through tables (the
 // source's table in Terms at TermOf, kNone for a source without), added to Users.
-void TermCells(size_t G0, size_t G1, const std::vector<size_t>& MaskOf, const TGroups& CellsOf,
+void TermCells(size_t G0, size_t G1, std::span<const size_t> MaskOf, const TGroups& CellsOf,
                const std::vector<size_t>& TermOf, const std::vector<TCodeTerms>& Terms, bool Dist,
                std::vector<TTermUser>& Users) {
   std::array<bool, 64> Known{};
@@ -1400,9 +1401,9 @@ class TPressTableCells final : public TPelResMediaCells {
  private:
   TPelResManager& M;
   std::vector<float> NoReading;
-  // Per record, the masks of the current group (up to kGroup of them) that hold it.
-  static constexpr size_t kGroup = 32;
-  std::vector<uint32_t> In;
+  // The masks of the cells, a group of kGroup a word.
+  static constexpr size_t kGroup = TPelMaskDriver<uint32_t>::kBits;
+  TPelMaskDriver<uint32_t> Driver;
   // The reading data prepared so far: with or without a plan, the plan, one class or more.
   using TPrepared = std::tuple<bool, const TPelSubParInsertsPress*, bool>;
   std::vector<TPrepared> Prepared;
@@ -1561,9 +1562,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   }
   if (!W) return;
   // The distinct masks, in groups of kGroup.
-  std::vector<const uint8_t*> Distinct;
-  std::vector<size_t> MaskOf;
-  DistinctMasks(Masks, Distinct, MaskOf);
+  Driver.Make(Masks, N);
+  const std::span<const size_t> MaskOf = Driver.MasksOfCells();
   // The columns of each mean source, one after the other.
   std::vector<TMeanColumn> MeanColumnList;
   std::vector<size_t> MeanColumnStart(MeanSources.size() + 1, 0);
@@ -1709,15 +1709,23 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     for (size_t& T : DistTermOf)
       if (T != kNone) T = First[T];
   }
+  // The driver's passes, one group of kGroup masks each (the users' sums are per mask of the
+  // group): the cells read through tables are summed when the pass begins, a mask at a time;
+  // the parts read record by record take the records of their masks a block at a time.
   std::vector<TTermUser> TermUsers, SortedUsers;
   std::vector<int32_t> List;
   std::vector<double> ListW;
-  for (size_t G0 = 0; G0 < Distinct.size(); G0 += kGroup) {
-    const size_t G1 = std::min(G0 + kGroup, Distinct.size());
-    auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
+  // Per source, its user in the pass (kNone: none); per source and mask of the pass, its user
+  // read through a table.
+  std::vector<size_t> MeanUserOf, DistUserOf, MeanTermUserAt, DistTermUserAt;
+  size_t G0 = 0, G1 = 0;
+  auto InGroup = [&](size_t I) { return MaskOf[I] >= G0 && MaskOf[I] < G1; };
+  auto Begin = [&](size_t J0, size_t J1, std::span<uint32_t> Used) {
+    G0 = J0;
+    G1 = J1;
     auto AddUsers = [&](size_t P, std::span<const size_t> Sharing, const TGroups& CellsOf,
                         const std::vector<size_t>& TermOf, std::vector<TUser>& Users,
-                        std::vector<TPart>& Parts) {
+                        std::vector<size_t>& UserOf, std::vector<TPart>& Parts) {
       const size_t U0 = Users.size();
       uint32_t All = 0;
       for (size_t K : Sharing) {
@@ -1726,6 +1734,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         for (size_t I : CellsOf.Of(K))
           if (InGroup(I)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
         if (!Bits) continue;
+        UserOf[K] = Users.size();
         Users.push_back({K, Bits, {}});
         All |= Bits;
       }
@@ -1736,12 +1745,14 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     MeanParts.clear();
     DistParts.clear();
     DistWork.clear();
+    MeanUserOf.assign(MeanSources.size(), kNone);
+    DistUserOf.assign(DistSources.size(), kNone);
     for (size_t P = 0; P < MeanSources.size(); ++P)
       if (MeanPart[P] == P && MeanWhole[P])
-        AddUsers(P, MeanSharing.Of(P), MeanCells, MeanTermOf, MeanUsers, MeanParts);
+        AddUsers(P, MeanSharing.Of(P), MeanCells, MeanTermOf, MeanUsers, MeanUserOf, MeanParts);
     for (size_t P = 0; P < DistSources.size(); ++P)
       if (DistPart[P] == P)
-        AddUsers(P, DistSharing.Of(P), DistCells, DistTermOf, DistUsers, DistParts);
+        AddUsers(P, DistSharing.Of(P), DistCells, DistTermOf, DistUsers, DistUserOf, DistParts);
     TermUsers.clear();
     TermCells(G0, G1, MaskOf, MeanCells, MeanTermOf, Terms, false, TermUsers);
     TermCells(G0, G1, MaskOf, DistCells, DistTermOf, Terms, true, TermUsers);
@@ -1760,7 +1771,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     for (size_t U0 = 0, U1 = 0; U0 < TermUsers.size(); U0 = U1) {
       const size_t J = TermUsers[U0].Mask;
       while (U1 < TermUsers.size() && TermUsers[U1].Mask == J) ++U1;
-      const uint8_t* Mk = Distinct[J];
+      const uint8_t* Mk = Driver.Distinct(J);
       List.resize(N);
       size_t L = 0;
       for (size_t R = 0; R < N; ++R) {
@@ -1772,186 +1783,182 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0),
                    std::span<const int32_t>(List.data(), L), ListW.data(), TermScratch);
     }
-    for (const TTermUser& U : TermUsers)
-      for (size_t I : (U.Dist ? DistCells : MeanCells).Of(U.Source))
-        if (MaskOf[I] == U.Mask) {
-          if (U.Dist)
-            FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums, Counts[I], Weights[I]);
-          else
-            FinishMean(*Cells[I], MeanSources[U.Source], U.Sums, Counts[I], Weights[I]);
-        }
-    if (MeanParts.empty() && DistParts.empty()) continue;
+    MeanTermUserAt.assign(MeanSources.size() * kGroup, kNone);
+    DistTermUserAt.assign(DistSources.size() * kGroup, kNone);
+    for (size_t U = 0; U < TermUsers.size(); ++U)
+      (TermUsers[U].Dist ? DistTermUserAt
+                         : MeanTermUserAt)[TermUsers[U].Source * kGroup + TermUsers[U].Mask - G0] =
+          U;
     for (const TPart& Pt : DistParts)
       DistWork.emplace_back(DistRun[Pt.Part].K, DistFewer[Pt.Part] != 0);
-    // Per record, the masks of the group that parts read record by record hold.
-    uint32_t Used = 0;
-    for (const TPart& Pt : MeanParts) Used |= Pt.All;
-    for (const TPart& Pt : DistParts) Used |= Pt.All;
-    In.assign(N, 0);
-    for (size_t J = G0; J < G1; ++J) {
-      const uint32_t Bit = uint32_t(1) << (J - G0);
-      if (!(Used & Bit)) continue;
-      const uint8_t* Mk = Distinct[J];
-      for (size_t R = 0; R < N; ++R) In[R] |= Mk[R] ? Bit : 0;
-    }
-    // The records of some mask, in ascending order, a block at a time: each part's terms of
-    // the block's records, then each record's terms into the sums of the masks that hold it.
-    constexpr size_t kBlock = 256;
-    std::array<size_t, kBlock> Rs{};
-    std::array<double, kBlock> BlockNone{}, BlockContacts{};
-    std::array<uint8_t, kBlock> BlockKept{};
-    auto Block = [&](size_t Count) {
-      for (const TPart& Pt : MeanParts) {
-        const TGimPressInd& Ind = *MeanSources[Pt.Part].Ind;
-        const TColumnRead* const Reads = ColumnReads.data() + MeanColumnStart[Pt.Part];
-        const size_t ReadCount = MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part];
-        for (size_t X = 0; X < Count; ++X) {
-          const size_t R = Rs[X];
-          const uint32_t InR = In[R];
-          if (!(InR & Pt.All)) continue;
-          double Sum = 0, Wts = 0;
-          uint8_t Excluded = 0;
-          for (size_t K = 0; K < ReadCount; ++K) {
-            const TColumnRead& C = Reads[K];
-            if (C.Codes) {
-              const uint8_t Code = C.Codes[R];
-              AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Value[Code], C.Counts[Code] != 0);
-            } else {
-              const double V = C.Doubles[R];
-              AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
-            }
-            if (Excluded) break;
+    // The masks of the group that parts read record by record.
+    for (const TPart& Pt : MeanParts) Used[0] |= Pt.All;
+    for (const TPart& Pt : DistParts) Used[0] |= Pt.All;
+  };
+  // The records of some mask, in ascending order, a block at a time: each part's terms of the
+  // block's records, then each record's terms into the sums of the masks that hold it.
+  static_assert(TPelMaskDriver<uint32_t>::kBlock == 256);
+  std::array<double, 256> BlockNone{}, BlockContacts{};
+  std::array<uint8_t, 256> BlockKept{};
+  auto Block = [&](const TPelMaskBlock<uint32_t>& B) {
+    const size_t* const Rs = B.Items.data();
+    const uint32_t* const In = B.In;
+    const size_t Count = B.Items.size();
+    for (const TPart& Pt : MeanParts) {
+      const TGimPressInd& Ind = *MeanSources[Pt.Part].Ind;
+      const TColumnRead* const Reads = ColumnReads.data() + MeanColumnStart[Pt.Part];
+      const size_t ReadCount = MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part];
+      for (size_t X = 0; X < Count; ++X) {
+        const size_t R = Rs[X];
+        const uint32_t InR = In[X];
+        if (!(InR & Pt.All)) continue;
+        double Sum = 0, Wts = 0;
+        uint8_t Excluded = 0;
+        for (size_t K = 0; K < ReadCount; ++K) {
+          const TColumnRead& C = Reads[K];
+          if (C.Codes) {
+            const uint8_t Code = C.Codes[R];
+            AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Value[Code], C.Counts[Code] != 0);
+          } else {
+            const double V = C.Doubles[R];
+            AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
           }
-          for (size_t J = Pt.U0; J < Pt.U1; ++J) {
-            TUser& U = MeanUsers[J];
-            const bool GRP = MeanSources[U.Source].GRP;
-            for (uint32_t B = InR & U.Bits; B; B &= B - 1)
-              AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], GRP, Excluded != 0, Sum,
-                          Wts, W[R]);
-          }
+          if (Excluded) break;
+        }
+        for (size_t J = Pt.U0; J < Pt.U1; ++J) {
+          TUser& U = MeanUsers[J];
+          const bool GRP = MeanSources[U.Source].GRP;
+          for (uint32_t Bs = InR & U.Bits; Bs; Bs &= Bs - 1)
+            AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(Bs))], GRP, Excluded != 0, Sum,
+                        Wts, W[R]);
         }
       }
-      for (size_t Q = 0; Q < DistParts.size(); ++Q) {
-        const TPart& Pt = DistParts[Q];
-        const TDistSource& S = DistRun[Pt.Part];
-        const bool Fewer = DistFewer[Pt.Part] != 0;
-        TDistWork& Wk = DistWork[Q];
-        const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
-        // Through codes, the items of the block's records one after the other: each record
-        // still takes its items in order.
-        if (!Coded.empty())
-          for (size_t X = 0; X < Count; X += 4) {
-            // Four records together (the last repeated to fill the four).
-            std::array<size_t, 4> R4{};
-            for (size_t J = 0; J < 4; ++J) R4[J] = Rs[std::min(X + J, Count - 1)];
-            std::array<double, 4> None{1, 1, 1, 1}, Contacts{};
-            std::array<uint8_t, 4> Kept{1, 1, 1, 1};
-            for (const TCodedItem& It : Coded)
-              for (size_t J = 0; J < 4; ++J) {
-                const uint8_t C = It.Codes[R4[J]];
-                Kept[J] &= It.Valid[C];
-                Contacts[J] += It.Contacts[C];
-                None[J] *= It.None[C];
-              }
-            for (size_t J = 0; J < 4 && X + J < Count; ++J) {
-              BlockNone[X + J] = None[J];
-              BlockContacts[X + J] = Contacts[J];
-              BlockKept[X + J] = Kept[J];
+    }
+    for (size_t Q = 0; Q < DistParts.size(); ++Q) {
+      const TPart& Pt = DistParts[Q];
+      const TDistSource& S = DistRun[Pt.Part];
+      const bool Fewer = DistFewer[Pt.Part] != 0;
+      TDistWork& Wk = DistWork[Q];
+      const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
+      // Through codes, the items of the block's records one after the other: each record
+      // still takes its items in order.
+      if (!Coded.empty())
+        for (size_t X = 0; X < Count; X += 4) {
+          // Four records together (the last repeated to fill the four).
+          std::array<size_t, 4> R4{};
+          for (size_t J = 0; J < 4; ++J) R4[J] = Rs[std::min(X + J, Count - 1)];
+          std::array<double, 4> None{1, 1, 1, 1}, Contacts{};
+          std::array<uint8_t, 4> Kept{1, 1, 1, 1};
+          for (const TCodedItem& It : Coded)
+            for (size_t J = 0; J < 4; ++J) {
+              const uint8_t C = It.Codes[R4[J]];
+              Kept[J] &= It.Valid[C];
+              Contacts[J] += It.Contacts[C];
+              None[J] *= It.None[C];
             }
+          for (size_t J = 0; J < 4 && X + J < Count; ++J) {
+            BlockNone[X + J] = None[J];
+            BlockContacts[X + J] = Contacts[J];
+            BlockKept[X + J] = Kept[J];
           }
-        // Record X's distribution in Wk.D (with the last classes of the fewer classes some
-        // sources count) and its contacts; False when it is left out.
-        auto CaseOf = [&](size_t X, double& Contacts) {
-          if (Coded.empty()) {
-            const bool Kept = CaseDistribution(S, Rs[X], Wk, Contacts);
-            if (Kept && Fewer) FewerClasses(S.K, Wk);
-            return Kept;
+        }
+      // Record X's distribution in Wk.D (with the last classes of the fewer classes some
+      // sources count) and its contacts; False when it is left out.
+      auto CaseOf = [&](size_t X, double& Contacts) {
+        if (Coded.empty()) {
+          const bool Kept = CaseDistribution(S, Rs[X], Wk, Contacts);
+          if (Kept && Fewer) FewerClasses(S.K, Wk);
+          return Kept;
+        }
+        Contacts = BlockContacts[X];
+        OneClassOrNone(S, BlockNone[X], Wk.D.data());
+        return BlockKept[X] != 0;
+      };
+      // The last class of a source that shares the part.
+      auto LastOf = [&](const TDistSource& Su) {
+        return Su.K < S.K ? Wk.Last[static_cast<size_t>(Su.K)] : Wk.D[static_cast<size_t>(S.K)];
+      };
+      if (Pt.U1 - Pt.U0 == 1 && std::has_single_bit(DistUsers[Pt.U0].Bits)) {
+        // The part of one cell: its sums held apart over the block, each in a register, and
+        // added to record after record as AddDistCase adds them.
+        TUser& U = DistUsers[Pt.U0];
+        const TDistSource& Su = *DistSources[U.Source];
+        TCellSums& Into = U.Sums[static_cast<size_t>(std::countr_zero(U.Bits))];
+        int64_t BaseA = 0, ExclCount = 0;
+        double BaseW = Into.BaseW, Value = Into.Value, ExclWeight = Into.ExclWeight;
+        double Reach = Into.Reach, Contacts = Into.Contacts;
+        for (size_t X = 0; X < Count; ++X) {
+          const size_t R = Rs[X];
+          if (!(In[X] & U.Bits)) continue;
+          const double Wr = W[R];
+          double CaseContacts = 0, First = 0, Second = 0;
+          if (!CaseOf(X, CaseContacts)) {
+            ++ExclCount;
+            ExclWeight += Wr;
+            continue;
           }
-          Contacts = BlockContacts[X];
-          OneClassOrNone(S, BlockNone[X], Wk.D.data());
-          return BlockKept[X] != 0;
-        };
-        // The last class of a source that shares the part.
-        auto LastOf = [&](const TDistSource& Su) {
-          return Su.K < S.K ? Wk.Last[static_cast<size_t>(Su.K)] : Wk.D[static_cast<size_t>(S.K)];
-        };
-        if (Pt.U1 - Pt.U0 == 1 && std::has_single_bit(DistUsers[Pt.U0].Bits)) {
-          // The part of one cell: its sums held apart over the block, each in a register, and
-          // added to record after record as AddDistCase adds them.
-          TUser& U = DistUsers[Pt.U0];
+          CaseTerms(Su, Wk.D.data(), LastOf(Su), CaseContacts, First, Second);
+          ++BaseA;
+          BaseW += Wr;
+          if (Su.AF) {
+            Reach += First;
+            Contacts += Second;
+          } else {
+            Value += First * Wr;
+          }
+        }
+        Into.BaseA += BaseA;
+        Into.ExclCount += ExclCount;
+        Into.BaseW = BaseW;
+        Into.Value = Value;
+        Into.ExclWeight = ExclWeight;
+        Into.Reach = Reach;
+        Into.Contacts = Contacts;
+        continue;
+      }
+      for (size_t X = 0; X < Count; ++X) {
+        const size_t R = Rs[X];
+        const uint32_t InR = In[X];
+        if (!(InR & Pt.All)) continue;
+        double Contacts = 0;
+        const bool Kept = CaseOf(X, Contacts);
+        for (size_t J = Pt.U0; J < Pt.U1; ++J) {
+          TUser& U = DistUsers[J];
           const TDistSource& Su = *DistSources[U.Source];
-          TCellSums& Into = U.Sums[static_cast<size_t>(std::countr_zero(U.Bits))];
-          int64_t BaseA = 0, ExclCount = 0;
-          double BaseW = Into.BaseW, Value = Into.Value, ExclWeight = Into.ExclWeight;
-          double Reach = Into.Reach, Contacts = Into.Contacts;
-          for (size_t X = 0; X < Count; ++X) {
-            const size_t R = Rs[X];
-            if (!(In[R] & U.Bits)) continue;
-            const double Wr = W[R];
-            double CaseContacts = 0, First = 0, Second = 0;
-            if (!CaseOf(X, CaseContacts)) {
-              ++ExclCount;
-              ExclWeight += Wr;
-              continue;
-            }
-            CaseTerms(Su, Wk.D.data(), LastOf(Su), CaseContacts, First, Second);
-            ++BaseA;
-            BaseW += Wr;
-            if (Su.AF) {
-              Reach += First;
-              Contacts += Second;
-            } else {
-              Value += First * Wr;
-            }
-          }
-          Into.BaseA += BaseA;
-          Into.ExclCount += ExclCount;
-          Into.BaseW = BaseW;
-          Into.Value = Value;
-          Into.ExclWeight = ExclWeight;
-          Into.Reach = Reach;
-          Into.Contacts = Contacts;
-          continue;
+          double First = 0, Second = 0;
+          if (Kept) CaseTerms(Su, Wk.D.data(), LastOf(Su), Contacts, First, Second);
+          for (uint32_t Bs = InR & U.Bits; Bs; Bs &= Bs - 1)
+            AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(Bs))], Su, !Kept, First, Second,
+                        W[R]);
         }
-        for (size_t X = 0; X < Count; ++X) {
-          const size_t R = Rs[X];
-          const uint32_t InR = In[R];
-          if (!(InR & Pt.All)) continue;
-          double Contacts = 0;
-          const bool Kept = CaseOf(X, Contacts);
-          for (size_t J = Pt.U0; J < Pt.U1; ++J) {
-            TUser& U = DistUsers[J];
-            const TDistSource& Su = *DistSources[U.Source];
-            double First = 0, Second = 0;
-            if (Kept) CaseTerms(Su, Wk.D.data(), LastOf(Su), Contacts, First, Second);
-            for (uint32_t B = InR & U.Bits; B; B &= B - 1)
-              AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(B))], Su, !Kept, First,
-                          Second, W[R]);
-          }
-        }
-      }
-    };
-    size_t Count = 0;
-    for (size_t R = 0; R < N; ++R) {
-      Rs[Count] = R;
-      Count += In[R] != 0;
-      if (Count == kBlock) {
-        Block(Count);
-        Count = 0;
       }
     }
-    if (Count) Block(Count);
-    for (const TUser& U : MeanUsers)
-      for (size_t I : MeanCells.Of(U.Source))
-        if (InGroup(I))
-          FinishMean(*Cells[I], MeanSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
-                     Weights[I]);
-    for (const TUser& U : DistUsers)
-      for (size_t I : DistCells.Of(U.Source))
-        if (InGroup(I))
-          FinishDistribution(*Cells[I], *DistSources[U.Source], U.Sums[MaskOf[I] - G0], Counts[I],
-                             Weights[I]);
-  }
+  };
+  // Each cell from the sums of its source's user over its mask.
+  auto Finish = [&](size_t I, size_t Local) {
+    const auto [Kind, K] = SourceOf[I];
+    if (Kind == 0) {
+      if (MeanTermOf[K] != kNone) {
+        const size_t U = MeanTermUserAt[K * kGroup + Local];
+        if (U != kNone)
+          FinishMean(*Cells[I], MeanSources[K], TermUsers[U].Sums, Counts[I], Weights[I]);
+      } else if (MeanUserOf[K] != kNone) {
+        FinishMean(*Cells[I], MeanSources[K], MeanUsers[MeanUserOf[K]].Sums[Local], Counts[I],
+                   Weights[I]);
+      }
+    } else if (Kind == 1) {
+      if (DistTermOf[K] != kNone) {
+        const size_t U = DistTermUserAt[K * kGroup + Local];
+        if (U != kNone)
+          FinishDistribution(*Cells[I], *DistSources[K], TermUsers[U].Sums, Counts[I], Weights[I]);
+      } else if (DistUserOf[K] != kNone) {
+        FinishDistribution(*Cells[I], *DistSources[K], DistUsers[DistUserOf[K]].Sums[Local],
+                           Counts[I], Weights[I]);
+      }
+    }
+  };
+  TPelMaskKernel Kernel{Begin, Block, Finish};
+  Driver.Run(Kernel, 1);
 }
 
 }  // namespace

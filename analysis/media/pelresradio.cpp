@@ -8,6 +8,7 @@
 #include "analysis/orvfastarr.h"
 #include "analysis/pelcolstore.h"
 #include "analysis/pelgroup.h"
+#include "analysis/pelmaskdriver.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
@@ -775,11 +776,25 @@ struct TRadioBase {
   double A = 0, W = 0;
 };
 
+// The kinds of time-based indicators the table takes, as bits of what a mask is summed for.
+enum TRadioKind : uint8_t { kAvgQ = 1, kMeanTime = 2, kShare = 4 };
+
+uint8_t RadioKindOf(const TGimRadioInd& Ind) {
+  return Ind.Is<TGimRadioInd_AvgQ>() ? kAvgQ : Ind.Is<TGimRadioInd_MeanTime>() ? kMeanTime : kShare;
+}
+
+// What a cell of one kind sums over the walked list of its mask: the value, the base (of the
+// mean time) and the cases left out.
+struct TRadioSums {
+  double Value = 0, A = 0, Wt = 0, Cn = 0, We = 0;
+};
+
 // The radio cells of one table: each selection's station columns are walked once, leaving a
 // list of the records they name, ascending, with what every time-based indicator sums of
-// each; each cell then sums the list over its mask. The bases, which read every record of a
-// mask, are summed once per mask (and quarter set) however many cells share them. The buffers
-// are sized once per table, so the walks allocate nothing per record.
+// each; the mask driver then reads the list once into the sums of every mask (and kind of
+// indicator) of the selection's cells, each cell taking its own. The bases, which read every
+// record of a mask, are summed once per mask (and quarter set) however many cells share them.
+// The buffers are sized once per table, so the walks allocate nothing per record.
 class TRadioTableCells final : public TPelResMediaCells {
  public:
   explicit TRadioTableCells(TPelResManager& AM) : M(AM), RC(PelRadioContext(AM)) {}
@@ -830,8 +845,16 @@ class TRadioTableCells final : public TPelResMediaCells {
   void WalkColumns(TRadioWalk& W, const TRadioSelection& Sel);
   TRadioBase MaskBase(const uint8_t* Mask, int N);
   TRadioBase SlotsBase(const uint8_t* Mask, const TQuarterSet& Slots, int N);
-  void Sum(TPelRes& Cell, const TRadioSelection& Sel, const uint8_t* Mask, double& Count,
-           double& Weight);
+  // The masks of the cells, and per record of the list walked the masks it is in.
+  TPelMaskDriver<uint64_t> Driver;
+  // The kernel's buffers, kept from selection to selection: per mask the kinds it is summed
+  // for, and per mask and kind the sums.
+  std::vector<uint8_t> FKinds;
+  std::vector<TRadioSums> FSums;
+  struct TSumKernel;
+  bool Prepare(TPelRes& Cell, const TRadioSelection& Sel);
+  void Finish(TPelRes& Cell, const TRadioSelection& Sel, const uint8_t* Mask,
+              const TRadioSums& Sums, double& Count, double& Weight);
 };
 
 bool TRadioTableCells::Take(TPelRes& Cell) {
@@ -1011,61 +1034,103 @@ TRadioBase TRadioTableCells::SlotsBase(const uint8_t* Mask, const TQuarterSet& S
   return It->second;
 }
 
-// ComputeRadioEvents over the walked selection: the sums run over the records in ascending
-// order, as there.
-void TRadioTableCells::Sum(TPelRes& Cell, const TRadioSelection& Sel, const uint8_t* Mask,
-                           double& Count, double& Weight) {
+// The sums of one walked selection over the masks of its cells (TPelMaskDriver's kernel): the
+// list of the records its columns name, in ascending order, each into the sums of the kinds
+// its masks are summed for, as ComputeRadioEvents sums them.
+struct TRadioTableCells::TSumKernel {
+  TRadioTableCells& T;
+  const uint8_t* Nq;              // the manager's counts, for the mean time and the share
+  double Q;                       // the slots of the quarter set, for the average quarter-hour
+  std::vector<uint8_t>& Kinds;    // per mask
+  std::vector<TRadioSums>& Sums;  // per mask and kind
+  // The cells (those of the walked selection are finished, when they were summed).
+  std::span<TPelRes* const> Cells;
+  std::span<const uint8_t* const> Masks;
+  std::span<double> Counts, Weights;
+  const std::vector<uint8_t>& Summed;
+  const TRadioSelection& Sel;
+
+  void Begin(size_t J0, size_t J1, std::span<uint64_t> Used) {
+    Sums.assign((J1 - J0) * 3, {});
+    // Every mask is read, the masks of other selections too: the rows are built once for them
+    // all.
+    for (size_t L = 0; L < J1 - J0; ++L) Used[L / 64] |= uint64_t(1) << (L % 64);
+  }
+  void Block(const TPelMaskBlock<uint64_t>& B) {
+    const TMet* Met = T.FMet.data();
+    for (size_t X = 0; X < B.Items.size(); ++X) {
+      const TMet& E = Met[B.Items[X]];
+      PelForEachMask(B.Row(X), B.Words, [&](size_t L) {
+        const uint8_t K = Kinds[L];
+        if (!K) return;
+        TRadioSums* S = &Sums[L * 3];
+        if (K & kAvgQ) {
+          S[0].Cn += E.Missed;
+          S[0].We += E.Missed * E.W;
+          S[0].Value += E.Listened * E.W / Q;
+        }
+        if ((K & kMeanTime) && Nq[E.R] != 0 && E.S > 0) {
+          S[1].A += 1;
+          S[1].Wt += E.W;
+          S[1].Value += E.W * E.S * 15;
+        }
+        if (K & kShare) {
+          if (Nq[E.R] > 0 && E.S != GimValueNoData) {
+            S[2].Value += E.S * E.W;
+          } else {
+            S[2].Cn += Nq[E.R];
+            S[2].We += Nq[E.R] * E.W;
+          }
+        }
+      });
+    }
+  }
+  void Finish(size_t I, size_t Local) {
+    if (!Summed[I]) return;
+    const uint8_t Kind = RadioKindOf(*RadioIndicator(*Cells[I]));
+    const size_t At = Local * 3 + (Kind == kAvgQ ? 0 : Kind == kMeanTime ? 1 : 2);
+    T.Finish(*Cells[I], Sel, Masks[I], Sums[At], Counts[I], Weights[I]);
+  }
+};
+
+// The checks of ComputeRadioEvents before it sums a cell of the walked selection: False when
+// the cell is not computable.
+bool TRadioTableCells::Prepare(TPelRes& Cell, const TRadioSelection& Sel) {
   TGimRadioInd* Ind = RadioIndicator(Cell);
-  const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>(), MeanTime = Ind->Is<TGimRadioInd_MeanTime>();
+  const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>();
   const auto* Recset = As<TPelRecset>(Cell.GetBasedOnRecset());
   const int N = Recset ? std::max(Recset->RecCount(), 0) : 0;
   Cell.Value = Cell.BaseA = Cell.BaseW = 0;
   RC.PrepareRadioQuarters(Sel.Slots, Ind);
   if (M.Buf().N != N || FMetN != N || (!AvgQ && RC.Counts.size() != static_cast<size_t>(N))) {
     Cell.SetNotComputable();
-    return;
+    return false;
   }
-  // The sums are kept in locals while the list is read.
-  double Value = 0, A = 0, Wt = 0, Cn = Count, We = Weight;
+  return true;
+}
+
+// ComputeRadioEvents from the sums of the cell's kind over its mask: the sums ran over the
+// records in ascending order, as there.
+void TRadioTableCells::Finish(TPelRes& Cell, const TRadioSelection& Sel, const uint8_t* Mask,
+                              const TRadioSums& Sums, double& Count, double& Weight) {
+  const TGimRadioInd* Ind = RadioIndicator(Cell);
+  const bool AvgQ = Ind->Is<TGimRadioInd_AvgQ>(), MeanTime = Ind->Is<TGimRadioInd_MeanTime>();
+  const int N = M.Buf().N;
+  double A = Sums.A, Wt = Sums.Wt;
   if (AvgQ) {
-    const double Q = RC.SlotCount;
     const TRadioBase B = MaskBase(Mask, N);
     A = B.A;
     Wt = B.W;
-    for (const TMet& E : FMet) {
-      if (!Mask[E.R]) continue;
-      Cn += E.Missed;
-      We += E.Missed * E.W;
-      Value += E.Listened * E.W / Q;
-    }
-  } else if (MeanTime) {
-    const uint8_t* Nq = RC.Counts.data();
-    for (const TMet& E : FMet) {
-      if (!Mask[E.R] || Nq[E.R] == 0 || !(E.S > 0)) continue;
-      A += 1;
-      Wt += E.W;
-      Value += E.W * E.S * 15;
-    }
-  } else {
-    const uint8_t* Nq = RC.Counts.data();
+  } else if (!MeanTime) {
     const TRadioBase B = SlotsBase(Mask, Sel.Slots, N);
     A = B.A;
     Wt = B.W;
-    for (const TMet& E : FMet) {
-      if (!Mask[E.R]) continue;
-      if (Nq[E.R] > 0 && E.S != GimValueNoData) {
-        Value += E.S * E.W;
-      } else {
-        Cn += Nq[E.R];
-        We += Nq[E.R] * E.W;
-      }
-    }
   }
-  Cell.Value = Value;
+  Cell.Value = Sums.Value;
   Cell.BaseA = A;
   Cell.BaseW = Wt;
-  Count = Cn;
-  Weight = We;
+  Count += Sums.Cn;
+  Weight += Sums.We;
   FinishTimeCell(Cell, AvgQ, Count, Weight);
 }
 
@@ -1074,6 +1139,7 @@ void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
                                std::span<double> Weights) {
   FMaskBases.clear();
   FSlotBases.clear();
+  Driver.Make(Masks, static_cast<size_t>(std::max(M.Buf().N, 0)));
   // The distinct selections, and each one's quarter set as a number in order of appearance.
   std::vector<TRadioSelection> Sels;
   std::unordered_map<TRadioSelection, size_t, TSelectionHash> SelIndex;
@@ -1095,17 +1161,29 @@ void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
     const size_t KA = SelOf[A], KB = SelOf[B];
     return SetOf[KA] != SetOf[KB] ? SetOf[KA] < SetOf[KB] : KA < KB;
   });
-  for (size_t J = 0; J < Order.size(); ++J) {
-    const size_t I = Order[J];
-    const TRadioSelection& Sel = Sels[SelOf[I]];
-    TPelRes& Cell = *Cells[I];
-    if (J == 0 || SelOf[Order[J - 1]] != SelOf[I]) {
-      // The counts of stations per slot are read before the walk.
-      RC.PrepareRadioQuarters(Sel.Slots, RadioIndicator(Cell));
-      Walk(Cell, Sel);
+  // The cells summed in the current walk (those not computable left out).
+  std::vector<uint8_t> Summed(Cells.size(), 0);
+  for (size_t J0 = 0, J1 = 0; J0 < Order.size(); J0 = J1) {
+    const size_t K = SelOf[Order[J0]];
+    J1 = J0;
+    while (J1 < Order.size() && SelOf[Order[J1]] == K) ++J1;
+    const TRadioSelection& Sel = Sels[K];
+    // The counts of stations per slot are read before the walk.
+    RC.PrepareRadioQuarters(Sel.Slots, RadioIndicator(*Cells[Order[J0]]));
+    Walk(*Cells[Order[J0]], Sel);
+    FKinds.assign(Driver.DistinctCount(), 0);
+    TSumKernel Kernel{*this, nullptr, 0, FKinds, FSums, Cells, Masks, Counts, Weights, Summed, Sel};
+    for (size_t J = J0; J < J1; ++J) {
+      const size_t I = Order[J];
+      Counts[I] = Weights[I] = 0;
+      Summed[I] = Prepare(*Cells[I], Sel) ? 1 : 0;
+      if (Summed[I]) Kernel.Kinds[Driver.MaskOf(I)] |= RadioKindOf(*RadioIndicator(*Cells[I]));
     }
-    Counts[I] = Weights[I] = 0;
-    Sum(Cell, Sel, Masks[I], Counts[I], Weights[I]);
+    Kernel.Nq = RC.Counts.data();
+    Kernel.Q = RC.SlotCount;
+    Driver.RunList(
+        Kernel, 0, FMet.size(), [&](size_t X) { return static_cast<size_t>(FMet[X].R); },
+        std::span<const size_t>(Order).subspan(J0, J1 - J0));
   }
 }
 

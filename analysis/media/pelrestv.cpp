@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/pelcolstore.h"
+#include "analysis/pelmaskdriver.h"
 #include "analysis/pelres.h"
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
@@ -554,10 +555,10 @@ struct TTVSums {
   double A = 0, W = 0, All = 0, Matched = 0, AnyA = 0, AnyW = 0, NoneA = 0, NoneW = 0;
 };
 
-// The viewing-time cells of one table. The masks a respondent is in are found once (a bit
-// per distinct mask); each selection's viewing records are then read once, respondent by
-// respondent, into the sums of every mask the respondent is in, and each cell is computed
-// from the sums of its selection and mask.
+// The viewing-time cells of one table. The masks a respondent is in are found once by the
+// mask driver (a bit per distinct mask); the selections of each time filter then read their
+// viewing records once, respondent by respondent (of some mask), into the sums of every mask
+// the respondent is in, and each cell is computed from the sums of its selection and mask.
 class TTVTableCells final : public TPelResMediaCells {
  public:
   explicit TTVTableCells(TPelResManager& AM) : M(AM) {}
@@ -570,6 +571,8 @@ class TTVTableCells final : public TPelResMediaCells {
 
  private:
   TPelResManager& M;
+  TPelMaskDriver<uint64_t> Driver;
+  friend struct TTVKernel;
   void Finish(TPelRes& Cell, const TTVSums& Sums, double& Count, double& Weight);
 };
 
@@ -648,6 +651,111 @@ void TTVTableCells::Finish(TPelRes& Cell, const TTVSums& Sums, double& Count, do
     Cell.SetNotComputable();
 }
 
+// The sums of the selections of one time filter over every mask (TPelMaskDriver's kernel):
+// each respondent's viewing records are read once, into the sums of every mask it is in.
+// Every selection has the same sums but the matched minutes: those are kept per selection and
+// mask, the others once per mask.
+struct TTVKernel {
+  const TPelTVViewing& V;
+  const TTimeFilter& Time;
+  const double* Wt;
+  // Per station code, the selections it matches.
+  const std::array<std::vector<uint32_t>, 256>& CodeSels;
+  size_t G;  // the selections
+  std::vector<TTVSums> Base;
+  std::vector<double> MatchedSums;  // selection by selection, per mask
+  size_t D = 0;                     // the masks
+  // Per respondent, the selections some of its records matched (the others add nothing to
+  // their sums).
+  std::vector<double> Matched;
+  std::vector<uint8_t> IsTouched;
+  std::vector<uint32_t> Touched;
+  // The cells, and each one's selection among the group's (SIZE_MAX: of another group,
+  // finished by that group's reading).
+  TTVTableCells& T;
+  std::span<TPelRes* const> Cells;
+  const std::vector<size_t>& SelOf;
+  std::span<double> Counts, Weights;
+
+  void Begin(size_t J0, size_t J1, std::span<uint64_t> Used) {
+    D = J1 - J0;
+    Base.assign(D, {});
+    MatchedSums.assign(G * D, 0);
+    Matched.assign(G, 0);
+    IsTouched.assign(G, 0);
+    Touched.assign(G, 0);
+    for (size_t L = 0; L < D; ++L) Used[L / 64] |= uint64_t(1) << (L % 64);
+  }
+  // The sums are reached through locals while a block is read (the stores of the touched
+  // flags would otherwise have every member's buffer read again).
+  void Block(const TPelMaskBlock<uint64_t>& B) {
+    TTVSums* const BaseOf = Base.data();
+    double* const MatchedOf = MatchedSums.data();
+    double* const Sel = Matched.data();
+    uint8_t* const SelTouched = IsTouched.data();
+    uint32_t* const TouchedList = Touched.data();
+    const size_t Masks = D;
+    const double* const Minutes = V.Minutes.data();
+    const auto* const Station = V.Station.data();
+    const TTimeFilter Filter = Time;
+    size_t TouchedCount = 0;
+    for (size_t X = 0; X < B.Items.size(); ++X) {
+      const size_t P = B.Items[X];
+      bool Any = false;
+      double All = 0;
+      for (size_t T = 0; T < TouchedCount; ++T) {
+        Sel[TouchedList[T]] = 0;
+        SelTouched[TouchedList[T]] = 0;
+      }
+      TouchedCount = 0;
+      const auto [From, To] = V.Range(static_cast<int>(P));
+      for (int R = From; R <= To; ++R) {
+        if (!Filter.Passes(V, R)) continue;
+        Any = true;
+        const double Min = Minutes[static_cast<size_t>(R)];
+        All += Min;
+        for (const uint32_t J : CodeSels[Station[static_cast<size_t>(R)]]) {
+          Sel[J] += Min;
+          if (!SelTouched[J]) {
+            SelTouched[J] = 1;
+            TouchedList[TouchedCount++] = J;
+          }
+        }
+      }
+      const double W = Wt ? Wt[P] : 1.0;
+      PelForEachMask(B.Row(X), B.Words, [&](size_t K) {
+        TTVSums& S = BaseOf[K];
+        S.A += 1;
+        S.W += W;
+        S.All += All;
+        if (Any) {
+          S.AnyA += 1;
+          S.AnyW += W;
+        } else {
+          S.NoneA += 1;
+          S.NoneW += W;
+        }
+        for (size_t T = 0; T < TouchedCount; ++T) {
+          const uint32_t J = TouchedList[T];
+          MatchedOf[J * Masks + K] += Sel[J];
+        }
+      });
+    }
+    for (size_t T = 0; T < TouchedCount; ++T) {
+      Sel[TouchedList[T]] = 0;
+      SelTouched[TouchedList[T]] = 0;
+    }
+  }
+  void Finish(size_t I, size_t Local) {
+    const size_t J = SelOf[I];
+    if (J == SIZE_MAX) return;
+    Counts[I] = Weights[I] = 0;
+    TTVSums X = Base[Local];
+    X.Matched = MatchedSums[J * D + Local];
+    T.Finish(*Cells[I], X, Counts[I], Weights[I]);
+  }
+};
+
 void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                             std::span<double> Counts, std::span<double> Weights) {
   if (Cells.empty()) return;
@@ -659,19 +767,9 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
     for (TPelRes* C : Cells) C->SetNotComputable();
     return;
   }
-  // The distinct masks, and per respondent the masks it is in (64 a word).
-  std::vector<const uint8_t*> Distinct;
-  std::vector<size_t> MaskOf;
-  DistinctMasks(Masks, Distinct, MaskOf);
-  const auto N = static_cast<size_t>(V->Respondents);
-  const size_t Words = (Distinct.size() + 63) / 64;
-  std::vector<uint64_t> In(N * Words, 0);
-  for (size_t K = 0; K < Distinct.size(); ++K) {
-    const uint8_t* Mask = Distinct[K];
-    uint64_t* Word = In.data() + K / 64;
-    const unsigned Bit = K % 64;
-    for (size_t P = 0; P < N; ++P) Word[P * Words] |= uint64_t(Mask[P] != 0) << Bit;
-  }
+  // The distinct masks, and per respondent the masks it is in (64 a word), built once for
+  // every group of selections.
+  Driver.Make(Masks, static_cast<size_t>(std::max(V->Respondents, 0)));
   std::vector<TTVSelection> Sels;
   std::vector<size_t> SelOf(Cells.size());
   std::vector<size_t> FirstOf;
@@ -686,87 +784,33 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
   }
   // The selections with the same time filters are summed in one reading of the viewing
   // records, each station through a table of the codes it matches.
-  const double* Wt = M.Weights();
   std::vector<bool> Done(Sels.size(), false);
+  std::vector<size_t> InGroup(Sels.size()), CellSel(Cells.size());
   for (size_t K0 = 0; K0 < Sels.size(); ++K0) {
     if (Done[K0]) continue;
     std::vector<size_t> Group;
+    InGroup.assign(Sels.size(), SIZE_MAX);
     for (size_t K = K0; K < Sels.size(); ++K)
       if (!Done[K] && Sels[K].Days == Sels[K0].Days && Sels[K].HasQs == Sels[K0].HasQs &&
           (!Sels[K].HasQs || Sels[K].Qs == Sels[K0].Qs)) {
+        InGroup[K] = Group.size();
         Group.push_back(K);
         Done[K] = true;
       }
     const TTimeFilter Time = CellTimeFilter(*Cells[FirstOf[K0]]);
     const size_t G = Group.size();
-    std::vector<std::array<uint8_t, 256>> Codes(G);
+    std::array<std::vector<uint32_t>, 256> CodeSels;
     for (size_t J = 0; J < G; ++J) {
       const auto* Stations = As<TPelResTVStations>(
           Cells[FirstOf[Group[J]]]->AllElems.FindByClass(TPelResTVStations::StaticClass()));
-      for (size_t C = 0; C < 256; ++C) Codes[J][C] = Stations->Matches(static_cast<uint8_t>(C));
+      for (size_t C = 0; C < 256; ++C)
+        if (Stations->Matches(static_cast<uint8_t>(C)))
+          CodeSels[C].push_back(static_cast<uint32_t>(J));
     }
-    // Every selection of the group has the same sums but the matched minutes: those are kept
-    // per selection and mask, the others once per mask.
-    std::vector<TTVSums> Base(Distinct.size());
-    std::vector<double> MatchedSums(G * Distinct.size());
-    // Per station code, the selections it matches; per respondent, the selections some of its
-    // records matched (the others add nothing to their sums).
-    std::array<std::vector<uint32_t>, 256> CodeSels;
-    for (size_t C = 0; C < 256; ++C)
-      for (size_t J = 0; J < G; ++J)
-        if (Codes[J][C]) CodeSels[C].push_back(static_cast<uint32_t>(J));
-    std::vector<double> Matched(G);
-    std::vector<uint8_t> IsTouched(G);
-    std::vector<uint32_t> Touched;
-    for (size_t P = 0; P < N; ++P) {
-      bool Any = false;
-      double All = 0;
-      for (const uint32_t J : Touched) {
-        Matched[J] = 0;
-        IsTouched[J] = 0;
-      }
-      Touched.clear();
-      const auto [From, To] = V->Range(static_cast<int>(P));
-      for (int R = From; R <= To; ++R) {
-        if (!Time.Passes(*V, R)) continue;
-        Any = true;
-        const double Min = V->Minutes[static_cast<size_t>(R)];
-        All += Min;
-        for (const uint32_t J : CodeSels[V->Station[static_cast<size_t>(R)]]) {
-          Matched[J] += Min;
-          if (!IsTouched[J]) {
-            IsTouched[J] = 1;
-            Touched.push_back(J);
-          }
-        }
-      }
-      const double W = Wt ? Wt[P] : 1.0;
-      const uint64_t* Bits = &In[P * Words];
-      for (size_t Wd = 0; Wd < Words; ++Wd)
-        for (uint64_t B = Bits[Wd]; B; B &= B - 1) {
-          const size_t K = Wd * 64 + static_cast<size_t>(std::countr_zero(B));
-          TTVSums& X = Base[K];
-          X.A += 1;
-          X.W += W;
-          X.All += All;
-          if (Any) {
-            X.AnyA += 1;
-            X.AnyW += W;
-          } else {
-            X.NoneA += 1;
-            X.NoneW += W;
-          }
-          for (const uint32_t J : Touched) MatchedSums[J * Distinct.size() + K] += Matched[J];
-        }
-    }
-    for (size_t J = 0; J < G; ++J)
-      for (size_t I = 0; I < Cells.size(); ++I) {
-        if (SelOf[I] != Group[J]) continue;
-        Counts[I] = Weights[I] = 0;
-        TTVSums X = Base[MaskOf[I]];
-        X.Matched = MatchedSums[J * Distinct.size() + MaskOf[I]];
-        Finish(*Cells[I], X, Counts[I], Weights[I]);
-      }
+    for (size_t I = 0; I < Cells.size(); ++I) CellSel[I] = InGroup[SelOf[I]];
+    TTVKernel K{*V, Time, M.Weights(), CodeSels, G,     {},      {},     0,
+                {}, {},   {},          *this,    Cells, CellSel, Counts, Weights};
+    Driver.Run(K, 0);
   }
 }
 
