@@ -333,7 +333,13 @@ void TPelRes::UseMeanForNumericResponse() {
 }
 
 void TPelRes::AttachMediaInd() const {
-  if (auto* M = As<TGimStatMedia>(Stat)) M->Indicator = PelMediaIndicator(*this);
+  auto* M = As<TGimStatMedia>(Stat);
+  if (!M) return;
+  if (const size_t Now = PelMediaGeneration(); FMediaIndOf != Now) {
+    FMediaInd = PelMediaIndicator(*this);
+    FMediaIndOf = Now;
+  }
+  M->Indicator = FMediaInd;
 }
 
 bool TPelRes::TryDirectValue() {

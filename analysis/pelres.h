@@ -20,6 +20,7 @@
 namespace quin {
 
 class TGimStat;
+class TGimStatIndicator;
 class TGimWeight;
 class TPelDataBasedOn;
 class TPelParStats;
@@ -361,10 +362,16 @@ class TPelRes : public TPelResCell {
   }
   mutable std::array<TFoundElem, kFoundElems> FFound{};
   mutable bool FFoundAny = false;  // some place is taken
+  // The media's indicator of the elements (PelMediaIndicator), asked for several times in each
+  // calculation and text of a media cell: found once while the elements and the media stay
+  // (FMediaIndOf: the media's generation it was found under, 0 for none).
+  mutable const TGimStatIndicator* FMediaInd = nullptr;
+  mutable size_t FMediaIndOf = 0;
   // The elements changed: every place is freed.
   void ForgetFound() {
     if (FFoundAny) FFound.fill({});
     FFoundAny = false;
+    FMediaIndOf = 0;
   }
 };
 

@@ -2,8 +2,13 @@
 // order it registered.
 #include "analysis/pelresmedia.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cassert>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "analysis/pelres.h"
 #include "base/orvstreams.h"
@@ -13,6 +18,7 @@ namespace quin {
 namespace {
 
 std::atomic<size_t> GNextMediumNumber{0};
+std::atomic<size_t> GMediaGeneration{1};
 
 std::vector<TPelMedium*>& Media() {
   static std::vector<TPelMedium*> M;
@@ -55,7 +61,19 @@ class TMediaTableCells final : public TPelResMediaCells {
       if (!C->Selections(Cell, Elems, Out)) return false;
     return true;
   }
-  const std::string* ElemKey(const TPelResElem& E) override;
+  // The keys of the elements met last, by the element's address: a table's cells name their
+  // few header elements thousands of times over.
+  const std::string* ElemKey(const TPelResElem& E) override {
+    auto& [Elem, Key] = FKeyOfElem[(reinterpret_cast<uintptr_t>(&E) * 0x9E3779B97F4A7C15ull) >>
+                                   (64 - kKeyOfElemBits)];
+    if (Elem != &E) {
+      Key = MakeElemKey(E);
+      Elem = &E;
+    }
+    // A table's elements neither change nor move while it is calculated.
+    assert(Key == MakeElemKey(E));
+    return Key;
+  }
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override {
     if (!FSorted) {
@@ -93,8 +111,13 @@ class TMediaTableCells final : public TPelResMediaCells {
  private:
   // Per medium, in the media's order.
   std::vector<std::unique_ptr<TPelResMediaCells>> FCells;
+  const std::string* MakeElemKey(const TPelResElem& E);
   // The keys of ElemKey by what they are made of (TPelMedium::ElemKind).
   std::unordered_map<const void*, std::string> FKeys;
+  // The elements met last with their keys, each in its place by its address.
+  static constexpr int kKeyOfElemBits = 6;
+  std::array<std::pair<const TPelResElem*, const std::string*>, size_t(1) << kKeyOfElemBits>
+      FKeyOfElem{};
   // The medium of each element class met (the media's count for none): a table's elements are
   // of few classes.
   std::vector<std::pair<const ClassInfo*, size_t>> FOwners;
@@ -105,7 +128,7 @@ class TMediaTableCells final : public TPelResMediaCells {
 
 // The element's class and its medium's key of it, kept by what it is made of. The medium of
 // an element is found once for its class (TPelMedium::ElemKind answers alike for a class).
-const std::string* TMediaTableCells::ElemKey(const TPelResElem& E) {
+const std::string* TMediaTableCells::MakeElemKey(const TPelResElem& E) {
   static const std::string None;
   const std::span<TPelMedium* const> Media = PelMedia();
   const void* Of = nullptr;
@@ -145,13 +168,19 @@ std::span<TPelMedium* const> PelMedia() { return Media(); }
 
 void RegisterPelMedium(TPelMedium& Medium) {
   std::vector<TPelMedium*>& M = Media();
-  if (std::find(M.begin(), M.end(), &Medium) == M.end()) M.push_back(&Medium);
+  if (std::find(M.begin(), M.end(), &Medium) == M.end()) {
+    M.push_back(&Medium);
+    ++GMediaGeneration;
+  }
 }
 
 std::vector<TPelMedium*> SetPelMedia(std::vector<TPelMedium*> Media) {
   std::swap(Media, quin::Media());
+  ++GMediaGeneration;
   return Media;
 }
+
+size_t PelMediaGeneration() { return GMediaGeneration.load(std::memory_order_relaxed); }
 
 bool PelMediaInvolve(const TPelRes& Cell) {
   for (const TPelMedium* M : PelMedia())

@@ -173,6 +173,9 @@ std::span<TPelMedium* const> PelMedia();
 void RegisterPelMedium(TPelMedium& Medium);
 // Replaces the media by Media and returns the previous ones (a test's own media).
 std::vector<TPelMedium*> SetPelMedia(std::vector<TPelMedium*> Media);
+// The media's generation, never 0: it changes whenever the media do (RegisterPelMedium,
+// SetPelMedia), so that an answer kept from them holds while it stays.
+size_t PelMediaGeneration();
 
 // What the cell computation asks of the media, each medium in turn:
 // some medium involves the cell;

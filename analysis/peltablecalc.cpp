@@ -747,8 +747,10 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   if (Involved) {
     const size_t At = Layout.size();
     Layout.push_back(0);
-    for (int I = 0; I < Cell.AllElems.Count(); ++I)
-      if (const int64_t Id = MediaElemName(Cell.AllElems.GetItem(I)); Id != kNoMediaName) {
+    // The items read as they lie (the list's checked and typed reads cost more than the
+    // naming of a known element).
+    for (TObject* Item : Cell.AllElems.Raw())
+      if (const int64_t Id = MediaElemName(static_cast<TPelResElem*>(Item)); Id != kNoMediaName) {
         Layout.push_back(Id);
         ++Layout[At];
       }
@@ -1084,8 +1086,8 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
   CellElems.resize(R.First);
   R = {R.First, R.First, R.First, false, false, -1, nullptr, nullptr};
   const bool Began = Cell.BeginCalculation(&M);
-  for (int I = 0; I < Cell.AllElems.Count(); ++I)
-    Elems[InfoOf(TPelResElem::ResolveRef(Cell.AllElems.GetItem(I)))].Last = &Cell;
+  for (TObject* Item : Cell.AllElems.Raw())
+    Elems[InfoOf(TPelResElem::ResolveRef(static_cast<TPelResElem*>(Item)))].Last = &Cell;
   return Began;
 }
 

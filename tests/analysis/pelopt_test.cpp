@@ -399,6 +399,38 @@ TEST_F(OptLimits, TheLimitRowShowsTheLimits) {
   SetPelMedia(Before);
 }
 
+// Media that tell no cell's indicator.
+class TSilentMedia : public TPelMedium {
+ public:
+  bool InvolvesCell(const TPelRes&) const override { return false; }
+};
+
+// A media statistic is bound to the indicator that the media at hand find among the cell's
+// elements as they are then: an indicator element added, or other media, give another.
+TEST_F(OptLimits, AMediaStatisticTakesTheIndicatorOfTheElementsAndMediaAtHand) {
+  TLimitMedia Media;
+  TSilentMedia Silent;
+  std::vector<TPelMedium*> Before = SetPelMedia({&Media});
+  TPelRes& C = Cell({Titles("c")}, {Stat("indLayer")});
+  const auto* M = As<TGimStatMedia>(C.Stat);
+  ASSERT_NE(M, nullptr);
+  C.AttachMediaInd();
+  EXPECT_EQ(M->Indicator, nullptr);
+  C.AddColElem(std::make_unique<TPelResElemRef>(Ind("cpi")));
+  const TGimStatIndicator* CPI = P.Ind("cpi");
+  for (int K = 0; K < 2; ++K) {
+    C.AttachMediaInd();
+    EXPECT_EQ(M->Indicator, CPI) << K;
+  }
+  SetPelMedia({&Silent});
+  C.AttachMediaInd();
+  EXPECT_EQ(M->Indicator, nullptr);
+  SetPelMedia({&Media});
+  C.AttachMediaInd();
+  EXPECT_EQ(M->Indicator, CPI);
+  SetPelMedia(Before);
+}
+
 TEST_F(OptLimits, ParameterAnswers) {
   EXPECT_EQ(OptPar->GetKeyword(), "optimization");
   EXPECT_EQ(OptPar->GetDefaultName(), "Optimization");

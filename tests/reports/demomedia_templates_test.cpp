@@ -38,6 +38,7 @@
 #include "surveykit/gimweights.h"
 #include "tests/analysis/survey_files.h"
 #include "tests/platform/jpegdecode.h"
+#include "tests/reports/report_fixture.h"
 #include "tests/reports/table_layers.h"
 #include "tests/support/demomedia_sums.h"
 #include "tests/support/tempfolder.h"
@@ -308,6 +309,65 @@ TEST(DemoMediaTemplates, SavedTelevisionReportInEveryLayerAsTheViewingRecordsSum
     }
   });
   EXPECT_EQ(Seen, (std::set<std::pair<int, int>>{{0, 0x1F}, {0, 0x60}, {1, 0x1F}, {1, 0x60}}));
+}
+
+// A press readership table of the report window with its indicators in the layer: each layer
+// change renews the table's cells in place, now of another indicator, wave or both (the media
+// statistic bound to each cell's indicator anew), and every field equals that of a table read
+// and calculated once for the same layer.
+TEST(DemoMediaTemplates, PressCellsRenewedAsTheLayerChangesEqualAFreshTable) {
+  TDemoTemplates F;
+  const std::string Report = ReportWith(
+      "  def analysis\r\n"
+      "    def parameters\r\n"
+      "      def pressTitles def subpar list = kp, gw, sf, tp; end; end;\r\n"
+      "      def pressInds def subpar def ind id = ar; end; def ind id = grp; end;\r\n"
+      "        def ind id = reach; end; def ind id = af; end; end; end;\r\n"
+      "      def varList list = agegroup; end;\r\n"
+      "      def statList list = indLayer; end;\r\n"
+      "      def waveList def subpar list = w1; end; def subpar list = w2; end; end;\r\n"
+      "    end;\r\n"
+      "    dataBasedOn = resp; weight = wgt;\r\n"
+      "    def table rowParams = 0; colParams = 2; layerParams = 1, 3, 4; end;\r\n"
+      "  end;\r\n",
+      "media2024@quinview");
+  auto Read = [&] {
+    auto R = std::make_unique<TPelRep>(F.S.get());
+    TMemoryStream Stream{std::string_view(Report)};
+    TOrvMsgList Msgs;
+    R->LoadFromStream(Stream, &Msgs);
+    EXPECT_EQ(Msgs.Count(), 0) << MsgAt(Msgs, 0);
+    return R;
+  };
+  std::unique_ptr<TPelRep> Rep = Read();
+  TPelRepElemTable& T = *As<TPelRepElemTable>(AnalysisAt(*Rep, 0)->Child(0));
+  ASSERT_EQ(T.LayerParams->Count(), 3);
+  ASSERT_EQ(T.LayerParams->GetItem(0)->GetItemCount(), 4);
+  T.Calculate();
+  std::set<std::string> Seen;
+  ForEachLayerCalculated(T, [&](const std::string& Where) {
+    SCOPED_TRACE(Where);
+    std::unique_ptr<TPelRep> Other = Read();
+    TPelRepElemTable& U = *As<TPelRepElemTable>(AnalysisAt(*Other, 0)->Child(0));
+    for (int I = 0; I < T.LayerParams->Count(); ++I)
+      U.ParSelections->SetSelected(U.LayerParams->GetItem(I),
+                                   T.ParSelections->GetSelected(T.LayerParams->GetItem(I)));
+    U.Calculate();
+    int Cells = 0, Values = 0;
+    for (int C = 0; C < T.ColCount; ++C)
+      for (int R = 0; R < T.RowCount; ++R)
+        if (const TPelRes* Cell = T.CellAt(C, R)) {
+          ++Cells;
+          Values += Cell->IsComputable() && Cell->Value != 0;
+        }
+    EXPECT_EQ(T.CellsRenewed, Cells);
+    EXPECT_GT(Values, Cells / 2);
+    const std::string Fields = CellFields(T);
+    EXPECT_EQ(Fields, CellFields(U));
+    Seen.insert(Fields);
+  });
+  // Every layer item shows cells of its own.
+  EXPECT_EQ(Seen.size(), 8u);
 }
 
 // The saved report "Radio stations by time of day": its chart compares the stations, one bar of
