@@ -331,8 +331,9 @@ void TGimResponseAxisList::Expand(TRixScanner& Scanner, TGimQuestion* Question) 
   if (LastIsCodeAxis) {
     for (int I = 0; I < Out.Count(); ++I) {
       TGimResponse* R = Out.GetItem(I);
-      if (!R || !R->HasBase) continue;
-      std::string& N = R->BaseResponse->Name;
+      TGimResponse* B = R ? R->GetBaseResponse() : nullptr;
+      if (!B) continue;
+      std::string& N = B->Name;
       const size_t P = N.rfind("<*> - ");
       if (P != std::string::npos) N.erase(P);
     }

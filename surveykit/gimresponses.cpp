@@ -243,14 +243,21 @@ TGimResponse::TGimResponse(const TGimResponse& Source)
       ColumnMask(Source.ColumnMask),
       ColumnText(Source.ColumnText),
       Columns(Source.Columns ? std::make_shared<TMerRecsetColList>(*Source.Columns) : nullptr) {
-  if (!Source.BaseResponse) return;
-  const TGimResponse& SB = *Source.BaseResponse;
-  if (SB.Columns && SB.Columns == Source.Columns) {
-    BaseResponse = std::make_unique<TGimResponse>(SB, TBaseOf{});
-    BaseResponse->Columns = Columns;
+  const TGimResponse* SB = Source.GetBaseResponse();
+  if (!SB) return;
+  if (SB->Columns && SB->Columns == Source.Columns) {
+    FBaseResponse = std::make_unique<TGimResponse>(*SB, TBaseOf{});
+    FBaseResponse->Columns = Columns;
   } else {
-    BaseResponse = std::make_unique<TGimResponse>(SB);
+    FBaseResponse = std::make_unique<TGimResponse>(*SB);
   }
+}
+
+TGimResponse* TGimResponse::GetBaseResponse() const {
+  if (!HasBase) return nullptr;
+  if (!FBaseResponse)
+    if (auto* List = As<TMerResponseList>(Owner)) List->MakeBaseResponses();
+  return FBaseResponse.get();
 }
 
 TGimResponse::TGimResponse(const TGimResponse& Source, TBaseOf)
@@ -662,7 +669,34 @@ int TMerResponseList::CountBaseResponses() const {
   return N;
 }
 
+namespace {
+
+// Some columns, the same in the same order (a response reads its first column for its values).
+bool SameColumnsInOrder(const TGimResponse& A, const TGimResponse& B) {
+  const int N = A.ColumnCount();
+  if (N == 0 || N != B.ColumnCount()) return false;
+  for (int I = 0; I < N; ++I)
+    if (!A.Columns->GetItem(I)->SameCol(*B.Columns->GetItem(I))) return false;
+  return true;
+}
+
+}  // namespace
+
 void TMerResponseList::BuildBaseResponses() {
+  // Which responses have a base response is known at once (the pages list them); the base
+  // responses themselves are made when the first of the list is asked for (most questions of
+  // a survey never are, in a session).
+  GroupResponses(false);
+  FBasesPending = true;
+}
+
+void TMerResponseList::MakeBaseResponses() {
+  if (!FBasesPending) return;
+  FBasesPending = false;
+  GroupResponses(true);
+}
+
+void TMerResponseList::GroupResponses(bool MakeBases) {
   // A response joins the group of the first earlier response with the same columns
   // (SameColumnsAs). A first response that names no column twice is found by its set of
   // columns at once: only a response with that very set matches it. The few first responses
@@ -702,11 +736,16 @@ void TMerResponseList::BuildBaseResponses() {
     const bool NoMean = R->Attributes & GimAttrNoMean;
     // Built anew: a response that led a group before (its columns since changed) leads none
     // unless it still comes first.
-    R->BaseResponse.reset();
+    R->FBaseResponse.reset();
     R->HasBase = false;
     if (Group) {
-      TGimResponse& B = *Group->BaseResponse;
-      if (NoMean) continue;
+      // A response on its group's very columns, in their order, reads the first response's
+      // list: a question's responses on one column hold one list of it, not one each (nothing
+      // changes a shared list in place).
+      if (R->Columns != Group->Columns && SameColumnsInOrder(*R, *Group))
+        R->Columns = Group->Columns;
+      if (!MakeBases || NoMean) continue;
+      TGimResponse& B = *Group->FBaseResponse;
       if (!B.Codes) B.Codes = std::make_unique<TRixCodeList>();
       if (R->NumericCodes)
         CopyCodeList(*B.Codes, *R->NumericCodes);
@@ -716,6 +755,16 @@ void TMerResponseList::BuildBaseResponses() {
         B.Codes->Add(std::make_unique<TRixCodeSingle>(R->SingleCode));
       continue;
     }
+    if (Repeats)
+      FirstsWithRepeats.push_back(Firsts.size());
+    else
+      FirstByColumns.emplace(std::move(Key), Firsts.size());
+    Firsts.push_back(R);
+    if (!MakeBases) {
+      R->HasBase = true;
+      continue;
+    }
+    // The base response starts as a copy without a base response of its own.
     auto B = std::make_unique<TGimResponse>(*R, TGimResponse::TBaseOf{});
     B->Owner = R;
     if (NoMean) {
@@ -727,16 +776,12 @@ void TMerResponseList::BuildBaseResponses() {
       B->Codes = std::make_unique<TRixCodeList>();
       B->Codes->Add(std::make_unique<TRixCodeSingle>(B->SingleCode));
     }
-    R->BaseResponse = std::move(B);
+    R->FBaseResponse = std::move(B);
     R->HasBase = true;
-    if (Repeats)
-      FirstsWithRepeats.push_back(Firsts.size());
-    else
-      FirstByColumns.emplace(std::move(Key), Firsts.size());
-    Firsts.push_back(R);
   }
+  if (!MakeBases) return;
   for (TGimResponse* F : Firsts) {
-    TGimResponse& B = *F->BaseResponse;
+    TGimResponse& B = *F->FBaseResponse;
     if (B.Codes) {
       NormalizeCodeList(*B.Codes);
       B.CodesAreValid = true;

@@ -84,7 +84,6 @@ class TGimResponse : public TGimSimpleDataObject {
   // changes a list in place once it is shared: new columns come in a new list (SetColumn,
   // OwnColumns), so a change reaches neither the base response nor the response.
   std::shared_ptr<TMerRecsetColList> Columns;
-  std::unique_ptr<TGimResponse> BaseResponse;
 
   void CreateInSurvey(TMerSurvey* ASurvey, TOrvPersistent* AParent) override;
   void AddToListView(TGimListView& View) override;
@@ -142,7 +141,8 @@ class TGimResponse : public TGimSimpleDataObject {
     return true;
   }
   TGimResponse* AsSelectable() { return Selectable ? this : nullptr; }
-  TGimResponse* GetBaseResponse() const { return HasBase ? BaseResponse.get() : nullptr; }
+  // The base response (null without one), made with those of its list when first asked for.
+  TGimResponse* GetBaseResponse() const;
   bool IsListed(bool ASelectable, bool ABase) const {
     return (ASelectable && Selectable) || (ABase && HasBase);
   }
@@ -162,7 +162,10 @@ class TGimResponse : public TGimSimpleDataObject {
   void GetBaseLabel(int Level, bool ShowCodes, std::string& Text) const;
 
  private:
+  friend class TMerResponseList;
   std::vector<double> FNumericValues;  // valid while FNumericValuesKnown
+  // Null until its list makes its base responses (TMerResponseList::BuildBaseResponses).
+  std::unique_ptr<TGimResponse> FBaseResponse;
 };
 
 // The responses of a question or an axis (owned children), possibly with nested lists.
@@ -189,7 +192,15 @@ class TMerResponseList : public TGimDataObject {
   bool SameItems(const TMerResponseList* Other) const;
   bool HasMultiColumn() const;
   int CountBaseResponses() const;
+  // Groups the responses by their columns: the first of each group has a base response (a
+  // response of its columns and of the codes of the group), made when one of the list is first
+  // asked for (MakeBaseResponses). The other responses of a group on the same columns in the
+  // same order share its column list.
   virtual void BuildBaseResponses();
+  // The base responses of the last BuildBaseResponses, unless made already.
+  void MakeBaseResponses();
+  // BuildBaseResponses ran and its base responses are not made yet.
+  bool BaseResponsesPending() const { return FBasesPending; }
   // Warns once about overlapping codes between responses on the same columns; stops at the
   // first inconsistent noMean. Messages at the last token read (none without a scanner).
   void CheckOverlaps(TRixScanner* Scanner);
@@ -202,6 +213,11 @@ class TMerResponseList : public TGimDataObject {
   // Reads one "response" block (after "def response") and appends it.
   TGimResponse* ReadResponse(TRixScanner& Scanner, TGimDataObject* Context, bool PlainQuestion,
                              bool HasCode);
+
+ private:
+  // The grouping of BuildBaseResponses; MakeBases also makes the base responses.
+  void GroupResponses(bool MakeBases);
+  bool FBasesPending = false;  // BuildBaseResponses ran, its base responses are not made yet
 };
 
 }  // namespace quin

@@ -60,4 +60,6 @@ THeapPeak::THeapPeak() {
 
 int64_t THeapPeak::Bytes() const { return GPeak.load() - GBase.load(); }
 
+int64_t THeapPeak::Held() const { return GLive.load() - GBase.load(); }
+
 }  // namespace quin::test

@@ -1,5 +1,6 @@
-// The largest amount of heap memory held at once while an object of THeapPeak lives, counted
-// through the test program's own operator new and delete (heap_peak.cpp).
+// The largest amount of heap memory held at once while an object of THeapPeak lives, and the
+// amount held now, counted through the test program's own operator new and delete
+// (heap_peak.cpp).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@ class THeapPeak {
   THeapPeak& operator=(const THeapPeak&) = delete;
   // The most bytes allocated beyond what was held when the object was made.
   int64_t Bytes() const;
+  // The bytes allocated beyond what was held when the object was made, now.
+  int64_t Held() const;
 };
 
 }  // namespace quin::test

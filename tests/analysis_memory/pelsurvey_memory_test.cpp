@@ -1,4 +1,5 @@
-// Damaged survey files refused or opened without large allocations, measured through this
+// Damaged survey files refused or opened without large allocations, and what an opened survey
+// holds (every session has its own opening of its survey), measured through this
 // program's own operator new and delete (heap_peak.cpp). They are a program of their own: the
 // counting operator new takes the place of the sanitizer's, which then no longer reports a
 // delete that does not match its new, and no other test should lose that.
@@ -6,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,19 @@ TEST(PelSurvey, DefinitionBlockDamageAndBombs) {
   std::string B = SurveyFileBytes(Def, Data, V6);
   B[kOrvStreamGUIDHeaderSize] = static_cast<char>(kLongStringMarker);
   EXPECT_THROW(TOpened<>{B}, Exception);
+}
+
+TEST(PelSurvey, AnOpenedDemonstrationSurveyHoldsLittle) {
+  // Every session opens its survey: the demonstration survey's definition held 1.96 MB an
+  // opening while every response had its own list of its column and every base response was
+  // made when the survey was read, 1.36 MB with a question's responses sharing the list of
+  // their column and the base responses made when first asked for.
+  const auto Path = (std::filesystem::path(QUIN_DEMO_SURVEYS) / "Guest" / "media2024.zos").string();
+  THeapPeak Heap;
+  auto Survey = New<TPelSurvey>(Path, 1);
+  Survey->LoadFromFile(Path);
+  ASSERT_GT(Survey->DefinitionObjects, 4000);
+  EXPECT_LT(Heap.Held(), int64_t{1600} << 10);
 }
 
 }  // namespace

@@ -172,9 +172,9 @@ TEST(GimResponseList, BaseResponsesAndListDefaults) {
   // One base per group of columns; noMean responses add nothing to it.
   ASSERT_TRUE(A->HasBase);
   EXPECT_FALSE(B->HasBase);
-  EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->Codes), "1 : 2");
-  EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->GetValidCodes()), "1 : 2");
-  EXPECT_EQ(CodeListAsUSAString(*Pre->BaseResponse->Codes), "9");
+  EXPECT_EQ(CodeListAsUSAString(*A->GetBaseResponse()->Codes), "1 : 2");
+  EXPECT_EQ(CodeListAsUSAString(*A->GetBaseResponse()->GetValidCodes()), "1 : 2");
+  EXPECT_EQ(CodeListAsUSAString(*Pre->GetBaseResponse()->Codes), "9");
   EXPECT_EQ(F.Q("q")->CountBaseResponses(), 3);  // p, q, and the response without columns
 }
 
@@ -187,13 +187,13 @@ TEST(GimResponseList, ThreeResponsesOneBaseWithoutTheNoMeanCode) {
           "end;"});
   TGimResponse* A = F.R("q", "a");
   ASSERT_TRUE(A->HasBase);
-  EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->Codes), "1, 2");
-  EXPECT_EQ(CodeListAsUSAString(*A->BaseResponse->GetValidCodes()), "1, 2");
+  EXPECT_EQ(CodeListAsUSAString(*A->GetBaseResponse()->Codes), "1, 2");
+  EXPECT_EQ(CodeListAsUSAString(*A->GetBaseResponse()->GetValidCodes()), "1, 2");
   EXPECT_EQ(F.Q("q")->CountBaseResponses(), 1);
   // A copy of the question is deep.
   TGimQuestion Copy(*F.Q("q"));
   EXPECT_NE(Copy.Responses->GetItem(0), A);
-  EXPECT_EQ(CodeListAsUSAString(*Copy.Responses->GetItem(0)->BaseResponse->Codes), "1, 2");
+  EXPECT_EQ(CodeListAsUSAString(*Copy.Responses->GetItem(0)->GetBaseResponse()->Codes), "1, 2");
 }
 
 // Built again after a response's columns changed: a response that led a group before and now
@@ -211,7 +211,7 @@ TEST(GimResponseList, BasesBuiltAgainFollowTheColumnsAsTheyAreNow) {
   F.Q("q")->Responses->BuildBaseResponses();
   EXPECT_EQ(F.Q("q")->CountBaseResponses(), 1);
   EXPECT_FALSE(C->HasBase);
-  EXPECT_FALSE(C->BaseResponse);
+  EXPECT_FALSE(C->GetBaseResponse());
   ASSERT_TRUE(A->GetBaseResponse());
   EXPECT_EQ(CodeListAsUSAString(*A->GetBaseResponse()->Codes), "1, 2");
   // And back: each leads its own group again.
@@ -238,7 +238,7 @@ TEST(GimResponseList, BaseResponseHoldsNoCopyOfItsResponsesLists) {
           "  def response id = c; name = \"C\"; column = s; end;", "end;"});
   TGimResponse* A = F.R("q", "a");
   ASSERT_TRUE(A->HasBase);
-  const TGimResponse& B = *A->BaseResponse;
+  const TGimResponse& B = *A->GetBaseResponse();
   // The base response reads its response's very column list, and its codes as valid codes.
   EXPECT_EQ(B.Columns.get(), A->Columns.get());
   EXPECT_FALSE(B.ValidCodes);
@@ -249,11 +249,76 @@ TEST(GimResponseList, BaseResponseHoldsNoCopyOfItsResponsesLists) {
            {1, true}, {1.5, false}, {2.5, true}, {3, true}, {4, false}, {X, false}})
     EXPECT_EQ(B.IsValidValue(V), Valid) << V;
   // A group without codes: no valid codes, every value but the missing one is an answer.
-  const TGimResponse& BC = *F.R("q", "c")->BaseResponse;
+  const TGimResponse& BC = *F.R("q", "c")->GetBaseResponse();
   EXPECT_FALSE(BC.GetValidCodes());
   EXPECT_TRUE(BC.IsValidValue(4));
   EXPECT_FALSE(BC.IsValidValue(X));
   EXPECT_EQ(F.Q("q")->CountBaseResponses(), 2);
+}
+
+TEST(GimResponseList, BaseResponsesAreMadeWhenTheFirstIsAskedFor) {
+  // A session's survey has thousands of questions and uses few: which responses have a base
+  // response is known at once, the base responses are made with the first asked for.
+  TFixture F;
+  F.Read({"def question id = q; name = \"Q\";",
+          "  def response id = a; name = \"A\"; column = q; code = 1; end;",
+          "  def response id = b; name = \"B\"; column = q; code = 2; end;",
+          "  def response id = c; name = \"C\"; column = s; code = 3; end;", "end;",
+          "def question id = p; name = \"P\";",
+          "  def response id = a; name = \"A\"; column = p; code = 1; end;", "end;"});
+  TMerResponseList& L = *F.Q("q")->Responses;
+  EXPECT_TRUE(L.BaseResponsesPending());
+  EXPECT_EQ(L.CountBaseResponses(), 2);
+  EXPECT_TRUE(F.R("q", "a")->IsListed(false, true));
+  EXPECT_FALSE(F.R("q", "b")->IsListed(false, true));
+  EXPECT_TRUE(F.R("q", "c")->IsListed(false, true));
+  EXPECT_FALSE(F.R("q", "b")->GetBaseResponse());
+  EXPECT_TRUE(L.BaseResponsesPending());
+  // The first asked for makes those of its list, and of no other list.
+  const TGimResponse* BC = F.R("q", "c")->GetBaseResponse();
+  ASSERT_TRUE(BC);
+  EXPECT_FALSE(L.BaseResponsesPending());
+  EXPECT_TRUE(F.Q("p")->Responses->BaseResponsesPending());
+  EXPECT_EQ(CodeListAsUSAString(*BC->Codes), "3");
+  EXPECT_EQ(CodeListAsUSAString(*F.R("q", "a")->GetBaseResponse()->Codes), "1, 2");
+  EXPECT_EQ(F.R("q", "a")->GetBaseResponse()->Owner, F.R("q", "a"));
+  EXPECT_FALSE(F.R("q", "a")->GetBaseResponse()->GetBaseResponse());
+  EXPECT_EQ(F.R("q", "c")->GetBaseResponse(), BC);  // made once
+  // A copy of a question whose base responses are not made yet has them as the original
+  // would.
+  TGimQuestion Copy(*F.Q("p"));
+  ASSERT_TRUE(Copy.Responses->GetItem(0)->GetBaseResponse());
+  EXPECT_EQ(CodeListAsUSAString(*Copy.Responses->GetItem(0)->GetBaseResponse()->Codes), "1");
+}
+
+TEST(GimResponseList, ResponsesOnTheSameColumnsShareOneList) {
+  // Every opened survey holds thousands of responses: those of a question on the same columns,
+  // in the same order, hold one list of them between them (and their base response), not one
+  // each; columns in another order or others keep lists of their own.
+  TFixture F;
+  F.Read({"def question id = q; name = \"Q\";",
+          "  def response id = a; name = \"A\"; column = q; code = 1; end;",
+          "  def response id = b; name = \"B\"; column = q; code = 2; end;",
+          "  def response id = c; name = \"C\"; column = s; code = 1; end;",
+          "  def response id = d; name = \"D\"; columnList = q, r; code = 1; end;",
+          "  def response id = e; name = \"E\"; columnList = q, r; code = 2; end;",
+          "  def response id = f; name = \"F\"; columnList = r, q; code = 3; end;", "end;"});
+  TGimResponse *A = F.R("q", "a"), *B = F.R("q", "b"), *D = F.R("q", "d"), *E = F.R("q", "e");
+  EXPECT_EQ(B->Columns.get(), A->Columns.get());
+  EXPECT_EQ(A->GetBaseResponse()->Columns.get(), A->Columns.get());
+  EXPECT_EQ(E->Columns.get(), D->Columns.get());
+  EXPECT_NE(F.R("q", "c")->Columns.get(), A->Columns.get());
+  // Same set, other order: its own list, its first column read first.
+  EXPECT_NE(F.R("q", "f")->Columns.get(), D->Columns.get());
+  EXPECT_EQ(ColumnNames(*F.R("q", "f")), "r,q");
+  EXPECT_EQ(CodeListAsUSAString(*A->GetBaseResponse()->Codes), "1, 2");
+  // A shared list is never changed in place: new columns of one response reach no other.
+  B->OwnColumns().AddUnique(TMerRecsetCol(nullptr, "more", nullptr));
+  EXPECT_EQ(ColumnNames(*B), "q,more");
+  EXPECT_EQ(ColumnNames(*A), "q");
+  EXPECT_EQ(ColumnNames(*A->GetBaseResponse()), "q");
+  E->SetColumn(nullptr, "z");
+  EXPECT_EQ(ColumnNames(*D), "q,r");
 }
 
 TEST(GimResponseList, NewColumnsOfACopyOrOfTheResponseReachNoOtherResponse) {
@@ -266,32 +331,32 @@ TEST(GimResponseList, NewColumnsOfACopyOrOfTheResponseReachNoOtherResponse) {
   // list of its own, shared with its own base response as the original's is.
   TGimQuestion QCopy(*F.Q("q"));
   TGimResponse& C = *QCopy.Responses->GetItem(0);
-  ASSERT_TRUE(C.BaseResponse);
+  ASSERT_TRUE(C.GetBaseResponse());
   EXPECT_NE(C.Columns.get(), A->Columns.get());
-  EXPECT_EQ(C.BaseResponse->Columns.get(), C.Columns.get());
-  EXPECT_EQ(C.BaseResponse->GetValidCodes(), C.BaseResponse->Codes.get());
-  EXPECT_EQ(CodeListAsUSAString(*C.BaseResponse->GetValidCodes()), "1");
+  EXPECT_EQ(C.GetBaseResponse()->Columns.get(), C.Columns.get());
+  EXPECT_EQ(C.GetBaseResponse()->GetValidCodes(), C.GetBaseResponse()->Codes.get());
+  EXPECT_EQ(CodeListAsUSAString(*C.GetBaseResponse()->GetValidCodes()), "1");
   C.SetColumn(nullptr, "other");
   EXPECT_EQ(ColumnNames(C), "other");
-  EXPECT_EQ(ColumnNames(*C.BaseResponse), "q");  // built on the columns it had
+  EXPECT_EQ(ColumnNames(*C.GetBaseResponse()), "q");  // built on the columns it had
   C.OwnColumns().AddUnique(TMerRecsetCol(nullptr, "more", nullptr));
   EXPECT_EQ(ColumnNames(C), "other,more");
   EXPECT_EQ(ColumnNames(*A), "q");
-  EXPECT_EQ(ColumnNames(*A->BaseResponse), "q");
+  EXPECT_EQ(ColumnNames(*A->GetBaseResponse()), "q");
   // The response itself given more or other columns: its base keeps the columns it was built
   // on, as a base response of its own copy did.
   A->OwnColumns().AddUnique(TMerRecsetCol(nullptr, "more", nullptr));
   EXPECT_EQ(ColumnNames(*A), "q,more");
-  EXPECT_EQ(ColumnNames(*A->BaseResponse), "q");
+  EXPECT_EQ(ColumnNames(*A->GetBaseResponse()), "q");
   A->SetColumn(nullptr, "z");
   EXPECT_EQ(ColumnNames(*A), "z");
-  EXPECT_EQ(ColumnNames(*A->BaseResponse), "q");
-  EXPECT_EQ(ColumnNames(*C.BaseResponse), "q");
+  EXPECT_EQ(ColumnNames(*A->GetBaseResponse()), "q");
+  EXPECT_EQ(ColumnNames(*C.GetBaseResponse()), "q");
   // A copy of a response without base response starts without one.
   TGimResponse Plain;
   Plain.SetColumn(nullptr, "p");
   TGimResponse PlainCopy(Plain);
-  EXPECT_FALSE(PlainCopy.BaseResponse);
+  EXPECT_FALSE(PlainCopy.GetBaseResponse());
   EXPECT_NE(PlainCopy.Columns.get(), Plain.Columns.get());
   EXPECT_EQ(ColumnNames(PlainCopy), "p");
 }
@@ -308,7 +373,7 @@ TEST(GimResponse, FillValuesOnItsOwnRecsetKeepsOnlyValidCodes) {
   TGimResponse* A = F.R("q", "a");
   ASSERT_TRUE(A->HasBase);
   std::vector<double> V;
-  A->BaseResponse->FillValues(V, F.Resp);
+  A->GetBaseResponse()->FillValues(V, F.Resp);
   EXPECT_EQ(V, (std::vector<double>{1, X, 2, X, X}));
   // A response without valid codes keeps every value that is not missing.
   A->FillValues(V, F.Resp);
@@ -403,8 +468,8 @@ TEST(GimResponseList, BaseGroupOfAResponseNamingAColumnTwice) {
   TGimResponse* AA = F.R("q", "aa");
   TGimResponse* B = F.R("q", "b");
   ASSERT_TRUE(AA->HasBase && B->HasBase);
-  EXPECT_EQ(CodeListAsUSAString(*AA->BaseResponse->Codes), "1, 2, 3");
-  EXPECT_EQ(CodeListAsUSAString(*B->BaseResponse->Codes), "1, 2");
+  EXPECT_EQ(CodeListAsUSAString(*AA->GetBaseResponse()->Codes), "1, 2, 3");
+  EXPECT_EQ(CodeListAsUSAString(*B->GetBaseResponse()->Codes), "1, 2");
   for (const char* ID : {"ab", "ba", "b2"}) EXPECT_FALSE(F.R("q", ID)->HasBase) << ID;
   EXPECT_EQ(F.Q("q")->CountBaseResponses(), 2);
 }
@@ -420,7 +485,7 @@ TEST(GimResponseList, LongCodeListUnderOneRangeNormalises) {
   EXPECT_TRUE(F.Msgs.Empty()) << testing::PrintToString(MsgSummary(F.Msgs));
   TGimResponse* R = F.R("q", "r");
   ASSERT_TRUE(R->HasBase);
-  EXPECT_EQ(CodeListAsUSAString(*R->BaseResponse->Codes), "0 : 90000");
+  EXPECT_EQ(CodeListAsUSAString(*R->GetBaseResponse()->Codes), "0 : 90000");
   EXPECT_EQ(R->Codes->Count(), 30001);  // the response keeps its codes as written
 }
 
