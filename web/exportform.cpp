@@ -6,6 +6,7 @@
 
 #include "analysis/pelsurvey.h"
 #include "base/exception.h"
+#include "base/format.h"
 #include "base/langmanager.h"
 #include "base/log.h"
 #include "base/text.h"
