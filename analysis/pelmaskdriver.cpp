@@ -16,19 +16,35 @@ void TPelMaskDriver<TWord>::Make(std::span<const uint8_t* const> Masks, size_t N
   FBuilt = false;
 }
 
-// Each record's row of the pass's masks J0..J1-1 that the kernel reads, a mask at a time.
+// Each record's row of the pass's masks J0..J1-1 that the kernel reads: a stretch of records
+// at a time, so that the rows of the stretch stay in the cache while every mask adds its bit,
+// and the rows are written out once.
 template <class TWord>
 void TPelMaskDriver<TWord>::Build(size_t J0, size_t J1, size_t Words) {
   if (FBuilt && FJ0 == J0 && FJ1 == J1 && FBuiltUsed == FUsed) return;
   const size_t N = FN;
-  FIn.assign(N * Words, 0);
+  // The masks read, each with its place in a row.
+  FRead.clear();
   for (size_t J = J0; J < J1; ++J) {
     const size_t L = J - J0;
-    const TWord Bit = TWord(1) << (L % kBits);
-    if (!(FUsed[L / kBits] & Bit)) continue;
-    const uint8_t* Mk = FDistinct[J];
-    TWord* Word = FIn.data() + L / kBits;
-    for (size_t R = 0; R < N; ++R) Word[R * Words] |= Mk[R] ? Bit : 0;
+    if (FUsed[L / kBits] & (TWord(1) << (L % kBits))) FRead.emplace_back(FDistinct[J], L);
+  }
+  FIn.resize(N * Words);
+  constexpr size_t kStretch = 4096;
+  for (size_t R0 = 0; R0 < N; R0 += kStretch) {
+    const size_t Count = std::min(kStretch, N - R0);
+    TWord* Rows = FIn.data() + R0 * Words;
+    std::fill(Rows, Rows + Count * Words, TWord(0));
+    for (const auto& [Mask, L] : FRead) {
+      const uint8_t* Mk = Mask + R0;
+      const unsigned Shift = static_cast<unsigned>(L % kBits);
+      if (Words == 1) {
+        for (size_t R = 0; R < Count; ++R) Rows[R] |= TWord(Mk[R] != 0) << Shift;
+      } else {
+        TWord* Word = Rows + L / kBits;
+        for (size_t R = 0; R < Count; ++R) Word[R * Words] |= TWord(Mk[R] != 0) << Shift;
+      }
+    }
   }
   FJ0 = J0;
   FJ1 = J1;

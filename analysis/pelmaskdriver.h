@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quin {
@@ -105,6 +106,7 @@ class TPelMaskDriver {
   std::vector<TWord> FUsed, FBuiltUsed, FIn;
   std::vector<size_t> FItems;
   std::vector<TWord> FBlockIn;
+  std::vector<std::pair<const uint8_t*, size_t>> FRead;  // the masks of the last build
 
   void Build(size_t J0, size_t J1, size_t Words);
 

@@ -659,8 +659,10 @@ struct TTVKernel {
   const TPelTVViewing& V;
   const TTimeFilter& Time;
   const double* Wt;
-  // Per station code, the selections it matches.
+  // Per station code, the selections it matches; OneSel, when no code matches two, the one
+  // it matches (-1: none).
   const std::array<std::vector<uint32_t>, 256>& CodeSels;
+  const std::array<int32_t, 256>* OneSel;
   size_t G;  // the selections
   std::vector<TTVSums> Base;
   std::vector<double> MatchedSums;  // selection by selection, per mask
@@ -689,36 +691,69 @@ struct TTVKernel {
   // The sums are reached through locals while a block is read (the stores of the touched
   // flags would otherwise have every member's buffer read again).
   void Block(const TPelMaskBlock<uint64_t>& B) {
+    if (OneSel && G <= 64)
+      Read<true>(B);
+    else
+      Read<false>(B);
+  }
+  // Block with each code's selection read from OneSel and the selections a respondent touched
+  // kept as bits of a word (kOne), or with the codes' lists of CodeSels and a list of the
+  // touched selections. A selection's sum over a respondent is added to its mask's sum only
+  // when touched (a sum of no record is zero, which adds nothing).
+  template <bool kOne>
+  void Read(const TPelMaskBlock<uint64_t>& B) {
     TTVSums* const BaseOf = Base.data();
     double* const MatchedOf = MatchedSums.data();
     double* const Sel = Matched.data();
     uint8_t* const SelTouched = IsTouched.data();
     uint32_t* const TouchedList = Touched.data();
+    const int32_t* const SelOfCode = OneSel ? OneSel->data() : nullptr;
     const size_t Masks = D;
     const double* const Minutes = V.Minutes.data();
     const auto* const Station = V.Station.data();
     const TTimeFilter Filter = Time;
     size_t TouchedCount = 0;
+    uint64_t TouchedBits = 0;
+    // Fn(J) for each selection the respondent touched.
+    auto ForEachTouched = [&](auto&& Fn) {
+      if constexpr (kOne) {
+        for (uint64_t T = TouchedBits; T; T &= T - 1)
+          Fn(static_cast<uint32_t>(std::countr_zero(T)));
+      } else {
+        for (size_t T = 0; T < TouchedCount; ++T) Fn(TouchedList[T]);
+      }
+    };
+    auto Clear = [&] {
+      ForEachTouched([&](uint32_t J) {
+        Sel[J] = 0;
+        if constexpr (!kOne) SelTouched[J] = 0;
+      });
+      TouchedCount = 0;
+      TouchedBits = 0;
+    };
     for (size_t X = 0; X < B.Items.size(); ++X) {
       const size_t P = B.Items[X];
       bool Any = false;
       double All = 0;
-      for (size_t T = 0; T < TouchedCount; ++T) {
-        Sel[TouchedList[T]] = 0;
-        SelTouched[TouchedList[T]] = 0;
-      }
-      TouchedCount = 0;
+      Clear();
       const auto [From, To] = V.Range(static_cast<int>(P));
       for (int R = From; R <= To; ++R) {
         if (!Filter.Passes(V, R)) continue;
         Any = true;
         const double Min = Minutes[static_cast<size_t>(R)];
         All += Min;
-        for (const uint32_t J : CodeSels[Station[static_cast<size_t>(R)]]) {
-          Sel[J] += Min;
-          if (!SelTouched[J]) {
-            SelTouched[J] = 1;
-            TouchedList[TouchedCount++] = J;
+        if constexpr (kOne) {
+          if (const int32_t J = SelOfCode[Station[static_cast<size_t>(R)]]; J >= 0) {
+            Sel[J] += Min;
+            TouchedBits |= uint64_t(1) << J;
+          }
+        } else {
+          for (const uint32_t J : CodeSels[Station[static_cast<size_t>(R)]]) {
+            Sel[J] += Min;
+            if (!SelTouched[J]) {
+              SelTouched[J] = 1;
+              TouchedList[TouchedCount++] = J;
+            }
           }
         }
       }
@@ -735,16 +770,10 @@ struct TTVKernel {
           S.NoneA += 1;
           S.NoneW += W;
         }
-        for (size_t T = 0; T < TouchedCount; ++T) {
-          const uint32_t J = TouchedList[T];
-          MatchedOf[J * Masks + K] += Sel[J];
-        }
+        ForEachTouched([&](uint32_t J) { MatchedOf[J * Masks + K] += Sel[J]; });
       });
     }
-    for (size_t T = 0; T < TouchedCount; ++T) {
-      Sel[TouchedList[T]] = 0;
-      SelTouched[TouchedList[T]] = 0;
-    }
+    Clear();
   }
   void Finish(size_t I, size_t Local) {
     const size_t J = SelOf[I];
@@ -807,9 +836,17 @@ void TTVTableCells::Compute(std::span<TPelRes* const> Cells, std::span<const uin
         if (Stations->Matches(static_cast<uint8_t>(C)))
           CodeSels[C].push_back(static_cast<uint32_t>(J));
     }
+    std::array<int32_t, 256> OneSel;
+    bool One = true;
+    for (size_t C = 0; C < 256; ++C) {
+      One = One && CodeSels[C].size() <= 1;
+      OneSel[C] = CodeSels[C].empty() ? -1 : static_cast<int32_t>(CodeSels[C][0]);
+    }
     for (size_t I = 0; I < Cells.size(); ++I) CellSel[I] = InGroup[SelOf[I]];
-    TTVKernel K{*V, Time, M.Weights(), CodeSels, G,     {},      {},     0,
-                {}, {},   {},          *this,    Cells, CellSel, Counts, Weights};
+    TTVKernel K{*V,     Time,   M.Weights(), CodeSels, One ? &OneSel : nullptr,
+                G,      {},     {},          0,        {},
+                {},     {},     *this,       Cells,    CellSel,
+                Counts, Weights};
     Driver.Run(K, 0);
   }
 }

@@ -154,7 +154,8 @@ void CheckDriver(size_t Distinct, size_t N, size_t PassGroups, bool WithList, si
 
 TEST(PelMaskDriver, SumsEqualAPlainLoopOverEachMaskToTheBit) {
   for (const size_t Distinct : {1, 31, 32, 33, 64, 65, 130})
-    for (const size_t N : {1, 255, 256, 257, 1000}) {
+    // 9000 records: the rows are built over several stretches of records.
+    for (const size_t N : {1, 255, 256, 257, 1000, 9000}) {
       for (const size_t PassGroups : {0, 1, 2}) {
         CheckDriver<uint32_t>(Distinct, N, PassGroups, false, SIZE_MAX);
         CheckDriver<uint64_t>(Distinct, N, PassGroups, false, SIZE_MAX);

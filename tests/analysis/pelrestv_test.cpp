@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -534,6 +536,37 @@ TEST_F(TVTableCells, AQuarterHourFilterStaysWithItsCells) {
       }
     }
   }
+}
+
+// Rows whose stations share no code are summed through each code's one row; a row sharing a
+// code with others makes every row's sums go through the codes' lists. Both give each cell the
+// same bits, with and without a time filter, for every indicator.
+TEST_F(TVTableCells, RowsOfCodesOfTheirOwnSumAsRowsSharingCodes) {
+  const std::vector<std::vector<const char*>> Own = {{"tv1"}, {"tv2"}, {"tv3"}};
+  std::vector<std::vector<const char*>> Sharing = Own;
+  Sharing.push_back({"tv1", "tv2"});
+  auto Table = [&](const std::vector<std::vector<const char*>>& Rows) {
+    T.Rows.clear();
+    T.Cols.clear();
+    for (const auto& R : Rows) T.Rows.push_back({Stations(R)});
+    for (const char* I : {"amr", "atv", "shr"}) {
+      T.Cols.push_back({Ind(I)});
+      T.Cols.push_back({Days(kTueBit | kSunBit), Ind(I)});
+    }
+    T.Build(T.Stat("indLayer"));
+    EXPECT_EQ(T.CalculateTable(), 0);
+    std::vector<std::array<uint64_t, 3>> Bits;
+    for (size_t R = 0; R < Own.size(); ++R)
+      for (size_t C = 0; C < T.Cols.size(); ++C) {
+        const TPelRes& Cell = T.At(static_cast<int>(R), static_cast<int>(C));
+        EXPECT_TRUE(Cell.IsComputable());
+        Bits.push_back({std::bit_cast<uint64_t>(Cell.Value), std::bit_cast<uint64_t>(Cell.BaseA),
+                        std::bit_cast<uint64_t>(Cell.BaseW)});
+      }
+    return Bits;
+  };
+  const auto OwnBits = Table(Own);
+  EXPECT_EQ(OwnBits, Table(Sharing));
 }
 
 TEST_F(TVCells, ViewingRecordsAreReadOncePerTable) {
