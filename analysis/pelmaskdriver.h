@@ -70,6 +70,8 @@ class TPelMaskDriver {
  public:
   static constexpr size_t kBits = sizeof(TWord) * 8;
   static constexpr size_t kBlock = 256;
+  // How many items ahead of the one read a walk over a list asks for a row.
+  static constexpr size_t kAhead = 16;
 
   // The masks of the cells: Masks[I] is cell I's, N bytes (one per record; non-zero for the
   // cell's records). Equal pointers are one mask.
@@ -84,7 +86,7 @@ class TPelMaskDriver {
   // masks in one pass).
   template <class TKernel>
   void Run(TKernel& Kernel, size_t PassGroups) {
-    Passes(
+    Passes<false>(
         Kernel, PassGroups, FN, [](size_t X) { return X; }, FMaskOf.size(), nullptr);
   }
   // The same over the items 0..ItemCount-1 of a list, item X standing for record RecordOf(X)
@@ -93,7 +95,7 @@ class TPelMaskDriver {
   template <class TKernel, class TRecordOf>
   void RunList(TKernel& Kernel, size_t PassGroups, size_t ItemCount, TRecordOf RecordOf,
                std::span<const size_t> Finished) {
-    Passes(Kernel, PassGroups, ItemCount, RecordOf, Finished.size(), Finished.data());
+    Passes<true>(Kernel, PassGroups, ItemCount, RecordOf, Finished.size(), Finished.data());
   }
 
  private:
@@ -111,8 +113,8 @@ class TPelMaskDriver {
   void Build(size_t J0, size_t J1, size_t Words);
 
   // The passes; the cells finished are Cells[0..CellCount-1], or every cell when Cells is
-  // null.
-  template <class TKernel, class TRecordOf>
+  // null. List: the items are a list's records (scattered), not every record in turn.
+  template <bool List, class TKernel, class TRecordOf>
   void Passes(TKernel& Kernel, size_t PassGroups, size_t ItemCount, TRecordOf RecordOf,
               size_t CellCount, const size_t* Cells) {
     const size_t D = FDistinct.size();
@@ -125,7 +127,7 @@ class TPelMaskDriver {
       Kernel.Begin(J0, J1, std::span<TWord>(FUsed));
       if (std::any_of(FUsed.begin(), FUsed.end(), [](TWord B) { return B != 0; })) {
         Build(J0, J1, Words);
-        Walk(Kernel, Words, ItemCount, RecordOf);
+        Walk<List>(Kernel, Words, ItemCount, RecordOf);
       }
       for (size_t C = 0; C < CellCount; ++C) {
         const size_t I = Cells ? Cells[C] : C;
@@ -135,7 +137,7 @@ class TPelMaskDriver {
     }
   }
 
-  template <class TKernel, class TRecordOf>
+  template <bool List, class TKernel, class TRecordOf>
   void Walk(TKernel& Kernel, size_t Words, size_t ItemCount, TRecordOf RecordOf) {
     FItems.resize(kBlock);
     FBlockIn.resize(kBlock * Words);
@@ -148,9 +150,20 @@ class TPelMaskDriver {
       Kernel.Block(TPelMaskBlock<TWord>{{Items, Count}, BlockIn, Words});
       Count = 0;
     };
+    // The rows of a list's records lie scattered: the row of a record some items ahead is
+    // asked for while the current one is read.
+    auto Ahead = [&](size_t X) {
+      if constexpr (List) {
+        if (X + kAhead < ItemCount) {
+          const size_t R = RecordOf(X + kAhead);
+          if (R < N) __builtin_prefetch(In + R * Words);
+        }
+      }
+    };
     if (Words == 1) {
       // One word a record: the records of no mask are stepped over without a branch.
       for (size_t X = 0; X < ItemCount; ++X) {
+        Ahead(X);
         const size_t R = RecordOf(X);
         const TWord B = R < N ? In[R] : 0;
         Items[Count] = X;
@@ -160,6 +173,7 @@ class TPelMaskDriver {
       }
     } else {
       for (size_t X = 0; X < ItemCount; ++X) {
+        Ahead(X);
         const size_t R = RecordOf(X);
         if (R >= N) continue;
         const TWord* Row = In + R * Words;

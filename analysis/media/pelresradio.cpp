@@ -920,16 +920,34 @@ void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
     while (!W.Slots.test(static_cast<size_t>(Slot))) ++Slot;
     const std::span<const uint8_t> Rnn = RC.RNN[static_cast<size_t>(Slot)];
     const bool Share = Rnn.size() == N;
-    W.Column(RadioStationQuarterColumn(Sel.Stations[0]->IDSuffix(), Slot), [&](uint8_t V, int From,
-                                                                               int Run) {
-      if (V == 0) return;
-      for (int R = From; R < From + Run; ++R) {
-        if (V != 1)
-          FMet.push_back({R, 0, 1, Share ? GimValueNoData : 0.0, W.Weight(R)});
-        else if (W.PlaceSourceOk(Slot, R))
-          FMet.push_back({R, 1, 0, Share && Rnn[R] != 0 ? 1.0 / Rnn[R] : 0.0, W.Weight(R)});
+    W.Column(RadioStationQuarterColumn(Sel.Stations[0]->IDSuffix(), Slot),
+             [&](uint8_t V, int From, int Run) {
+               if (V == 0) return;
+               for (int R = From; R < From + Run; ++R) {
+                 if (V != 1)
+                   FMet.push_back({R, 0, 1, 0.0, 0.0});
+                 else if (W.PlaceSourceOk(Slot, R))
+                   FMet.push_back({R, 1, 0, 0.0, 0.0});
+               }
+             });
+    // The records of a column are scattered over the weights and counts: each record's are
+    // read once the list is known, those of a few records ahead asked for in the meantime.
+    constexpr size_t kAhead = 16;
+    TMet* Met = FMet.data();
+    const size_t Count = FMet.size();
+    for (size_t X = 0; X < Count; ++X) {
+      if (X + kAhead < Count) {
+        const auto Ahead = static_cast<size_t>(Met[X + kAhead].R);
+        if (W.W) __builtin_prefetch(W.W + Ahead);
+        if (Share) __builtin_prefetch(Rnn.data() + Ahead);
       }
-    });
+      TMet& E = Met[X];
+      if (E.Missed)
+        E.S = Share ? GimValueNoData : 0.0;
+      else
+        E.S = Share && Rnn[E.R] != 0 ? 1.0 / Rnn[E.R] : 0.0;
+      E.W = W.Weight(E.R);
+    }
   } else {
     WalkColumns(W, Sel);
   }
