@@ -78,10 +78,6 @@ TPelRes::TPelRes(const TPelRes& Source)
   };
   for (int I = 0; I < Source.AllElems.Count(); ++I)
     if (TPelResElem* E = Map(Source.AllElems.GetItem(I))) AddToAllElems(E);
-  for (int I = 0; I < Source.RowLayerElems.Count(); ++I)
-    if (TPelResElem* E = Map(Source.RowLayerElems.GetItem(I))) RowLayerElems.Add(E);
-  for (int I = 0; I < Source.ColLayerElems.Count(); ++I)
-    if (TPelResElem* E = Map(Source.ColLayerElems.GetItem(I))) ColLayerElems.Add(E);
   for (TPelResElemList* L : {&RowElems, &ColElems, &LayerElems})
     for (int I = 0; I < L->Count(); ++I)
       if (TPelResElem* E = TPelResElem::ResolveRef(L->GetItem(I))) NoteElem(E->ClassType(), E, *L);
@@ -142,22 +138,28 @@ const ClassInfo* TPelRes::NoteClass(TPelResElem* Item) {
   const ClassInfo& C = Item->ClassType();
   TPelResElem* E = Item;
   if (C.InheritsFrom(TPelResElemRef::StaticClass())) E = static_cast<TPelResElemRef*>(Item)->Target;
-  FElemClasses.push_back({E ? &E->ClassType() : nullptr, E, Item});
+  FElemClasses.push_back({E ? &E->ClassType() : nullptr, E});
   return FElemClasses[FElemClasses.size() - 1].Class;
 }
 
 TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
-  TFoundElem& Found = FFound[FoundPlace(Class)];
-  if (Found.Class == &Class) return Found.Elem;
-  TPelResElem* E = nullptr;
-  for (const TElemOfClass& X : FElemClasses)
-    if (X.Class && X.Class->InheritsFrom(Class)) {
-      E = X.Elem;
-      break;
-    }
-  Found = {&Class, E};
-  FFoundAny = true;
-  return E;
+  const size_t Place = FoundPlace(Class);
+  if (FFoundClass[Place] == &Class) {
+    const uint8_t At = FFoundAt[Place];
+    return At == kFoundNone ? nullptr : FElemClasses[At].Elem;
+  }
+  size_t At = 0;
+  while (At < FElemClasses.size() &&
+         !(FElemClasses[At].Class && FElemClasses[At].Class->InheritsFrom(Class)))
+    ++At;
+  const bool Found = At < FElemClasses.size();
+  // An answer beyond what an index holds is not kept.
+  if (At < kFoundNone || !Found) {
+    FFoundClass[Place] = &Class;
+    FFoundAt[Place] = Found ? static_cast<uint8_t>(At) : kFoundNone;
+    FFoundAny = true;
+  }
+  return Found ? FElemClasses[At].Elem : nullptr;
 }
 
 int TPelRes::CountElems(const ClassInfo& Class) const {
@@ -166,13 +168,11 @@ int TPelRes::CountElems(const ClassInfo& Class) const {
   return N;
 }
 
-void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col) {
+void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own) {
   E->SetRes(this);
   ForgetFound();
   const ClassInfo* Class = AddToAllElems(E);
   Own.Add(E);
-  if (Row) RowLayerElems.Add(E);
-  if (Col) ColLayerElems.Add(E);
   if (Class) TakeElem(Own);
 }
 
@@ -192,15 +192,15 @@ void TPelRes::TakeElem(const TPelResElemList& Own) {
 }
 
 void TPelRes::AddRowElem(std::unique_ptr<TPelResElem> Ref) {
-  if (Ref) AddElem(Ref.release(), RowElems, /*Row=*/true, /*Col=*/false);
+  if (Ref) AddElem(Ref.release(), RowElems);
 }
 
 void TPelRes::AddColElem(std::unique_ptr<TPelResElem> Ref) {
-  if (Ref) AddElem(Ref.release(), ColElems, /*Row=*/false, /*Col=*/true);
+  if (Ref) AddElem(Ref.release(), ColElems);
 }
 
 void TPelRes::AddLayerElem(std::unique_ptr<TPelResElem> Ref) {
-  if (Ref) AddElem(Ref.release(), LayerElems, /*Row=*/true, /*Col=*/true);
+  if (Ref) AddElem(Ref.release(), LayerElems);
 }
 
 void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
@@ -210,8 +210,6 @@ void TPelRes::ReleaseRefs(std::vector<std::unique_ptr<TPelResElemRef>>& Spare) {
   FElemClasses.clear();
   // The list of all elements, the longest, keeps its room for the cell built next in its place.
   AllElems.ClearKeepingRoom();
-  RowLayerElems.Clear();
-  ColLayerElems.Clear();
   TPelResElemList* Owning[] = {&RowElems, &ColElems, &LayerElems};
   size_t Needed = Spare.size();
   for (const TPelResElemList* L : Owning) Needed += static_cast<size_t>(L->Count());
@@ -235,8 +233,7 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
                     std::span<TPelResElem* const> Cols, std::span<TPelResElem* const> Rows,
                     std::span<TPelResElem* const> Layers) {
   // The lists as AddColElem, AddRowElem and AddLayerElem fill them, each item a plain
-  // reference: all elements in that order, the row side the rows then the layers, the column
-  // side the columns then the layers. The items are read as they lie (the lists' checked and
+  // reference: all elements in that order. The items are read as they lie (the lists' checked and
   // typed reads would cost more than the rest of the renewal).
   const std::span<TObject* const> Owning[] = {ColElems.Raw(), RowElems.Raw(), LayerElems.Raw()};
   const std::span<TPelResElem* const> Targets[] = {Cols, Rows, Layers};
@@ -252,16 +249,7 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
       ++All;
     }
   }
-  auto Joined = [](std::span<TObject* const> Side, std::span<TObject* const> Axis,
-                   std::span<TObject* const> Layer) {
-    return Side.size() == Axis.size() + Layer.size() &&
-           std::equal(Axis.begin(), Axis.end(), Side.begin()) &&
-           std::equal(Layer.begin(), Layer.end(),
-                      Side.begin() + static_cast<ptrdiff_t>(Axis.size()));
-  };
-  if (All != AllItems.size() || !Joined(RowLayerElems.Raw(), Owning[1], Owning[2]) ||
-      !Joined(ColLayerElems.Raw(), Owning[0], Owning[2]))
-    return false;
+  if (All != AllItems.size()) return false;
   // Room for every class before anything changes (the cell held as many).
   FElemClasses.reserve(All);
   // A new cell's fields, then each reference as AddElem adds it.
@@ -354,7 +342,7 @@ bool TPelRes::TryDirectValue() {
 
 void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
                        const TPelResElemList& OtherElems, bool AlongAxis, int OwnBase,
-                       const TPelResElemList& AxisLayerElems, bool MediaKinds) {
+                       bool MediaKinds) {
   const int N = AxisElems.Count();
   if (N == 0) return;
   const int OtherBase = 1 - OwnBase;
@@ -415,17 +403,24 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
       }
     }
   }
-  if (MediaKinds) Ops.MediaSelect(OwnBase, AxisLayerElems);
+  if (!MediaKinds) return;
+  // The axis's and the layer's elements, in the order of all elements (only the cells of these
+  // kinds ask for the list: a cell keeps none).
+  TPelResElemList AxisLayerElems(false);
+  AxisLayerElems.SetCapacity(AllElems.Count());
+  for (TObject* Item : AllElems.Raw())
+    if (AxisElems.IndexOf(Item) >= 0 || LayerElems.IndexOf(Item) >= 0) AxisLayerElems.Add(Item);
+  Ops.MediaSelect(OwnBase, AxisLayerElems);
 }
 
 void TPelRes::RunAxisSteps(TAxisOps& Ops) {
   FSummaryElem = nullptr;
   FNotDefinedIfNoValue = true;
   const bool Index = IsKind(Stat, TGimStatIndex::StaticClass());
-  AxisStep(Ops, RowElems, ColElems, !Stat || Stat->DependsOnAxis(1), 0, RowLayerElems,
+  AxisStep(Ops, RowElems, ColElems, !Stat || Stat->DependsOnAxis(1), 0,
            Index || IsKind(Stat, TGimStatPctRow::StaticClass()) ||
                IsKind(Stat, TGimStatMediaIndRow::StaticClass()));
-  AxisStep(Ops, ColElems, RowElems, !Stat || Stat->DependsOnAxis(0), 1, ColLayerElems,
+  AxisStep(Ops, ColElems, RowElems, !Stat || Stat->DependsOnAxis(0), 1,
            Index || IsKind(Stat, TGimStatPctCol::StaticClass()) ||
                IsKind(Stat, TGimStatMediaIndCol::StaticClass()));
 }
@@ -448,8 +443,8 @@ bool TPelRes::BeginCalculation(TPelResManager* AManager) {
   ClearResults(AManager);
   AttachMediaInd();
   BindElems();
-  for (const TElemOfClass& X : FElemClasses)
-    if (!X.Item->HasEnoughWaves()) {
+  for (TObject* Item : AllElems.Raw())
+    if (!static_cast<TPelResElem*>(Item)->HasEnoughWaves()) {
       NotDefined = true;
       Value = GimValueNotDefined;
       return false;
@@ -458,7 +453,7 @@ bool TPelRes::BeginCalculation(TPelResManager* AManager) {
 }
 
 void TPelRes::BindElems() {
-  for (const TElemOfClass& X : FElemClasses) X.Item->SetRes(this);
+  for (TObject* Item : AllElems.Raw()) static_cast<TPelResElem*>(Item)->SetRes(this);
 }
 
 void TPelRes::Calculate(TPelResManager* AManager) {

@@ -148,8 +148,6 @@ class TPelRes : public TPelResCell {
   TPelSurvey* Survey;
   // The lists above and the fields up to here are what the table computation reads and
   // writes of every cell: they lie together, on a few lines of memory.
-  TPelResElemList RowLayerElems{false};
-  TPelResElemList ColLayerElems{false};
 
   // ---- The cell as its elements see it
   TMerRecset* GetBasedOnRecset() const override;
@@ -292,18 +290,18 @@ class TPelRes : public TPelResCell {
 
  private:
   friend class TPelResManager;
-  void AddElem(TPelResElem* E, TPelResElemList& Own, bool Row, bool Col);
+  void AddElem(TPelResElem* E, TPelResElemList& Own);
   // What the element last noted in the classes (of a class), added to Own, tells the cell: its
   // statistic, base kind and total lines (the part of AddElem after the lists).
   void TakeElem(const TPelResElemList& Own);
   bool PrepareMasks();
+  // With MediaKinds, the media selections run last over the axis's and the layer's elements in
+  // the order they were added.
   void AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems, const TPelResElemList& OtherElems,
-                bool AlongAxis, int OwnBase, const TPelResElemList& AxisLayerElems,
-                bool MediaKinds);
+                bool AlongAxis, int OwnBase, bool MediaKinds);
   void CalculateFromMasks();
   bool MediaValue(TPelResBuffers& B, double& Count, double& Weight);
   void SummarySums(TPelCellSums& Sums, bool RowKind);
-  bool FBaseExcluded = false;
   // The percentage test's mark.
   void TestPct(const TPelParStats& P);
   bool IsMediaStatWithoutIndicator() const;
@@ -313,19 +311,19 @@ class TPelRes : public TPelResCell {
   // kind carries no data but a media kind's indicator, so the kind, its class and indicator, the
   // decimals, the value and the separators name the text.
   const std::string& StatValueText(const TFormatSettings& Settings, int Decimals);
+  // (The decimals and the separators share one word.)
   struct TValueText {
     const TGimStat* Stat = nullptr;
     const ClassInfo* Class = nullptr;
     const void* Indicator = nullptr;
-    int Decimals = 0;
     uint64_t Value = 0;
+    int Decimals = 0;
     char DecimalSeparator = 0, ThousandSeparator = 0;
     std::string Text;
   };
   TValueText FValueText;
   std::string BaseText(bool Raw) const;
   TPelResVarVal* FSummaryElem = nullptr;
-  bool FNotDefinedIfNoValue = true;
   // What the element lists hold, kept as elements are added (the table asks for them for every
   // cell, several times): the first statistic element, a total line among the row (column)
   // elements.
@@ -333,10 +331,10 @@ class TPelRes : public TPelResCell {
   // Each of AllElems resolved as the questions by class see it (a reference's target), with
   // its class, in the list's order; kept as elements are added, so that a question by class
   // calls no element and reads no list.
+  // (The item of AllElems, Elem or the reference to it, lies in AllElems at the same index.)
   struct TElemOfClass {
     const ClassInfo* Class;
     TPelResElem* Elem;
-    TPelResElem* Item;  // the item of AllElems (Elem, or the reference to it)
   };
   TSmallVector<TElemOfClass, 8> FElemClasses;
   // Appends Item to AllElems and its class to FElemClasses; the class noted (null for a
@@ -348,20 +346,23 @@ class TPelRes : public TPelResCell {
   void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
   // Classes FindElem was asked for since the elements last changed, with its answers: each
   // class has one place, by its address (a class that finds its place taken is looked up in the
-  // notes and takes the place). Last: the fields a calculation reads and writes lie together
-  // before them.
-  struct TFoundElem {
-    const ClassInfo* Class;
-    TPelResElem* Elem;
-  };
+  // notes and takes the place). An answer is the index of its note in FElemClasses, or
+  // kFoundNone for none (a cell with more notes than an index holds looks the rest up each
+  // time): a place takes nine bytes, not the sixteen of a class and an element. Last: the
+  // fields a calculation reads and writes lie together before them.
   static constexpr size_t kFoundElems = 16;  // a power of two
+  static constexpr uint8_t kFoundNone = 0xFF;
   static size_t FoundPlace(const ClassInfo& Class) {
     return static_cast<size_t>((reinterpret_cast<uintptr_t>(&Class) * 0x9E3779B97F4A7C15ull) >>
                                60) &
            (kFoundElems - 1);
   }
-  mutable std::array<TFoundElem, kFoundElems> FFound{};
+  mutable std::array<const ClassInfo*, kFoundElems> FFoundClass{};
+  mutable std::array<uint8_t, kFoundElems> FFoundAt{};
   mutable bool FFoundAny = false;  // some place is taken
+  // Rarely set, beside the flag above so that they share its word.
+  bool FBaseExcluded = false;
+  bool FNotDefinedIfNoValue = true;
   // The media's indicator of the elements (PelMediaIndicator), asked for several times in each
   // calculation and text of a media cell: found once while the elements and the media stay
   // (FMediaIndOf: the media's generation it was found under, 0 for none).
@@ -369,7 +370,7 @@ class TPelRes : public TPelResCell {
   mutable size_t FMediaIndOf = 0;
   // The elements changed: every place is freed.
   void ForgetFound() {
-    if (FFoundAny) FFound.fill({});
+    if (FFoundAny) FFoundClass.fill(nullptr);
     FFoundAny = false;
     FMediaIndOf = 0;
   }

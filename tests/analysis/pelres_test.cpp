@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+#include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
 #include "analysis/pelresmedia.h"
 #include "base/orvstats.h"
@@ -581,6 +582,42 @@ TEST_F(Calc, EachMediumKeepsItsOwnContextInAManager) {
     EXPECT_NE(&Other.MediaContext<TCtx>(B.Number()), &X);
   }
   EXPECT_EQ(TCtx::Freed, 3);
+}
+
+// A calculated table keeps its cells from one layer change to the next, a report session some
+// hundreds of them: the cell's fixed part stays small. On a 64-bit standard library with
+// 32-byte strings a cell is its four element lists, its results and references, its value
+// text, the notes of its elements' classes (eight in place) and the sixteen places of the
+// classes asked for.
+TEST(PelRes, FixedPartOfTheCellsATableKeeps) {
+  if constexpr (sizeof(void*) != 8 || sizeof(std::string) != 32) GTEST_SKIP();
+  EXPECT_LE(sizeof(TPelRes), 4 * sizeof(TPelResElemList) + 568);
+}
+
+// A question by class is answered from the notes of the cell's elements and remembered by the
+// note's place: an element at the last place a remembered answer can name, and one beyond it,
+// are found every time they are asked for, and an element added after a question is found.
+TEST(PelRes, QuestionsByClassFindEveryElementOfALongCell) {
+  std::vector<std::unique_ptr<TPelResElem>> Header;
+  for (int I = 0; I < 255; ++I)
+    Header.push_back(std::make_unique<TPelResElem>(nullptr, I, nullptr));
+  TPelResMargins Total(nullptr);
+  TPelResBase Base(nullptr, 1, -1, nullptr);
+  TPelRes Cell(nullptr, nullptr, nullptr);
+  for (const auto& E : Header) Cell.AddRowElem(std::make_unique<TPelResElemRef>(E.get()));
+  EXPECT_EQ(Cell.FindElem<TPelResMargins>(), nullptr);
+  EXPECT_EQ(Cell.FindElem<TPelResMargins>(), nullptr);
+  Cell.AddColElem(std::make_unique<TPelResElemRef>(&Total));   // at 255
+  Cell.AddLayerElem(std::make_unique<TPelResElemRef>(&Base));  // at 256
+  for (int Twice = 0; Twice < 2; ++Twice) {
+    EXPECT_EQ(Cell.FindElem<TPelResMargins>(), &Total);
+    EXPECT_EQ(Cell.FindElem<TPelResBase>(), &Base);
+    EXPECT_EQ(Cell.FindElem(TPelResElem::StaticClass()), Header[0].get());
+  }
+  EXPECT_EQ(Cell.CountElems(TPelResMargins::StaticClass()), 1);
+  EXPECT_EQ(Cell.CountElems(TPelResElem::StaticClass()), 257);
+  EXPECT_TRUE(Cell.InTotalCol());
+  EXPECT_EQ(Cell.BaseKind, 1);
 }
 
 }  // namespace

@@ -143,9 +143,7 @@ inline std::string CellFields(TPelRepElemTable& T) {
            (Cell->SummaryElem() ? Elem(Cell->SummaryElem()) : "none") + " elems ";
       for (int I = 0; I < Cell->AllElems.Count(); ++I) S += Elem(Cell->AllElems.GetItem(I));
       S += Positions(Cell->ColElems, Cell->AllElems) + Positions(Cell->RowElems, Cell->AllElems) +
-           Positions(Cell->LayerElems, Cell->AllElems) +
-           Positions(Cell->RowLayerElems, Cell->AllElems) +
-           Positions(Cell->ColLayerElems, Cell->AllElems) + " classes ";
+           Positions(Cell->LayerElems, Cell->AllElems) + " classes ";
       Cell->ForEachElem([&](TPelResElem* E, const ClassInfo& Class) {
         S += std::string(Class.Name) + "#" + std::to_string(E->GetItemIndex()) + " ";
       });
