@@ -170,6 +170,17 @@ std::string CrossReport(const std::string& Extra = "", const std::string& Title 
          "end;\r\n";
 }
 
+// An analysis titled Title of education by the counts, its table titled "Table", to go into a
+// report beside the others.
+std::string EducationAnalysis(const std::string& Title) {
+  return "  def analysis title = \"" + Title +
+         "\";\r\n"
+         "    def parameters def varList list = edu; end; def statList list = cntA; end; end;\r\n"
+         "    dataBasedOn = resp;\r\n"
+         "    def table title = \"Table\"; rowParams = 0; colParams = 1; end;\r\n"
+         "  end;\r\n";
+}
+
 // The texts of the rows of the first table in Html (tags and blanks dropped, entities
 // decoded).
 std::vector<std::vector<std::string>> TableRows(const std::string& Html) {
@@ -279,6 +290,13 @@ class RepWindowTest : public test::TWebAppTest {
     return Post(*C, "change", "", std::move(V));
   }
   std::string CurrentId() { return Session->Id(); }
+  // Clicks Export on the export page with every element chosen.
+  TWebResponse ExportAll(TPelWebExportForm& Export) {
+    TWebValues V;
+    for (size_t I = 0; I < Export.TOCListBox->Items.size(); ++I)
+      V.Add(Export.TOCListBox->Id(), std::to_string(I));
+    return FireResponse(Sid, *Export.ExportButton, "click", {}, std::move(V));
+  }
   // An event of C as a browser sends it: the values of the page's lists as they stand, unless
   // Over gives a list's value.
   TWebValues WithPageValues(TWebValues Over) {
@@ -694,15 +712,8 @@ TEST_F(RepWindowTest, ExportMenuOpensTheExportPageWithTheCurrentElementChosen) {
 }
 
 TEST_F(RepWindowTest, ElementListShowsTablesAndChartsCaptionedWithTheirAnalysis) {
-  const std::string Analysis =
-      "  def analysis title = \"%s\";\r\n"
-      "    def parameters def varList list = edu; end; def statList list = cntA; end; end;\r\n"
-      "    dataBasedOn = resp;\r\n"
-      "    def table title = \"Table\"; rowParams = 0; colParams = 1; end;\r\n"
-      "  end;\r\n";
   std::string Text = CrossReport();
-  Text.insert(Text.rfind("end;"),
-              ReplaceText(Analysis, "%s", "First") + ReplaceText(Analysis, "%s", "Second"));
+  Text.insert(Text.rfind("end;"), EducationAnalysis("First") + EducationAnalysis("Second"));
   WriteReport("two.zor", Text);
   Start();
   ASSERT_TRUE(OpenReport("two.zor"));
@@ -724,14 +735,8 @@ TEST_F(RepWindowTest, ElementListShowsTablesAndChartsCaptionedWithTheirAnalysis)
 // has not shown yet is calculated for it (its stored results are not trusted), and a table
 // whose recalculation fails is not written half-built.
 TEST_F(RepWindowTest, TheExportCalculatesTheAnalysesItWritesOrWritesNothing) {
-  const std::string Analysis =
-      "  def analysis title = \"%s\";\r\n"
-      "    def parameters def varList list = edu; end; def statList list = cntA; end; end;\r\n"
-      "    dataBasedOn = resp;\r\n"
-      "    def table title = \"Table\"; rowParams = 0; colParams = 1; end;\r\n"
-      "  end;\r\n";
   std::string Text = CrossReport();
-  Text.insert(Text.rfind("end;"), ReplaceText(Analysis, "%s", "Second"));
+  Text.insert(Text.rfind("end;"), EducationAnalysis("Second"));
   WriteReport("two.zor", Text);
   Start();
   ASSERT_TRUE(OpenReport("two.zor"));
@@ -743,13 +748,7 @@ TEST_F(RepWindowTest, TheExportCalculatesTheAnalysesItWritesOrWritesNothing) {
   Menu(PathOf(Window()->RepExportMenu));
   auto* Export = As<TPelWebExportForm>(Active(Sid));
   ASSERT_TRUE(Export);
-  auto ExportAll = [&] {
-    TWebValues V;
-    for (size_t I = 0; I < Export->TOCListBox->Items.size(); ++I)
-      V.Add(Export->TOCListBox->Id(), std::to_string(I));
-    return FireResponse(Sid, *Export->ExportButton, "click", {}, std::move(V));
-  };
-  const TWebResponse R = ExportAll();
+  const TWebResponse R = ExportAll(*Export);
   ASSERT_TRUE(R.File) << R.Body;
   EXPECT_TRUE(Second->Calculated);
   // The workbook as sent, packed or not.
@@ -987,10 +986,7 @@ TEST_F(RepWindowTest, AFailedRecalculationShowsNoFiguresOfAnotherItem) {
   Menu(PathOf(Window()->RepExportMenu));
   auto* Export = As<TPelWebExportForm>(Active(Sid));
   ASSERT_TRUE(Export);
-  TWebValues V;
-  for (size_t I = 0; I < Export->TOCListBox->Items.size(); ++I)
-    V.Add(Export->TOCListBox->Id(), std::to_string(I));
-  const TWebResponse Failed = FireResponse(Sid, *Export->ExportButton, "click", {}, std::move(V));
+  const TWebResponse Failed = ExportAll(*Export);
   EXPECT_FALSE(Failed.File);
   EXPECT_NE(Failed.Body.find("alert('The survey file is damaged"), std::string::npos);
   Post(*Export->CancelButton, "click");
