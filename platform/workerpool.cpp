@@ -32,7 +32,8 @@ bool TWorkerPool::Post(std::function<void()> Job) {
   FIdleThreads.pop_back();
   T->Job = std::move(Job);
   T->HasJob = true;
-  G.unlock();
+  // Woken under the lock: once the lock is free the thread may run the job, stop and leave,
+  // and its waiting place (on its stack) is gone.
   T->Wake.notify_one();
   return true;
 }
