@@ -14,6 +14,7 @@
 
 namespace quin {
 
+class TGimPressIndExtras;
 class TGimPressTitle;
 
 // An indicator that needs outside circulation data in a survey that does not say it has them.
@@ -138,8 +139,11 @@ class TGimPressInd : public TGimMediaInd {
 class TGimPressIndList : public TGimMediaIndList {
   QUIN_CLASS(TGimPressIndList, TOrvObjectList)
  public:
-  // The whole catalogue, in its fixed order.
+  // The whole catalogue, in its fixed order: the built-in indicators, each followed by the
+  // process's added indicators placed after it (GimPressIndExtras).
   explicit TGimPressIndList(TMerSurvey* ASurvey = nullptr);
+  // The same with the added indicators of Extras.
+  TGimPressIndList(TMerSurvey* ASurvey, const TGimPressIndExtras& Extras);
   TGimPressInd* GetPressItem(int Index) const { return As<TGimPressInd>(Items(Index)); }
   // The column of the first indicator of exactly the average-readership class; empty when
   // the catalogue has none.

@@ -1,7 +1,11 @@
 #include "surveykit/gimpressinds.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/format.h"
 #include "base/langmanager.h"
+#include "base/text.h"
 
 namespace quin {
 
@@ -163,79 +167,133 @@ std::unique_ptr<TGimResponse> TGimPressInd_RDW::CopyResponseFor(TGimPressTitle& 
 // ---- The catalogue
 
 namespace {
-template <class T>
-void AddInd(TGimPressIndList& L, TMerSurvey* Survey, const char* ID) {
-  L.Add(NewMediaInd<T>(Survey, ID));
+
+// A built-in indicator: its identifier and its class.
+struct TBuiltInInd {
+  const char* ID;
+  const ClassInfo& (*Class)();
+};
+
+// The built-in indicators in the catalogue's order.
+constexpr TBuiltInInd kBuiltInInds[] = {
+    {"tom", &TGimPressInd_TOM::StaticClass},
+    {"spo", &TGimPressInd_SPO::StaticClass},
+    {"awa", &TGimPressInd_AWA::StaticClass},
+    {"distrib", &TGimPressInd_Distrib::StaticClass},
+    {"er", &TGimPressInd_ER::StaticClass},
+    {"csr", &TGimPressInd_SCR::StaticClass},
+    {"scr", &TGimPressInd_SCR::StaticClass},
+    {"rr", &TGimPressInd_RR::StaticClass},
+    {"nir", &TGimPressInd_NIR::StaticClass},
+    {"mnir", &TGimPressInd_MNIR::StaticClass},
+    {"ar", &TGimPressInd_AR::StaticClass},
+    {"air", &TGimPressInd_AR::StaticClass},
+    {"cppg", &TGimPressInd_CPPG::StaticClass},
+    {"cpp", &TGimPressInd_CPPG::StaticClass},
+    {"cppr", &TGimPressInd_CPPR::StaticClass},
+    {"cpper", &TGimPressInd_CPPER::StaticClass},
+    {"cpmg", &TGimPressInd_CPMG::StaticClass},
+    {"cpmr", &TGimPressInd_CPMR::StaticClass},
+    {"cpmer", &TGimPressInd_CPMER::StaticClass},
+    {"cpi", &TGimPressInd_CPI::StaticClass},
+    {"coi", &TGimPressInd_COI::StaticClass},
+    {"noi", &TGimPressInd_NOI::StaticClass},
+    {"fd", &TGimPressInd_FD::StaticClass},
+    {"fdplus", &TGimPressInd_FDPlus::StaticClass},
+    {"reach", &TGimPressInd_Reach::StaticClass},
+    {"af", &TGimPressInd_AF::StaticClass},
+    {"grp", &TGimPressInd_GRP::StaticClass},
+    {"gi", &TGimPressInd_GI::StaticClass},
+    {"pir", &TGimPressInd_PIR::StaticClass},
+    {"lir", &TGimPressInd_LIR::StaticClass},
+    {"nci", &TGimPressInd_NCI::StaticClass},
+    {"mnci", &TGimPressInd_MNCI::StaticClass},
+    {"rpc", &TGimPressInd_RPC::StaticClass},
+    {"mrpc", &TGimPressInd_MRPC::StaticClass},
+    {"rankinfo", &TGimPressInd_RankInfo::StaticClass},
+    {"meanrankinfo", &TGimPressInd_MeanRankInfo::StaticClass},
+    {"recommendable", &TGimPressInd_Recommendable::StaticClass},
+    {"adverts", &TGimPressInd_Adverts::StaticClass},
+    {"eval", &TGimPressInd_Eval::StaticClass},
+    {"rankhelpful", &TGimPressInd_RankHelpful::StaticClass},
+    {"meanrankhelpful", &TGimPressInd_MeanRankHelpful::StaticClass},
+    {"statement_a", &TGimPressInd_StatementA::StaticClass},
+    {"statement_b", &TGimPressInd_StatementB::StaticClass},
+    {"statement_c", &TGimPressInd_StatementC::StaticClass},
+    {"statement_d", &TGimPressInd_StatementD::StaticClass},
+    {"statement_e", &TGimPressInd_StatementE::StaticClass},
+    {"statement_f", &TGimPressInd_StatementF::StaticClass},
+    {"statement_g", &TGimPressInd_StatementG::StaticClass},
+    {"statement_h", &TGimPressInd_StatementH::StaticClass},
+    {"statement_i", &TGimPressInd_StatementI::StaticClass},
+    {"statement_j", &TGimPressInd_StatementJ::StaticClass},
+    {"statement_k", &TGimPressInd_StatementK::StaticClass},
+    {"statement_l", &TGimPressInd_StatementL::StaticClass},
+    {"statement_m", &TGimPressInd_StatementM::StaticClass},
+    {"statement_n", &TGimPressInd_StatementN::StaticClass},
+    {"statement_o", &TGimPressInd_StatementO::StaticClass},
+    {"statement_p", &TGimPressInd_StatementP::StaticClass},
+    {"por", &TGimPressInd_POR::StaticClass},
+    {"soo", &TGimPressInd_SOO::StaticClass},
+    {"rdw", &TGimPressInd_RDW::StaticClass},
+    {"ar2circ", &TGimPressIndZKDPARtoCirculation::StaticClass},
+    {"ar2sales", &TGimPressIndZKDPARtoSales::StaticClass},
+    {"circ", &TGimPressIndZKDPCirculation::StaticClass},
+    {"sales", &TGimPressindZKDPSales::StaticClass}};
+
+bool IsBuiltInID(std::string_view ID) {
+  return std::any_of(std::begin(kBuiltInInds), std::end(kBuiltInInds),
+                     [&](const TBuiltInInd& B) { return ID == B.ID; });
 }
+
+bool BuiltInIDTaken(std::string_view ID) {
+  return std::any_of(std::begin(kBuiltInInds), std::end(kBuiltInInds),
+                     [&](const TBuiltInInd& B) { return SameText(ID, B.ID); });
+}
+
+// An indicator of Class (a creatable press indicator class) with identifier ID in Survey.
+void AddInd(TGimPressIndList& L, TMerSurvey* Survey, const ClassInfo& Class, std::string_view ID) {
+  std::unique_ptr<TGimPressInd> Ind = OwnedAs<TGimPressInd>(Class.Create());
+  Ind->CreateInSurvey(Survey, nullptr);
+  Ind->ID = std::string(ID);
+  L.Add(std::move(Ind));
+}
+
 }  // namespace
 
-TGimPressIndList::TGimPressIndList(TMerSurvey* ASurvey) : TGimMediaIndList(ASurvey) {
-  TGimPressIndList& L = *this;
-  TMerSurvey* S = ASurvey;
-  AddInd<TGimPressInd_TOM>(L, S, "tom");
-  AddInd<TGimPressInd_SPO>(L, S, "spo");
-  AddInd<TGimPressInd_AWA>(L, S, "awa");
-  AddInd<TGimPressInd_Distrib>(L, S, "distrib");
-  AddInd<TGimPressInd_ER>(L, S, "er");
-  AddInd<TGimPressInd_SCR>(L, S, "csr");
-  AddInd<TGimPressInd_SCR>(L, S, "scr");
-  AddInd<TGimPressInd_RR>(L, S, "rr");
-  AddInd<TGimPressInd_NIR>(L, S, "nir");
-  AddInd<TGimPressInd_MNIR>(L, S, "mnir");
-  AddInd<TGimPressInd_AR>(L, S, "ar");
-  AddInd<TGimPressInd_AR>(L, S, "air");
-  AddInd<TGimPressInd_CPPG>(L, S, "cppg");
-  AddInd<TGimPressInd_CPPG>(L, S, "cpp");
-  AddInd<TGimPressInd_CPPR>(L, S, "cppr");
-  AddInd<TGimPressInd_CPPER>(L, S, "cpper");
-  AddInd<TGimPressInd_CPMG>(L, S, "cpmg");
-  AddInd<TGimPressInd_CPMR>(L, S, "cpmr");
-  AddInd<TGimPressInd_CPMER>(L, S, "cpmer");
-  AddInd<TGimPressInd_CPI>(L, S, "cpi");
-  AddInd<TGimPressInd_COI>(L, S, "coi");
-  AddInd<TGimPressInd_NOI>(L, S, "noi");
-  AddInd<TGimPressInd_FD>(L, S, "fd");
-  AddInd<TGimPressInd_FDPlus>(L, S, "fdplus");
-  AddInd<TGimPressInd_Reach>(L, S, "reach");
-  AddInd<TGimPressInd_AF>(L, S, "af");
-  AddInd<TGimPressInd_GRP>(L, S, "grp");
-  AddInd<TGimPressInd_GI>(L, S, "gi");
-  AddInd<TGimPressInd_PIR>(L, S, "pir");
-  AddInd<TGimPressInd_LIR>(L, S, "lir");
-  AddInd<TGimPressInd_NCI>(L, S, "nci");
-  AddInd<TGimPressInd_MNCI>(L, S, "mnci");
-  AddInd<TGimPressInd_RPC>(L, S, "rpc");
-  AddInd<TGimPressInd_MRPC>(L, S, "mrpc");
-  AddInd<TGimPressInd_RankInfo>(L, S, "rankinfo");
-  AddInd<TGimPressInd_MeanRankInfo>(L, S, "meanrankinfo");
-  AddInd<TGimPressInd_Recommendable>(L, S, "recommendable");
-  AddInd<TGimPressInd_Adverts>(L, S, "adverts");
-  AddInd<TGimPressInd_Eval>(L, S, "eval");
-  AddInd<TGimPressInd_RankHelpful>(L, S, "rankhelpful");
-  AddInd<TGimPressInd_MeanRankHelpful>(L, S, "meanrankhelpful");
-  AddInd<TGimPressInd_StatementA>(L, S, "statement_a");
-  AddInd<TGimPressInd_StatementB>(L, S, "statement_b");
-  AddInd<TGimPressInd_StatementC>(L, S, "statement_c");
-  AddInd<TGimPressInd_StatementD>(L, S, "statement_d");
-  AddInd<TGimPressInd_StatementE>(L, S, "statement_e");
-  AddInd<TGimPressInd_StatementF>(L, S, "statement_f");
-  AddInd<TGimPressInd_StatementG>(L, S, "statement_g");
-  AddInd<TGimPressInd_StatementH>(L, S, "statement_h");
-  AddInd<TGimPressInd_StatementI>(L, S, "statement_i");
-  AddInd<TGimPressInd_StatementJ>(L, S, "statement_j");
-  AddInd<TGimPressInd_StatementK>(L, S, "statement_k");
-  AddInd<TGimPressInd_StatementL>(L, S, "statement_l");
-  AddInd<TGimPressInd_StatementM>(L, S, "statement_m");
-  AddInd<TGimPressInd_StatementN>(L, S, "statement_n");
-  AddInd<TGimPressInd_StatementO>(L, S, "statement_o");
-  AddInd<TGimPressInd_StatementP>(L, S, "statement_p");
-  AddInd<TGimPressInd_POR>(L, S, "por");
-  AddInd<TGimPressInd_SOO>(L, S, "soo");
-  AddInd<TGimPressInd_RDW>(L, S, "rdw");
-  AddInd<TGimPressIndZKDPARtoCirculation>(L, S, "ar2circ");
-  AddInd<TGimPressIndZKDPARtoSales>(L, S, "ar2sales");
-  AddInd<TGimPressIndZKDPCirculation>(L, S, "circ");
-  AddInd<TGimPressindZKDPSales>(L, S, "sales");
+bool TGimPressIndExtras::Add(const ClassInfo& Class, std::string_view ID, std::string_view After) {
+  std::lock_guard<std::mutex> G(FLock);
+  for (const TGimPressIndExtra& E : FEntries)
+    if (SameText(E.ID, ID)) return E.ID == ID && E.Class == &Class && E.After == After;
+  if (FClosed || ID.empty() || BuiltInIDTaken(ID) || !IsBuiltInID(After) || !Class.Factory ||
+      !Class.InheritsFrom(TGimPressInd::StaticClass()))
+    return false;
+  FEntries.push_back({std::string(ID), &Class, std::string(After)});
+  return true;
+}
+
+std::span<const TGimPressIndExtra> TGimPressIndExtras::Entries() const {
+  std::lock_guard<std::mutex> G(FLock);
+  FClosed = true;
+  return FEntries;
+}
+
+TGimPressIndExtras& GimPressIndExtras() {
+  static TGimPressIndExtras Extras;
+  return Extras;
+}
+
+TGimPressIndList::TGimPressIndList(TMerSurvey* ASurvey)
+    : TGimPressIndList(ASurvey, GimPressIndExtras()) {}
+
+TGimPressIndList::TGimPressIndList(TMerSurvey* ASurvey, const TGimPressIndExtras& Extras)
+    : TGimMediaIndList(ASurvey) {
+  const std::span<const TGimPressIndExtra> Added = Extras.Entries();
+  for (const TBuiltInInd& B : kBuiltInInds) {
+    AddInd(*this, ASurvey, B.Class(), B.ID);
+    for (const TGimPressIndExtra& E : Added)
+      if (E.After == B.ID) AddInd(*this, ASurvey, *E.Class, E.ID);
+  }
 }
 
 std::string TGimPressIndList::GetARColumnName(std::string_view TitleID) const {

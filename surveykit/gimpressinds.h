@@ -4,7 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "surveykit/gimpress.h"
 
@@ -463,5 +467,43 @@ class TGimPressInd_CPMER : public TGimPressInd_FDPlus {
   std::string DisplayFormat(int Decimals) const override { return "%1.2n"; }
   bool DependsOnInd(const ClassInfo& IndClass, int TitleCount, int DayCount) const override;
 };
+
+// ---- Indicators added to the catalogue
+
+// An indicator that a medium adds to the press catalogue beside the built-in ones: its
+// identifier, its class (made through the class's factory, as the built-in ones are) and the
+// identifier of the built-in indicator it follows.
+struct TGimPressIndExtra {
+  std::string ID;
+  const ClassInfo* Class = nullptr;
+  std::string After;
+};
+
+// The indicators added to the press catalogue, in the order they were added. They are added at
+// start-up, before any survey is read: the first catalogue made from the list closes it
+// (Entries), so that every survey of the process offers the same catalogue and the entries are
+// read without a lock afterwards. The built-in indicators keep their order; an added one
+// follows its built-in indicator and the ones added after that indicator before it, so that
+// one placed after the last built-in indicator ("sales") leaves every built-in one at its
+// index. Survey files and reports name indicators by identifier.
+class TGimPressIndExtras {
+ public:
+  // Adds Class under ID after the built-in indicator After. True when added, or when the same
+  // entry is there already; False, adding nothing, when the list is closed, ID is empty or taken
+  // (by a built-in indicator or another entry, letter case ignored as survey files are read),
+  // After is no built-in identifier (letter case included) or Class is no creatable press
+  // indicator class.
+  [[nodiscard]] bool Add(const ClassInfo& Class, std::string_view ID, std::string_view After);
+  // The entries, in the order they were added; closes the list.
+  std::span<const TGimPressIndExtra> Entries() const;
+
+ private:
+  mutable std::mutex FLock;
+  mutable bool FClosed = false;
+  std::vector<TGimPressIndExtra> FEntries;
+};
+
+// The process's added indicators, read by every catalogue made without a list of its own.
+TGimPressIndExtras& GimPressIndExtras();
 
 }  // namespace quin

@@ -172,17 +172,6 @@ bool EstStat(const TPelRes& Cell) { return Cell.Stat && Cell.Stat->Is<TGimStatEs
 
 double Population(const TPelRes& Cell) { return Cell.Weight ? Cell.Weight->Population : 0; }
 
-// The circulation (or sales) of the cell's title records; the no-data flag when no entry of
-// the circulation data contributed.
-double ZKDPSum(TPelRes& Cell, bool Sales) {
-  bool Contributed = false;
-  double Sum = 0;
-  if (const TPelPressPart* Part = PelPressPart(Cell.Survey); Part && Part->ZKDP)
-    Sum = Part->ZKDP->SumFigures(TitleRecords(Cell.AllElems), Sales, Contributed);
-  if (!Contributed) Cell.NoData = true;
-  return Sum;
-}
-
 bool IsGRPFamily(const TGimPressInd& Ind) { return Ind.Is<TGimPressInd_GRP>(); }
 
 bool IsRDW(const TGimPressInd& Ind) { return Ind.Is<TGimPressInd_RDW>(); }
@@ -427,11 +416,33 @@ bool PressInsertionValue(TPelRes& Cell) {
   return true;
 }
 
-bool PressZKDPValue(TPelRes& Cell) {
-  const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
+bool PressPlugInValue(TPelRes& Cell) {
   const TGimPressInd* Ind = Indicator(Cell);
-  if (!Press || !Press->DistributionData || !Ind || !Ind->Is<TGimPressIndZKDP>()) return false;
-  Cell.Value = ZKDPSum(Cell, Ind->Is<TGimPressindZKDPSales>());
+  const TPelPressIndValue Value = Ind ? PelPressIndValue(Ind->ClassType()) : nullptr;
+  if (!Value || !Value(Cell)) return false;
+  Cell.BaseA = kNoBase;
+  Cell.BaseW = kNoBase;
+  return true;
+}
+
+bool PressHasZKDP(const TPelRes& Cell) {
+  const TGimPress* Press = Cell.Survey ? Cell.Survey->PressDef() : nullptr;
+  return Press && Press->DistributionData;
+}
+
+double PressZKDPSum(TPelRes& Cell, bool Sales) {
+  bool Contributed = false;
+  double Sum = 0;
+  if (const TPelPressPart* Part = PelPressPart(Cell.Survey); Part && Part->ZKDP)
+    Sum = Part->ZKDP->SumFigures(TitleRecords(Cell.AllElems), Sales, Contributed);
+  if (!Contributed) Cell.NoData = true;
+  return Sum;
+}
+
+bool PressZKDPValue(TPelRes& Cell) {
+  const TGimPressInd* Ind = Indicator(Cell);
+  if (!PressHasZKDP(Cell) || !Ind || !Ind->Is<TGimPressIndZKDP>()) return false;
+  Cell.Value = PressZKDPSum(Cell, Ind->Is<TGimPressindZKDPSales>());
   Cell.BaseA = kNoBase;
   Cell.BaseW = kNoBase;
   return true;
@@ -586,7 +597,7 @@ void FinishMean(TPelRes& Cell, const TMeanSource& S, const TCellSums& U, double&
     if (!S.Press->DistributionData) {
       Cell.NotDefined = true;
     } else if (Cell.Value >= kMinBase && Pop >= kMinBase) {
-      const double Z = ZKDPSum(Cell, Ind.Is<TGimPressIndZKDPARtoSales>());
+      const double Z = PressZKDPSum(Cell, Ind.Is<TGimPressIndZKDPARtoSales>());
       if (!Cell.NoData) Cell.Value = Cell.BaseW * Z / ((Cell.Value / Cell.BaseW) * Pop);
     } else {
       Cell.NoData = true;

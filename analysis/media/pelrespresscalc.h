@@ -35,9 +35,19 @@ bool PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Ma
 // The direct value of the insertion indicators (number of insertions, cost of the insertions,
 // cost per insertion); False when the cell has no indicator of that family.
 bool PressInsertionValue(TPelRes& Cell);
+// The direct value of an indicator of a class that a plug-in registered with its value
+// (RegisterPelPressInd), asked before the built-in direct values: the bases show "--" when the
+// plug-in's value took the cell. False for other indicators and when the plug-in's value leaves
+// the cell.
+bool PressPlugInValue(TPelRes& Cell);
 // The direct value of the circulation indicators from the survey's circulation data; False
 // unless the press definition allows distribution data and the indicator is a circulation one.
 bool PressZKDPValue(TPelRes& Cell);
+// The press definition of the cell's survey allows distribution data (circulation figures).
+bool PressHasZKDP(const TPelRes& Cell);
+// The circulation (Sales: the sales) of the cell's title records from the survey's
+// circulation data; sets the cell's no-data flag when no entry of the data contributed.
+double PressZKDPSum(TPelRes& Cell, bool Sales);
 // One titles element and an indicator of the contact-distribution family: the table's manager
 // prepares the reading data for the cell.
 bool PressDistributionApplies(const TPelRes& Cell);

@@ -13,10 +13,43 @@
 #include "analysis/pelparpress.h"
 #include "analysis/pelres.h"
 #include "analysis/pelsurvey.h"
+#include "base/exception.h"
 #include "base/orvstreams.h"
 #include "surveykit/gimpress.h"
+#include "surveykit/gimpressinds.h"
 
 namespace quin {
+
+// ---- Indicators of plug-ins
+
+namespace {
+
+struct TPlugInValue {
+  const ClassInfo* Class;
+  TPelPressIndValue Value;
+};
+
+std::vector<TPlugInValue>& PlugInValues() {
+  static std::vector<TPlugInValue> V;
+  return V;
+}
+
+}  // namespace
+
+void RegisterPelPressInd(const ClassInfo& Class, std::string_view ID, std::string_view After,
+                         TPelPressIndValue Value) {
+  const TPelPressIndValue Known = PelPressIndValue(Class);
+  if (!Value || (Known && Known != Value) || !GimPressIndExtras().Add(Class, ID, After))
+    throw EListError("The press indicator \"" + std::string(ID) + "\" (" + Class.Name +
+                     ") cannot be added to the catalogue");
+  if (!Known) PlugInValues().push_back({&Class, Value});
+}
+
+TPelPressIndValue PelPressIndValue(const ClassInfo& Class) {
+  for (const TPlugInValue& P : PlugInValues())
+    if (P.Class == &Class) return P.Value;
+  return nullptr;
+}
 
 // ---- The medium
 
@@ -30,7 +63,7 @@ const TGimStatIndicator* TPelPressMedium::CellIndicator(const TPelRes& Cell) con
 bool TPelPressMedium::CellComplete(const TPelRes& Cell) const { return PressCellComplete(Cell); }
 
 bool TPelPressMedium::DirectValue(TPelRes& Cell) {
-  return PressInsertionValue(Cell) || PressZKDPValue(Cell);
+  return PressPlugInValue(Cell) || PressInsertionValue(Cell) || PressZKDPValue(Cell);
 }
 
 void TPelPressMedium::SelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -163,5 +164,23 @@ class TPelPressMedium : public TPelMedium {
 
 // The process's press medium (registered by InstallPelResMediaCalc).
 TPelPressMedium& PelPressMedium();
+
+// ---- Indicators of plug-ins
+
+// The value of a cell whose press indicator is of a plug-in's class, computed directly (without
+// the cell's case masks, as the circulation figures are): True when it took the cell, its
+// value or its no-data flag set; False leaves the cell to the built-in computation.
+using TPelPressIndValue = bool (*)(TPelRes& Cell);
+
+// Adds a press indicator of a plug-in: its class (a creatable press indicator class) to the
+// process's press catalogue under ID after the built-in indicator After (TGimPressIndExtras),
+// and Value as the computation of the indicators of exactly that class. Registered at start-up,
+// before any survey is read, and read afterwards; the same registration again changes nothing.
+// Raises EListError when the catalogue refuses the indicator (its identifier taken, After
+// unknown, the catalogue made already) or Class has another value.
+void RegisterPelPressInd(const ClassInfo& Class, std::string_view ID, std::string_view After,
+                         TPelPressIndValue Value);
+// The value registered for indicators of exactly Class; null when none was.
+TPelPressIndValue PelPressIndValue(const ClassInfo& Class);
 
 }  // namespace quin

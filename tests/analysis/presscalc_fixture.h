@@ -83,9 +83,10 @@ inline TSwIndicator PressCalcInd(const std::string& ID, const std::string& Mask 
 }
 
 // The definition: distribution data (circulation figures) allowed or not, the template kinds
-// of the info key "wizards" = Wizards.
+// of the info key "wizards" = Wizards, and the indicators More (without columns) besides.
 inline std::string PressCalcDefinition(bool DistributionData,
-                                       const std::string& Wizards = "table1d") {
+                                       const std::string& Wizards = "table1d",
+                                       const std::vector<std::string>& More = {}) {
   TSwPressSection P;
   P.DistributionData = DistributionData;
   P.Root.Objects = {SwCodedObject("a", "Title a", 1, "mon:fri"),
@@ -112,13 +113,15 @@ inline std::string PressCalcDefinition(bool DistributionData,
   for (const char* ID : {"circ", "sales", "noi", "cpi", "coi", "fd", "fdplus", "reach", "af",
                          "cppr", "cpmr", "cpper", "cpmer"})
     P.Indicators.push_back(PressCalcInd(ID));
+  for (const std::string& ID : More) P.Indicators.push_back(PressCalcInd(ID));
   TSurveyHead Head;
   Head.Wizards = Wizards;
   return SurveyHead(Head) + "def data\r\n" + kSexQuestionDef + "end;\r\n" + PressSectionText(P);
 }
 
 inline std::string PressCalcBytes(const TPressCalcData& D, bool DistributionData,
-                                  const std::string& Wizards = "table1d") {
+                                  const std::string& Wizards = "table1d",
+                                  const std::vector<std::string>& More = {}) {
   using TCol = TPressCalcData::TCol;
   const TCol Zero(TPressCalcData::N, 0);
   std::vector<std::pair<std::string, TCol>> Cols{{"w", D.W},
@@ -150,7 +153,7 @@ inline std::string PressCalcBytes(const TPressCalcData& D, bool DistributionData
       Part.emplace_back(Name, TCol(V.begin() + F * 3, V.begin() + F * 3 + 3));
     Resp.Waves.push_back(Wave(Part));
   }
-  return SurveyFileBytes(PressCalcDefinition(DistributionData, Wizards), {Resp});
+  return SurveyFileBytes(PressCalcDefinition(DistributionData, Wizards, More), {Resp});
 }
 
 }  // namespace quin::test

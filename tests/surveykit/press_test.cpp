@@ -228,6 +228,8 @@ TEST(Press, TitlesKeepTheirRegionsWhenALaterBlockReplacesTheList) {
 
 // ---- The catalogue
 
+// The built-in indicators: this program adds none to the process's catalogue (the analysis
+// media add theirs when the analysis classes are registered).
 TEST(PressCatalogue, HoldsSixtyFourIndicatorsInItsOrder) {
   test::TEnglishSession English;
   TGimPressIndList L(nullptr);
@@ -252,6 +254,67 @@ TEST(PressCatalogue, HoldsSixtyFourIndicatorsInItsOrder) {
   EXPECT_EQ(L.FindByClass(TGimPressInd::StaticClass()), nullptr);
   EXPECT_EQ(L.FindByID("AR"), nullptr);
   EXPECT_EQ(L.FindByText("AR")->ID, "ar");
+}
+
+// The indicators a medium adds: each follows its built-in indicator, those added after one
+// indicator in the order they were added, and the built-in indicators keep their order. An
+// identifier is refused when taken (letter case ignored, as survey files are read), a place
+// after anything but a built-in identifier, a class that is no creatable press indicator, and
+// anything new once a catalogue was made from the list.
+TEST(PressCatalogue, AddedIndicatorsFollowTheirBuiltInOnes) {
+  test::TEnglishSession English;
+  const ClassInfo& TOM = TGimPressInd_TOM::StaticClass();
+  TGimPressIndExtras Extras;
+  ASSERT_TRUE(Extras.Add(TGimPressInd_Reach::StaticClass(), "reach2", "sales"));
+  ASSERT_TRUE(Extras.Add(TOM, "tom2", "tom"));
+  ASSERT_TRUE(Extras.Add(TGimPressInd_SPO::StaticClass(), "spo2", "tom"));
+  EXPECT_TRUE(Extras.Add(TOM, "tom2", "tom"));  // the same again
+  struct TRefused {
+    const ClassInfo* Class;
+    const char* ID;
+    const char* After;
+  };
+  const TRefused Refused[] = {{&TOM, "sales", "tom"},
+                              {&TOM, "SALES", "tom"},
+                              {&TOM, "Tom2", "tom"},
+                              {&TOM, "tom2", "spo"},
+                              {&TGimPressInd_SPO::StaticClass(), "tom2", "tom"},
+                              {&TOM, "", "tom"},
+                              {&TOM, "x", "nosuch"},
+                              {&TOM, "x", "tom2"},
+                              {&TOM, "x", "SALES"},
+                              {&TGimPressInd::StaticClass(), "x", "tom"},
+                              {&TGimPressTitle::StaticClass(), "x", "tom"}};
+  for (const TRefused& R : Refused) EXPECT_FALSE(Extras.Add(*R.Class, R.ID, R.After)) << R.ID;
+
+  const TGimPressIndExtras None;
+  const TGimPressIndList Plain(nullptr, None);
+  const TGimPressIndList L(nullptr, Extras);
+  ASSERT_EQ(Plain.Count(), 64);
+  ASSERT_EQ(L.Count(), 67);
+  std::vector<std::string> IDs, BuiltIn, PlainIDs;
+  for (int I = 0; I < L.Count(); ++I) IDs.push_back(L.GetItem(I)->ID);
+  for (int I = 0; I < Plain.Count(); ++I) PlainIDs.push_back(Plain.GetItem(I)->ID);
+  const std::vector<std::string> Head(IDs.begin(), IDs.begin() + 4);
+  EXPECT_EQ(Head, (std::vector<std::string>{"tom", "tom2", "spo2", "spo"}));
+  EXPECT_EQ(IDs[65], "sales");
+  EXPECT_EQ(IDs[66], "reach2");
+  for (const std::string& ID : IDs)
+    if (ID != "tom2" && ID != "spo2" && ID != "reach2") BuiltIn.push_back(ID);
+  EXPECT_EQ(BuiltIn, PlainIDs);
+  // Made through their classes, in the catalogue's survey, like the built-in ones.
+  EXPECT_TRUE(L.FindByID("tom2")->IsExactly<TGimPressInd_TOM>());
+  EXPECT_TRUE(L.FindByID("spo2")->IsExactly<TGimPressInd_SPO>());
+  const auto* Reach2 = As<TGimPressInd>(L.FindByID("reach2"));
+  ASSERT_TRUE(Reach2 && Reach2->IsExactly<TGimPressInd_Reach>());
+  EXPECT_TRUE(Reach2->DefaultPars && Reach2->IndependentColumns);
+  EXPECT_EQ(L.FindByClass(TOM)->ID, "tom");
+
+  // The list is closed: nothing new, the same entry again still answers True, and every
+  // catalogue made from it is the same.
+  EXPECT_FALSE(Extras.Add(TOM, "late", "tom"));
+  EXPECT_TRUE(Extras.Add(TOM, "tom2", "tom"));
+  EXPECT_EQ(TGimPressIndList(nullptr, Extras).Count(), 67);
 }
 
 TEST(PressCatalogue, ClassAnswersFollowTheirFamilies) {
