@@ -322,18 +322,33 @@ void TPelRadioContext::PrepareRadioQuarters(const TQuarterSet& Set, const TGimRa
   // The counts are kept with the set they were made for: another set prepared in between for
   // an indicator without counts does not leave them standing for the wrong slots.
   if (Indicator && Indicator->Counts() && (CountsDirty || Set != FCountsSet)) {
-    std::fill(Counts.begin(), Counts.end(), 0);
-    for (int S = 1; S <= QuarterSlotCount; ++S) {
-      if (!Set.test(static_cast<size_t>(S))) continue;
-      const std::span<const uint8_t> Col = RNN[static_cast<size_t>(S)];
-      const size_t N = std::min(Col.size(), Counts.size());
-      for (size_t R = 0; R < N; ++R) Counts[R] += Col[R] != 0;
-    }
+    CountSlots(Set, 0, Counts.size(), Counts.data());
     FCountsSet = Set;
     CountsDirty = false;
     Changed = true;
   }
   if (Changed) QuarterSet = Set;
+}
+
+void TPelRadioContext::CountSlots(const TQuarterSet& Set, size_t From, size_t To,
+                                  uint8_t* Out) const {
+  if (To <= From) return;
+  // The set's first slot sets the counts, the others add to them: one reading of each column.
+  bool First = true;
+  for (int S = 1; S <= QuarterSlotCount; ++S) {
+    if (!Set.test(static_cast<size_t>(S))) continue;
+    const std::span<const uint8_t> Col = RNN[static_cast<size_t>(S)];
+    const size_t End = std::clamp(Col.size(), From, To);
+    const uint8_t* C = Col.data();
+    if (First) {
+      for (size_t R = From; R < End; ++R) Out[R - From] = C[R] != 0;
+      std::fill(Out + (End - From), Out + (To - From), uint8_t(0));
+      First = false;
+    } else {
+      for (size_t R = From; R < End; ++R) Out[R - From] += C[R] != 0;
+    }
+  }
+  if (First) std::fill(Out, Out + (To - From), uint8_t(0));
 }
 
 void TPelRadioContext::LoadRadioPlaces() {
@@ -440,11 +455,14 @@ class TRadioWalk {
       if (First < 0 || Records <= 0 || First > N - Records) continue;
       TPelRadioRuns& Runs = RC.RadioRuns;
       ReadRadioColumnRuns(Cell, File, Name, Runs);
+      // The runs are read through locals: what F writes leaves them standing.
+      const TPelColRun* Run = Runs.Runs.data();
+      const int Count = Runs.Count;
       int At = First;
       int Left = Records;
-      for (int I = 0; I < Runs.Count && Left > 0; ++I) {
-        const int C = std::min(std::max(Runs.Runs[static_cast<size_t>(I)].Count, 0), Left);
-        if (C > 0) F(Runs.Runs[static_cast<size_t>(I)].Value, At, C);
+      for (int I = 0; I < Count && Left > 0; ++I) {
+        const int C = std::min(std::max(Run[I].Count, 0), Left);
+        if (C > 0) F(Run[I].Value, At, C);
         At += C;
         Left -= C;
       }
@@ -793,7 +811,8 @@ struct TRadioSums {
 // list of the records they name, ascending, with what every time-based indicator sums of
 // each; the mask driver then reads the list once into the sums of every mask (and kind of
 // indicator) of the selection's cells, each cell taking its own. The bases, which read every
-// record of a mask, are summed once per mask (and quarter set) however many cells share them.
+// record of a mask, are summed once per mask (and quarter set) however many cells share them;
+// the share bases of every mask and quarter set of the table in one reading of the records.
 // The buffers are sized once per table, so the walks allocate nothing per record.
 class TRadioTableCells final : public TPelResMediaCells {
  public:
@@ -820,8 +839,12 @@ class TRadioTableCells final : public TPelResMediaCells {
     double S;
     double W;
   };
-  std::vector<TMet> FMet;
+  // The list (FMetCount entries, room for FMetRoom; uninitialised beyond).
+  std::unique_ptr<TMet[]> FMet;
+  size_t FMetCount = 0, FMetRoom = 0;
   int FMetN = -1;  // the records of the record set walked
+  // Room for Count entries, the list kept.
+  void MetRoom(size_t Count);
   // A walk over several columns gathers per record first (Touched: the records listed in Met;
   // C and StationMet: the same for the station being walked); sized on the first such walk.
   std::vector<double> S;
@@ -841,10 +864,15 @@ class TRadioTableCells final : public TPelResMediaCells {
     }
   };
   std::unordered_map<TSlotsKey, TRadioBase, TSlotsKeyHash> FSlotBases;
+  // The share bases the cells of the Compute ask for, summed together on the first ask; the
+  // counts of a stretch of records for each of their quarter sets.
+  std::vector<TSlotsKey> FBaseKeys;
+  std::vector<uint8_t> FStretchCounts;
   void Walk(TPelRes& First, const TRadioSelection& Sel);
   void WalkColumns(TRadioWalk& W, const TRadioSelection& Sel);
   TRadioBase MaskBase(const uint8_t* Mask, int N);
   TRadioBase SlotsBase(const uint8_t* Mask, const TQuarterSet& Slots, int N);
+  void SumSlotBases(int N);
   // The masks of the cells, and per record of the list walked the masks it is in.
   TPelMaskDriver<uint64_t> Driver;
   // The kernel's buffers, kept from selection to selection: per mask the kinds it is summed
@@ -907,34 +935,63 @@ bool TRadioTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
   return true;
 }
 
+void TRadioTableCells::MetRoom(size_t Count) {
+  if (Count <= FMetRoom) return;
+  const size_t Room = std::max(Count, FMetRoom * 2);
+  auto Grown = std::make_unique_for_overwrite<TMet[]>(Room);
+  std::copy(FMet.get(), FMet.get() + FMetCount, Grown.get());
+  FMet = std::move(Grown);
+  FMetRoom = Room;
+}
+
 void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
   TRadioWalk W(First, M, First.AllElems);
   const auto N = static_cast<size_t>(W.N);
-  FMet.clear();
+  FMetCount = 0;
   FMetN = W.N;
   // Each record is listed once: the list never holds more than the records.
-  if (FMet.capacity() < N) FMet.reserve(N);
+  MetRoom(N);
   if (Sel.Stations.size() == 1 && W.Slots.count() == 1) {
     // One column: its runs name each record once, in ascending order.
     int Slot = 1;
     while (!W.Slots.test(static_cast<size_t>(Slot))) ++Slot;
     const std::span<const uint8_t> Rnn = RC.RNN[static_cast<size_t>(Slot)];
     const bool Share = Rnn.size() == N;
+    const bool Codes = W.Places || W.Sources;
+    // The list is written through locals, from run to run.
+    TMet* Out = FMet.get();
+    TMet* End = Out + FMetRoom;
     W.Column(RadioStationQuarterColumn(Sel.Stations[0]->IDSuffix(), Slot),
              [&](uint8_t V, int From, int Run) {
-               if (V == 0) return;
-               for (int R = From; R < From + Run; ++R) {
-                 if (V != 1)
-                   FMet.push_back({R, 0, 1, 0.0, 0.0});
-                 else if (W.PlaceSourceOk(Slot, R))
-                   FMet.push_back({R, 1, 0, 0.0, 0.0});
+               // Room for the run (data files that overlap would list a record twice).
+               if (End - Out < Run) {
+                 FMetCount = static_cast<size_t>(Out - FMet.get());
+                 MetRoom(FMetCount + static_cast<size_t>(Run));
+                 Out = FMet.get() + FMetCount;
+                 End = FMet.get() + FMetRoom;
                }
+               const int32_t Listened = V == 1, Missed = V != 0 && V != 1;
+               if (Codes) {
+                 if (V == 0) return;
+                 for (int R = From; R < From + Run; ++R)
+                   if (Missed || W.PlaceSourceOk(Slot, R)) *Out++ = {R, Listened, Missed, 0.0, 0.0};
+                 return;
+               }
+               // The runs of nobody listening come cut in short pieces, in no order the
+               // processor foresees: a run's first record is written whatever its value, and
+               // kept when listened to or missing.
+               *Out = {From, Listened, Missed, 0.0, 0.0};
+               Out += V != 0;
+               if (V != 0 && Run > 1)
+                 for (int R = From + 1; R < From + Run; ++R)
+                   *Out++ = {R, Listened, Missed, 0.0, 0.0};
              });
+    FMetCount = static_cast<size_t>(Out - FMet.get());
     // The records of a column are scattered over the weights and counts: each record's are
     // read once the list is known, those of a few records ahead asked for in the meantime.
     constexpr size_t kAhead = 16;
-    TMet* Met = FMet.data();
-    const size_t Count = FMet.size();
+    TMet* Met = FMet.get();
+    const size_t Count = FMetCount;
     for (size_t X = 0; X < Count; ++X) {
       if (X + kAhead < Count) {
         const auto Ahead = static_cast<size_t>(Met[X + kAhead].R);
@@ -953,8 +1010,8 @@ void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
   }
   // The cells sum over the records in ascending order, as the per-cell computation does.
   auto ByRecord = [](const TMet& A, const TMet& B) { return A.R < B.R; };
-  if (!std::is_sorted(FMet.begin(), FMet.end(), ByRecord))
-    std::sort(FMet.begin(), FMet.end(), ByRecord);
+  if (!std::is_sorted(FMet.get(), FMet.get() + FMetCount, ByRecord))
+    std::sort(FMet.get(), FMet.get() + FMetCount, ByRecord);
 }
 
 // Several columns: each record's sums are gathered in the per-record buffers, then listed.
@@ -1009,10 +1066,11 @@ void TRadioTableCells::WalkColumns(TRadioWalk& W, const TRadioSelection& Sel) {
   }
   Met.Sort();
   const int32_t* Items = Met.Items();
+  MetRoom(FMetCount + static_cast<size_t>(std::max(Met.Count(), 0)));
   for (int I = 0; I < Met.Count(); ++I) {
     const int32_t R = Items[I];
     const auto U = static_cast<size_t>(R);
-    FMet.push_back({R, Listened[U], Missed[U], S[U], W.Weight(R)});
+    FMet[FMetCount++] = {R, Listened[U], Missed[U], S[U], W.Weight(R)};
     S[U] = 0;
     Listened[U] = Missed[U] = 0;
     Touched[U] = 0;
@@ -1035,21 +1093,90 @@ TRadioBase TRadioTableCells::MaskBase(const uint8_t* Mask, int N) {
   return It->second;
 }
 
-// The manager's counts are those of Slots.
+// The slots of Slots counted in the records of Mask, and their weights. The first ask sums the
+// bases of every share cell of the Compute.
 TRadioBase TRadioTableCells::SlotsBase(const uint8_t* Mask, const TQuarterSet& Slots, int N) {
-  auto [It, New] = FSlotBases.try_emplace(TSlotsKey{Mask, Slots});
-  if (New) {
-    const double* W = M.Weights();
-    const uint8_t* Nq = RC.Counts.data();
-    double A = 0, Wt = 0;
-    for (int R = 0; R < N; ++R)
-      if (Mask[R]) {
-        A += Nq[R];
-        Wt += Nq[R] * (W ? W[R] : 0.0);
-      }
-    It->second = {A, Wt};
+  const TSlotsKey Key{Mask, Slots};
+  auto It = FSlotBases.find(Key);
+  if (It == FSlotBases.end()) {
+    FBaseKeys.push_back(Key);
+    SumSlotBases(N);
+    It = FSlotBases.find(Key);
   }
   return It->second;
+}
+
+namespace {
+
+// The bases of K masks over the records R0..R1-1 side by side, the counts of record R of base
+// J in Counts[J][R - R0]: each base adds its records in ascending order, as a loop over its
+// mask alone does, and the independent sums keep the processor busy meanwhile. The slots
+// counted are whole numbers far below 2^53, summed exactly as integers.
+template <size_t K>
+void SumBasesSide(const uint8_t* const* Masks, const uint8_t* const* Counts, const double* W,
+                  size_t R0, size_t R1, int64_t* A, double* Wt) {
+  int64_t SumA[K];
+  double SumW[K];
+  for (size_t J = 0; J < K; ++J) {
+    SumA[J] = A[J];
+    SumW[J] = Wt[J];
+  }
+  for (size_t R = R0; R < R1; ++R) {
+    const double Wr = W ? W[R] : 0.0;
+    for (size_t J = 0; J < K; ++J)
+      if (Masks[J][R]) {
+        const uint8_t C = Counts[J][R - R0];
+        SumA[J] += C;
+        SumW[J] += C * Wr;
+      }
+  }
+  for (size_t J = 0; J < K; ++J) {
+    A[J] = SumA[J];
+    Wt[J] = SumW[J];
+  }
+}
+
+}  // namespace
+
+// The share bases asked for and not yet summed, in one reading of the records: the counts of
+// each quarter set (those the manager makes for one set) are made a stretch of records at a
+// time, and every base of the set reads them there.
+void TRadioTableCells::SumSlotBases(int N) {
+  std::vector<TSlotsKey> Keys;
+  for (const TSlotsKey& K : FBaseKeys)
+    if (FSlotBases.try_emplace(K).second) Keys.push_back(K);
+  FBaseKeys.clear();
+  if (Keys.empty()) return;
+  // The distinct sets, and each base's.
+  std::vector<const TQuarterSet*> Sets;
+  std::vector<size_t> SetOf(Keys.size());
+  for (size_t I = 0; I < Keys.size(); ++I) {
+    size_t S = 0;
+    while (S < Sets.size() && *Sets[S] != Keys[I].Slots) ++S;
+    if (S == Sets.size()) Sets.push_back(&Keys[I].Slots);
+    SetOf[I] = S;
+  }
+  constexpr size_t kStretch = 2048;
+  FStretchCounts.resize(Sets.size() * kStretch);
+  std::vector<const uint8_t*> Masks(Keys.size()), Counts(Keys.size());
+  for (size_t I = 0; I < Keys.size(); ++I) {
+    Masks[I] = Keys[I].Mask;
+    Counts[I] = FStretchCounts.data() + SetOf[I] * kStretch;
+  }
+  std::vector<int64_t> A(Keys.size(), 0);
+  std::vector<double> Wt(Keys.size(), 0.0);
+  const double* W = M.Weights();
+  const auto Records = static_cast<size_t>(std::max(N, 0));
+  for (size_t R0 = 0; R0 < Records; R0 += kStretch) {
+    const size_t R1 = std::min(Records, R0 + kStretch);
+    for (size_t S = 0; S < Sets.size(); ++S)
+      RC.CountSlots(*Sets[S], R0, R1, FStretchCounts.data() + S * kStretch);
+    size_t J = 0;
+    for (; J + 4 <= Keys.size(); J += 4)
+      SumBasesSide<4>(&Masks[J], &Counts[J], W, R0, R1, &A[J], &Wt[J]);
+    for (; J < Keys.size(); ++J) SumBasesSide<1>(&Masks[J], &Counts[J], W, R0, R1, &A[J], &Wt[J]);
+  }
+  for (size_t I = 0; I < Keys.size(); ++I) FSlotBases[Keys[I]] = {static_cast<double>(A[I]), Wt[I]};
 }
 
 // The sums of one walked selection over the masks of its cells (TPelMaskDriver's kernel): the
@@ -1075,7 +1202,7 @@ struct TRadioTableCells::TSumKernel {
     for (size_t L = 0; L < J1 - J0; ++L) Used[L / 64] |= uint64_t(1) << (L % 64);
   }
   void Block(const TPelMaskBlock<uint64_t>& B) {
-    const TMet* Met = T.FMet.data();
+    const TMet* Met = T.FMet.get();
     for (size_t X = 0; X < B.Items.size(); ++X) {
       const TMet& E = Met[B.Items[X]];
       PelForEachMask(B.Row(X), B.Words, [&](size_t L) {
@@ -1157,6 +1284,7 @@ void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
                                std::span<double> Weights) {
   FMaskBases.clear();
   FSlotBases.clear();
+  FBaseKeys.clear();
   Driver.Make(Masks, static_cast<size_t>(std::max(M.Buf().N, 0)));
   // The distinct selections, and each one's quarter set as a number in order of appearance.
   std::vector<TRadioSelection> Sels;
@@ -1171,6 +1299,9 @@ void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
       Sels.push_back(std::move(Sel));
     }
     SelOf[I] = It->second;
+    // The share bases of the cells are summed together when the first is asked for.
+    if (RadioKindOf(*RadioIndicator(*Cells[I])) == kShare)
+      FBaseKeys.push_back({Masks[I], Sels[It->second].Slots});
   }
   // The cells by quarter set, then by selection: the manager counts each set's slots once.
   std::vector<size_t> Order(Cells.size());
@@ -1200,7 +1331,7 @@ void TRadioTableCells::Compute(std::span<TPelRes* const> Cells,
     Kernel.Nq = RC.Counts.data();
     Kernel.Q = RC.SlotCount;
     Driver.RunList(
-        Kernel, 0, FMet.size(), [&](size_t X) { return static_cast<size_t>(FMet[X].R); },
+        Kernel, 0, FMetCount, [&](size_t X) { return static_cast<size_t>(FMet[X].R); },
         std::span<const size_t>(Order).subspan(J0, J1 - J0));
   }
 }

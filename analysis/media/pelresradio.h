@@ -224,6 +224,10 @@ class TPelRadioContext : public TPelMediaContext {
   // Loads RNN on the first call; then SlotCount for Set, and Counts for Set when Indicator
   // needs them, each only when it was not made for Set already.
   void PrepareRadioQuarters(const TQuarterSet& Set, const TGimRadioInd* Indicator);
+  // Out[R - From] for the records From..To-1: the slots of Set in which RNN is not 0, as Counts
+  // holds them for Set (a slot's column shorter than the records counts nothing beyond its
+  // end). Loads nothing: RNN is loaded.
+  void CountSlots(const TQuarterSet& Set, size_t From, size_t To, uint8_t* Out) const;
   // Load RPL and RSO once.
   void LoadRadioPlaces();
   void LoadRadioSources();

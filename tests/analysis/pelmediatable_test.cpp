@@ -175,17 +175,18 @@ struct TRandom {
   bool Chance(int Pct) { return std::uniform_int_distribution<int>(0, 99)(G) < Pct; }
 };
 
-// ---- Radio: a random diary of kMediaRecords records in two data files; the second station's
-// columns are absent from the second file, the counts of stations are sometimes missing.
+// ---- Radio: a random diary of kMediaRecords records (or Records) in two data files; the
+// second station's columns are absent from the second file, the counts of stations are
+// sometimes missing.
 
 constexpr int kMediaRecords = 160;
 const char* const kSuffix[3] = {"01", "02", "3"};
 
-std::string RadioSurvey(unsigned Seed) {
+std::string RadioSurvey(unsigned Seed, int Records = kMediaRecords) {
   TRandom R(Seed);
   std::vector<std::pair<std::string, TCol>> Cols;
   TCol W, Day, Sex, Edu;
-  for (int I = 0; I < kMediaRecords; ++I) {
+  for (int I = 0; I < Records; ++I) {
     W.push_back(R.Weight());
     Day.push_back(R.Pick(1, 7, 5));
     Sex.push_back(R.Pick(1, 2, 5));
@@ -194,29 +195,28 @@ std::string RadioSurvey(unsigned Seed) {
   Cols = {{"w", W}, {"day", Day}, {"sex", Sex}, {"edu", Edu}};
   // Each record listens to a favourite station in a block of slots, sometimes to a second
   // one in part of it; a few values are missing.
-  std::vector<int> Fav(kMediaRecords), Other(kMediaRecords), Start(kMediaRecords),
-      Len(kMediaRecords);
-  for (int I = 0; I < kMediaRecords; ++I) {
+  std::vector<int> Fav(Records), Other(Records), Start(Records), Len(Records);
+  for (int I = 0; I < Records; ++I) {
     Fav[I] = static_cast<int>(R.Pick(0, 3, 0));  // 3: listens to none
     Other[I] = static_cast<int>(R.Pick(0, 2, 0));
     Start[I] = static_cast<int>(R.Pick(1, 90, 0));
     Len[I] = static_cast<int>(R.Pick(1, 12, 0));
   }
   for (int S = 1; S <= QuarterSlotCount; ++S) {
-    TCol Rnn(kMediaRecords, 0);
+    TCol Rnn(Records, 0);
     for (int St = 0; St < 3; ++St) {
-      TCol V(kMediaRecords, 0);
-      for (int I = 0; I < kMediaRecords; ++I) {
+      TCol V(Records, 0);
+      for (int I = 0; I < Records; ++I) {
         const bool In = S >= Start[I] && S < Start[I] + Len[I];
         if (In && (Fav[I] == St || (Other[I] == St && S < Start[I] + 2))) V[I] = 1;
         if (R.Chance(1)) V[I] = R.Chance(50) ? M : 7;
-        if (St == 1 && I >= kMediaRecords / 2) V[I] = M;
+        if (St == 1 && I >= Records / 2) V[I] = M;
         Rnn[I] += V[I] == 1;
       }
       Cols.emplace_back(RadioStationQuarterColumn(kSuffix[St], S), V);
     }
-    TCol Rpl(kMediaRecords), Rso(kMediaRecords);
-    for (int I = 0; I < kMediaRecords; ++I) {
+    TCol Rpl(Records), Rso(Records);
+    for (int I = 0; I < Records; ++I) {
       if (R.Chance(2)) Rnn[I] = M;
       Rpl[I] = R.Pick(1, 4, 3);
       Rso[I] = R.Pick(1, 4, 3);
@@ -231,12 +231,12 @@ std::string RadioSurvey(unsigned Seed) {
   TRandom A(Seed + 100);
   for (int St = 0; St < 3; ++St)
     for (const char* Kind : {"SPO", "AWA", "WEE", "DAY"}) {
-      TCol V(kMediaRecords, 0);
-      for (int I = 0; I < kMediaRecords; ++I) {
+      TCol V(Records, 0);
+      for (int I = 0; I < Records; ++I) {
         const bool Listens = Fav[I] == St || Other[I] == St;
         V[I] = std::string(Kind) == "SPO" ? Listens : Listens || A.Chance(30);
         if (A.Chance(3)) V[I] = A.Chance(50) ? M : 2;
-        if (St == 1 && I >= kMediaRecords / 2) V[I] = M;
+        if (St == 1 && I >= Records / 2) V[I] = M;
       }
       Cols.emplace_back(RadioStationColumn(kSuffix[St], Kind), V);
     }
@@ -244,7 +244,7 @@ std::string RadioSurvey(unsigned Seed) {
   for (int F = 0; F < 2; ++F) {
     TSwSurveyWave Wave;
     for (const auto& [Name, V] : Cols) {
-      TCol Part(V.begin() + F * kMediaRecords / 2, V.begin() + (F + 1) * kMediaRecords / 2);
+      TCol Part(V.begin() + F * Records / 2, V.begin() + (F + 1) * Records / 2);
       bool AllMissing = true;
       for (double X : Part) AllMissing = AllMissing && X == M;
       if (AllMissing) continue;
@@ -255,7 +255,7 @@ std::string RadioSurvey(unsigned Seed) {
       }
       Wave.Columns.push_back({Name, Part, Spec});
     }
-    Wave.Records = kMediaRecords / 2;
+    Wave.Records = Records / 2;
     Resp.Waves.push_back(Wave);
   }
   TSwRadioSection Radio;
@@ -319,6 +319,7 @@ struct TRadioCase {
   bool Totals = false;
   bool Cross = false;   // a stations element on the columns too
   bool QItems = false;  // columns of single quarter-hours (a segment of one slot each)
+  int Records = 0;      // a diary of so many records instead of the fixture's
 };
 
 class RadioTable : public testing::TestWithParam<TRadioCase> {
@@ -329,7 +330,7 @@ class RadioTable : public testing::TestWithParam<TRadioCase> {
   TGimRadio& Def = *S.RadioDef();
 
   void Shape(TCalcTable& T, const TRadioCase& C) {
-    TRadioElems E{T, S, Def};
+    TRadioElems E{T, T.S, *T.S.RadioDef()};
     auto Stations = [&](const std::vector<int>& Which) { return E.Stations(Which); };
     auto Ind = [&](const char* ID) { return E.Ind(ID); };
     auto Days = [&](uint8_t Mask) { return E.Days(Mask); };
@@ -381,7 +382,9 @@ TEST(SystemMedia, RegisteredInTheCellComputationsOrder) {
 
 TEST_P(RadioTable, EqualsThePerCellComputation) {
   const TRadioCase& C = GetParam();
-  TCalcTable Each(S), Table(S);
+  std::unique_ptr<TOpened<>> Own;
+  if (C.Records) Own = std::make_unique<TOpened<>>(RadioSurvey(5, C.Records));
+  TCalcTable Each(Own ? *Own->Survey : S), Table(Own ? *Own->Survey : S);
   Shape(Each, C);
   Shape(Table, C);
   const int Values = CompareStationTables(Each, Table, TPelResElemRadio::StaticClass(),
@@ -423,7 +426,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRadioCase{"indColCrossed", "indCol", false, false, 2, true, true},
         TRadioCase{"quarterItems", "indCol", false, false, 0, false, false, true},
         TRadioCase{"quarterItemsPlacesTotals", "indRow", true, true, 4, true, false, true},
-        TRadioCase{"quarterItemsEstGroupLayer", "est", false, false, 2, false, false, true}),
+        TRadioCase{"quarterItemsEstGroupLayer", "est", false, false, 2, false, false, true},
+        // The share bases of the quarter-hours are summed a stretch of records at a time: more
+        // records than two stretches.
+        TRadioCase{"quarterItemsManyRecords", "indCol", false, false, 0, false, false, true, 4500}),
     [](const testing::TestParamInfo<TRadioCase>& I) { return std::string(I.param.Name); });
 
 // ---- By-respondent radio cells: the listeners of the stations ("spo", "awa", "week", "day"
