@@ -4,6 +4,7 @@
 #include "analysis/pelres.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -274,16 +275,29 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
   FValueText.Value = 0;
   FValueText.DecimalSeparator = FValueText.ThousandSeparator = 0;
   FValueText.Text.clear();
-  ForgetFound();
+  // FindElem's answers are places among the notes of the elements' classes: they hold while
+  // every renewed element has the class of the one before it in its place (a layer change).
+  constexpr size_t kKeptClasses = 16;
+  std::array<const ClassInfo*, kKeptClasses> Before{};
+  bool KeepFound = FFoundAny && FElemClasses.size() == All && All <= kKeptClasses;
+  for (size_t I = 0; KeepFound && I < All; ++I) Before[I] = FElemClasses[I].Class;
+  if (KeepFound)
+    FMediaIndOf = 0;
+  else
+    ForgetFound();
   FElemClasses.ClearKeepingRoom();
   const TPelResElemList* Lists[] = {&ColElems, &RowElems, &LayerElems};
+  size_t Noted = 0;
   for (int L = 0; L < 3; ++L)
     for (size_t I = 0; I < Owning[L].size(); ++I) {
       auto* Ref = static_cast<TPelResElemRef*>(Owning[L][I]);
       Ref->Retarget(Targets[L][I]);
       Ref->SetRes(this);
-      if (NoteClass(Ref)) TakeElem(*Lists[L]);
+      const ClassInfo* Class = NoteClass(Ref);
+      KeepFound = KeepFound && Class == Before[Noted++];
+      if (Class) TakeElem(*Lists[L]);
     }
+  if (!KeepFound) ForgetFound();
   return true;
 }
 

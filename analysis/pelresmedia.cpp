@@ -41,8 +41,12 @@ class TMediaTableCells final : public TPelResMediaCells {
         Of = K;
       }
     if (Of == M.size() || !FCells[Of]->Take(Cell)) return false;
-    FOf.emplace_back(&Cell, Of);
-    FSorted = false;
+    // A cell taken after the list was sorted is looked up with the others.
+    const std::pair<const TPelRes*, size_t> Taken{&Cell, Of};
+    if (FSorted)
+      FOf.insert(std::upper_bound(FOf.begin(), FOf.end(), Taken), Taken);
+    else
+      FOf.push_back(Taken);
     return true;
   }
   // A cell that no medium's Take took, of media whose indicators count respondents: its
@@ -76,13 +80,22 @@ class TMediaTableCells final : public TPelResMediaCells {
   }
   void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
                std::span<double> Counts, std::span<double> Weights) override {
-    if (!FSorted) {
+    // The medium of each cell (FCells.size() for a cell not taken). The table hands its cells
+    // over in the order they were taken, so each is found ahead of the one before; only when
+    // one is not are the taken cells sorted and looked up.
+    std::vector<size_t> Of(Cells.size(), FCells.size());
+    size_t I = 0;
+    for (size_t Next = FSorted ? FOf.size() : FNext; I < Cells.size(); ++I, ++Next) {
+      while (Next < FOf.size() && FOf[Next].first != Cells[I]) ++Next;
+      if (Next == FOf.size()) break;
+      Of[I] = FOf[Next].second;
+      FNext = Next + 1;
+    }
+    if (I < Cells.size() && !FSorted) {
       std::sort(FOf.begin(), FOf.end());
       FSorted = true;
     }
-    // The medium of each cell (FCells.size() for a cell not taken).
-    std::vector<size_t> Of(Cells.size(), FCells.size());
-    for (size_t I = 0; I < Cells.size(); ++I) {
+    for (; I < Cells.size(); ++I) {
       const TPelRes* Cell = Cells[I];
       auto It = std::lower_bound(FOf.begin(), FOf.end(), Cell,
                                  [](const auto& E, const TPelRes* C) { return E.first < C; });
@@ -121,9 +134,11 @@ class TMediaTableCells final : public TPelResMediaCells {
   // The medium of each element class met (the media's count for none): a table's elements are
   // of few classes.
   std::vector<std::pair<const ClassInfo*, size_t>> FOwners;
-  // The medium of each taken cell, sorted by cell when Compute looks them up.
+  // The medium of each taken cell, in the order taken until Compute meets a cell out of that
+  // order (FSorted: sorted by cell since then); FNext, where the last cell met in order lay.
   std::vector<std::pair<const TPelRes*, size_t>> FOf;
-  bool FSorted = true;
+  bool FSorted = false;
+  size_t FNext = 0;
 };
 
 // The element's class and its medium's key of it, kept by what it is made of. The medium of

@@ -273,8 +273,9 @@ class TPelRepElemTable : public TPelRepElem {
   void ReadBody(TRixScanner& Scanner, bool& Stale) override;
 
  private:
-  // The HTML table, one tag line at a time.
-  void WriteHtml(const std::function<void(std::string_view)>& Line) const;
+  // The HTML table appended to Out, each tag line ended with "\r\n"; Ends, when given, gets
+  // the offset at which each line ends (before its "\r\n").
+  void WriteHtml(std::string& Out, std::vector<size_t>* Ends) const;
   friend class TPelTableLayout;
   friend class TPelTableReader;
   size_t Ix(int C, int R) const {
@@ -293,6 +294,9 @@ class TPelRepElemTable : public TPelRepElem {
   TCellTextRules CellTextRules() const;
   // GetCellText with the rules of the table's parameters, asked once for many cells.
   std::string CellText(int A, int B, const TCellTextRules& Rules) const;
+  // CellText without the room for marks (MarkRoom: it follows), a view of the table's own
+  // text while the table stays unchanged.
+  std::string_view CellTextView(int A, int B, const TCellTextRules& Rules, bool& MarkRoom) const;
   // Hides the empty data lines of one direction; shows them all again when none is kept.
   void HideEmptyLinesOf(bool Rows, int Mode);
   void RestoreCells(const std::vector<int>& BaseDiffs, const std::vector<int>& SigDiffs);

@@ -172,6 +172,15 @@ std::string TPelRepElemTable::GetCellText(int A, int B) const {
 }
 
 std::string TPelRepElemTable::CellText(int A, int B, const TCellTextRules& Rules) const {
+  bool MarkRoom = false;
+  std::string Text(CellTextView(A, B, Rules, MarkRoom));
+  if (MarkRoom) Text += "  ";
+  return Text;
+}
+
+std::string_view TPelRepElemTable::CellTextView(int A, int B, const TCellTextRules& Rules,
+                                                bool& MarkRoom) const {
+  MarkRoom = false;
   const int C = GridCol(A), R = GridRow(B);
   if (!InGrid(C, R)) return {};
   if (IsMergedRight(A - 1, B) || IsMergedDown(A, B - 1)) return {};
@@ -190,15 +199,10 @@ std::string TPelRepElemTable::CellText(int A, int B, const TCellTextRules& Rules
     }
     return {};
   }
-  std::string Text = TextAt(C, R);
   const TPelRes* Cell = CellAt(C, R);
-  if (!Cell) return Text;
-  if (Cell->BaseKind == 0) {
-    if (Rules.MarkRoom) Text += "  ";
-  } else if (Rules.BaseOnlyForMissing && !Cell->BaseDiff) {
-    Text.clear();
-  }
-  return Text;
+  if (Cell && Cell->BaseKind == 0) MarkRoom = Rules.MarkRoom;
+  if (Cell && Cell->BaseKind != 0 && Rules.BaseOnlyForMissing && !Cell->BaseDiff) return {};
+  return TextAt(C, R);
 }
 
 // ---- Presentation

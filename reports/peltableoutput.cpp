@@ -67,79 +67,94 @@ void TPelRepElemTable::FillCoordinates() {
 
 // ---- HTML
 
-void TPelRepElemTable::WriteHtml(const std::function<void(std::string_view)>& Line) const {
+void TPelRepElemTable::WriteHtml(std::string& Out, std::vector<size_t>* Ends) const {
   const TPelParStats* Stats = StatsPar();
   const bool Images = Stats && (Stats->SigPct || Stats->SigMeans);
   const int Cols = VisibleColCount(), Rows = VisibleRowCount();
-  // The attributes every table repeats, made once; each line is written into one buffer.
+  // The attributes every table repeats, made once; the lines are written straight into Out.
   const std::string CoordinateBg = FormatHtmlBgColor(0xEEEEEE);
   const std::string ShadedBg = FormatHtmlBgColor(0xF8F8F8);
   const std::string AlignRight = FormatHtmlAlign(1);
   const std::string AlignCenter = FormatHtmlAlign(2);
   const TCellTextRules TextRules = CellTextRules();
-  std::string L =
-      "<table class=main border=0 cellspacing=0 cellpadding=2" + FormatHtmlBgColor(clWindow) + ">";
-  Line(L);
+  auto EndLine = [&] {
+    if (Ends) Ends->push_back(Out.size());
+    Out += "\r\n";
+  };
+  Out += "<table class=main border=0 cellspacing=0 cellpadding=2";
+  Out += FormatHtmlBgColor(clWindow);
+  Out += '>';
+  EndLine();
   for (int J = 0; J < Rows; ++J) {
-    Line("<tr>");
+    Out += "<tr>";
+    EndLine();
     for (int I = 0; I < Cols; ++I) {
       if (IsMergedDown(I, J - 1) || IsMergedRight(I - 1, J)) continue;
       const TPelRes* Cell = As<TPelRes>(GetCellObject(I, J));
       const bool Coordinate = I == 0 || J == 0;
-      L = "<td nowrap";
-      if (Cell && Cell->BaseKind != 0) L += " class=base";
+      Out += "<td nowrap";
+      if (Cell && Cell->BaseKind != 0) Out += " class=base";
       if (Coordinate)
-        L += CoordinateBg;
+        Out += CoordinateBg;
       else if (CellBgColor(I, J) != clWindow)
-        L += ShadedBg;
+        Out += ShadedBg;
       switch (CellAlignment(I, J)) {
         case TPelCellAlign::Right:
-          L += AlignRight;
+          Out += AlignRight;
           break;
         case TPelCellAlign::Center:
-          L += AlignCenter;
+          Out += AlignCenter;
           break;
         case TPelCellAlign::Left:
           break;
       }
       int Span = 1;
       while (IsMergedRight(I + Span - 1, J)) ++Span;
-      if (Span > 1) L += FormatHtmlColSpan(Span);
+      if (Span > 1) Out += FormatHtmlColSpan(Span);
       Span = 1;
       while (IsMergedDown(I, J + Span - 1)) ++Span;
-      if (Span > 1) L += FormatHtmlRowSpan(Span);
-      L += '>';
+      if (Span > 1) Out += FormatHtmlRowSpan(Span);
+      Out += '>';
       const int Style = CellFontStyle(I, J);
-      if (Style) L += FormatHtmlOpenStyleTags(Style);
-      L += "&nbsp;";
-      const std::string Shown = CellText(I, J, TextRules);
-      std::string_view Text = Shown;
+      if (Style) Out += FormatHtmlOpenStyleTags(Style);
+      Out += "&nbsp;";
+      // The text trimmed of its spaces, so without the room for marks that follows it.
+      bool MarkRoom = false;
+      std::string_view Text = CellTextView(I, J, TextRules, MarkRoom);
       Text = Text.substr(std::min(Text.find_first_not_of(' '), Text.size()));
       Text = Text.substr(0, Text.find_last_not_of(' ') + 1);
-      AppendHtmlEscaped(L, Text);
+      AppendHtmlEscaped(Out, Text);
       if (Cell && Images) {
         if (Cell->BaseKind == 0 && Cell->SigMark == -1)
-          L += "&nbsp;<img src=\"/Files/Quin/DownRed.gif\" align=\"middle\">";
+          Out += "&nbsp;<img src=\"/Files/Quin/DownRed.gif\" align=\"middle\">";
         else if (Cell->BaseKind == 0 && Cell->SigMark == 1)
-          L += "&nbsp;<img src=\"/Files/Quin/UpGreen.gif\" align=\"middle\">";
+          Out += "&nbsp;<img src=\"/Files/Quin/UpGreen.gif\" align=\"middle\">";
         else
-          L += "&nbsp;<img src=\"/Files/Quin/SpaceUpDown.gif\">";
+          Out += "&nbsp;<img src=\"/Files/Quin/SpaceUpDown.gif\">";
       }
-      if (Coordinate) L += "&nbsp;";
-      if (Style) L += FormatHtmlCloseStyleTags(Style);
-      L += "</td>";
-      Line(L);
+      if (Coordinate) Out += "&nbsp;";
+      if (Style) Out += FormatHtmlCloseStyleTags(Style);
+      Out += "</td>";
+      EndLine();
     }
-    Line("</tr>");
+    Out += "</tr>";
+    EndLine();
   }
-  Line("</table>");
+  Out += "</table>";
+  EndLine();
 }
 
 void TPelRepElemTable::RenderHtml(std::vector<std::string>& Lines) const {
   Lines.clear();
-  Lines.reserve(
-      static_cast<size_t>(VisibleRowCount()) * static_cast<size_t>(VisibleColCount() + 2) + 2);
-  WriteHtml([&](std::string_view L) { Lines.emplace_back(L); });
+  std::string Text;
+  std::vector<size_t> Ends;
+  WriteHtml(Text, &Ends);
+  Lines.reserve(Ends.size());
+  size_t Begin = 0;
+  for (const size_t End : Ends) {
+    Lines.emplace_back(Text, Begin, End - Begin);
+    Begin = End + 2;
+  }
 }
 
 std::string TPelRepElemTable::RenderHtmlText() const {
@@ -147,10 +162,7 @@ std::string TPelRepElemTable::RenderHtmlText() const {
   // About 60 bytes a cell; the text grows beyond that on its own.
   Text.reserve(static_cast<size_t>(VisibleRowCount()) * static_cast<size_t>(VisibleColCount() + 1) *
                60);
-  WriteHtml([&](std::string_view L) {
-    Text += L;
-    Text += "\r\n";
-  });
+  WriteHtml(Text, nullptr);
   return Text;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <functional>
@@ -618,6 +619,43 @@ TEST(PelRes, QuestionsByClassFindEveryElementOfALongCell) {
   EXPECT_EQ(Cell.CountElems(TPelResElem::StaticClass()), 257);
   EXPECT_TRUE(Cell.InTotalCol());
   EXPECT_EQ(Cell.BaseKind, 1);
+}
+
+// A renewed cell answers questions by class for its new elements: the answers remembered
+// stay only while every element keeps the class of the one before it in its place, so a
+// renewal that swaps an element for one of another class is asked afresh.
+TEST(PelRes, ARenewedCellFindsItsNewElementsByClass) {
+  TPelResMargins Total(nullptr), OtherTotal(nullptr);
+  TPelResBase Base(nullptr, 1, -1, nullptr), OtherBase(nullptr, 2, -1, nullptr);
+  TPelResElem Plain(nullptr, 0, nullptr);
+  TPelRes Cell(nullptr, nullptr, nullptr);
+  Cell.AddColElem(std::make_unique<TPelResElemRef>(&Total));
+  Cell.AddRowElem(std::make_unique<TPelResElemRef>(&Base));
+  ASSERT_EQ(Cell.FindElem<TPelResMargins>(), &Total);
+  ASSERT_EQ(Cell.FindElem<TPelResBase>(), &Base);
+  ASSERT_EQ(Cell.FindElem<TPelResStat>(), nullptr);
+  struct TCase {
+    TPelResElem *Col, *Row;
+    TPelResElem *Margins, *Bases;
+    bool InTotalCol;
+  };
+  const TCase Cases[] = {
+      {&OtherTotal, &OtherBase, &OtherTotal, &OtherBase, true},  // the same classes
+      {&Plain, &Base, nullptr, &Base, false},                    // no total any more
+      {&Total, &Plain, &Total, nullptr, true},                   // the base gone, the total back
+      {&OtherBase, &Total, &Total, &OtherBase, false},           // the classes swapped
+  };
+  for (const TCase& C : Cases) {
+    const std::array<TPelResElem*, 1> Col{C.Col}, Row{C.Row};
+    ASSERT_TRUE(Cell.Renew(nullptr, nullptr, nullptr, Col, Row, {}));
+    for (int Twice = 0; Twice < 2; ++Twice) {
+      EXPECT_EQ(Cell.FindElem<TPelResMargins>(), C.Margins);
+      EXPECT_EQ(Cell.FindElem<TPelResBase>(), C.Bases);
+      EXPECT_EQ(Cell.FindElem<TPelResStat>(), nullptr);
+    }
+    EXPECT_EQ(Cell.InTotalCol(), C.InTotalCol);
+    EXPECT_EQ(Cell.BaseKind, C.Bases ? static_cast<const TPelResBase*>(C.Bases)->Kind : 0);
+  }
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ TEST(TableOutput, HtmlCarriesEscapedTextsAndOneImagePerResultWithTests) {
   }
   EXPECT_EQ(Results, 2 * 4);
   const std::string Html = T.RenderHtmlText();
+  // One text of the same lines, each ended by a line break.
+  std::string Joined;
+  for (const std::string& L : Lines) Joined += L + "\r\n";
+  EXPECT_EQ(Html, Joined);
   EXPECT_NE(Html.find("&nbsp;High &amp; &lt;b&gt;</td>"), std::string::npos);
   EXPECT_EQ(Html.find("<b>\""), std::string::npos);
   // A marked cell shows its direction.

@@ -1,0 +1,122 @@
+// The media cells of a table: each cell taken goes to its own medium's computation with its
+// mask, whatever the order the table hands the cells over in.
+#include "analysis/pelresmedia.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "analysis/pelres.h"
+#include "analysis/pelresmanager.h"
+
+namespace quin {
+namespace {
+
+// What a medium's table cells were given: the cell and its mask.
+using TGiven = std::vector<std::pair<const TPelRes*, const uint8_t*>>;
+
+class TListCells : public TPelResMediaCells {
+ public:
+  TListCells(double Mark, TGiven& Given) : FMark(Mark), FGiven(Given) {}
+  bool Take(TPelRes&) override { return true; }
+  // Each cell's count is the medium's mark, its weight the first byte of its mask.
+  void Compute(std::span<TPelRes* const> Cells, std::span<const uint8_t* const> Masks,
+               std::span<double> Counts, std::span<double> Weights) override {
+    for (size_t I = 0; I < Cells.size(); ++I) {
+      FGiven.emplace_back(Cells[I], Masks[I]);
+      Counts[I] = FMark;
+      Weights[I] = Masks[I][0];
+    }
+  }
+
+ private:
+  double FMark;
+  TGiven& FGiven;
+};
+
+// The medium of the cells listed in Own.
+class TListMedium : public TPelMedium {
+ public:
+  explicit TListMedium(double AMark) : Mark(AMark) {}
+  double Mark;
+  std::vector<const TPelRes*> Own;
+  TGiven Given;
+  bool InvolvesCell(const TPelRes& Cell) const override {
+    return std::find(Own.begin(), Own.end(), &Cell) != Own.end();
+  }
+  std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager&) override {
+    return std::make_unique<TListCells>(Mark, Given);
+  }
+};
+
+TEST(PelMediaTableCells, EachCellGoesToItsMediumInTheOrderTakenOrAnyOther) {
+  TListMedium A(1), B(2);
+  struct TRestore {
+    std::vector<TPelMedium*> Media;
+    ~TRestore() { SetPelMedia(std::move(Media)); }
+  } Restore{SetPelMedia({&A, &B})};
+  std::vector<std::unique_ptr<TPelRes>> Cells;
+  for (int I = 0; I < 6; ++I) Cells.push_back(std::make_unique<TPelRes>(nullptr, nullptr, nullptr));
+  // Numbered in the order of their addresses.
+  std::sort(Cells.begin(), Cells.end(),
+            [](const auto& X, const auto& Y) { return std::less<>()(X.get(), Y.get()); });
+  // Cells 0, 2 and 4 of medium A, the others of B; cell 5 is never taken.
+  for (int I = 0; I < 5; ++I) (I % 2 ? B : A).Own.push_back(Cells[static_cast<size_t>(I)].get());
+  B.Own.push_back(Cells[5].get());
+  std::array<std::array<uint8_t, 1>, 6> Masks{};
+  for (size_t I = 0; I < Masks.size(); ++I) Masks[I][0] = static_cast<uint8_t>(10 + I);
+  // The cells are taken in an order other than that of their addresses; the orders of a table: as
+  // taken, in two parts as taken, and another with the cell never taken among them (after which the
+  // order taken is left for good).
+  const std::vector<size_t> Taken = {3, 0, 4, 1, 2};
+  const std::vector<std::vector<size_t>> Orders = {
+      Taken, {3, 0}, {4, 1, 2}, {2, 5, 1, 4, 0, 3}, {0, 1, 2, 3, 4}, Taken};
+  TPelResManager M(nullptr, nullptr);
+  std::unique_ptr<TPelResMediaCells> Table = PelMediaTableCells(M);
+  ASSERT_NE(Table, nullptr);
+  for (size_t I : Taken) ASSERT_TRUE(Table->Take(*Cells[I]));
+  for (const std::vector<size_t>& Order : Orders) {
+    SCOPED_TRACE(testing::PrintToString(Order));
+    A.Given.clear();
+    B.Given.clear();
+    std::vector<TPelRes*> C;
+    std::vector<const uint8_t*> Mk;
+    for (size_t I : Order) {
+      C.push_back(Cells[I].get());
+      Mk.push_back(Masks[I].data());
+    }
+    std::vector<double> Counts(C.size(), -1), Weights(C.size(), -1);
+    Table->Compute(C, Mk, Counts, Weights);
+    TGiven WantA, WantB;
+    for (size_t J = 0; J < Order.size(); ++J) {
+      const size_t I = Order[J];
+      const bool Took = I < 5;
+      // A cell not taken is left as it was.
+      EXPECT_EQ(Counts[J], Took ? (I % 2 ? 2 : 1) : -1) << I;
+      EXPECT_EQ(Weights[J], Took ? 10 + static_cast<double>(I) : -1) << I;
+      if (Took) (I % 2 ? WantB : WantA).emplace_back(Cells[I].get(), Masks[I].data());
+    }
+    EXPECT_EQ(A.Given, WantA);
+    EXPECT_EQ(B.Given, WantB);
+  }
+  // A cell taken after the others were looked up out of order is found as well.
+  TPelRes Late(nullptr, nullptr, nullptr);
+  A.Own.push_back(&Late);
+  ASSERT_TRUE(Table->Take(Late));
+  A.Given.clear();
+  std::vector<TPelRes*> C{Cells[2].get(), &Late};
+  const uint8_t Mask = 30;
+  std::vector<const uint8_t*> Mk{Masks[2].data(), &Mask};
+  std::vector<double> Counts(2, -1), Weights(2, -1);
+  Table->Compute(C, Mk, Counts, Weights);
+  EXPECT_EQ(Counts, (std::vector<double>{1, 1}));
+  EXPECT_EQ(Weights, (std::vector<double>{12, 30}));
+  EXPECT_EQ(A.Given, (TGiven{{Cells[2].get(), Masks[2].data()}, {&Late, &Mask}}));
+}
+
+}  // namespace
+}  // namespace quin
