@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <span>
@@ -1392,6 +1393,124 @@ bool SameTerms(const TCodeTerms& A, const TCodeTerms& B) {
   return true;
 }
 
+// The records of mask Mk among 0..N-1 (ascending) into List, their count returned. Eight
+// records of the mask's bytes are tested as one word: the records of other masks (another
+// wave, say) are stepped over eight at a time.
+size_t MaskRecords(const uint8_t* Mk, size_t N, std::vector<int32_t>& List) {
+  List.resize(N);
+  int32_t* const Out = List.data();
+  size_t L = 0, R = 0;
+  for (; R + 8 <= N; R += 8) {
+    uint64_t Word = 0;
+    std::memcpy(&Word, Mk + R, sizeof Word);
+    if (!Word) continue;
+    for (size_t J = R; J < R + 8; ++J) {
+      Out[L] = static_cast<int32_t>(J);
+      L += Mk[J] != 0;
+    }
+  }
+  for (; R < N; ++R) {
+    Out[L] = static_cast<int32_t>(R);
+    L += Mk[R] != 0;
+  }
+  return L;
+}
+
+// A block's records by mask: the positions (in the block) of the records of each mask of the
+// pass, ascending, and each record's weight.
+constexpr size_t kBlockRecords = TPelMaskDriver<uint32_t>::kBlock;
+constexpr size_t kPassMasks = TPelMaskDriver<uint32_t>::kBits;
+struct TBlockMasks {
+  std::array<uint16_t, kPassMasks> Len{};
+  std::array<std::array<uint16_t, kBlockRecords>, kPassMasks> Of;
+  std::array<double, kBlockRecords> W;
+  void Make(const TPelMaskBlock<uint32_t>& B, const double* Weights) {
+    const size_t Count = B.Items.size();
+    Len.fill(0);
+    for (size_t X = 0; X < Count; ++X) {
+      W[X] = Weights[B.Items[X]];
+      for (uint32_t Bs = B.In[X]; Bs; Bs &= Bs - 1) {
+        const auto L = static_cast<size_t>(std::countr_zero(Bs));
+        Of[L][Len[L]++] = static_cast<uint16_t>(X);
+      }
+    }
+  }
+  std::span<const uint16_t> Records(size_t L) const { return {Of[L].data(), Len[L]}; }
+};
+
+// The cases of a block in one mask (positions List, weights W) into a cell's sums, held in
+// registers over the block. Term(X, Wr, A, B) gives case X's kind (0 nothing, 1 left out, 2 in
+// the bases) and its terms: the value's (A, its weight applied), or with AF the reach's (A)
+// and the contacts' (B). Each sum takes the cases in the order AddMeanCase and AddDistCase add
+// them.
+template <bool AF, class TTerm>
+inline void SumMaskCases(TCellSums& U, std::span<const uint16_t> List, const double* W,
+                         TTerm&& Term) {
+  int64_t BaseA = U.BaseA, ExclCount = U.ExclCount;
+  double BaseW = U.BaseW, Value = U.Value, ExclWeight = U.ExclWeight;
+  double Reach = U.Reach, Contacts = U.Contacts;
+  for (const uint16_t X : List) {
+    const double Wr = W[X];
+    double A = 0, B = 0;
+    const uint8_t Kind = Term(X, Wr, A, B);
+    if (Kind == 2) {
+      ++BaseA;
+      BaseW += Wr;
+      if constexpr (AF) {
+        Reach += A;
+        Contacts += B;
+      } else {
+        Value += A;
+      }
+    } else if (Kind == 1) {
+      ++ExclCount;
+      ExclWeight += Wr;
+    }
+  }
+  U.BaseA = BaseA;
+  U.ExclCount = ExclCount;
+  U.BaseW = BaseW;
+  U.Value = Value;
+  U.ExclWeight = ExclWeight;
+  U.Reach = Reach;
+  U.Contacts = Contacts;
+}
+
+// A mean source's column kept by codes as the records are read: per code its insertions times
+// its value and whether it counts (a case with a code that does not count is left out, and its
+// sums are not read).
+struct TMeanCodeRead {
+  const uint8_t* Codes;
+  double Ins;
+  std::array<double, 256> InsValue;
+  std::array<uint8_t, 256> Counts;
+};
+
+// Each case's sums of a block (its positions 0..Count-1, records Rs) over columns kept by
+// codes, four cases together: the insertion-weighted sum and the insertions, in the order
+// AddMeanValue adds them, and whether a column left the case out.
+void MeanCodeSums(std::span<const TMeanCodeRead> Cols, const size_t* Rs, size_t Count, double* Sum,
+                  double* Wts, uint8_t* Excluded) {
+  for (size_t X = 0; X < Count; X += 4) {
+    std::array<size_t, 4> R4{};
+    for (size_t J = 0; J < 4; ++J) R4[J] = Rs[std::min(X + J, Count - 1)];
+    std::array<double, 4> S4{}, W4{};
+    std::array<uint8_t, 4> Counts{1, 1, 1, 1};
+    for (const TMeanCodeRead& C : Cols)
+      for (size_t J = 0; J < 4; ++J) {
+        const uint8_t Code = C.Codes[R4[J]];
+        Counts[J] &= C.Counts[Code];
+        S4[J] += C.InsValue[Code];
+        W4[J] += C.Ins;
+      }
+    for (size_t J = 0; J < 4 && X + J < Count; ++J) {
+      Sum[X + J] = S4[J];
+      Wts[X + J] = W4[J];
+      Excluded[X + J] = Counts[J] ? 0 : 1;
+    }
+  }
+}
+
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
 // (one source) share one computation of each case's part (its sums, or its contact
 // distribution). The records are read once per source in ascending order; each case's part is
@@ -1630,6 +1749,32 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       }
     }
   }
+  // The parts of more than one column read record by record, every column kept by codes: per
+  // code the column's insertions times its value (from MeanCodeStart, kNone for the others).
+  // (A part of one such column is read through a table per code.)
+  std::vector<TMeanCodeRead> MeanCodeReads;
+  std::vector<size_t> MeanCodeStart(MeanSources.size(), kNone);
+  auto CodedPart = [&](size_t K) {
+    const std::span<const TMeanColumn> Cols = MeanCols(K);
+    return MeanPart[K] == K && MeanWhole[K] && Cols.size() > 1 &&
+           std::all_of(Cols.begin(), Cols.end(), [](const TMeanColumn& C) { return C.Coded; });
+  };
+  size_t CodeReads = 0;
+  for (size_t K = 0; K < MeanSources.size(); ++K)
+    if (CodedPart(K)) CodeReads += MeanCols(K).size();
+  MeanCodeReads.reserve(CodeReads);
+  for (size_t K = 0; K < MeanSources.size(); ++K) {
+    if (!CodedPart(K)) continue;
+    const std::span<const TMeanColumn> Cols = MeanCols(K);
+    MeanCodeStart[K] = MeanCodeReads.size();
+    for (const TMeanColumn& C : Cols) {
+      TMeanCodeRead& Read = MeanCodeReads.emplace_back();
+      Read.Codes = C.Coded->Codes.data();
+      Read.Ins = C.Ins;
+      for (size_t Code = 0; Code < 256; ++Code) Read.InsValue[Code] = C.Ins * C.Coded->Value[Code];
+      Read.Counts = C.Counts;
+    }
+  }
   // The cells of each source, and the sources that share each part.
   TGroups MeanCells, DistCells, MeanSharing, DistSharing;
   {
@@ -1782,13 +1927,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     for (size_t U0 = 0, U1 = 0; U0 < TermUsers.size(); U0 = U1) {
       const size_t J = TermUsers[U0].Mask;
       while (U1 < TermUsers.size() && TermUsers[U1].Mask == J) ++U1;
-      const uint8_t* Mk = Driver.Distinct(J);
-      List.resize(N);
-      size_t L = 0;
-      for (size_t R = 0; R < N; ++R) {
-        List[L] = static_cast<int32_t>(R);
-        L += Mk[R] != 0;
-      }
+      const size_t L = MaskRecords(Driver.Distinct(J), N, List);
       ListW.resize(L);
       for (size_t I = 0; I < L; ++I) ListW[I] = W[static_cast<size_t>(List[I])];
       SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0),
@@ -1807,41 +1946,73 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     for (const TPart& Pt : DistParts) Used[0] |= Pt.All;
   };
   // The records of some mask, in ascending order, a block at a time: each part's terms of the
-  // block's records, then each record's terms into the sums of the masks that hold it.
-  static_assert(TPelMaskDriver<uint32_t>::kBlock == 256);
-  std::array<double, 256> BlockNone{}, BlockContacts{};
-  std::array<uint8_t, 256> BlockKept{};
+  // block's records, then for each user and mask the terms of the mask's records into the
+  // mask's sums, held in registers over the block.
+  static_assert(TPelMaskDriver<uint32_t>::kBlock == kBlockRecords);
+  std::array<double, kBlockRecords> BlockNone{}, BlockContacts{}, BlockSum{}, BlockWts{};
+  std::array<uint8_t, kBlockRecords> BlockKept{}, BlockExcluded{};
+  // Per user of a distribution part, its terms of each record of the block.
+  std::vector<double> UserFirst, UserSecond;
+  std::vector<const TDistSource*> UserSource;
+  const auto BlockMasks = std::make_unique<TBlockMasks>();
+  TBlockMasks& ByMask = *BlockMasks;
   auto Block = [&](const TPelMaskBlock<uint32_t>& B) {
     const size_t* const Rs = B.Items.data();
     const uint32_t* const In = B.In;
     const size_t Count = B.Items.size();
+    ByMask.Make(B, W);
+    const double* const Wb = ByMask.W.data();
     for (const TPart& Pt : MeanParts) {
       const TGimPressInd& Ind = *MeanSources[Pt.Part].Ind;
-      const TColumnRead* const Reads = ColumnReads.data() + MeanColumnStart[Pt.Part];
-      const size_t ReadCount = MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part];
-      for (size_t X = 0; X < Count; ++X) {
-        const size_t R = Rs[X];
-        const uint32_t InR = In[X];
-        if (!(InR & Pt.All)) continue;
-        double Sum = 0, Wts = 0;
-        uint8_t Excluded = 0;
-        for (size_t K = 0; K < ReadCount; ++K) {
-          const TColumnRead& C = Reads[K];
-          if (C.Codes) {
-            const uint8_t Code = C.Codes[R];
-            AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Value[Code], C.Counts[Code] != 0);
-          } else {
-            const double V = C.Doubles[R];
-            AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
-          }
-          if (Excluded) break;
+      if (MeanCodeStart[Pt.Part] != kNone) {
+        const std::span<const TMeanCodeRead> Cols(
+            MeanCodeReads.data() + MeanCodeStart[Pt.Part],
+            MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part]);
+        MeanCodeSums(Cols, Rs, Count, BlockSum.data(), BlockWts.data(), BlockExcluded.data());
+      } else {
+        const TColumnRead* const Reads = ColumnReads.data() + MeanColumnStart[Pt.Part];
+        const size_t ReadCount = MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part];
+        for (size_t X = 0; X < Count; ++X) {
+          const size_t R = Rs[X];
+          double Sum = 0, Wts = 0;
+          uint8_t Excluded = 0;
+          if (In[X] & Pt.All)
+            for (size_t K = 0; K < ReadCount; ++K) {
+              const TColumnRead& C = Reads[K];
+              if (C.Codes) {
+                const uint8_t Code = C.Codes[R];
+                AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Value[Code], C.Counts[Code] != 0);
+              } else {
+                const double V = C.Doubles[R];
+                AddMeanValue(Sum, Wts, Excluded, C.Ins, V, MeanValueCounts(Ind, V));
+              }
+              if (Excluded) break;
+            }
+          BlockSum[X] = Sum;
+          BlockWts[X] = Wts;
+          BlockExcluded[X] = Excluded;
         }
-        for (size_t J = Pt.U0; J < Pt.U1; ++J) {
-          TUser& U = MeanUsers[J];
-          const bool GRP = MeanSources[U.Source].GRP;
-          for (uint32_t Bs = InR & U.Bits; Bs; Bs &= Bs - 1)
-            AddMeanCase(U.Sums[static_cast<size_t>(std::countr_zero(Bs))], GRP, Excluded != 0, Sum,
-                        Wts, W[R]);
+      }
+      // As AddMeanCase: the rating points take the sum, the others the mean of the insertions.
+      for (size_t J = Pt.U0; J < Pt.U1; ++J) {
+        TUser& U = MeanUsers[J];
+        for (uint32_t Bs = U.Bits; Bs; Bs &= Bs - 1) {
+          const auto L = static_cast<size_t>(std::countr_zero(Bs));
+          if (MeanSources[U.Source].GRP)
+            SumMaskCases<false>(U.Sums[L], ByMask.Records(L), Wb,
+                                [&](size_t X, double Wr, double& A, double&) -> uint8_t {
+                                  if (BlockExcluded[X]) return 1;
+                                  A = BlockSum[X] * Wr;
+                                  return 2;
+                                });
+          else
+            SumMaskCases<false>(U.Sums[L], ByMask.Records(L), Wb,
+                                [&](size_t X, double Wr, double& A, double&) -> uint8_t {
+                                  if (BlockExcluded[X]) return 1;
+                                  if (!(BlockWts[X] > 0)) return 0;
+                                  A = BlockSum[X] / BlockWts[X] * Wr;
+                                  return 2;
+                                });
         }
       }
     }
@@ -1889,58 +2060,48 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       auto LastOf = [&](const TDistSource& Su) {
         return Su.K < S.K ? Wk.Last[static_cast<size_t>(Su.K)] : Wk.D[static_cast<size_t>(S.K)];
       };
-      if (Pt.U1 - Pt.U0 == 1 && std::has_single_bit(DistUsers[Pt.U0].Bits)) {
-        // The part of one cell: its sums held apart over the block, each in a register, and
-        // added to record after record as AddDistCase adds them.
-        TUser& U = DistUsers[Pt.U0];
-        const TDistSource& Su = *DistSources[U.Source];
-        TCellSums& Into = U.Sums[static_cast<size_t>(std::countr_zero(U.Bits))];
-        int64_t BaseA = 0, ExclCount = 0;
-        double BaseW = Into.BaseW, Value = Into.Value, ExclWeight = Into.ExclWeight;
-        double Reach = Into.Reach, Contacts = Into.Contacts;
-        for (size_t X = 0; X < Count; ++X) {
-          const size_t R = Rs[X];
-          if (!(In[X] & U.Bits)) continue;
-          const double Wr = W[R];
-          double CaseContacts = 0, First = 0, Second = 0;
-          if (!CaseOf(X, CaseContacts)) {
-            ++ExclCount;
-            ExclWeight += Wr;
-            continue;
-          }
-          CaseTerms(Su, Wk.D.data(), LastOf(Su), CaseContacts, First, Second);
-          ++BaseA;
-          BaseW += Wr;
-          if (Su.AF) {
-            Reach += First;
-            Contacts += Second;
-          } else {
-            Value += First * Wr;
-          }
-        }
-        Into.BaseA += BaseA;
-        Into.ExclCount += ExclCount;
-        Into.BaseW = BaseW;
-        Into.Value = Value;
-        Into.ExclWeight = ExclWeight;
-        Into.Reach = Reach;
-        Into.Contacts = Contacts;
-        continue;
-      }
+      // Each record's terms of each user (those of a record left out are not read).
+      const size_t Users = Pt.U1 - Pt.U0;
+      UserFirst.resize(Users * kBlockRecords);
+      UserSecond.resize(Users * kBlockRecords);
+      UserSource.resize(Users);
+      for (size_t J = 0; J < Users; ++J)
+        UserSource[J] = DistSources[DistUsers[Pt.U0 + J].Source].get();
       for (size_t X = 0; X < Count; ++X) {
-        const size_t R = Rs[X];
-        const uint32_t InR = In[X];
-        if (!(InR & Pt.All)) continue;
+        if (!(In[X] & Pt.All)) continue;
         double Contacts = 0;
         const bool Kept = CaseOf(X, Contacts);
-        for (size_t J = Pt.U0; J < Pt.U1; ++J) {
-          TUser& U = DistUsers[J];
-          const TDistSource& Su = *DistSources[U.Source];
-          double First = 0, Second = 0;
-          if (Kept) CaseTerms(Su, Wk.D.data(), LastOf(Su), Contacts, First, Second);
-          for (uint32_t Bs = InR & U.Bits; Bs; Bs &= Bs - 1)
-            AddDistCase(U.Sums[static_cast<size_t>(std::countr_zero(Bs))], Su, !Kept, First, Second,
-                        W[R]);
+        BlockKept[X] = Kept ? 1 : 0;
+        if (!Kept) continue;
+        for (size_t J = 0; J < Users; ++J) {
+          const TDistSource& Su = *UserSource[J];
+          CaseTerms(Su, Wk.D.data(), LastOf(Su), Contacts, UserFirst[J * kBlockRecords + X],
+                    UserSecond[J * kBlockRecords + X]);
+        }
+      }
+      for (size_t J = 0; J < Users; ++J) {
+        TUser& U = DistUsers[Pt.U0 + J];
+        const double* const First = UserFirst.data() + J * kBlockRecords;
+        const double* const Second = UserSecond.data() + J * kBlockRecords;
+        for (uint32_t Bs = U.Bits; Bs; Bs &= Bs - 1) {
+          const auto L = static_cast<size_t>(std::countr_zero(Bs));
+          // As AddDistCase: the average frequency's reach and contacts unweighted, the other
+          // values weighted.
+          if (DistSources[U.Source]->AF)
+            SumMaskCases<true>(U.Sums[L], ByMask.Records(L), Wb,
+                               [&](size_t X, double, double& A, double& B2) -> uint8_t {
+                                 if (!BlockKept[X]) return 1;
+                                 A = First[X];
+                                 B2 = Second[X];
+                                 return 2;
+                               });
+          else
+            SumMaskCases<false>(U.Sums[L], ByMask.Records(L), Wb,
+                                [&](size_t X, double Wr, double& A, double&) -> uint8_t {
+                                  if (!BlockKept[X]) return 1;
+                                  A = First[X] * Wr;
+                                  return 2;
+                                });
         }
       }
     }

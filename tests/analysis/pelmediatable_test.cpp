@@ -1135,7 +1135,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TPressCase{"indLayerUnweighted", "indLayer", true, false, true, 1},
                     TPressCase{"indexNoData", "index", false, true, false, 2, true},
                     TPressCase{"indColPlanFine", "indCol", true, false, false, 0, false, true},
-                    TPressCase{"estFineGroupLayer", "est", false, false, false, 2, false, true}),
+                    TPressCase{"estFineGroupLayer", "est", false, false, false, 2, false, true},
+                    // More records of a mask than one block of the table computation, a plan's
+                    // insertions and a wave's records in the layer.
+                    TPressCase{"indLayerPlanFineWave", "indLayer", true, false, false, 1, false,
+                               true}),
     [](const testing::TestParamInfo<TPressCase>& I) { return std::string(I.param.Name); });
 
 // ---- The order of a table's indicators: a cell that counts respondents (ER, SPO, QS, RCH)
