@@ -109,7 +109,7 @@ std::unique_ptr<TGimWaveList> TPelParGroups::GetInfoWaveList() const {
     if (!L) return nullptr;
     // Always a list of the caller's own.
     auto Copy = TGimWaveList::CreateSubset(Survey, /*OwnsWaves=*/false, /*AddAll=*/false);
-    for (int I = 0; I < L->Count(); ++I) Copy->Children->Add(L->GetItem(I));
+    for (int I = 0; I < L->Count(); ++I) Copy->ChildList()->Add(L->GetItem(I));
     return Copy;
   }
   return TGimWaveList::CreateSubset(Survey, /*OwnsWaves=*/false, /*AddAll=*/true);

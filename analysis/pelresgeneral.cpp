@@ -44,7 +44,7 @@ TPelResWaves::TPelResWaves(TPelSurvey* ASurvey, const std::vector<TGimWave*>& AW
   // The empty group selects exactly the records of the element's waves.
   Group = std::shared_ptr<TPelGroup>(New<TPelGroup>(ASurvey, nullptr).release());
   for (TGimWave* W : AWaves)
-    if (W && Waves->Children->IndexOf(W) < 0) Waves->Children->Add(W);
+    if (W && Waves->ChildList()->IndexOf(W) < 0) Waves->ChildList()->Add(W);
 }
 
 TPelResWaves::TPelResWaves(const TPelResWaves& Source)
@@ -54,8 +54,8 @@ TPelResWaves::TPelResWaves(const TPelResWaves& Source)
 }
 
 void TPelResWaves::SetWaves(const TGimWaveList* Source) {
-  Waves->Children->Clear();
-  for (int I = 0; Source && I < Source->Count(); ++I) Waves->Children->Add(Source->GetItem(I));
+  Waves->ChildList()->Clear();
+  for (int I = 0; Source && I < Source->Count(); ++I) Waves->ChildList()->Add(Source->GetItem(I));
 }
 
 std::unique_ptr<TPelResElem> TPelResWaves::CreateFromElem(TPelSurvey* Survey,
@@ -77,14 +77,14 @@ bool TPelResWaves::TableDataInfo_ComparePrivate(const TPelResElem* Other) const 
 bool TPelResWaves::TableDataInfo_ReadDef(TRixScanner& Scanner) {
   std::unique_ptr<TRixTextList> IDs;
   if (!Scanner.ReadIdentifierList("waveList", IDs)) return RixKeyTaken(Scanner, false);
-  Waves->Children->Clear();
+  Waves->ChildList()->Clear();
   for (int I = 0; IDs && I < IDs->Count(); ++I) {
     const std::string ID = IDs->GetItem(I)->Text();
     TGimWave* W = Survey && Survey->Waves ? Survey->Waves->FindByID(ID) : nullptr;
     if (!W)
       Scanner.AddMsgArgsAt(TMerRepInfo_WaveNotFound, IDs->GetItem(I)->Token()->StartPos, {ID});
-    else if (Waves->Children->IndexOf(W) < 0)
-      Waves->Children->Add(W);
+    else if (Waves->ChildList()->IndexOf(W) < 0)
+      Waves->ChildList()->Add(W);
   }
   return true;
 }

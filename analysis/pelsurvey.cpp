@@ -488,8 +488,9 @@ TPelColumnStore& TPelSurvey::Columns() {
 }
 
 size_t TPelSurvey::HeldBytes() const {
-  size_t Bytes = sizeof(*this) + static_cast<size_t>(std::max<int64_t>(0, DefinitionObjects)) *
-                                     kPelBytesPerDefinitionObject;
+  size_t Bytes =
+      sizeof(*this) + kPelBytesPerOpening +
+      static_cast<size_t>(std::max<int64_t>(0, DefinitionObjects)) * kPelBytesPerDefinitionObject;
   for (const auto& J : PanelJoins)
     if (J) Bytes += J->CaseRanges.capacity() * sizeof(TMerRespInPanels::TCaseRange);
   for (int I = 0; I < RecsetCount(); ++I) {

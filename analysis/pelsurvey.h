@@ -41,10 +41,15 @@ extern const char* const kPelSurveyProductText;
 const TGUID& PelDefinitionSignature();
 // The survey file's own header shares the record-set header's signature; versions 0..8.
 constexpr int kPelSurveyMaxVersion = 8;
-// What an opened survey holds per definition object (TMerSurvey::DefinitionObjects), with
-// everything the objects own, rounded up: the demonstration survey makes 4,408 of them, and an
-// opening of it holds 2.5 MB in all (heaptrack, 41 openings in a server: 101 MB).
-constexpr size_t kPelBytesPerDefinitionObject = 600;
+// What an opened survey holds: a part of every opening, and a part per definition object
+// (TMerSurvey::DefinitionObjects) with everything the objects own, both rounded up. A session
+// with the demonstration survey open held 2.5 MB of its own (heaptrack, 41 openings in a server:
+// 101 MB) when the survey made 4,408 objects as it was read; the radio section's derived
+// questions, 4,227 of them, are now made when first looked at, and the 200 report sessions of
+// bench/repwindow_load.sh hold 1.14 MB less each (270 bytes an object, 1.08 MB of them the
+// objects' own: THeapPeak), 1.4 MB with the 181 objects made on opening.
+constexpr size_t kPelBytesPerOpening = size_t{1300} << 10;
+constexpr size_t kPelBytesPerDefinitionObject = 300;
 // The longest definition text a survey file may hold.
 constexpr int64_t kPelMaxDefinitionSize = int64_t{64} << 20;
 
@@ -296,9 +301,9 @@ class TPelSurvey : public TMerSurvey {
   // The column store, acquired on first use.
   TPelColumnStore& Columns();
   // About the bytes the survey holds of its own, not what it shares with the other openings of
-  // its file (the file's mapping, the column store's columns and masks): its definition
-  // objects at kPelBytesPerDefinitionObject each, the panels' joins to the respondents and the
-  // record sets' cached columns.
+  // its file (the file's mapping, the column store's columns and masks): the opening's own
+  // part (kPelBytesPerOpening), its definition objects at kPelBytesPerDefinitionObject each,
+  // the panels' joins to the respondents and the record sets' cached columns.
   size_t HeldBytes() const;
   // The weight of every record of Recset under Weight (null: no weighting, every record 1),
   // a missing weight as 0, when the weights are read in Recset itself: one copy in the column

@@ -227,11 +227,9 @@ TPelWizList::TPelWizList(TPelSurvey* ASurvey, const std::array<bool, WizKindCoun
   if (Survey && Survey->Radio) AddKinds({7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
   if (Survey && Survey->Press) AddKinds({20, 21, 22, 23, 26, 27, 25, 24, 28, 29, 30});
   AddKinds({0, 1, 2, 3, 6, 4});
-  if (Survey && Survey->Data && Survey->Data->Root) {
-    TOrvObjectList Grids(false);
-    Survey->Data->CollectGridQuestions(Grids, Survey->Data->Root.get());
-    if (!Grids.Empty()) AddKind(5, SeveralWaves);
-  }
+  if (Survey && Survey->Data && Survey->Data->Root &&
+      Survey->Data->FirstGridQuestion(Survey->Data->Root.get()))
+    AddKind(5, SeveralWaves);
   // The list built so far is freed with this object.
   if (Empty()) throw EPelNoValidWizards();
 }

@@ -1,6 +1,7 @@
 #include "surveykit/gimdata.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/scopeguard.h"
 #include "base/text.h"
@@ -109,17 +110,39 @@ TGimQuestion* TGimData::FindQuestion(std::string_view QualifiedID, bool RaiseIfO
   return As<TGimQuestion>(Root->FindObject(TGimQuestion::StaticClass(), QID));
 }
 
-void TGimData::CollectGridQuestions(TOrvObjectList& List, TGimSimpleDataObject* Node) const {
+namespace {
+
+// The grid questions below Node (Node included) in tree order, each passed to Found until it
+// returns false. Iterative: the depth of the tree never reaches the stack.
+void ForEachGridQuestion(TGimSimpleDataObject* Node,
+                         const std::function<bool(TGimQuestion*)>& Found) {
   if (!Node) return;
-  // Iterative, in tree order: the depth of the tree never reaches the stack.
   std::vector<TGimSimpleDataObject*> Stack{Node};
   while (!Stack.empty()) {
     TGimSimpleDataObject* O = Stack.back();
     Stack.pop_back();
-    if (auto* Q = As<TGimQuestion>(O); Q && Q->IsGrid()) List.Add(Q);
+    if (auto* Q = As<TGimQuestion>(O); Q && Q->IsGrid() && !Found(Q)) return;
     if (auto* D = As<TGimDataObject>(O); D && !As<TGimQuestion>(O))
       for (int I = D->ChildCount(); I-- > 0;) Stack.push_back(D->Child(I));
   }
+}
+
+}  // namespace
+
+void TGimData::CollectGridQuestions(TOrvObjectList& List, TGimSimpleDataObject* Node) const {
+  ForEachGridQuestion(Node, [&](TGimQuestion* Q) {
+    List.Add(Q);
+    return true;
+  });
+}
+
+TGimQuestion* TGimData::FirstGridQuestion(TGimSimpleDataObject* Node) const {
+  TGimQuestion* First = nullptr;
+  ForEachGridQuestion(Node, [&](TGimQuestion* Q) {
+    First = Q;
+    return false;
+  });
+  return First;
 }
 
 void TGimData::AddToTreeView(TGimTreeView& Tree, TGimCheckState State) {

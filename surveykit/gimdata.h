@@ -27,6 +27,9 @@ class TGimData : public TOrvObject {
   TGimQuestion* FindQuestion(std::string_view QualifiedID, bool RaiseIfOtherSurvey) const;
   // Every question below Node (Node included) with more than one axis, in tree order.
   void CollectGridQuestions(TOrvObjectList& List, TGimSimpleDataObject* Node) const;
+  // The first of them; null when there is none. The search ends there: the modules after it
+  // are not looked into (nor their children made, MarkChildrenLater).
+  TGimQuestion* FirstGridQuestion(TGimSimpleDataObject* Node) const;
   void AddToTreeView(TGimTreeView& Tree, TGimCheckState State);
   void AddToTreeViewSelected(TGimTreeView& Tree, const TOrvObjectList& Selection,
                              bool WholeIfSelected, TGimCheckState State);

@@ -126,16 +126,29 @@ TGimSimpleDataObject* TGimSimpleDataObject::FindObject(const ClassInfo& ObjClass
 // ---- TGimDataObject
 
 TGimDataObject::TGimDataObject(const TGimDataObject& Source) : TGimSimpleDataObject(Source) {
-  if (Source.Children) {
-    Children.reset(static_cast<TGimDataObjectList*>(Source.Children->CreateCopy().release()));
-    for (int I = 0; I < Children->Count(); ++I) Children->GetItem(I)->Owner = this;
+  if (const TGimDataObjectList* L = Source.ChildList()) {
+    FChildren.reset(static_cast<TGimDataObjectList*>(L->CreateCopy().release()));
+    for (int I = 0; I < FChildren->Count(); ++I) FChildren->GetItem(I)->Owner = this;
   }
 }
 
+void TGimDataObject::SetChildList(std::unique_ptr<TGimDataObjectList> List) {
+  FChildren = std::move(List);
+}
+
 TGimSimpleDataObject* TGimDataObject::AddChild(std::unique_ptr<TGimSimpleDataObject> Obj) {
-  if (!Children) Children = std::make_unique<TGimDataObjectList>(true);
+  if (!FChildren) FChildren = std::make_unique<TGimDataObjectList>(true);
   Obj->Owner = this;
-  return Children->Add(std::move(Obj));
+  return FChildren->Add(std::move(Obj));
+}
+
+void TGimDataObject::MakeChildrenNow() const {
+  // Data objects are never made const: only the children are made here.
+  auto& Self = const_cast<TGimDataObject&>(*this);
+  if (Survey)
+    Survey->MakeChildren(Self);
+  else
+    Self.ChildrenMade();
 }
 
 void TGimDataObject::AddToListView(TGimListView& View) {
@@ -161,7 +174,7 @@ TGimSimpleDataObject* TGimDataObject::FindObject(const ClassInfo& ObjClass, std:
 
 void TGimModule::CreateInSurvey(TMerSurvey* ASurvey, TOrvPersistent* AParent) {
   TGimDataObject::CreateInSurvey(ASurvey, AParent);
-  if (!Children) Children = std::make_unique<TGimDataObjectList>(true);
+  if (!ChildList()) SetChildList(std::make_unique<TGimDataObjectList>(true));
 }
 
 TGimViewNode* TGimModule::AddToTreeView(TGimTreeView& Tree, TGimViewNode* ParentNode,

@@ -4,6 +4,7 @@
 // the survey whose language manager translates its texts.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,18 +153,48 @@ class TGimDataObject : public TGimSimpleDataObject {
   // The inherited copy, then a deep copy of the children when the source has them.
   TGimDataObject(const TGimDataObject& Source);
 
-  // Null until a subclass creates it.
-  std::unique_ptr<TGimDataObjectList> Children;
-  int ChildCount() const { return Children ? Children->Count() : 0; }
-  TGimSimpleDataObject* Child(int Index) const { return Children->GetItem(Index); }
-  // Appends Obj to the children (created when missing) and makes this object its owner.
+  // The children: null until a subclass creates the list. Every way to them goes through
+  // these, which first make the children of an object whose children are made when first
+  // asked for (MarkChildrenLater).
+  TGimDataObjectList* ChildList() const {
+    MakePendingChildren();
+    return FChildren.get();
+  }
+  int ChildCount() const {
+    MakePendingChildren();
+    return FChildren ? FChildren->Count() : 0;
+  }
+  TGimSimpleDataObject* Child(int Index) const {
+    MakePendingChildren();
+    return FChildren->GetItem(Index);
+  }
+  // Replaces the child list (the children's owners are the caller's business).
+  void SetChildList(std::unique_ptr<TGimDataObjectList> List);
+  // Appends Obj to the children (created when missing) and makes this object its owner. Made
+  // children are not asked for: the maker of an object's children appends through here.
   TGimSimpleDataObject* AddChild(std::unique_ptr<TGimSimpleDataObject> Obj);
+
+  // The children are made when first asked for, by the survey, which keeps their maker
+  // (TMerSurvey::MakeChildrenLater sets this mark, TMerSurvey::MakeChildren clears it).
+  void MarkChildrenLater() { FChildrenLater.store(true, std::memory_order_release); }
+  bool ChildrenLater() const { return FChildrenLater.load(std::memory_order_acquire); }
+  void ChildrenMade() { FChildrenLater.store(false, std::memory_order_release); }
 
   void AddToListView(TGimListView& View) override;
   TGimViewNode* AddToTreeView(TGimTreeView& Tree, TGimViewNode* ParentNode,
                               TGimCheckState State) override;
   // Itself when it matches, else the first match below it, depth first.
   TGimSimpleDataObject* FindObject(const ClassInfo& ObjClass, std::string_view AID) override;
+
+ private:
+  void MakePendingChildren() const {
+    if (ChildrenLater()) MakeChildrenNow();
+  }
+  void MakeChildrenNow() const;
+
+  std::unique_ptr<TGimDataObjectList> FChildren;
+  // Set by MarkChildrenLater until the survey made the children.
+  std::atomic<bool> FChildrenLater = false;
 };
 
 // A node of the survey's data tree (and of the media trees): modules, questions and media

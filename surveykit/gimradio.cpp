@@ -276,18 +276,20 @@ const char* const kSourceResponseNames[] = {
 
 class TBuilder {
  public:
-  explicit TBuilder(TMerSurvey* ASurvey) : Survey(ASurvey) {}
+  TBuilder(TMerSurvey* ASurvey, bool ALater) : Survey(ASurvey), Later(ALater) {}
   TMerSurvey* Survey;
+  // The derived modules' children are made when first asked for.
+  bool Later;
 
   std::unique_ptr<TGimModule> Module(TGimModule* Parent, const std::string& ID,
-                                     const std::string& Name) {
+                                     const std::string& Name) const {
     auto M = NewInSurvey<TGimModule>(Survey, Parent);
     M->ID = ID;
     M->Name = Name;
     return M;
   }
   std::unique_ptr<TGimQuestion> Question(TGimModule* Parent, const std::string& ID,
-                                         const std::string& Name) {
+                                         const std::string& Name) const {
     auto Q = NewInSurvey<TGimQuestion>(Survey, Parent);
     Q->ID = ID;
     Q->Name = Name;
@@ -320,12 +322,25 @@ class TBuilder {
     Parent.AddChild(std::move(Q));
   }
 
+  // Appends the derived module M to Parent with the children Fill makes: now, or when they
+  // are first asked for. Fill reaches M's own children through AddChild only.
+  void Derived(TGimModule& Parent, std::unique_ptr<TGimModule> M,
+               std::function<void(TGimModule&)> Fill) const {
+    if (Later && Survey)
+      Survey->MakeChildrenLater(*M, [Fill = std::move(Fill)](TGimDataObject& Obj) {
+        Fill(static_cast<TGimModule&>(Obj));
+      });
+    else
+      Fill(*M);
+    Parent.AddChild(std::move(M));
+  }
+
   // Mirrors the station tree below Source into Target: a module per radio module (identifier
   // TopID + Sep + the module's), a question per station made by MakeQuestion.
   void Mirror(TGimModule& Source, TGimModule& Target, const std::string& TopID,
               const std::string& Sep,
               const std::function<std::unique_ptr<TGimQuestion>(TGimModule&, TGimRadioStation&)>&
-                  MakeQuestion) {
+                  MakeQuestion) const {
     for (int I = 0; I < Source.ChildCount(); ++I) {
       TGimSimpleDataObject* C = Source.Child(I);
       if (auto* St = As<TGimRadioStation>(C)) {
@@ -342,65 +357,68 @@ class TBuilder {
 
   // A mirror of per-station "no"/"yes" questions on the columns of Kind.
   void YesNoMirror(TGimModule& Hook, TGimModule& Root, const std::string& TopID,
-                   const std::string& Name, const std::string& Kind) {
-    auto Top = Module(&Hook, TopID, Name);
-    Mirror(Root, *Top, TopID, "", [&](TGimModule& Parent, TGimRadioStation& St) {
-      auto Q = Question(&Parent, RadioStationColumn(St.IDSuffix(), Kind), St.Name);
-      const std::string Col = RadioStationColumn(St.IDSuffix(), Kind);
-      Response(*Q, "n", Cp1250("<enu>no<plk>nie"), 0, Col);
-      Response(*Q, "y", Cp1250("<enu>yes<plk>tak"), 1, Col);
-      return Q;
+                   const std::string& Name, const std::string& Kind) const {
+    Derived(Hook, Module(&Hook, TopID, Name), [B = *this, &Root, TopID, Kind](TGimModule& Top) {
+      B.Mirror(Root, Top, TopID, "", [&](TGimModule& Parent, TGimRadioStation& St) {
+        auto Q = B.Question(&Parent, RadioStationColumn(St.IDSuffix(), Kind), St.Name);
+        const std::string Col = RadioStationColumn(St.IDSuffix(), Kind);
+        Response(*Q, "n", Cp1250("<enu>no<plk>nie"), 0, Col);
+        Response(*Q, "y", Cp1250("<enu>yes<plk>tak"), 1, Col);
+        return Q;
+      });
     });
-    Hook.AddChild(std::move(Top));
   }
 };
 
+// Per quarter-hour: any listening, place, source and number of stations.
+struct TQuarterModule {
+  const char* ID;
+  const char* Name;
+  const char* Prefix;
+};
+const TQuarterModule kQuarterModules[] = {
+    {"radio.range", "<enu>Reach by quarters - total<plk>Zasięg w kwadransach - ogółem", "R00"},
+    {"radio.places",
+     "<enu>Place of listening by quarters - total<plk>Miejsce słuchania w kwadransach - ogółem",
+     "RPL"},
+    {"radio.source",
+     "<enu>Source of signal by quarters - total<plk>Źródło sygnału w kwadransach - ogółem", "RSO"},
+    {"radio.counts", "<enu>Number of stations listened to<plk>Liczba słuchanych stacji", "RNN"}};
+
+// The questions of a quarter-hour module, one per quarter-hour.
+void FillQuarterModule(const TBuilder& B, const TQuarterModule& QM, TGimModule& M) {
+  const std::string ModuleID = QM.ID;
+  for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
+    const std::string Col = RadioQuarterColumn(QM.Prefix, Slot);
+    auto Q = B.Question(&M, Col, QuarterText(Slot, true, true));
+    if (ModuleID == "radio.range") {
+      B.Response(*Q, "RRange0", Cp1250("<enu>no<plk>nie"), 0, Col);
+      B.Response(*Q, "RRange1", Cp1250("<enu>yes<plk>tak"), 1, Col);
+    } else if (ModuleID == "radio.places") {
+      for (int C = 0; C <= RadioPlaceCount; ++C)
+        B.Response(*Q, "RPlaces" + IntToStr(C), Cp1250(kPlaceResponseNames[C]), C, Col);
+      B.Response(*Q, "bd", Cp1250("<enu>missing data<plk>brak danych"), 8, Col);
+    } else if (ModuleID == "radio.source") {
+      for (int C = 0; C <= RadioSourceCount; ++C)
+        B.Response(*Q, "RSource" + IntToStr(C), Cp1250(kSourceResponseNames[C]), C, Col);
+    } else {
+      B.RangeResponse(*Q, "radio.counts", M.Name, 0, 15, Col);
+    }
+    TBuilder::Finish(M, std::move(Q));
+  }
+}
+
 }  // namespace
 
-void TGimRadio::BuildDerivedQuestions() {
+void TGimRadio::BuildDerivedQuestions(bool Later) {
   if (!HookModule) return;
   TGimModule& Hook = *HookModule;
   TGimModule& Root = *RootModule;
-  TBuilder B(Survey);
+  const TBuilder B(Survey, Later);
 
-  // Per quarter-hour: any listening, place, source and number of stations.
-  struct TQuarterModule {
-    const char* ID;
-    const char* Name;
-    const char* Prefix;
-  };
-  const TQuarterModule Quarters[] = {
-      {"radio.range", "<enu>Reach by quarters - total<plk>Zasięg w kwadransach - ogółem", "R00"},
-      {"radio.places",
-       "<enu>Place of listening by quarters - total<plk>Miejsce słuchania w kwadransach - ogółem",
-       "RPL"},
-      {"radio.source",
-       "<enu>Source of signal by quarters - total<plk>Źródło sygnału w kwadransach - ogółem",
-       "RSO"},
-      {"radio.counts", "<enu>Number of stations listened to<plk>Liczba słuchanych stacji", "RNN"}};
-  for (const TQuarterModule& QM : Quarters) {
-    const std::string ModuleID = QM.ID;
-    auto M = B.Module(&Hook, ModuleID, Cp1250(QM.Name));
-    for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot) {
-      const std::string Col = RadioQuarterColumn(QM.Prefix, Slot);
-      auto Q = B.Question(M.get(), Col, QuarterText(Slot, true, true));
-      if (ModuleID == "radio.range") {
-        B.Response(*Q, "RRange0", Cp1250("<enu>no<plk>nie"), 0, Col);
-        B.Response(*Q, "RRange1", Cp1250("<enu>yes<plk>tak"), 1, Col);
-      } else if (ModuleID == "radio.places") {
-        for (int C = 0; C <= RadioPlaceCount; ++C)
-          B.Response(*Q, "RPlaces" + IntToStr(C), Cp1250(kPlaceResponseNames[C]), C, Col);
-        B.Response(*Q, "bd", Cp1250("<enu>missing data<plk>brak danych"), 8, Col);
-      } else if (ModuleID == "radio.source") {
-        for (int C = 0; C <= RadioSourceCount; ++C)
-          B.Response(*Q, "RSource" + IntToStr(C), Cp1250(kSourceResponseNames[C]), C, Col);
-      } else {
-        B.RangeResponse(*Q, "radio.counts", M->Name, 0, 15, Col);
-      }
-      TBuilder::Finish(*M, std::move(Q));
-    }
-    Hook.AddChild(std::move(M));
-  }
+  for (const TQuarterModule& QM : kQuarterModules)
+    B.Derived(Hook, B.Module(&Hook, QM.ID, Cp1250(QM.Name)),
+              [B, &QM](TGimModule& M) { FillQuarterModule(B, QM, M); });
 
   // The per-station flags of the indicators the survey offers.
   const std::pair<const char*, const char*> Flags[] = {
@@ -412,40 +430,41 @@ void TGimRadio::BuildDerivedQuestions() {
   }
 
   if (const TGimMediaInd* Avg = Indicators->FindByID("avgQ")) {
-    auto Top = B.Module(&Hook, "radio.avg", Avg->Name);
-    B.Mirror(Root, *Top, "radio.avg", ".", [&](TGimModule& Parent, TGimRadioStation& St) {
-      auto Q = B.Question(&Parent, "Avg." + St.IDSuffix(), St.Name);
-      TBuilder::RangeResponse(*Q, "radio.avg", "", 0, 1440,
-                              RadioStationColumn(St.IDSuffix(), "MIN"));
-      return Q;
+    B.Derived(Hook, B.Module(&Hook, "radio.avg", Avg->Name), [B, &Root](TGimModule& Top) {
+      B.Mirror(Root, Top, "radio.avg", ".", [&](TGimModule& Parent, TGimRadioStation& St) {
+        auto Q = B.Question(&Parent, "Avg." + St.IDSuffix(), St.Name);
+        TBuilder::RangeResponse(*Q, "radio.avg", "", 0, 1440,
+                                RadioStationColumn(St.IDSuffix(), "MIN"));
+        return Q;
+      });
     });
-    Hook.AddChild(std::move(Top));
   }
 
-  {
-    auto Sources = B.Module(&Hook, "", Cp1250("<enu>Signal sources<plk>Źródła sygnału"));
-    B.YesNoMirror(*Sources, Root, "radio.web",
-                  Cp1250("<enu>Listening on the Internet<plk>Słuchanie przez Internet"), "WEB");
-    B.YesNoMirror(*Sources, Root, "radio.cab",
-                  Cp1250("<enu>Listening via cable TV<plk>Słuchanie za pośrednictwem łącza TV "
-                         "kablowej"),
-                  "CAB");
-    B.YesNoMirror(
-        *Sources, Root, "radio.sat",
-        Cp1250("<enu>Listening via satellite TV<plk>Słuchanie poprzez antenę satelitarną"), "SAT");
-    Hook.AddChild(std::move(Sources));
-  }
+  B.Derived(Hook, B.Module(&Hook, "", Cp1250("<enu>Signal sources<plk>Źródła sygnału")),
+            [B, &Root](TGimModule& Sources) {
+              B.YesNoMirror(Sources, Root, "radio.web",
+                            Cp1250("<enu>Listening on the Internet<plk>Słuchanie przez Internet"),
+                            "WEB");
+              B.YesNoMirror(Sources, Root, "radio.cab",
+                            Cp1250("<enu>Listening via cable TV<plk>Słuchanie za pośrednictwem "
+                                   "łącza TV kablowej"),
+                            "CAB");
+              B.YesNoMirror(Sources, Root, "radio.sat",
+                            Cp1250("<enu>Listening via satellite TV<plk>Słuchanie poprzez antenę "
+                                   "satelitarną"),
+                            "SAT");
+            });
 
   if (const TGimMediaInd* Qs = Indicators->FindByID("qs")) {
-    auto Top = B.Module(&Hook, "radio.qs", Qs->Name);
-    B.Mirror(Root, *Top, "radio.qs", ".", [&](TGimModule& Parent, TGimRadioStation& St) {
-      auto Q = B.Question(&Parent, "Qs." + St.IDSuffix(), St.Name);
-      for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot)
-        TBuilder::Response(*Q, "Qs" + QuarterSortKey(Slot), QuarterText(Slot, true, true), 1,
-                           RadioStationQuarterColumn(St.IDSuffix(), Slot));
-      return Q;
+    B.Derived(Hook, B.Module(&Hook, "radio.qs", Qs->Name), [B, &Root](TGimModule& Top) {
+      B.Mirror(Root, Top, "radio.qs", ".", [&](TGimModule& Parent, TGimRadioStation& St) {
+        auto Q = B.Question(&Parent, "Qs." + St.IDSuffix(), St.Name);
+        for (int Slot = 1; Slot <= QuarterSlotCount; ++Slot)
+          TBuilder::Response(*Q, "Qs" + QuarterSortKey(Slot), QuarterText(Slot, true, true), 1,
+                             RadioStationQuarterColumn(St.IDSuffix(), Slot));
+        return Q;
+      });
     });
-    Hook.AddChild(std::move(Top));
   }
 }
 

@@ -174,7 +174,10 @@ class TGimRadio : public TGimMedia {
   // Reads the body of the "radio" block through its "end" ";".
   void ReadSection(TRixScanner& Scanner, const TOrvTextPos& StartPos);
   // The derived modules, questions and responses under the hook module (none without one).
-  void BuildDerivedQuestions();
+  // Later, the survey makes the children of each top module below the hook when first asked
+  // for (TMerSurvey::MakeChildrenLater): the modules stand in their places from the start,
+  // and their contents are what they would have been if made now.
+  void BuildDerivedQuestions(bool Later = true);
 
   // Reads a "station" body below Parent.
   void ReadStation(TRixScanner& Scanner, TGimModule& Parent);

@@ -597,7 +597,7 @@ void TGimResponse::Read(TRixScanner& Scanner, TGimDataObject* Context, bool Plai
 
 void TMerResponseList::CreateInSurvey(TMerSurvey* ASurvey, TOrvPersistent* AParent) {
   TGimDataObject::CreateInSurvey(ASurvey, AParent);
-  if (!Children) Children = std::make_unique<TGimDataObjectList>(true);
+  if (!ChildList()) SetChildList(std::make_unique<TGimDataObjectList>(true));
 }
 
 void TMerResponseList::AddToListView(TGimListView& View) {
@@ -605,8 +605,8 @@ void TMerResponseList::AddToListView(TGimListView& View) {
 }
 
 TGimResponse* TMerResponseList::GetItem(int Index) const {
-  if (!Children || Index < 0 || Index >= Children->Count()) return nullptr;
-  return As<TGimResponse>(Children->GetItem(Index));
+  if (Index < 0 || Index >= ChildCount()) return nullptr;
+  return As<TGimResponse>(Child(Index));
 }
 
 TGimResponse* TMerResponseList::FindByID(std::string_view AID) const {

@@ -183,7 +183,8 @@ class TMerResponseList : public TGimDataObject {
   TGimResponse* GetItem(int Index) const;
   int Count() const { return ChildCount(); }
   int IndexOf(const TGimSimpleDataObject* Item) const {
-    return Children ? Children->IndexOf(Item) : -1;
+    const TGimDataObjectList* L = ChildList();
+    return L ? L->IndexOf(Item) : -1;
   }
   // The first response with that ID (case ignored), nested lists searched depth first.
   TGimResponse* FindByID(std::string_view AID) const;

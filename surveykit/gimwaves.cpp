@@ -122,12 +122,12 @@ void TGimWave::Read(TRixScanner& Scanner, TMerRecsetList*) {
 TGimWaveList::TGimWaveList(TMerSurvey* ASurvey, bool OwnsWaves, TOrvPersistent* Parent) {
   Owner = Parent;
   Survey = ASurvey;
-  Children = std::make_unique<TGimDataObjectList>(OwnsWaves);
+  SetChildList(std::make_unique<TGimDataObjectList>(OwnsWaves));
 }
 
 std::vector<TOrvPersistent*> TGimWaveList::SharedOwners(const TGimWaveList& Source) {
   std::vector<TOrvPersistent*> Owners;
-  if (Source.Children && !Source.Children->OwnsObjects)
+  if (Source.ChildList() && !Source.ChildList()->OwnsObjects)
     for (int I = 0; I < Source.ChildCount(); ++I) Owners.push_back(Source.Child(I)->Owner);
   return Owners;
 }
@@ -138,7 +138,7 @@ TGimWaveList::TGimWaveList(const TGimWaveList& Source)
 TGimWaveList::TGimWaveList(const TGimWaveList& Source, std::vector<TOrvPersistent*> Owners)
     : TGimDataObject(Source), MinSelCount(Source.MinSelCount) {
   // The inherited copy made this list the owner of every wave; shared waves keep theirs.
-  if (Children && !Children->OwnsObjects)
+  if (ChildList() && !ChildList()->OwnsObjects)
     for (int I = 0; I < ChildCount() && I < static_cast<int>(Owners.size()); ++I)
       Child(I)->Owner = Owners[I];
 }
@@ -152,7 +152,7 @@ std::unique_ptr<TGimWaveList> TGimWaveList::CreateSubset(TMerSurvey* ASurvey, bo
       if (OwnsWaves)
         L->AddChild(CopyOf(*All.GetItem(I)));
       else
-        L->Children->Add(All.Child(I));
+        L->ChildList()->Add(All.Child(I));
     }
   }
   return L;

@@ -39,6 +39,8 @@ void TMerSurvey::AfterConstruction() {
 }
 
 TMerSurvey::~TMerSurvey() {
+  // The makers of children not yet made refer to the definitions freed below.
+  FMakers.clear();
   Waves.reset();
   Weights.reset();
   RecsetList.reset();
@@ -163,6 +165,37 @@ void TMerSurvey::ReadSections(TRixScanner& Scanner) {
     Scanner.AddMsgAt(TRixMsgError_UnknownKey, Scanner.Token->StartPos);
   const bool Errors = Scanner.MsgList && Scanner.MsgList->ErrorCount() > 0;
   if (!Errors && Weights && Weights->Empty()) Weights->AddNoWeight();
+}
+
+void TMerSurvey::MakeChildrenLater(TGimDataObject& Obj, TChildMaker Make) {
+  std::lock_guard<std::recursive_mutex> G(FMakersLock);
+  Obj.MarkChildrenLater();
+  for (auto& [O, M] : FMakers)
+    if (O == &Obj) {
+      M = std::move(Make);
+      return;
+    }
+  FMakers.emplace_back(&Obj, std::move(Make));
+}
+
+void TMerSurvey::MakeChildren(TGimDataObject& Obj) {
+  std::lock_guard<std::recursive_mutex> G(FMakersLock);
+  if (!Obj.ChildrenLater()) return;
+  TChildMaker Make;
+  for (size_t I = 0; I < FMakers.size(); ++I)
+    if (FMakers[I].first == &Obj) {
+      Make = std::move(FMakers[I].second);
+      FMakers.erase(FMakers.begin() + static_cast<std::ptrdiff_t>(I));
+      break;
+    }
+  // Asked for again while its maker runs, the object has the children made so far.
+  if (Make) Make(Obj);
+  Obj.ChildrenMade();
+}
+
+int TMerSurvey::ChildrenToMake() const {
+  std::lock_guard<std::recursive_mutex> G(FMakersLock);
+  return static_cast<int>(FMakers.size());
 }
 
 TGimPress* TMerSurvey::PressDef() const { return As<TGimPress>(Press.get()); }

@@ -2,7 +2,9 @@
 // waves, data tree and optional media definitions, and the reader of its definition text.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +99,8 @@ class TMerSurvey : public TOrvPersistent {
   // Frees any previous data tree, creates a new one and reads the "data" body.
   virtual void ReadData(TRixScanner& Scanner, const TOrvTextPos& Pos);
   // The media sections: each creates its definition and reads it; the press indicators then
-  // attach their columns and build their derived questions, the radio its derived questions.
+  // attach their columns and build their derived questions, the radio its derived modules
+  // (their questions made when first asked for: MakeChildrenLater).
   virtual void ReadPress(TRixScanner& Scanner, const TOrvTextPos& Pos);
   virtual void ReadRadio(TRixScanner& Scanner, const TOrvTextPos& Pos);
   virtual void ReadTV(TRixScanner& Scanner, const TOrvTextPos& Pos);
@@ -107,10 +110,31 @@ class TMerSurvey : public TOrvPersistent {
   // once ("Unknown key."); a reading without errors that has no weighting gets "off".
   void ReadSections(TRixScanner& Scanner);
 
+  // ---- Children made when first asked for. A definition section can leave the children of
+  // some of its data objects to be made when something first asks for them (what nobody
+  // looks at then costs nothing): Make is kept with the object until then and run once, and
+  // what it appends to the object through AddChild is what was there from the start.
+
+  using TChildMaker = std::function<void(TGimDataObject& Obj)>;
+  // Marks Obj and keeps Make for it (in place of a maker kept for it before).
+  void MakeChildrenLater(TGimDataObject& Obj, TChildMaker Make);
+  // Runs the maker of a marked Obj and clears the mark; nothing once the mark is cleared. A
+  // survey belongs to one session, whose requests run one after another, but possibly on
+  // different threads: the survey's lock holds the makers and orders a making before every
+  // later reading of the children.
+  void MakeChildren(TGimDataObject& Obj);
+  // The objects whose children are still to be made.
+  int ChildrenToMake() const;
+
   // The info's ID, "@", the info's namespace.
   std::string GetQualifiedID() const;
   TMerRecset* Recset(int Index) const { return RecsetList->GetItem(Index); }
   int RecsetCount() const { return RecsetList->Count(); }
+
+ private:
+  // Recursive: a maker may ask for the children of another marked object.
+  mutable std::recursive_mutex FMakersLock;
+  std::vector<std::pair<TGimDataObject*, TChildMaker>> FMakers;
 };
 
 // The media definitions of Survey; null when there is no survey or it lacks them.

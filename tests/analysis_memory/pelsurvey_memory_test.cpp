@@ -15,6 +15,7 @@
 #include "base/orvbinary.h"
 #include "base/orvexceptions.h"
 #include "heap_peak.h"
+#include "surveykit/gimquestions.h"
 #include "surveykit/pelcolblocks.h"
 #include "tests/analysis/survey_files.h"
 
@@ -103,13 +104,32 @@ TEST(PelSurvey, AnOpenedDemonstrationSurveyHoldsLittle) {
   // Every session opens its survey: the demonstration survey's definition held 1.96 MB an
   // opening while every response had its own list of its column and every base response was
   // made when the survey was read, 1.36 MB with a question's responses sharing the list of
-  // their column and the base responses made when first asked for.
+  // their column and the base responses made when first asked for, 0.28 MB with the modules the
+  // radio section derives (1.08 MB of them, 4,227 responses, lists and columns) made when
+  // something first looks below them. Neither opening nor anything before the first look at
+  // the radio's questions makes them.
   const auto Path = (std::filesystem::path(QUIN_DEMO_SURVEYS) / "Guest" / "media2024.zos").string();
   THeapPeak Heap;
   auto Survey = New<TPelSurvey>(Path, 1);
   Survey->LoadFromFile(Path);
+  const int64_t Opened = Heap.Held();
+  const int64_t OpenedObjects = Survey->DefinitionObjects;
+  EXPECT_LT(Opened, int64_t{400} << 10);
+  EXPECT_LT(OpenedObjects, 300);
+  // 4 quarter-hour modules, 4 flags, the minutes, the signal sources and the quarter-hours.
+  EXPECT_EQ(Survey->ChildrenToMake(), 11);
+  // What the guests' budget counts of it errs on the safe side, before and after the radio's
+  // questions are made.
+  EXPECT_GE(Survey->HeldBytes(), static_cast<size_t>(Opened));
+  ASSERT_TRUE(Survey->Data);
+  // A search for what is nowhere looks below every module: all of it is made.
+  EXPECT_EQ(Survey->Data->Root->FindObject(TGimQuestion::StaticClass(), "nothing"), nullptr);
+  EXPECT_EQ(Survey->ChildrenToMake(), 0);
   ASSERT_GT(Survey->DefinitionObjects, 4000);
   EXPECT_LT(Heap.Held(), int64_t{1600} << 10);
+  EXPECT_LE((Heap.Held() - Opened) / (Survey->DefinitionObjects - OpenedObjects),
+            static_cast<int64_t>(kPelBytesPerDefinitionObject));
+  EXPECT_GE(Survey->HeldBytes(), static_cast<size_t>(Heap.Held()));
 }
 
 }  // namespace

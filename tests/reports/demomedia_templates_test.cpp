@@ -373,6 +373,21 @@ TEST(DemoMediaTemplates, PressCellsRenewedAsTheLayerChangesEqualAFreshTable) {
 // The saved report "Radio stations by time of day": its chart compares the stations, one bar of
 // each indicator per station in the first layer item (the morning), each the plain sum over the
 // generated listening data; the sub-total (a share of 100%) is left out, it would flatten them.
+// Opening the survey as a session does (its templates offered, the grid template among them
+// as the survey has a grid question) makes none of the questions the radio section derives:
+// 11 modules stay empty until something looks below them, and a press report leaves them so.
+TEST(DemoMediaTemplates, OpeningAndAPressReportMakeNoneOfTheRadiosDerivedQuestions) {
+  TDemoTemplates F;
+  EXPECT_EQ(F.S->ChildrenToMake(), 11);
+  TOrvMsgList Msgs(100, 20);
+  LoadSavedReport(*F.Rep, "Press readership", Msgs);
+  ASSERT_EQ(Msgs.Count(), 0);
+  TPelRepElemTable* T = FirstElem<TPelRepElemTable>(*F.Rep);
+  ASSERT_NE(T, nullptr);
+  T->Calculate();
+  EXPECT_EQ(F.S->ChildrenToMake(), 11);
+}
+
 TEST(DemoMediaTemplates, SavedRadioReportsChartShowsTheStationsWithoutTheirSubTotal) {
   TDemoTemplates F;
   TOrvMsgList Msgs(100, 20);

@@ -92,6 +92,8 @@ TEST(GimData, ModuleTreeWithQuestionsOfEachKind) {
   R.Survey->Data->CollectGridQuestions(Grids, &Root);
   ASSERT_EQ(Grids.Count(), 1);
   EXPECT_EQ(Grids.Items(0), G);
+  EXPECT_EQ(R.Survey->Data->FirstGridQuestion(&Root), G);
+  EXPECT_EQ(R.Survey->Data->FirstGridQuestion(R.Q("q2")), nullptr);
   EXPECT_EQ(R.Q("age")->CountBaseResponses(), 1);
 }
 

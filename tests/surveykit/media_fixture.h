@@ -30,8 +30,11 @@ struct TMediaSurvey {
   TOrvMsgList Msgs{200, 200};
   bool Fatal = false;
 
-  // Record set 0 holds Records records and the columns Columns, each all zeros.
-  explicit TMediaSurvey(int Records = 4, const std::vector<std::string>& Columns = {}) {
+  // Record set 0 holds Records records and the columns Columns, each all zeros; ASurvey, when
+  // given, takes the place of the plain test survey.
+  explicit TMediaSurvey(int Records = 4, const std::vector<std::string>& Columns = {},
+                        std::unique_ptr<TTestSurvey> ASurvey = nullptr) {
+    if (ASurvey) Survey = std::move(ASurvey);
     auto R = std::make_unique<TMemRecset>();
     R->ID = "resp";
     R->Records = Records;

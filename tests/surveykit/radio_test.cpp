@@ -2,6 +2,9 @@
 // derived questions over the respondents' radio columns.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "deflang/rixcodes.h"
 #include "media_fixture.h"
 #include "surveykit/gimquestions.h"
 #include "surveykit/gimradio.h"
@@ -266,6 +269,171 @@ TEST(RadioQuestions, NoHookNoQuestions) {
   S.Read(RadioSectionText(R));
   EXPECT_EQ(S.Survey->Data->Root->ChildCount(), 1);
   EXPECT_EQ(S.Find<TGimModule>("media")->ChildCount(), 0);
+}
+
+// A survey that makes the radio's derived questions while it reads the section, as every
+// survey did before they were made when first asked for.
+class TEagerRadioSurvey : public test::TTestSurvey {
+ public:
+  using TTestSurvey::TTestSurvey;
+  void ReadRadio(TRixScanner& Scanner, const TOrvTextPos& Pos) override {
+    auto R = std::make_unique<TGimRadio>(this);
+    TGimRadio* Def = R.get();
+    Radio = std::move(R);
+    Def->ReadSection(Scanner, Pos);
+    Def->BuildDerivedQuestions(/*Later=*/false);
+  }
+};
+
+// The sample radio with every indicator and a nested station module, read lazily or eagerly.
+struct TRadioRead {
+  explicit TRadioRead(bool Eager)
+      : S(3, {}, Eager ? New<TEagerRadioSurvey>("dir/s.zos") : nullptr) {
+    TSwRadioSection R = SampleRadio();
+    R.Root.Modules[0].Modules = {{"deep", "Deep", {}, {SwObject("r07", "Radio Seven")}}};
+    S.Read(RadioSectionText(R));
+  }
+  TMediaSurvey S;
+  TGimModule& Root() const { return *S.Survey->Data->Root; }
+  TGimModule& Hook() const { return *S.Find<TGimModule>("media"); }
+};
+
+// Obj and everything below it, a line per object in tree order: class, identifier, names,
+// flags and owner; a question's responses with their codes and columns.
+void DumpTree(const TGimSimpleDataObject& Obj, int Depth, std::vector<std::string>& Out) {
+  const auto* Owner = dynamic_cast<const TGimSimpleDataObject*>(Obj.Owner);
+  Out.push_back(std::string(size_t(Depth), ' ') + Obj.ClassName() + " [" + Obj.ID + "] " +
+                Obj.Name + " | " + Obj.GetFullName() + " | " + Obj.GetNick() +
+                (Obj.HiddenInPath ? " hidden" : "") + (Obj.NameWithOwners ? " owners" : "") +
+                " < " + (Owner ? Owner->ID : "-"));
+  if (const auto* Q = As<TGimQuestion>(&Obj)) {
+    for (int I = 0; Q->Responses && I < Q->Responses->Count(); ++I) {
+      const TGimResponse* R = Q->Responses->GetItem(I);
+      std::string L = std::string(size_t(Depth) + 1, ' ') + "response [" + R->ID + "] " + R->Name +
+                      " | " + R->GetFullName();
+      if (R->HasSingleCode) L += " code " + std::to_string(R->SingleCode);
+      if (R->Codes) L += " codes " + CodeListAsUSAString(*R->Codes);
+      for (int C = 0; R->Columns && C < R->Columns->Count(); ++C)
+        L += " col " + R->Columns->GetItem(C)->Name;
+      const TGimResponse* Base = R->GetBaseResponse();
+      if (Base) L += " base [" + Base->ID + "]";
+      Out.push_back(L);
+    }
+  }
+  if (const auto* D = As<TGimDataObject>(&Obj))
+    for (int I = 0; I < D->ChildCount(); ++I) DumpTree(*D->Child(I), Depth + 1, Out);
+}
+
+std::vector<std::string> Dump(const TGimSimpleDataObject& Obj) {
+  std::vector<std::string> Out;
+  DumpTree(Obj, 0, Out);
+  return Out;
+}
+
+// The top modules below the hook whose children are still to be made.
+int PendingTopModules(const TGimModule& Hook) {
+  int N = 0;
+  for (int I = 0; I < Hook.ChildCount(); ++I)
+    if (As<TGimDataObject>(Hook.Child(I))->ChildrenLater()) ++N;
+  return N;
+}
+
+void DumpView(const std::vector<std::unique_ptr<TGimViewModel::TNode>>& Nodes, int Depth,
+              std::vector<std::string>& Out) {
+  for (const auto& N : Nodes) {
+    Out.push_back(std::string(size_t(Depth), ' ') + N->Caption + " " +
+                  std::to_string(N->ImageIndex) + " " + std::to_string(int(N->State)) + " " +
+                  (N->Obj ? N->Obj->ID : "-"));
+    DumpView(N->Children, Depth + 1, Out);
+  }
+}
+
+// Reading the section leaves the derived modules empty and marked; whatever first reaches
+// below them (a search by identifier, a tree view, a collection, a copy, a list view, a
+// selection test) sees what the eager reading made: the same tree, in the same order, with
+// the same identifiers, names, classes, responses and columns.
+TEST(RadioQuestions, DerivedChildrenMadeWhenFirstAskedForAreThoseMadeWhenRead) {
+  const TRadioRead Eager(true);
+  const std::vector<std::string> Want = Dump(Eager.Root());
+  ASSERT_GT(Want.size(), 2000u);
+  EXPECT_EQ(Eager.S.Survey->ChildrenToMake(), 0);
+
+  using TRoute = std::function<std::vector<std::string>(const TRadioRead&)>;
+  const std::vector<std::pair<const char*, TRoute>> Routes = {
+      {"find a quarter question",
+       [](const TRadioRead& R) {
+         auto* Q = R.S.Find<TGimQuestion>("rso__283");
+         return Q ? Dump(*Q) : std::vector<std::string>{};
+       }},
+      {"find a nested mirror module",
+       [](const TRadioRead& R) {
+         auto* M = R.S.Find<TGimModule>("radio.webdeep");
+         return M ? Dump(*M) : std::vector<std::string>{};
+       }},
+      {"find nothing",
+       [](const TRadioRead& R) {
+         EXPECT_EQ(R.Root().FindObject(TGimQuestion::StaticClass(), "none"), nullptr);
+         return std::vector<std::string>{};
+       }},
+      {"tree view",
+       [](const TRadioRead& R) {
+         TGimViewModel V;
+         R.S.Survey->Data->AddToTreeView(V, TGimCheckState::Checked);
+         std::vector<std::string> Out;
+         DumpView(V.Roots, 0, Out);
+         return Out;
+       }},
+      {"collect the questions",
+       [](const TRadioRead& R) {
+         std::unique_ptr<TGimDataObjectList> L;
+         R.Root().CollectObjects(TGimQuestion::StaticClass(), true, L);
+         std::vector<std::string> Out;
+         for (int I = 0; I < L->Count(); ++I) Out.push_back(L->GetItem(I)->GetFullName());
+         return Out;
+       }},
+      {"copy the hook module",
+       [](const TRadioRead& R) {
+         auto Copy = CopyOf(R.Hook());
+         return Dump(*Copy);
+       }},
+      {"list view",
+       [](const TRadioRead& R) {
+         TGimViewModel V;
+         R.Hook().AddToListView(V);
+         std::vector<std::string> Out;
+         for (const auto& It : V.Items) Out.push_back(It.Caption + " " + It.Obj->ID);
+         return Out;
+       }},
+      {"selection",
+       [](const TRadioRead& R) {
+         TOrvObjectList Sel(false);
+         Sel.Add(R.Root().Child(0));
+         return std::vector<std::string>{R.Hook().IsInSelection(Sel) ? "in" : "out"};
+       }},
+  };
+  for (const auto& [Name, Route] : Routes) {
+    SCOPED_TRACE(Name);
+    const TRadioRead Lazy(false);
+    // 4 quarter-hour modules, 4 flags, the minutes, the sources and the quarter-hours.
+    EXPECT_EQ(Lazy.S.Survey->ChildrenToMake(), 11);
+    EXPECT_EQ(PendingTopModules(Lazy.Hook()), 11);
+    EXPECT_LT(Lazy.S.Survey->DefinitionObjects, Eager.S.Survey->DefinitionObjects / 4);
+    EXPECT_EQ(Route(Lazy), Route(Eager));
+    EXPECT_EQ(Dump(Lazy.Root()), Want);
+    EXPECT_EQ(Lazy.S.Survey->ChildrenToMake(), 0);
+    EXPECT_EQ(Lazy.S.Survey->DefinitionObjects, Eager.S.Survey->DefinitionObjects);
+  }
+}
+
+// A search reaches below the derived modules it passes through and no further: what lies
+// after the module found stays unmade.
+TEST(RadioQuestions, ASearchMakesOnlyTheModulesItPasses) {
+  const TRadioRead R(false);
+  ASSERT_TRUE(R.S.Find<TGimQuestion>("rpl__050"));
+  // radio.range and radio.places made; the nine after them not.
+  EXPECT_EQ(R.S.Survey->ChildrenToMake(), 9);
+  EXPECT_FALSE(As<TGimModule>(R.Hook().Child(1))->ChildrenLater());
+  EXPECT_TRUE(As<TGimModule>(R.Hook().Child(2))->ChildrenLater());
 }
 
 // Every station multiplies into derived questions; a section holds no more stations than
