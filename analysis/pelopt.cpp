@@ -394,17 +394,21 @@ std::string PelOptLimitText(const TPelRes& Cell) {
 
 bool PelOptAcceptsLimit(const TPelRes& Cell) {
   if (!Cell.Stat || Cell.BaseKind != 0) return false;
-  if (Cell.CountElems(TPelResPressTitles::StaticClass()) != 1) return false;
-  const auto* Titles = Cell.FindElem<TPelResPressTitles>();
   const auto* IndElem = Cell.FindElem<TPelResPressInd>();
   const TGimPressInd* Ind = IndElem && IndElem->Sub ? IndElem->Sub->Ind : nullptr;
-  if (!Titles || !Ind) return false;
+  if (!Ind) return false;
   const int Item = PelOptLimitItem(Cell);
+  const bool CPI = Ind->Is<TGimPressInd_CPI>(), NOI = !CPI && Ind->Is<TGimPressInd_NOI>();
+  // Off the limit row only a CPI or NOI cell takes a limit (most cells of a table are asked
+  // this for their colour, and go no further).
+  if (Item != 1 && !CPI && !NOI) return false;
+  if (Cell.CountElems(TPelResPressTitles::StaticClass()) != 1) return false;
+  const auto* Titles = Cell.FindElem<TPelResPressTitles>();
+  if (!Titles) return false;
   if (Item == 1 && !Cell.Stat->Is<TGimStatMediaIndLayer>() &&
       !(Cell.Stat->Is<TGimStatEst>() && Ind->Est()))
     return false;
   const bool HasPrices = Cell.FindElem<TPelResPressPrices>() != nullptr;
-  const bool CPI = Ind->Is<TGimPressInd_CPI>(), NOI = !CPI && Ind->Is<TGimPressInd_NOI>();
   // The first answer: one title record, of one weekday when the title has days, with the
   // prices of a CPI cell or the insertions of an NOI cell, off the limit row (only these
   // indicators can give it, the others are answered without looking at the records).

@@ -144,9 +144,13 @@ const ClassInfo* TPelRes::NoteClass(TPelResElem* Item) {
 }
 
 TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
-  const size_t Place = FoundPlace(Class);
-  if (FFoundClass[Place] == &Class) {
-    const uint8_t At = FFoundAt[Place];
+  // A class's answer lies at its place or at the next one: two classes of one place both stay.
+  const size_t Place = FoundPlace(Class), Next = (Place + 1) & (kFoundElems - 1);
+  const size_t Hit = FFoundClass[Place] == &Class  ? Place
+                     : FFoundClass[Next] == &Class ? Next
+                                                   : kFoundElems;
+  if (Hit != kFoundElems) {
+    const uint8_t At = FFoundAt[Hit];
     return At == kFoundNone ? nullptr : FElemClasses[At].Elem;
   }
   size_t At = 0;
@@ -156,8 +160,10 @@ TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
   const bool Found = At < FElemClasses.size();
   // An answer beyond what an index holds is not kept.
   if (At < kFoundNone || !Found) {
-    FFoundClass[Place] = &Class;
-    FFoundAt[Place] = Found ? static_cast<uint8_t>(At) : kFoundNone;
+    // The next place when the class's own is taken and it is free, else its own.
+    const size_t Into = FFoundClass[Place] && !FFoundClass[Next] ? Next : Place;
+    FFoundClass[Into] = &Class;
+    FFoundAt[Into] = Found ? static_cast<uint8_t>(At) : kFoundNone;
     FFoundAny = true;
   }
   return Found ? FElemClasses[At].Elem : nullptr;

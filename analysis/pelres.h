@@ -345,10 +345,10 @@ class TPelRes : public TPelResCell {
   // What the lists hold, told by the element Resolved (of Class) added to Own.
   void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
   // Classes FindElem was asked for since the elements last changed, with its answers: each
-  // class has one place, by its address (a class that finds its place taken is looked up in the
-  // notes and takes the place). An answer is the index of its note in FElemClasses, or
-  // kFoundNone for none (a cell with more notes than an index holds looks the rest up each
-  // time): a place takes nine bytes, not the sixteen of a class and an element. Last: the
+  // class has one place, by its address, and the one after it (a class that finds both taken
+  // is looked up in the notes and takes its own place). An answer is the index of its note in
+  // FElemClasses, or kFoundNone for none (a cell with more notes than an index holds looks the rest
+  // up each time): a place takes nine bytes, not the sixteen of a class and an element. Last: the
   // fields a calculation reads and writes lie together before them.
   static constexpr size_t kFoundElems = 16;  // a power of two
   static constexpr uint8_t kFoundNone = 0xFF;

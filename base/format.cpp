@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -90,9 +91,46 @@ void AppendGrouped(std::string& Out, const TDecimal& D, int IntDigits, char Thou
   }
 }
 
-// Fixed notation with Decimals decimals; grouped by the thousands separator when Grouped.
-void AppendFixed(std::string& Out, double V, int Decimals, bool Grouped,
-                 const TFormatSettings& FS) {
+// Fixed notation of a value whose scaled magnitude |V| * 10^Decimals lies clear of a rounding
+// half, from that magnitude's integer: the text the rounding of the shortest digits gives
+// (AppendFixedByDigits). False, with nothing written, for any other value.
+bool AppendFixedQuick(std::string& Out, double V, int Decimals, char Thousand, char Separator) {
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr uint64_t kPower[] = {1,      10,      100,      1000,      10000,
+                                        100000, 1000000, 10000000, 100000000, 1000000000};
+  if (Decimals < 0 || Decimals > 9) return false;
+  const double X = std::fabs(V) * kScale[Decimals];
+  // Beyond 2^49 (and for NaN) the margin below passes a unit: the digits decide.
+  if (!(X < 0x1p49)) return false;
+  const double Whole = std::floor(X);
+  const double Frac = X - Whole;
+  // The shortest digits of V and the product X differ by less than two units of X's last
+  // place (X * 2^-52): a fraction within eight of them of a half could round either way.
+  if (std::fabs(Frac - 0.5) <= X * 0x1p-49) return false;
+  const uint64_t N = static_cast<uint64_t>(Whole) + (Frac > 0.5 ? 1 : 0);
+  const uint64_t Int = N / kPower[Decimals], Dec = N % kPower[Decimals];
+  if (std::signbit(V) && N > 0) Out += '-';
+  char Buf[24];
+  const auto R = std::to_chars(Buf, Buf + sizeof(Buf), Int);
+  const int IntDigits = int(R.ptr - Buf);
+  for (int K = 0; K < IntDigits; ++K) {
+    if (Thousand != '\0' && K > 0 && (IntDigits - K) % 3 == 0) Out += Thousand;
+    Out += Buf[K];
+  }
+  if (Decimals > 0) {
+    Out += Separator;
+    const size_t At = Out.size();
+    Out.append(size_t(Decimals), '0');
+    uint64_t Rest = Dec;
+    for (int K = Decimals - 1; K >= 0 && Rest > 0; --K, Rest /= 10)
+      Out[At + size_t(K)] = char('0' + Rest % 10);
+  }
+  return true;
+}
+
+// Fixed notation by the shortest digits of V, rounded half away from zero on those digits.
+void AppendFixedByDigits(std::string& Out, double V, int Decimals, bool Grouped,
+                         const TFormatSettings& FS) {
   TDecimal D = ToDecimal(V);
   RoundDigits(D, D.Exp + Decimals);
   if (D.Neg && D.N > 0) Out += '-';
@@ -105,6 +143,14 @@ void AppendFixed(std::string& Out, double V, int Decimals, bool Grouped,
     Out += FS.DecimalSeparator;
     for (int K = 0; K < Decimals; ++K) Out += DigitAt(D, D.Exp + K);
   }
+}
+
+// Fixed notation with Decimals decimals; grouped by the thousands separator when Grouped.
+void AppendFixed(std::string& Out, double V, int Decimals, bool Grouped,
+                 const TFormatSettings& FS) {
+  if (!AppendFixedQuick(Out, V, Decimals, Grouped ? FS.ThousandSeparator : '\0',
+                        FS.DecimalSeparator))
+    AppendFixedByDigits(Out, V, Decimals, Grouped, FS);
 }
 
 void AppendExponent(std::string& Out, int E, int MinDigits, bool PlusSign) {
@@ -373,6 +419,13 @@ std::string Format(std::string_view Fmt, const std::vector<TFormatArg>& Args,
 std::string FloatToStr(double V, const TFormatSettings& FS) {
   std::string Out;
   if (!AppendNonFinite(Out, V)) AppendGeneral(Out, V, 15, FS);
+  return Out;
+}
+
+std::string FormatFixedByDigits(double V, int Decimals, bool Grouped, const TFormatSettings& FS) {
+  std::string Out;
+  if (!AppendNonFinite(Out, V))
+    AppendFixedByDigits(Out, V, std::clamp(Decimals, 0, MaxFloatDigits), Grouped, FS);
   return Out;
 }
 

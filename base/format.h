@@ -71,6 +71,11 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
 std::string Format(std::string_view Fmt, const std::vector<TFormatArg>& Args,
                    const TFormatSettings& FS);
 
+// "%.<Decimals>f" ("%.<Decimals>n" when Grouped) of V by the digits of its shortest text
+// rounded half away from zero, as Format writes every value whose scaled magnitude lies close
+// to a rounding half (Format writes the others from that magnitude: the same texts).
+std::string FormatFixedByDigits(double V, int Decimals, bool Grouped, const TFormatSettings& FS);
+
 // "%g" with precision 15: 0.1 gives "0.1", 1e20 gives "1E20".
 std::string FloatToStr(double V, const TFormatSettings& FS);
 std::string IntToStr(long long V);

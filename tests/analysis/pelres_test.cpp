@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <random>
 
 #include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
@@ -619,6 +623,40 @@ TEST(PelRes, QuestionsByClassFindEveryElementOfALongCell) {
   EXPECT_EQ(Cell.CountElems(TPelResElem::StaticClass()), 257);
   EXPECT_TRUE(Cell.InTotalCol());
   EXPECT_EQ(Cell.BaseKind, 1);
+}
+
+// More classes are asked for than the cell has places: classes that share places keep being
+// answered as a fresh cell answers them, whatever order they are asked in.
+TEST(PelRes, QuestionsByManyClassesAnswerAsAFreshCell) {
+  // Classes no element has, derived from the elements' base class.
+  std::deque<ClassInfo> Absent;
+  for (int I = 0; I < 40; ++I)
+    Absent.push_back(ClassInfo{"TAbsentElem", &TPelResElem::StaticClass(), nullptr});
+  TPelResMargins Total(nullptr);
+  TPelResBase Base(nullptr, 1, -1, nullptr);
+  TPelResElem Plain(nullptr, 0, nullptr);
+  auto MakeCell = [&] {
+    auto Cell = std::make_unique<TPelRes>(nullptr, nullptr, nullptr);
+    Cell->AddColElem(std::make_unique<TPelResElemRef>(&Plain));
+    Cell->AddRowElem(std::make_unique<TPelResElemRef>(&Total));
+    Cell->AddLayerElem(std::make_unique<TPelResElemRef>(&Base));
+    return Cell;
+  };
+  std::vector<const ClassInfo*> Asked{&TPelResMargins::StaticClass(), &TPelResBase::StaticClass(),
+                                      &TPelResElem::StaticClass(), &TPelResStat::StaticClass()};
+  for (const ClassInfo& C : Absent) Asked.push_back(&C);
+  const auto Kept = MakeCell();
+  std::mt19937 Random(7);
+  for (int Round = 0; Round < 6; ++Round) {
+    std::shuffle(Asked.begin(), Asked.end(), Random);
+    for (const ClassInfo* C : Asked) {
+      const TPelResElem* Fresh = MakeCell()->FindElem(*C);
+      ASSERT_EQ(Kept->FindElem(*C), Fresh) << C->Name << " in round " << Round;
+    }
+  }
+  EXPECT_EQ(Kept->FindElem<TPelResMargins>(), &Total);
+  EXPECT_EQ(Kept->FindElem<TPelResBase>(), &Base);
+  EXPECT_EQ(Kept->FindElem(TPelResElem::StaticClass()), &Plain);
 }
 
 // A renewed cell answers questions by class for its new elements: the answers remembered

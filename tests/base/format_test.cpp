@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "base/systemlocale.h"
@@ -164,6 +168,68 @@ TEST(Format, PointDecimalTouchesOnlyNumbers) {
   EXPECT_EQ(FormatPointDecimal("min, %g", {0.5}), "min, 0.5");
   EXPECT_EQ(FormatPointDecimal("%.2n", {1234.5}), "1,234.50");
   ResetSystemLocale();
+}
+
+// Fixed texts are written from the scaled magnitude unless it lies close to a rounding half;
+// every value and format gives the text of the shortest digits' rounding.
+TEST(Format, FixedTextsMatchTheDigitsRounding) {
+  const double Nan = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  std::vector<double> Values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.005,
+                                2.675,
+                                -2.675,
+                                0.125,
+                                -0.125,
+                                0.015,
+                                99.5,
+                                999.995,
+                                -999.995,
+                                1234567.895,
+                                -1234567.5,
+                                12.3456,
+                                0.0049999999999999,
+                                1e-300,
+                                -1e-300,
+                                5e-324,
+                                1e15,
+                                -9.99999e14,
+                                1e20,
+                                0x1p49,
+                                0x1p49 - 1,
+                                4503599627370495.5,
+                                123456789.123456789,
+                                std::numeric_limits<double>::max(),
+                                Nan,
+                                Inf,
+                                -Inf};
+  // Values of the kind the tables show (shares, means, counts, halves of their last
+  // decimals) and raw bit patterns of every magnitude.
+  std::mt19937_64 Random(20261213);
+  for (int K = 0; K < 1000; ++K) {
+    const double Unit = std::pow(10.0, static_cast<int>(Random() % 12) - 6);
+    const auto Count = static_cast<double>(static_cast<int64_t>(Random() % 20000001) - 10000000);
+    Values.push_back(Count * Unit);
+    Values.push_back((Count + 0.5) * Unit);
+    Values.push_back(std::ldexp(static_cast<double>(Random() >> 11), -60) * 1e6);
+    Values.push_back(std::bit_cast<double>(Random()));
+  }
+  const TFormatSettings Settings[] = {Separators('.', ','), Separators(',', ' '),
+                                      Separators(',', '\0')};
+  for (const TFormatSettings& FS : Settings)
+    for (const int Decimals : {0, 1, 2, 3, 5, 9, 12})
+      for (const bool Grouped : {false, true}) {
+        const std::string Fmt = "%." + std::to_string(Decimals) + (Grouped ? "n" : "f");
+        for (const double V : Values)
+          ASSERT_EQ(Format(Fmt, {V}, FS), FormatFixedByDigits(V, Decimals, Grouped, FS))
+              << Fmt << " of " << std::hexfloat << V;
+      }
+  EXPECT_EQ(FormatFixedByDigits(1234567.895, 2, true, Separators(',', ' ')), "1 234 567,90");
+  EXPECT_EQ(FormatFixedByDigits(-0.001, 2, false, Separators('.', ',')), "0.00");
+  EXPECT_EQ(FormatFixedByDigits(Nan, 2, false, Separators('.', ',')), "NAN");
 }
 
 TEST(Format, FloatToStrAndIntToStr) {
