@@ -890,6 +890,9 @@ bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts
   Contacts = 0;
   std::fill(D.begin(), D.end(), 0.0);
   D[0] = 1;
+  // The classes below K above Hi hold 0: their terms add 0 to every sum, which leaves it as
+  // it is (a sum of terms of 0 or more is never -0), and are not added.
+  int Hi = 0;
   for (const TContactItem& It : S.Items) {
     const double X = It.Reading[R];
     if (X == 0) continue;
@@ -902,14 +905,44 @@ bool CaseClasses(const TDistSource& S, size_t R, TDistWork& Wk, double& Contacts
       BinomialDistribution(std::span<float>(Wk.Own.data(), static_cast<size_t>(L)), It.N, X);
       P = Wk.Own.data();
     }
+    // The classes below K that can hold something after the item.
+    const int Top = std::min(K - 1, Hi + It.N);
+    const double* const Dp = D.data();
+    double* const Next = Wk.Next.data();
     double Total = 0;
-    for (int I = 0; I < K; ++I) {
+    if (L == 2) {
+      // One insertion: each class from itself and the one below, the same sums spelt out.
+      const double P0 = P[0], P1 = P[1];
       double Sum = 0;
-      for (int J = std::max(0, I - L + 1); J <= I; ++J) Sum += D[J] * P[I - J];
-      Wk.Next[I] = Sum;
+      Sum += Dp[0] * P0;
+      Next[0] = Sum;
       Total += Sum;
+      const int Both = std::min(Top, Hi);
+      for (int I = 1; I <= Both; ++I) {
+        double Two = 0;
+        Two += Dp[I - 1] * P1;
+        Two += Dp[I] * P0;
+        Next[I] = Two;
+        Total += Two;
+      }
+      if (Top > Hi) {
+        double One = 0;
+        One += Dp[Hi] * P1;
+        Next[Top] = One;
+        Total += One;
+      }
+    } else {
+      for (int I = 0; I <= Top; ++I) {
+        double Sum = 0;
+        for (int J = std::max(0, I - L + 1), J1 = std::min(I, Hi); J <= J1; ++J)
+          Sum += Dp[J] * P[I - J];
+        Next[I] = Sum;
+        Total += Sum;
+      }
     }
-    Wk.Next[K] = 1 - Total;
+    std::fill(Next + Top + 1, Next + K, 0.0);
+    Hi = Top;
+    Next[K] = 1 - Total;
     D.swap(Wk.Next);
     if (D[K] < kMinLastContacts) D[K] = 0;
   }
@@ -958,6 +991,40 @@ void CaseTerms(const TDistSource& S, const double* D, double Last, double Contac
 inline void OneClassOrNone(const TDistSource& S, double None, double* D) {
   D[0] = S.K == 0 ? 1 : None;
   if (S.K == 1) D[1] = 1 - None < kMinLastContacts ? 0 : 1 - None;
+}
+
+// CaseTerms of Count cases of S (one class or none) from their chances of no contact and their
+// contacts, as OneClassOrNone gives their distributions: the case X's terms in First[X] and
+// Second[X]. The same operations on each case, a kind of source at a time.
+void CodedCaseTerms(const TDistSource& S, const double* None, const double* Contacts, size_t Count,
+                    double* First, double* Second) {
+  if (S.FD) {
+    for (size_t X = 0; X < Count; ++X) {
+      double D[2] = {0, 0};
+      OneClassOrNone(S, None[X], D);
+      CaseTerms(S, D, D[static_cast<size_t>(S.K)], Contacts[X], First[X], Second[X]);
+    }
+    return;
+  }
+  if (S.AF) {
+    // 1 less the chance of no contact (class 0 holds 1 without classes above it).
+    if (S.K == 0)
+      std::fill(First, First + Count, 1.0 - 1.0);
+    else
+      for (size_t X = 0; X < Count; ++X) First[X] = 1 - None[X];
+    std::copy(Contacts, Contacts + Count, Second);
+    return;
+  }
+  // The last class.
+  if (S.K == 0) {
+    std::fill(First, First + Count, 1.0);
+  } else {
+    for (size_t X = 0; X < Count; ++X) {
+      const double Some = 1 - None[X];
+      First[X] = Some < kMinLastContacts ? 0 : Some;
+    }
+  }
+  std::fill(Second, Second + Count, 0.0);
 }
 
 // The codes some record has of each coded column asked for, ascending: the tables per code are
@@ -2062,21 +2129,33 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       };
       // Each record's terms of each user (those of a record left out are not read).
       const size_t Users = Pt.U1 - Pt.U0;
-      UserFirst.resize(Users * kBlockRecords);
-      UserSecond.resize(Users * kBlockRecords);
+      // (Grown only: a part of fewer users after one of more keeps the room.)
+      if (UserFirst.size() < Users * kBlockRecords) {
+        UserFirst.resize(Users * kBlockRecords);
+        UserSecond.resize(Users * kBlockRecords);
+      }
       UserSource.resize(Users);
       for (size_t J = 0; J < Users; ++J)
         UserSource[J] = DistSources[DistUsers[Pt.U0 + J].Source].get();
-      for (size_t X = 0; X < Count; ++X) {
-        if (!(In[X] & Pt.All)) continue;
-        double Contacts = 0;
-        const bool Kept = CaseOf(X, Contacts);
-        BlockKept[X] = Kept ? 1 : 0;
-        if (!Kept) continue;
-        for (size_t J = 0; J < Users; ++J) {
-          const TDistSource& Su = *UserSource[J];
-          CaseTerms(Su, Wk.D.data(), LastOf(Su), Contacts, UserFirst[J * kBlockRecords + X],
-                    UserSecond[J * kBlockRecords + X]);
+      if (!Coded.empty() && !Fewer) {
+        // One class or none, every user of the part's classes: a user at a time over the
+        // block's records.
+        for (size_t J = 0; J < Users; ++J)
+          CodedCaseTerms(*UserSource[J], BlockNone.data(), BlockContacts.data(), Count,
+                         UserFirst.data() + J * kBlockRecords,
+                         UserSecond.data() + J * kBlockRecords);
+      } else {
+        for (size_t X = 0; X < Count; ++X) {
+          if (!(In[X] & Pt.All)) continue;
+          double Contacts = 0;
+          const bool Kept = CaseOf(X, Contacts);
+          BlockKept[X] = Kept ? 1 : 0;
+          if (!Kept) continue;
+          for (size_t J = 0; J < Users; ++J) {
+            const TDistSource& Su = *UserSource[J];
+            CaseTerms(Su, Wk.D.data(), LastOf(Su), Contacts, UserFirst[J * kBlockRecords + X],
+                      UserSecond[J * kBlockRecords + X]);
+          }
         }
       }
       for (size_t J = 0; J < Users; ++J) {

@@ -928,7 +928,13 @@ class PressTable : public testing::TestWithParam<TPressCase> {
                 {Titles({{"a", 0b0000101}, {"c", 0}})},
                 {Titles({{"c", 0}})}};
       std::vector<std::pair<const char*, std::vector<double>>> Inds{
-          {"reach", {}}, {"fd", {0, 2}}, {"cpper", {3}}, {"fdplus", {1}}};
+          {"reach", {}},
+          {"fd", {0, 2}},
+          {"cpper", {3}},
+          {"fdplus", {1}},
+          // One class or none: no contact, and 0 contacts or more (every case).
+          {"fd", {0}},
+          {"fdplus", {0}}};
       for (int K = 1; K <= 6; ++K) {
         Inds.push_back({"fd", {static_cast<double>(K)}});
         Inds.push_back({"fdplus", {static_cast<double>(K + 1)}});
