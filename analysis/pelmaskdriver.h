@@ -150,41 +150,45 @@ class TPelMaskDriver {
       Kernel.Block(TPelMaskBlock<TWord>{{Items, Count}, BlockIn, Words});
       Count = 0;
     };
-    // The rows of a list's records lie scattered: the row of a record some items ahead is
-    // asked for while the current one is read.
-    auto Ahead = [&](size_t X) {
+    // Item X's row into the block when it holds a bit; One: a row is one word, and the items
+    // of no mask are stepped over without a branch.
+    auto Steps = [&](auto One) {
+      auto Take = [&](size_t X) {
+        const size_t R = RecordOf(X);
+        if constexpr (decltype(One)::value) {
+          const TWord B = R < N ? In[R] : 0;
+          Items[Count] = X;
+          BlockIn[Count] = B;
+          Count += B != 0;
+        } else {
+          if (R >= N) return;
+          const TWord* Row = In + R * Words;
+          TWord Any = 0;
+          for (size_t Wd = 0; Wd < Words; ++Wd) Any |= Row[Wd];
+          if (!Any) return;
+          std::copy(Row, Row + Words, BlockIn + Count * Words);
+          Items[Count++] = X;
+        }
+        if (Count == kBlock) Flush();
+      };
+      size_t X = 0;
       if constexpr (List) {
-        if (X + kAhead < ItemCount) {
-          const size_t R = RecordOf(X + kAhead);
-          if (R < N) __builtin_prefetch(In + R * Words);
+        // The rows of a list's records lie scattered: the row of the item kAhead on is asked
+        // for while the current one is read. The request stays in the loop itself: the
+        // compiler counts a function that only asks for memory as doing nothing, and drops
+        // its calls.
+        for (; X + kAhead < ItemCount; ++X) {
+          const size_t A = RecordOf(X + kAhead);
+          if (A < N) __builtin_prefetch(In + A * Words);
+          Take(X);
         }
       }
+      for (; X < ItemCount; ++X) Take(X);
     };
-    if (Words == 1) {
-      // One word a record: the records of no mask are stepped over without a branch.
-      for (size_t X = 0; X < ItemCount; ++X) {
-        Ahead(X);
-        const size_t R = RecordOf(X);
-        const TWord B = R < N ? In[R] : 0;
-        Items[Count] = X;
-        BlockIn[Count] = B;
-        Count += B != 0;
-        if (Count == kBlock) Flush();
-      }
-    } else {
-      for (size_t X = 0; X < ItemCount; ++X) {
-        Ahead(X);
-        const size_t R = RecordOf(X);
-        if (R >= N) continue;
-        const TWord* Row = In + R * Words;
-        TWord Any = 0;
-        for (size_t Wd = 0; Wd < Words; ++Wd) Any |= Row[Wd];
-        if (!Any) continue;
-        std::copy(Row, Row + Words, BlockIn + Count * Words);
-        Items[Count++] = X;
-        if (Count == kBlock) Flush();
-      }
-    }
+    if (Words == 1)
+      Steps(std::true_type());
+    else
+      Steps(std::false_type());
     if (Count) Flush();
   }
 };

@@ -445,26 +445,43 @@ class TRadioWalk {
     return true;
   }
 
-  // Fn(Value, FirstRecord, Count) for each run of column Name in each data file.
+  // Fn(Value, FirstRecord, Count) for each run of a value other than 0 of column Name in each
+  // data file. Every walk passes over the records nobody listened to, whose runs come cut in
+  // short pieces between the others, in no order the processor foresees: the runs are looked
+  // at a chunk at a time, first noting without a branch where each run of another value lies.
   template <class Fn>
   void Column(const std::string& Name, Fn&& F) {
     if (!Recset) return;
+    constexpr int kChunk = 256;
+    int Pick[kChunk];
+    int64_t From[kChunk];
     for (int File = 0; File < Recset->FileCount(); ++File) {
       const int First = Recset->FileRanges[static_cast<size_t>(File)].First;
       const int Records = Recset->FileRecCounts[static_cast<size_t>(File)];
       if (First < 0 || Records <= 0 || First > N - Records) continue;
       TPelRadioRuns& Runs = RC.RadioRuns;
       ReadRadioColumnRuns(Cell, File, Name, Runs);
-      // The runs are read through locals: what F writes leaves them standing.
+      // The runs are read through locals: what F writes leaves them standing. The records
+      // are counted in 64 bits, so that no count of the runs overflows them; a run is cut at
+      // the file's last record.
       const TPelColRun* Run = Runs.Runs.data();
       const int Count = Runs.Count;
-      int At = First;
-      int Left = Records;
-      for (int I = 0; I < Count && Left > 0; ++I) {
-        const int C = std::min(std::max(Run[I].Count, 0), Left);
-        if (C > 0) F(Run[I].Value, At, C);
-        At += C;
-        Left -= C;
+      const int64_t End = static_cast<int64_t>(First) + Records;
+      int64_t At = First;
+      for (int I0 = 0; I0 < Count && At < End; I0 += kChunk) {
+        const int I1 = std::min(Count, I0 + kChunk);
+        int Picked = 0;
+        for (int I = I0; I < I1; ++I) {
+          Pick[Picked] = I;
+          From[Picked] = At;
+          Picked += Run[I].Value != 0;
+          At += std::max(Run[I].Count, 0);
+        }
+        for (int K = 0; K < Picked; ++K) {
+          const TPelColRun& P = Run[Pick[K]];
+          const int64_t C = std::min(static_cast<int64_t>(P.Count), End - From[K]);
+          if (C > 0) F(P.Value, static_cast<int>(From[K]), static_cast<int>(C));
+        }
       }
     }
   }
@@ -580,7 +597,6 @@ std::shared_ptr<const std::vector<uint8_t>> RadioStationsSelection(
           if (Kind) {
             Walk.Column(RadioStationColumn(St->IDSuffix(), Kind),
                         [&](uint8_t V, int First, int Run) {
-                          if (V == 0) return;
                           for (int R = First; R < First + Run; ++R) Meet(B[R], V);
                         });
             continue;
@@ -589,7 +605,6 @@ std::shared_ptr<const std::vector<uint8_t>> RadioStationsSelection(
             if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
             Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
                         [&](uint8_t V, int First, int Run) {
-                          if (V == 0) return;
                           for (int R = First; R < First + Run; ++R)
                             if (V != 1 || Walk.PlaceSourceOk(Slot, R)) Meet(B[R], V);
                         });
@@ -614,7 +629,6 @@ void ShareSums(TRadioWalk& Walk, const TPelResRadioStations& Stations, std::vect
       if (Rnn.size() != static_cast<size_t>(Walk.N)) continue;
       Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
                   [&](uint8_t V, int First, int Run) {
-                    if (V == 0) return;
                     for (int R = First; R < First + Run; ++R) {
                       if (V == 1) {
                         if (Rnn[R] == 0 || !Walk.PlaceSourceOk(Slot, R)) continue;
@@ -719,7 +733,6 @@ bool ComputeRadioEvents(TPelRes& Cell, TPelFlags& Mask, double& ExcludedCount,
         if (!Walk.Slots.test(static_cast<size_t>(Slot))) continue;
         Walk.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot),
                     [&](uint8_t V, int First, int Run) {
-                      if (V == 0) return;
                       for (int R = First; R < First + Run; ++R) {
                         if (V == 1) {
                           if (!Walk.PlaceSourceOk(Slot, R)) continue;
@@ -970,21 +983,13 @@ void TRadioTableCells::Walk(TPelRes& First, const TRadioSelection& Sel) {
                  Out = FMet.get() + FMetCount;
                  End = FMet.get() + FMetRoom;
                }
-               const int32_t Listened = V == 1, Missed = V != 0 && V != 1;
+               const int32_t Listened = V == 1, Missed = V != 1;
                if (Codes) {
-                 if (V == 0) return;
                  for (int R = From; R < From + Run; ++R)
                    if (Missed || W.PlaceSourceOk(Slot, R)) *Out++ = {R, Listened, Missed, 0.0, 0.0};
                  return;
                }
-               // The runs of nobody listening come cut in short pieces, in no order the
-               // processor foresees: a run's first record is written whatever its value, and
-               // kept when listened to or missing.
-               *Out = {From, Listened, Missed, 0.0, 0.0};
-               Out += V != 0;
-               if (V != 0 && Run > 1)
-                 for (int R = From + 1; R < From + Run; ++R)
-                   *Out++ = {R, Listened, Missed, 0.0, 0.0};
+               for (int R = From; R < From + Run; ++R) *Out++ = {R, Listened, Missed, 0.0, 0.0};
              });
     FMetCount = static_cast<size_t>(Out - FMet.get());
     // The records of a column are scattered over the weights and counts: each record's are
@@ -1034,7 +1039,6 @@ void TRadioTableCells::WalkColumns(TRadioWalk& W, const TRadioSelection& Sel) {
       // The share reads slots whose counts cover every record only.
       const bool Share = Rnn.size() == N;
       W.Column(RadioStationQuarterColumn(St->IDSuffix(), Slot), [&](uint8_t V, int From, int Run) {
-        if (V == 0) return;
         for (int R = From; R < From + Run; ++R) {
           if (V == 1) {
             if (!W.PlaceSourceOk(Slot, R)) continue;

@@ -943,5 +943,52 @@ TEST(RadioRecordSets, CellsReadTheRecordSetTheyAreBasedOn) {
     }
 }
 
+// A column of many runs (the runs of nobody listening come in pieces of at most eight records)
+// is read to its last record, per cell and as a table: "avgQ" of one slot over 3,000 records
+// counts every record listened to and leaves out every missing one, as a loop over the values
+// does.
+TEST(RadioRuns, AColumnOfManyRunsIsReadToItsLastRecord) {
+  TEnglishSession English;
+  constexpr int N = 3000;
+  TCol Q21(N, 0);
+  for (int R = 0; R < N; ++R) {
+    if (R % 7 == 3 || (R >= 1000 && R < 1040) || R == N - 1) Q21[R] = 1;
+    if (R % 97 == 5) Q21[R] = M;
+  }
+  TSwSurveyWave Wave;
+  Wave.Records = N;
+  Wave.Columns.push_back({"w", TCol(N, 1), {}});
+  Wave.Columns.push_back({"day", TCol(N, 1), {}});
+  for (int S = 1; S <= QuarterSlotCount; ++S)
+    Wave.Columns.push_back(
+        {RadioStationQuarterColumn("01", S), S == 21 ? Q21 : TCol(N, 0), {cdlfUInt1, cdcfRLE_1_4}});
+  TOpened<> O{SurveyFileBytes(RadioDefinition(), {TSwSurveyRecset{"resp", {Wave}}})};
+  TPelSurvey& S = *O.Survey;
+  TGimRadio& Def = *S.RadioDef();
+  double Listened = 0, Missing = 0;
+  for (double V : Q21) {
+    Listened += V == 1;
+    Missing += V == M;
+  }
+  for (bool AsTable : {false, true}) {
+    SCOPED_TRACE(AsTable ? "as a table" : "per cell");
+    TCalcTable T{S};
+    T.Weight = nullptr;
+    auto Stations = std::make_unique<TPelResRadioStations>(&S, 0, nullptr);
+    Stations->Stations.push_back(
+        As<TGimRadioStation>(Def.RootModule->FindObject(TGimRadioStation::StaticClass(), "r01")));
+    auto Qs = std::make_unique<TPelResRadioQs>(&S, 0, nullptr);
+    Qs->Quarters.set(21);
+    auto Ind = std::make_unique<TPelResRadioInd>(&S, 0, nullptr);
+    Ind->Indicator = As<TGimRadioInd>(Def.Indicators->FindByID("avgQ"));
+    T.Rows = {{T.Own(std::move(Stations))}};
+    T.Cols = {{T.Own(std::move(Ind)), T.Own(std::move(Qs))}};
+    T.Calculate("indCol", AsTable);
+    ASSERT_TRUE(T.At(0, 0).IsComputable());
+    EXPECT_EQ(T.At(0, 0).BaseA, N - Missing);
+    EXPECT_NEAR(T.At(0, 0).Value, Listened / (N - Missing), 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace quin
