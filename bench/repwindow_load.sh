@@ -11,8 +11,12 @@
 # REPORT=bench/reports/demo_media_load.zor: press titles by readership, rating points, reach and
 # frequency in age groups, a statistic and the waves as the layers. The sessions change the first
 # layer selector of more than one item (the waves of the media report), and every answer must
-# show the item asked for selected, or it counts as an error.
-# Usage: [REPORT=FILE] [BUILD=DIR] [JOBS=N] bench/repwindow_load.sh [SECONDS] [SESSIONS]
+# show the item asked for selected, or it counts as an error. The sessions are the demonstration
+# account's (guests: their requests share the guests' bound of half the cores); with
+# LOGON=analyst:Quin-2024 they log on as that analyst of the demonstration users, whose
+# requests take the users' turn.
+# Usage: [REPORT=FILE] [BUILD=DIR] [JOBS=N] [LOGON=USER:PASSWORD] bench/repwindow_load.sh
+#        [SECONDS] [SESSIONS]
 #        (defaults 20 and 200; the Release build in build-release, 4 jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,13 +37,21 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$work/app"
 cp -r "$build/web/Files" "$work/app/"
-reports="$work/app/Files/Quin/Surveys/Guest/media2024.reports"
+logon=()
+folder=Guest
+if [ -n "${LOGON:-}" ]; then
+  logon=(--user "$LOGON")
+  # The user's folder, as the demonstration users file names it (its last field).
+  folder=$(awk -F'\t' -v u="${LOGON%%:*}" '$1 == u {print $NF}' data/users.txt)
+  [ -n "$folder" ] || { echo "no user ${LOGON%%:*} in data/users.txt"; exit 1; }
+fi
+reports="$work/app/Files/Quin/Surveys/$folder/media2024.reports"
 mkdir -p "$reports"
 cp "$report" "$reports/"
 
 # With the heap setting of the deployment (README).
 GLIBC_TUNABLES=glibc.malloc.tcache_count=250 "$build/web/quin-report-session" --app-dir "$work/app/" --report "$(basename "$report")" \
-  --sessions "$sessions" --session-timeout 600000 >"$work/sessions.txt" 2>&1 &
+  --sessions "$sessions" --session-timeout 600000 "${logon[@]}" >"$work/sessions.txt" 2>&1 &
 server_pid=$!
 for _ in $(seq 600); do
   grep -q "listening on" "$work/sessions.txt" && break

@@ -3,10 +3,11 @@
 // not needed to reach it).
 //
 //   quin-report-session --app-dir DIR --report NAME [--sessions N] [--port P]
-//                       [--session-timeout MS]
+//                       [--session-timeout MS] [--user NAME:PASSWORD]
 //
-// Listens on 127.0.0.1 only. Each session logs on with the demonstration button, opens the
-// user's first survey and the report NAME of its reports folder. One line per session:
+// Listens on 127.0.0.1 only. Each session logs on with the demonstration button (with --user:
+// as that user, with the password), opens the user's first survey and the report NAME of its
+// reports folder. One line per session:
 //   session /s/<id>/ page=<page id> elements=<list id>:<index> layer=<layer list id>:<items>
 // (the layer: the first selector of more than one item, none when there is no such selector)
 // then "listening on http://127.0.0.1:<port>/"; runs until SIGINT or SIGTERM.
@@ -32,7 +33,7 @@ namespace {
 int Usage(const std::string& Error) {
   std::cerr << "quin-report-session: " << Error << "\n"
             << "usage: quin-report-session --app-dir DIR --report NAME [--sessions N] "
-               "[--port P] [--session-timeout MS]\n";
+               "[--port P] [--session-timeout MS] [--user NAME:PASSWORD]\n";
   return 2;
 }
 
@@ -41,7 +42,7 @@ int Usage(const std::string& Error) {
 int main(int argc, char** argv) {
   using namespace quin;
   std::vector<std::string> Args(argv + 1, argv + argc);
-  std::string App, Report;
+  std::string App, Report, User, Password;
   int Sessions = 1, Port = 0, Timeout = 60000;
   for (std::size_t I = 0; I + 1 < Args.size(); I += 2) {
     const std::string &A = Args[I], &V = Args[I + 1];
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
       Port = N;
     else if (A == "--session-timeout" && TryStrToInt(V, N) && N >= 300)
       Timeout = N;
+    else if (A == "--user" && V.find(':') != std::string::npos && V.find(':') > 0) {
+      User = V.substr(0, V.find(':'));
+      Password = V.substr(V.find(':') + 1);
+    }
     else
       return Usage("bad option " + A);
   }
@@ -105,8 +110,15 @@ int main(int argc, char** argv) {
     if (!Logon) return Usage("the session shows no logon page");
     TWebValues V;
     V.Add("__page", Logon->PageId());
-    V.Add("__evt", Logon->DemoButton->Id() + ":click:");
+    if (User.empty()) {
+      V.Add("__evt", Logon->DemoButton->Id() + ":click:");
+    } else {
+      V.Add(Logon->UserEdit->Id(), User);
+      V.Add(Logon->PasswordEdit->Id(), Password);
+      V.Add("__evt", Logon->OKButton->Id() + ":click:");
+    }
     Server->Handle({"POST", "/s/" + Sid + "/", V});
+    if (As<THobLogonForm>(S->ActiveForm())) return Usage("the logon was refused");
     auto* M = As<THobSessionModule>(S->Data());
     TPelWebRepWindowForm* W = nullptr;
     {
