@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
     else if (A == "--user" && V.find(':') != std::string::npos && V.find(':') > 0) {
       User = V.substr(0, V.find(':'));
       Password = V.substr(V.find(':') + 1);
-    }
-    else
+    } else
       return Usage("bad option " + A);
   }
   if (Args.size() % 2 != 0) return Usage("an option lacks its value");
