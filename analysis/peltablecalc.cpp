@@ -1529,16 +1529,24 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
 
 void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
   const auto N = static_cast<size_t>(M.Buf().N);
-  Mask.assign(N, 1);
+  Mask.resize(N);
   // The bytes through plain pointers: a byte written may alias anything, and the mask's own
-  // pointer would be read again for every record.
+  // pointer would be read again for every record. The first literal writes the mask, the
+  // others narrow it; a key of no literals takes every record.
   uint8_t* const Out = Mask.data();
+  bool Written = false;
   for (int A = 0; A < 3; ++A)
     for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
       const uint8_t* const Lut = FPlan->Luts[L.Lut].data();
       const uint8_t* const Arr = TPelKeyMatcher::Moved(KeyMoves, L.Arr);
-      for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Lut[Arr[I]] != 0);
+      if (Written) {
+        for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Lut[Arr[I]] != 0);
+      } else {
+        for (size_t I = 0; I < N; ++I) Out[I] = static_cast<uint8_t>(Lut[Arr[I]] != 0);
+        Written = true;
+      }
     }
+  if (!Written) std::fill(Out, Out + N, uint8_t(1));
 }
 
 // The media cells: the mask of each distinct case key (a few at a time, within a budget of

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1049,13 +1050,15 @@ class TPresentCodes {
 
 // A distribution item read through the codes of its column: per code, whether a case keeps
 // its place, the contacts it adds and its chance of no contact, as the item's reading
-// probability gives them.
+// probability gives them. The tables are set for the codes some record has, and only these are
+// read: they are not cleared first (as TCodeTerms).
 struct TCodedItem {
+  TCodedItem() {}  // NOLINT(modernize-use-equals-default): = default would clear the tables
   const uint8_t* Codes = nullptr;
   const TPelCodedColumn* Column = nullptr;
-  std::array<uint8_t, 256> Valid{};
-  std::array<double, 256> Contacts{};
-  std::array<double, 256> None{};
+  std::array<uint8_t, 256> Valid;
+  std::array<double, 256> Contacts;
+  std::array<double, 256> None;
 };
 
 // The coded items of S, when it counts one class or none and the column store keeps every
@@ -1213,12 +1216,19 @@ struct TCodeTerms {
   // frequency's.
   std::array<uint8_t, 256> Kinds{};
   bool Frequency = false;
+  // The codes some record has, and whether each of them enters the bases: every record of a
+  // mask is then in the bases, which are the mask's own count and weight.
+  std::span<const uint8_t> Present;
+  bool AllInBases = false;
   // Kinds and Frequency from the terms of the codes Present (the others are nothing).
-  void Finish(std::span<const uint8_t> Present) {
-    for (const uint8_t K : Present) {
+  void Finish(std::span<const uint8_t> Codes) {
+    Present = Codes;
+    AllInBases = true;
+    for (const uint8_t K : Codes) {
       const TCodeTerm::TKind Kind = Term[K].Kind;
       Kinds[K] = Kind == TCodeTerm::Nothing ? 0 : Kind == TCodeTerm::Excluded ? 1 : 2;
       Frequency = Frequency || Kind == TCodeTerm::Frequency;
+      AllInBases = AllInBases && Kinds[K] == 2;
     }
   }
 };
@@ -1382,26 +1392,74 @@ void SumTerms(const TTermPass& P) {
   }
 }
 
+// The same pass over a mask whose every record is in the bases (Base holds the mask's count and
+// weight): only the records of Adding (positions in P.List, ascending) are read, those of a code
+// with a term other than 0 for some user. A term of 0 leaves a sum as it is (a sum that starts
+// at +0 is never -0), and so does a value's term of 0 times a finite weight: each sum is the
+// one SumTerms makes.
+template <size_t NV, size_t NF>
+void SumAddingTerms(const TTermPass& P, std::span<const int32_t> Adding, const TCellSums& Base) {
+  std::array<double, NV> Value{};
+  std::array<double, NF> Reach{}, Contacts{};
+  std::array<const TCodeTerm*, NV> ValueTab{};
+  std::array<const TCodeTerm*, NF> FrequencyTab{};
+  for (size_t U = 0; U < NV; ++U) ValueTab[U] = P.ValueTab[U];
+  for (size_t U = 0; U < NF; ++U) FrequencyTab[U] = P.FrequencyTab[U];
+  const uint8_t* const Codes = P.Codes;
+  const int32_t* const List = P.List.data();
+  const double* const ListW = P.ListW;
+  for (const int32_t I : Adding) {
+    const uint8_t C = Codes[List[I]];
+    const double Wr = ListW[I];
+    for (size_t U = 0; U < NV; ++U) Value[U] += ValueTab[U][C].First * Wr;
+    for (size_t U = 0; U < NF; ++U) {
+      Reach[U] += FrequencyTab[U][C].First;
+      Contacts[U] += FrequencyTab[U][C].Second;
+    }
+  }
+  for (size_t U = 0; U < NV; ++U) {
+    *P.ValueSums[U] = Base;
+    P.ValueSums[U]->Value = Value[U];
+  }
+  for (size_t U = 0; U < NF; ++U) {
+    *P.FrequencySums[U] = Base;
+    P.FrequencySums[U]->Reach = Reach[U];
+    P.FrequencySums[U]->Contacts = Contacts[U];
+  }
+}
+
 template <size_t NV>
 constexpr std::array<void (*)(const TTermPass&), 3> SumTermsOf() {
   return {SumTerms<NV, 0>, SumTerms<NV, 1>, SumTerms<NV, 2>};
+}
+template <size_t NV>
+constexpr std::array<void (*)(const TTermPass&, std::span<const int32_t>, const TCellSums&), 3>
+SumAddingTermsOf() {
+  return {SumAddingTerms<NV, 0>, SumAddingTerms<NV, 1>, SumAddingTerms<NV, 2>};
 }
 
 // The passes by the number of value (0 to 4) and frequency (0 to 2) users.
 constexpr std::array<std::array<void (*)(const TTermPass&), 3>, 5> kSumTerms = {
     SumTermsOf<0>(), SumTermsOf<1>(), SumTermsOf<2>(), SumTermsOf<3>(), SumTermsOf<4>()};
+constexpr std::array<
+    std::array<void (*)(const TTermPass&, std::span<const int32_t>, const TCellSums&), 3>, 5>
+    kSumAddingTerms = {SumAddingTermsOf<0>(), SumAddingTermsOf<1>(), SumAddingTermsOf<2>(),
+                       SumAddingTermsOf<3>(), SumAddingTermsOf<4>()};
 
 // The work lists of SumTermUsers, kept from call to call.
 struct TTermScratch {
   std::vector<TTermUser*> Values, Frequencies;
   std::vector<uint8_t> Done;
   std::vector<std::pair<TTermUser*, const TTermUser*>> Sharing;  // a user, the one it shares
+  std::vector<int32_t> Adding;
 };
 
 // The records List (ascending) of one mask, with their weights, into the sums of its Users.
 // The users reading the same column take each record's code together; those whose tables take
 // the same codes into their bases (and leave the same ones out) have the same bases, summed
-// once.
+// once. Where every code of the column is in the bases, the bases are the mask's own, summed
+// once for all columns, and only the records whose code has a term other than 0 are read (most
+// of a title's respondents do not read it).
 void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW,
                   TTermScratch& Scratch) {
   std::vector<TTermUser*>& Values = Scratch.Values;
@@ -1409,6 +1467,21 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
   std::vector<uint8_t>& Done = Scratch.Done;
   Done.assign(Users.size(), 0);
   Scratch.Sharing.clear();
+  // The mask's own bases (every record, the weights added in record order), once asked for.
+  // They serve only when every weight is finite (a term of 0 times an infinite weight is not
+  // 0): a sum of weights is finite only then.
+  bool WholeMade = false;
+  TCellSums Whole;
+  auto WholeBases = [&]() -> const TCellSums& {
+    if (!WholeMade) {
+      double W = 0;
+      for (size_t I = 0; I < List.size(); ++I) W += ListW[I];
+      Whole.BaseA = static_cast<int64_t>(List.size());
+      Whole.BaseW = W;
+      WholeMade = true;
+    }
+    return Whole;
+  };
   for (size_t A = 0; A < Users.size(); ++A) {
     if (Done[A]) continue;
     const TCodeTerms& TA = *Users[A].Terms;
@@ -1428,6 +1501,7 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
         Scratch.Sharing.emplace_back(&Users[B], *Same);
     }
     TTermPass P{TA.Codes, TA.Kinds.data(), List, ListW, {}, {}, {}, {}};
+    const bool Sparse = TA.AllInBases && std::isfinite(WholeBases().BaseW);
     size_t V0 = 0, F0 = 0;
     while (V0 < Values.size() || F0 < Frequencies.size()) {
       const size_t NV = std::min<size_t>(4, Values.size() - V0);
@@ -1440,7 +1514,43 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
         P.FrequencyTab[U] = Frequencies[F0 + U]->Terms->Term.data();
         P.FrequencySums[U] = &Frequencies[F0 + U]->Sums;
       }
-      kSumTerms[NV][NF](P);
+      if (Sparse) {
+        // The codes with a term other than 0 for some user (a NaN term is one).
+        std::array<uint8_t, 256> Adds{};
+        for (const uint8_t K : TA.Present) {
+          bool Any = false;
+          for (size_t U = 0; U < NV; ++U) Any = Any || !(P.ValueTab[U][K].First == 0);
+          for (size_t U = 0; U < NF; ++U)
+            Any = Any || !(P.FrequencyTab[U][K].First == 0) || !(P.FrequencyTab[U][K].Second == 0);
+          Adds[K] = Any ? 1 : 0;
+        }
+        std::vector<int32_t>& Adding = Scratch.Adding;
+        Adding.resize(List.size());
+        int32_t* const Out = Adding.data();
+        const int32_t* const Rs = List.data();
+        const uint8_t* const Codes = TA.Codes;
+        // Each position written, and kept when its code adds (four at a time: a kept position
+        // is never written past the one being read).
+        size_t Count = 0, I = 0;
+        auto Take = [&](size_t At, uint8_t C) {
+          // The column store marks every code a record has as present.
+          assert(TA.Kinds[C] == 2);
+          Out[Count] = static_cast<int32_t>(At);
+          Count += Adds[C];
+        };
+        for (; I + 4 <= List.size(); I += 4) {
+          const uint8_t C0 = Codes[Rs[I]], C1 = Codes[Rs[I + 1]], C2 = Codes[Rs[I + 2]],
+                        C3 = Codes[Rs[I + 3]];
+          Take(I, C0);
+          Take(I + 1, C1);
+          Take(I + 2, C2);
+          Take(I + 3, C3);
+        }
+        for (; I < List.size(); ++I) Take(I, Codes[Rs[I]]);
+        kSumAddingTerms[NV][NF](P, std::span<const int32_t>(Out, Count), WholeBases());
+      } else {
+        kSumTerms[NV][NF](P);
+      }
       V0 += NV;
       F0 += NF;
     }
@@ -1733,6 +1843,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
   TDistSource Dist;
   TMeanSource S;
+  // The cells of a row come one after the other and share their source: the source last found
+  // is asked first. (Sources are told apart by equalities, so at most one source matches.)
+  size_t LastDist = 0, LastMean = 0;
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
@@ -1741,18 +1854,26 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     TPressStart Start = BeginDistribution(Cell, E, N, Dist, NoReading);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
-      while (K < DistSources.size() && !DistSources[K]->SameCases(Dist)) ++K;
+      if (LastDist < DistSources.size() && DistSources[LastDist]->SameCases(Dist))
+        K = LastDist;
+      else
+        while (K < DistSources.size() && !DistSources[K]->SameCases(Dist)) ++K;
       if (K == DistSources.size()) DistSources.push_back(std::make_unique<TDistSource>(Dist));
       SourceOf[I] = {1, K};
+      LastDist = K;
       continue;
     }
     if (Start == TPressStart::Done) continue;
     Start = BeginMean(Cell, E, N, S);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
-      while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
+      if (LastMean < MeanSources.size() && SameMeanCases(MeanSources[LastMean], S))
+        K = LastMean;
+      else
+        while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
       if (K == MeanSources.size()) MeanSources.push_back(S);
       SourceOf[I] = {0, K};
+      LastMean = K;
     } else if (Start == TPressStart::NotHandled) {
       Cell.NoData = true;
     }
@@ -1883,11 +2004,19 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         if (DistSources[K]->K < DistRun[P].K) DistFewer[P] = 1;
     }
   // The users of every part in a group: the sources that share it with cells of the group,
-  // with the masks of the group their cells use and their sums over each of them.
+  // with the masks of the group their cells use and their sums over each of them (in UserSums
+  // from SumsAt, one for each bit of Bits, ascending).
   struct TUser {
     size_t Source;
     uint32_t Bits;
-    std::array<TCellSums, kGroup> Sums;
+    size_t SumsAt;
+  };
+  std::vector<TCellSums> UserSums;
+  // The sums of user U over the group's mask L (one of its bits).
+  auto SumsOf = [&UserSums](const TUser& U, size_t L) -> TCellSums& {
+    assert(L < kGroup && (U.Bits >> L & 1) != 0);
+    const uint32_t Below = U.Bits & ((uint32_t(1) << L) - 1);
+    return UserSums[U.SumsAt + static_cast<size_t>(std::popcount(Below))];
   };
   struct TPart {
     size_t Part;
@@ -1958,13 +2087,15 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
           if (InGroup(I)) Bits |= uint32_t(1) << (MaskOf[I] - G0);
         if (!Bits) continue;
         UserOf[K] = Users.size();
-        Users.push_back({K, Bits, {}});
+        Users.push_back({K, Bits, UserSums.size()});
+        UserSums.resize(UserSums.size() + static_cast<size_t>(std::popcount(Bits)));
         All |= Bits;
       }
       if (All) Parts.push_back({P, All, U0, Users.size()});
     };
     MeanUsers.clear();
     DistUsers.clear();
+    UserSums.clear();
     MeanParts.clear();
     DistParts.clear();
     DistWork.clear();
@@ -2021,7 +2152,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   // Per user of a distribution part, its terms of each record of the block.
   std::vector<double> UserFirst, UserSecond;
   std::vector<const TDistSource*> UserSource;
-  const auto BlockMasks = std::make_unique<TBlockMasks>();
+  // (Its lists are written before they are read: not cleared.)
+  const auto BlockMasks = std::make_unique_for_overwrite<TBlockMasks>();
   TBlockMasks& ByMask = *BlockMasks;
   auto Block = [&](const TPelMaskBlock<uint32_t>& B) {
     const size_t* const Rs = B.Items.data();
@@ -2062,18 +2194,19 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       }
       // As AddMeanCase: the rating points take the sum, the others the mean of the insertions.
       for (size_t J = Pt.U0; J < Pt.U1; ++J) {
-        TUser& U = MeanUsers[J];
-        for (uint32_t Bs = U.Bits; Bs; Bs &= Bs - 1) {
+        const TUser& U = MeanUsers[J];
+        TCellSums* Sums = UserSums.data() + U.SumsAt;
+        for (uint32_t Bs = U.Bits; Bs; Bs &= Bs - 1, ++Sums) {
           const auto L = static_cast<size_t>(std::countr_zero(Bs));
           if (MeanSources[U.Source].GRP)
-            SumMaskCases<false>(U.Sums[L], ByMask.Records(L), Wb,
+            SumMaskCases<false>(*Sums, ByMask.Records(L), Wb,
                                 [&](size_t X, double Wr, double& A, double&) -> uint8_t {
                                   if (BlockExcluded[X]) return 1;
                                   A = BlockSum[X] * Wr;
                                   return 2;
                                 });
           else
-            SumMaskCases<false>(U.Sums[L], ByMask.Records(L), Wb,
+            SumMaskCases<false>(*Sums, ByMask.Records(L), Wb,
                                 [&](size_t X, double Wr, double& A, double&) -> uint8_t {
                                   if (BlockExcluded[X]) return 1;
                                   if (!(BlockWts[X] > 0)) return 0;
@@ -2159,15 +2292,16 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         }
       }
       for (size_t J = 0; J < Users; ++J) {
-        TUser& U = DistUsers[Pt.U0 + J];
+        const TUser& U = DistUsers[Pt.U0 + J];
         const double* const First = UserFirst.data() + J * kBlockRecords;
         const double* const Second = UserSecond.data() + J * kBlockRecords;
-        for (uint32_t Bs = U.Bits; Bs; Bs &= Bs - 1) {
+        TCellSums* Sums = UserSums.data() + U.SumsAt;
+        for (uint32_t Bs = U.Bits; Bs; Bs &= Bs - 1, ++Sums) {
           const auto L = static_cast<size_t>(std::countr_zero(Bs));
           // As AddDistCase: the average frequency's reach and contacts unweighted, the other
           // values weighted.
           if (DistSources[U.Source]->AF)
-            SumMaskCases<true>(U.Sums[L], ByMask.Records(L), Wb,
+            SumMaskCases<true>(*Sums, ByMask.Records(L), Wb,
                                [&](size_t X, double, double& A, double& B2) -> uint8_t {
                                  if (!BlockKept[X]) return 1;
                                  A = First[X];
@@ -2175,7 +2309,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
                                  return 2;
                                });
           else
-            SumMaskCases<false>(U.Sums[L], ByMask.Records(L), Wb,
+            SumMaskCases<false>(*Sums, ByMask.Records(L), Wb,
                                 [&](size_t X, double Wr, double& A, double&) -> uint8_t {
                                   if (!BlockKept[X]) return 1;
                                   A = First[X] * Wr;
@@ -2194,7 +2328,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         if (U != kNone)
           FinishMean(*Cells[I], MeanSources[K], TermUsers[U].Sums, Counts[I], Weights[I]);
       } else if (MeanUserOf[K] != kNone) {
-        FinishMean(*Cells[I], MeanSources[K], MeanUsers[MeanUserOf[K]].Sums[Local], Counts[I],
+        FinishMean(*Cells[I], MeanSources[K], SumsOf(MeanUsers[MeanUserOf[K]], Local), Counts[I],
                    Weights[I]);
       }
     } else if (Kind == 1) {
@@ -2203,7 +2337,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         if (U != kNone)
           FinishDistribution(*Cells[I], *DistSources[K], TermUsers[U].Sums, Counts[I], Weights[I]);
       } else if (DistUserOf[K] != kNone) {
-        FinishDistribution(*Cells[I], *DistSources[K], DistUsers[DistUserOf[K]].Sums[Local],
+        FinishDistribution(*Cells[I], *DistSources[K], SumsOf(DistUsers[DistUserOf[K]], Local),
                            Counts[I], Weights[I]);
       }
     }
