@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <typeinfo>
 
@@ -673,7 +674,20 @@ void TPelRes::ComputeFromSums(const TPelFormula& F, const TPelCellSums& Sums, do
   }
 }
 
-void TPelRes::FinalValue() { FinalValue(Formula()); }
+void TPelRes::FinalValue() {
+  // Off the total lines the final value reads only the base kind of the formula: its
+  // statistic is not asked (the media indicator is bound to the statistic all the same, as
+  // Formula binds it).
+  if (!InTotalRow() && !InTotalCol()) {
+    AttachMediaInd();
+    TPelFormula F;
+    F.BaseKind = BaseKind;
+    assert(!F.ShowsTotalBase());
+    FinalValue(F);
+    return;
+  }
+  FinalValue(Formula());
+}
 
 void TPelRes::FinalValue(const TPelFormula& F) {
   if (NoData) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -1665,28 +1666,67 @@ struct TMeanCodeRead {
 
 // Each case's sums of a block (its positions 0..Count-1, records Rs) over columns kept by
 // codes, four cases together: the insertion-weighted sum and the insertions, in the order
-// AddMeanValue adds them, and whether a column left the case out.
+// AddMeanValue adds them, and whether a column left the case out. The insertions of a case
+// kept are those of every column, the same sum for each case, added once; AllCount: every code
+// of every column counts, and no case is left out.
+template <bool AllCount>
 void MeanCodeSums(std::span<const TMeanCodeRead> Cols, const size_t* Rs, size_t Count, double* Sum,
                   double* Wts, uint8_t* Excluded) {
+  double Ins = 0;
+  for (const TMeanCodeRead& C : Cols) Ins += C.Ins;
   for (size_t X = 0; X < Count; X += 4) {
     std::array<size_t, 4> R4{};
     for (size_t J = 0; J < 4; ++J) R4[J] = Rs[std::min(X + J, Count - 1)];
-    std::array<double, 4> S4{}, W4{};
+    std::array<double, 4> S4{};
     std::array<uint8_t, 4> Counts{1, 1, 1, 1};
     for (const TMeanCodeRead& C : Cols)
       for (size_t J = 0; J < 4; ++J) {
         const uint8_t Code = C.Codes[R4[J]];
-        Counts[J] &= C.Counts[Code];
+        if constexpr (AllCount)
+          assert(C.Counts[Code] != 0);
+        else
+          Counts[J] &= C.Counts[Code];
         S4[J] += C.InsValue[Code];
-        W4[J] += C.Ins;
       }
     for (size_t J = 0; J < 4 && X + J < Count; ++J) {
       Sum[X + J] = S4[J];
-      Wts[X + J] = W4[J];
+      Wts[X + J] = Ins;
       Excluded[X + J] = Counts[J] ? 0 : 1;
     }
   }
 }
+
+// The source last found for the cells of a titles and an indicator element, of a kind (mean or
+// distribution): a table of twice as many places as cells, found by the elements' addresses
+// (kNone until a source is found).
+class TLastSources {
+ public:
+  explicit TLastSources(size_t Cells) : FPlaces(std::bit_ceil(2 * Cells + 2)) {}
+  size_t& Of(const void* Titles, const void* Ind, int Kind) {
+    const auto A = reinterpret_cast<uintptr_t>(Titles), B = reinterpret_cast<uintptr_t>(Ind);
+    const size_t Mask = FPlaces.size() - 1;
+    size_t H = static_cast<size_t>(((A * 0x9E3779B97F4A7C15ull) ^ B) * 0xC2B2AE3D27D4EB4Full +
+                                   static_cast<uintptr_t>(Kind));
+    H = (H ^ (H >> 29)) & Mask;
+    // Never full: each cell adds at most one place.
+    while (FPlaces[H].Used &&
+           (FPlaces[H].Titles != Titles || FPlaces[H].Ind != Ind || FPlaces[H].Kind != Kind))
+      H = (H + 1) & Mask;
+    TPlace& P = FPlaces[H];
+    if (!P.Used) P = {Titles, Ind, Kind, true, kNone};
+    return P.Source;
+  }
+
+ private:
+  struct TPlace {
+    const void* Titles = nullptr;
+    const void* Ind = nullptr;
+    int Kind = 0;
+    bool Used = false;
+    size_t Source = kNone;
+  };
+  std::vector<TPlace> FPlaces;
+};
 
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
 // (one source) share one computation of each case's part (its sums, or its contact
@@ -1843,9 +1883,10 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
   TDistSource Dist;
   TMeanSource S;
-  // The cells of a row come one after the other and share their source: the source last found
-  // is asked first. (Sources are told apart by equalities, so at most one source matches.)
-  size_t LastDist = 0, LastMean = 0;
+  // The cells of the same titles and indicator elements (a row's, say) mostly share their
+  // source: the source found for the last cell of these elements is asked first. (Sources are
+  // told apart by equalities, so at most one source matches.)
+  TLastSources Last(Cells.size());
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
@@ -1853,27 +1894,29 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     Dist.Items.clear();
     TPressStart Start = BeginDistribution(Cell, E, N, Dist, NoReading);
     if (Start == TPressStart::Sum) {
+      size_t& Hint = Last.Of(E.Titles, E.IndElem, 1);
       size_t K = 0;
-      if (LastDist < DistSources.size() && DistSources[LastDist]->SameCases(Dist))
-        K = LastDist;
+      if (Hint < DistSources.size() && DistSources[Hint]->SameCases(Dist))
+        K = Hint;
       else
         while (K < DistSources.size() && !DistSources[K]->SameCases(Dist)) ++K;
       if (K == DistSources.size()) DistSources.push_back(std::make_unique<TDistSource>(Dist));
       SourceOf[I] = {1, K};
-      LastDist = K;
+      Hint = K;
       continue;
     }
     if (Start == TPressStart::Done) continue;
     Start = BeginMean(Cell, E, N, S);
     if (Start == TPressStart::Sum) {
+      size_t& Hint = Last.Of(E.Titles, E.IndElem, 0);
       size_t K = 0;
-      if (LastMean < MeanSources.size() && SameMeanCases(MeanSources[LastMean], S))
-        K = LastMean;
+      if (Hint < MeanSources.size() && SameMeanCases(MeanSources[Hint], S))
+        K = Hint;
       else
         while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
       if (K == MeanSources.size()) MeanSources.push_back(S);
       SourceOf[I] = {0, K};
-      LastMean = K;
+      Hint = K;
     } else if (Start == TPressStart::NotHandled) {
       Cell.NoData = true;
     }
@@ -1942,6 +1985,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   // (A part of one such column is read through a table per code.)
   std::vector<TMeanCodeRead> MeanCodeReads;
   std::vector<size_t> MeanCodeStart(MeanSources.size(), kNone);
+  // Whether every code some record has of every column of the part counts.
+  std::vector<uint8_t> MeanCodeAllCount(MeanSources.size(), 0);
   auto CodedPart = [&](size_t K) {
     const std::span<const TMeanColumn> Cols = MeanCols(K);
     return MeanPart[K] == K && MeanWhole[K] && Cols.size() > 1 &&
@@ -1955,13 +2000,16 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     if (!CodedPart(K)) continue;
     const std::span<const TMeanColumn> Cols = MeanCols(K);
     MeanCodeStart[K] = MeanCodeReads.size();
+    bool AllCount = true;
     for (const TMeanColumn& C : Cols) {
       TMeanCodeRead& Read = MeanCodeReads.emplace_back();
       Read.Codes = C.Coded->Codes.data();
       Read.Ins = C.Ins;
       for (size_t Code = 0; Code < 256; ++Code) Read.InsValue[Code] = C.Ins * C.Coded->Value[Code];
       Read.Counts = C.Counts;
+      for (const uint8_t Code : Present.Of(*C.Coded)) AllCount = AllCount && C.Counts[Code] != 0;
     }
+    MeanCodeAllCount[K] = AllCount ? 1 : 0;
   }
   // The cells of each source, and the sources that share each part.
   TGroups MeanCells, DistCells, MeanSharing, DistSharing;
@@ -1986,11 +2034,17 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         }
   // The distribution parts of one class or none whose reading data the column store keeps by
   // codes read each case's terms from tables per code.
+  // (Whether every code some record has of every item of the part keeps the case.)
   std::vector<std::vector<TCodedItem>> DistCoded(DistSources.size());
+  std::vector<uint8_t> DistAllValid(DistSources.size(), 0);
   for (size_t P = 0; P < DistSources.size(); ++P)
     if (DistPart[P] == P) {
       CodedItems(*DistSources[P], N, Present, DistCoded[P]);
       if (DistCoded[P].empty()) NeedReading(M, *DistSources[P]);
+      bool AllValid = true;
+      for (const TCodedItem& It : DistCoded[P])
+        for (const uint8_t K : Present.Of(*It.Column)) AllValid = AllValid && It.Valid[K] != 0;
+      DistAllValid[P] = AllValid ? 1 : 0;
     }
   // What each part computes: its first source's items over the most classes of the sources
   // that share it; whether some of them count fewer.
@@ -2167,7 +2221,12 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         const std::span<const TMeanCodeRead> Cols(
             MeanCodeReads.data() + MeanCodeStart[Pt.Part],
             MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part]);
-        MeanCodeSums(Cols, Rs, Count, BlockSum.data(), BlockWts.data(), BlockExcluded.data());
+        if (MeanCodeAllCount[Pt.Part])
+          MeanCodeSums<true>(Cols, Rs, Count, BlockSum.data(), BlockWts.data(),
+                             BlockExcluded.data());
+        else
+          MeanCodeSums<false>(Cols, Rs, Count, BlockSum.data(), BlockWts.data(),
+                              BlockExcluded.data());
       } else {
         const TColumnRead* const Reads = ColumnReads.data() + MeanColumnStart[Pt.Part];
         const size_t ReadCount = MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part];
@@ -2224,7 +2283,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
       // Through codes, the items of the block's records one after the other: each record
       // still takes its items in order.
-      if (!Coded.empty())
+      // (Where every code keeps the case, no validity is asked.)
+      auto CodedCases = [&](auto AllValid) {
         for (size_t X = 0; X < Count; X += 4) {
           // Four records together (the last repeated to fill the four).
           std::array<size_t, 4> R4{};
@@ -2234,7 +2294,10 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
           for (const TCodedItem& It : Coded)
             for (size_t J = 0; J < 4; ++J) {
               const uint8_t C = It.Codes[R4[J]];
-              Kept[J] &= It.Valid[C];
+              if constexpr (decltype(AllValid)::value)
+                assert(It.Valid[C] != 0);
+              else
+                Kept[J] &= It.Valid[C];
               Contacts[J] += It.Contacts[C];
               None[J] *= It.None[C];
             }
@@ -2244,6 +2307,13 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
             BlockKept[X + J] = Kept[J];
           }
         }
+      };
+      if (!Coded.empty()) {
+        if (DistAllValid[Pt.Part])
+          CodedCases(std::true_type());
+        else
+          CodedCases(std::false_type());
+      }
       // Record X's distribution in Wk.D (with the last classes of the fewer classes some
       // sources count) and its contacts; False when it is left out.
       auto CaseOf = [&](size_t X, double& Contacts) {

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <tuple>
@@ -796,8 +797,11 @@ INSTANTIATE_TEST_SUITE_P(
 // or outside 0..1 (cases left out), and "d" has no column in the second file. With Fine, more
 // records and thousandths for "c" and "d": too many values for the column store to code.
 // Distribution data are allowed; circulation figures are given for every title but "d".
+// Clean: every reading probability lies in 0..1, most of them 0 (the first record reads no
+// title "c"), and every title has its columns in both files; FirstWeight, when not 0, is the
+// first record's weight.
 
-std::string PressSurvey(unsigned Seed, bool Fine) {
+std::string PressSurvey(unsigned Seed, bool Fine, bool Clean = false, double FirstWeight = 0) {
   const int Records = Fine ? 600 : 120;
   TRandom R(Seed);
   std::vector<std::pair<std::string, TCol>> Cols;
@@ -807,10 +811,15 @@ std::string PressSurvey(unsigned Seed, bool Fine) {
     Sex.push_back(R.Pick(1, 2, 5));
     Edu.push_back(R.Pick(1, 3, 8));
   }
+  if (FirstWeight != 0) W[0] = FirstWeight;
   Cols = {{"w", W}, {"sex", Sex}, {"edu", Edu}};
   auto Reading = [&](bool HalfAbsent, int Steps = 10) {
     TCol V;
     for (int I = 0; I < Records; ++I) {
+      if (Clean) {
+        V.push_back(R.Chance(70) ? 0 : R.Pick(1, Steps, 0) / Steps);
+        continue;
+      }
       double X = R.Pick(0, Steps, 3) / Steps;
       if (X < 0) X = M;  // a missing pick stays missing
       if (R.Chance(2)) X = 1.5;
@@ -826,6 +835,7 @@ std::string PressSurvey(unsigned Seed, bool Fine) {
   Cols.emplace_back("ar_b", Reading(false));
   Cols.emplace_back("ar_c", Reading(false, Fine ? 1000 : 10));
   Cols.emplace_back("ar_d", Reading(true, Fine ? 1000 : 10));
+  if (Clean) Cols[Cols.size() - 2].second[0] = 0;
   for (const char* T : {"er_a", "er_b", "er_c", "er_d"}) {
     TCol V;
     for (int I = 0; I < Records; ++I) V.push_back(R.Pick(0, 1, 5));
@@ -868,13 +878,15 @@ struct TPressCase {
   bool Unweighted = false;
   int Layer = 0;  // 0 none, 1 a wave, 2 a target group
   bool Totals = false;
-  bool Fine = false;  // reading columns the column store does not code
+  bool Fine = false;   // reading columns the column store does not code
+  bool Clean = false;  // reading probabilities all in 0..1, most of them 0
+  double FirstWeight = 0;
 };
 
 class PressTable : public testing::TestWithParam<TPressCase> {
  protected:
   TEnglishSession English;
-  TOpened<> Opened{PressSurvey(7, GetParam().Fine)};
+  TOpened<> Opened{PressSurvey(7, GetParam().Fine, GetParam().Clean, GetParam().FirstWeight)};
   TPelSurvey& S = *Opened.Survey;
   std::vector<std::unique_ptr<TPelSubElemPressInd>> Chosen;
   std::vector<std::unique_ptr<TPelSubPar>> SubPars;
@@ -1146,6 +1158,57 @@ INSTANTIATE_TEST_SUITE_P(
                     // insertions and a wave's records in the layer.
                     TPressCase{"indLayerPlanFineWave", "indLayer", true, false, false, 1, false,
                                true}),
+    [](const testing::TestParamInfo<TPressCase>& I) { return std::string(I.param.Name); });
+
+// Reading probabilities all in 0..1, most of them 0: every code of a reading column is in the
+// bases, and the table computation reads only the records of the codes with a term (the bases
+// are the mask's own). Each cell equals the per-cell computation to the last bit; a weight
+// that is not finite (here the first record's, who reads no title "c") makes the sums of its
+// masks what the per-cell computation makes them, not a number (a term of 0 times an infinite
+// weight is one), and leaves the others' as they are.
+using PressReadersTable = PressTable;
+
+TEST_P(PressReadersTable, EqualsThePerCellComputationToTheBit) {
+  const TPressCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  Shape(Each, C);
+  Shape(Table, C);
+  Each.CalculateEach(/*Afresh=*/true);
+  EXPECT_EQ(Table.CalculateTable(), PressOneByOne(Table, C.Excl));
+  auto Same = [](double X, double Y) {
+    return (std::isnan(X) && std::isnan(Y)) ||
+           std::bit_cast<uint64_t>(X) == std::bit_cast<uint64_t>(Y);
+  };
+  int Values = 0, NotNumbers = 0;
+  for (size_t I = 0; I < Table.Cells.size(); ++I) {
+    const TPelRes& X = *Each.Cells[I];
+    const TPelRes& Y = *Table.Cells[I];
+    SCOPED_TRACE(I);
+    EXPECT_EQ(X.NoData, Y.NoData);
+    EXPECT_EQ(X.NotDefined, Y.NotDefined);
+    EXPECT_TRUE(Same(X.Value, Y.Value)) << X.Value << " " << Y.Value;
+    EXPECT_TRUE(Same(X.BaseW, Y.BaseW)) << X.BaseW << " " << Y.BaseW;
+    EXPECT_EQ(X.BaseA, Y.BaseA);
+    Values += Y.IsComputable() && !Y.NoData && std::isfinite(Y.Value) && Y.Value != 0;
+    NotNumbers += std::isnan(Y.Value);
+  }
+  EXPECT_GT(Values, 40);
+  if (std::isinf(C.FirstWeight)) {
+    EXPECT_GT(NotNumbers, 10);
+  } else {
+    EXPECT_EQ(NotNumbers, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PressReadersTable,
+    testing::Values(TPressCase{"indCol", "indCol", false, false, false, 0, false, false, true},
+                    TPressCase{"indLayerPlanWave", "indLayer", true, false, false, 1, false, false,
+                               true},
+                    TPressCase{"indColInfiniteWeight", "indCol", false, false, false, 0, false,
+                               false, true, std::numeric_limits<double>::infinity()},
+                    TPressCase{"indColPlanInfiniteWeight", "indCol", true, false, false, 0, false,
+                               false, true, std::numeric_limits<double>::infinity()}),
     [](const testing::TestParamInfo<TPressCase>& I) { return std::string(I.param.Name); });
 
 // ---- The order of a table's indicators: a cell that counts respondents (ER, SPO, QS, RCH)
