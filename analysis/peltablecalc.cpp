@@ -1531,21 +1531,38 @@ void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
   const auto N = static_cast<size_t>(M.Buf().N);
   Mask.resize(N);
   // The bytes through plain pointers: a byte written may alias anything, and the mask's own
-  // pointer would be read again for every record. The first literal writes the mask, the
-  // others narrow it; a key of no literals takes every record.
+  // pointer would be read again for every record. The literals are read two at a time, the
+  // first two writing the mask and the others narrowing it; a key of no literals takes every
+  // record.
   uint8_t* const Out = Mask.data();
   bool Written = false;
+  const uint8_t* Held[2] = {nullptr, nullptr};  // a literal's table and bytes, waiting for another
+  auto Read = [&](const uint8_t* Lut, const uint8_t* Arr, const uint8_t* Lut2,
+                  const uint8_t* Arr2) {
+    auto One = [&](size_t I) {
+      const auto V = static_cast<uint8_t>(Lut[Arr[I]] != 0);
+      return Lut2 ? static_cast<uint8_t>(V & static_cast<uint8_t>(Lut2[Arr2[I]] != 0)) : V;
+    };
+    if (Written) {
+      for (size_t I = 0; I < N; ++I) Out[I] &= One(I);
+    } else {
+      for (size_t I = 0; I < N; ++I) Out[I] = One(I);
+      Written = true;
+    }
+  };
   for (int A = 0; A < 3; ++A)
     for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
       const uint8_t* const Lut = FPlan->Luts[L.Lut].data();
       const uint8_t* const Arr = TPelKeyMatcher::Moved(KeyMoves, L.Arr);
-      if (Written) {
-        for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Lut[Arr[I]] != 0);
-      } else {
-        for (size_t I = 0; I < N; ++I) Out[I] = static_cast<uint8_t>(Lut[Arr[I]] != 0);
-        Written = true;
+      if (!Held[0]) {
+        Held[0] = Lut;
+        Held[1] = Arr;
+        continue;
       }
+      Read(Held[0], Held[1], Lut, Arr);
+      Held[0] = Held[1] = nullptr;
     }
+  if (Held[0]) Read(Held[0], Held[1], nullptr, nullptr);
   if (!Written) std::fill(Out, Out + N, uint8_t(1));
 }
 

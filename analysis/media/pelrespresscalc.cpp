@@ -1696,36 +1696,56 @@ void MeanCodeSums(std::span<const TMeanCodeRead> Cols, const size_t* Rs, size_t 
   }
 }
 
-// The source last found for the cells of a titles and an indicator element, of a kind (mean or
-// distribution): a table of twice as many places as cells, found by the elements' addresses
-// (kNone until a source is found).
-class TLastSources {
+// What a cell's checks found, for the cells of the same press elements, statistic and data: a
+// source to sum (a mean or distribution source, its values starting from 0), or no data.
+// (Checks of other outcomes are made cell by cell.)
+struct TCellKey {
+  const void* Titles;
+  const void* Ind;
+  const void* Inserts;
+  int TitlesCount, IndCount;
+  const void* Stat;
+  const void* Survey;
+  const void* BasedOn;
+  const void* Manager;
+  bool operator==(const TCellKey&) const = default;
+};
+struct TCellOutcome {
+  enum TKind : uint8_t { Unknown, MeanSum, DistSum, NoData } Kind = Unknown;
+  size_t Source = 0;
+};
+
+// The outcomes by key, in the order their keys came, found through a table of places at most
+// half used (each the number of its outcome, 0 for none), which doubles when half full.
+class TCellOutcomes {
  public:
-  explicit TLastSources(size_t Cells) : FPlaces(std::bit_ceil(2 * Cells + 2)) {}
-  size_t& Of(const void* Titles, const void* Ind, int Kind) {
-    const auto A = reinterpret_cast<uintptr_t>(Titles), B = reinterpret_cast<uintptr_t>(Ind);
-    const size_t Mask = FPlaces.size() - 1;
-    size_t H = static_cast<size_t>(((A * 0x9E3779B97F4A7C15ull) ^ B) * 0xC2B2AE3D27D4EB4Full +
-                                   static_cast<uintptr_t>(Kind));
-    H = (H ^ (H >> 29)) & Mask;
-    // Never full: each cell adds at most one place.
-    while (FPlaces[H].Used &&
-           (FPlaces[H].Titles != Titles || FPlaces[H].Ind != Ind || FPlaces[H].Kind != Kind))
-      H = (H + 1) & Mask;
-    TPlace& P = FPlaces[H];
-    if (!P.Used) P = {Titles, Ind, Kind, true, kNone};
-    return P.Source;
+  TCellOutcome& Of(const TCellKey& Key) {
+    if (2 * (FOutcomes.size() + 1) > FPlaces.size()) {
+      FPlaces.assign(std::max<size_t>(64, 2 * FPlaces.size()), 0);
+      for (size_t I = 0; I < FOutcomes.size(); ++I)
+        FPlaces[PlaceOf(FOutcomes[I].first)] = static_cast<uint32_t>(I + 1);
+    }
+    uint32_t& P = FPlaces[PlaceOf(Key)];
+    if (P == 0) {
+      FOutcomes.emplace_back(Key, TCellOutcome{});
+      P = static_cast<uint32_t>(FOutcomes.size());
+    }
+    return FOutcomes[P - 1].second;
   }
 
  private:
-  struct TPlace {
-    const void* Titles = nullptr;
-    const void* Ind = nullptr;
-    int Kind = 0;
-    bool Used = false;
-    size_t Source = kNone;
-  };
-  std::vector<TPlace> FPlaces;
+  std::vector<uint32_t> FPlaces;
+  std::vector<std::pair<TCellKey, TCellOutcome>> FOutcomes;
+  // The place of Key's outcome, or the empty place where it goes.
+  size_t PlaceOf(const TCellKey& Key) const {
+    uint64_t H = 0;
+    for (const void* P : {Key.Titles, Key.Ind, Key.Inserts, Key.Stat})
+      H = (H ^ reinterpret_cast<uintptr_t>(P)) * 0x9E3779B97F4A7C15ull;
+    const size_t Mask = FPlaces.size() - 1;
+    auto At = static_cast<size_t>(H ^ (H >> 29)) & Mask;
+    while (FPlaces[At] != 0 && !(FOutcomes[FPlaces[At] - 1].first == Key)) At = (At + 1) & Mask;
+    return At;
+  }
 };
 
 // The press cells of one table: the cells of the same titles, indicator and insertion plan
@@ -1883,42 +1903,55 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
   TDistSource Dist;
   TMeanSource S;
-  // The cells of the same titles and indicator elements (a row's, say) mostly share their
-  // source: the source found for the last cell of these elements is asked first. (Sources are
-  // told apart by equalities, so at most one source matches.)
-  TLastSources Last(Cells.size());
+  // The checks read only the cell's press elements, statistic and data (and the manager's
+  // reading data): the cells of the same ones (a row's, say) take the outcome of the first,
+  // each as its checks would leave it.
+  TCellOutcomes Outcomes;
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
     const TPressElems E(Cell);
+    TCellOutcome& Known = Outcomes.Of({E.Titles, E.IndElem, E.Inserts, E.TitlesCount, E.IndCount,
+                                       Cell.Stat, Cell.Survey, Cell.BasedOn, Cell.Manager});
+    switch (Known.Kind) {
+      case TCellOutcome::MeanSum:
+      case TCellOutcome::DistSum:
+        Cell.Value = 0;
+        Cell.BaseA = 0;
+        Cell.BaseW = 0;
+        SourceOf[I] = {Known.Kind == TCellOutcome::DistSum ? 1 : 0, Known.Source};
+        continue;
+      case TCellOutcome::NoData:
+        Cell.NoData = true;
+        continue;
+      case TCellOutcome::Unknown:
+        break;
+    }
     Dist.Items.clear();
     TPressStart Start = BeginDistribution(Cell, E, N, Dist, NoReading);
     if (Start == TPressStart::Sum) {
-      size_t& Hint = Last.Of(E.Titles, E.IndElem, 1);
       size_t K = 0;
-      if (Hint < DistSources.size() && DistSources[Hint]->SameCases(Dist))
-        K = Hint;
-      else
-        while (K < DistSources.size() && !DistSources[K]->SameCases(Dist)) ++K;
+      while (K < DistSources.size() && !DistSources[K]->SameCases(Dist)) ++K;
       if (K == DistSources.size()) DistSources.push_back(std::make_unique<TDistSource>(Dist));
       SourceOf[I] = {1, K};
-      Hint = K;
+      Known = {TCellOutcome::DistSum, K};
       continue;
     }
-    if (Start == TPressStart::Done) continue;
+    if (Start == TPressStart::Done) {
+      // (The distribution's checks leave a cell they end with no data.)
+      Known.Kind = TCellOutcome::NoData;
+      continue;
+    }
     Start = BeginMean(Cell, E, N, S);
     if (Start == TPressStart::Sum) {
-      size_t& Hint = Last.Of(E.Titles, E.IndElem, 0);
       size_t K = 0;
-      if (Hint < MeanSources.size() && SameMeanCases(MeanSources[Hint], S))
-        K = Hint;
-      else
-        while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
+      while (K < MeanSources.size() && !SameMeanCases(MeanSources[K], S)) ++K;
       if (K == MeanSources.size()) MeanSources.push_back(S);
       SourceOf[I] = {0, K};
-      Hint = K;
+      Known = {TCellOutcome::MeanSum, K};
     } else if (Start == TPressStart::NotHandled) {
       Cell.NoData = true;
+      Known.Kind = TCellOutcome::NoData;
     }
   }
   if (!W) return;
@@ -2119,6 +2152,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   // group): the cells read through tables are summed when the pass begins, a mask at a time;
   // the parts read record by record take the records of their masks a block at a time.
   std::vector<TTermUser> TermUsers, SortedUsers;
+  std::vector<uint32_t> UserOrder;
   std::vector<int32_t> List;
   std::vector<double> ListW;
   // Per source, its user in the pass (kNone: none); per source and mask of the pass, its user
@@ -2169,8 +2203,12 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       std::array<size_t, kGroup + 1> At{};
       for (const TTermUser& U : TermUsers) ++At[U.Mask - G0 + 1];
       for (size_t J = 1; J < At.size(); ++J) At[J] += At[J - 1];
-      SortedUsers.resize(TermUsers.size());
-      for (const TTermUser& U : TermUsers) SortedUsers[At[U.Mask - G0]++] = U;
+      // (The users copied in their new order, not made first and then overwritten.)
+      UserOrder.resize(TermUsers.size());
+      for (size_t U = 0; U < TermUsers.size(); ++U)
+        UserOrder[At[TermUsers[U].Mask - G0]++] = static_cast<uint32_t>(U);
+      SortedUsers.clear();
+      for (const uint32_t U : UserOrder) SortedUsers.push_back(TermUsers[U]);
       TermUsers.swap(SortedUsers);
     }
     // The cells read through tables: for each mask, its records and their weights listed once,
