@@ -34,12 +34,18 @@ void TPelMaskDriver<TWord>::Build(size_t J0, size_t J1, size_t Words) {
   for (size_t R0 = 0; R0 < N; R0 += kStretch) {
     const size_t Count = std::min(kStretch, N - R0);
     TWord* Rows = FIn.data() + R0 * Words;
-    std::fill(Rows, Rows + Count * Words, TWord(0));
-    for (const auto& [Mask, L] : FRead) {
+    // A row of one word is written by the first mask read (none: no bits), of more words
+    // cleared first.
+    if (Words != 1 || FRead.empty()) std::fill(Rows, Rows + Count * Words, TWord(0));
+    for (size_t K = 0; K < FRead.size(); ++K) {
+      const auto& [Mask, L] = FRead[K];
       const uint8_t* Mk = Mask + R0;
       const unsigned Shift = static_cast<unsigned>(L % kBits);
       if (Words == 1) {
-        for (size_t R = 0; R < Count; ++R) Rows[R] |= TWord(Mk[R] != 0) << Shift;
+        if (K == 0)
+          for (size_t R = 0; R < Count; ++R) Rows[R] = TWord(Mk[R] != 0) << Shift;
+        else
+          for (size_t R = 0; R < Count; ++R) Rows[R] |= TWord(Mk[R] != 0) << Shift;
       } else {
         TWord* Word = Rows + L / kBits;
         for (size_t R = 0; R < Count; ++R) Word[R * Words] |= TWord(Mk[R] != 0) << Shift;

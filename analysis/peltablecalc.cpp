@@ -600,6 +600,12 @@ class TTableCalc {
   // The layer's masks where the keys' literals read them, and where they lie now.
   std::vector<TPelKeyMatcher::TMove> KeyMoves;
   void TripMask(const TTrip& T, TPelFlags& Mask) const;
+  // Per table of the plan, whether it takes a byte by its being 0 or not (told when first
+  // asked): kLutAny, or a byte other than 0 (kLutSet), or 0 (kLutClear), as the tables of a
+  // kept mask (TPelLutTable::MaskSet, MaskClear).
+  static constexpr int8_t kLutUntold = -1, kLutAny = 0, kLutSet = 1, kLutClear = 2;
+  mutable std::vector<int8_t> LutForm;
+  int8_t FormOfLut(uint32_t Lut) const;
   void Rebind(TTablePlan& Kept);
   // The steps of a pass over the plans First..Last (see the file's comment).
   TPassPlan PreparePass(size_t First, size_t Last, bool WithLined) const;
@@ -1527,31 +1533,52 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   }
 }
 
+int8_t TTableCalc::FormOfLut(uint32_t Lut) const {
+  if (LutForm.size() <= Lut) LutForm.resize(Lut + 1, kLutUntold);
+  int8_t& Form = LutForm[Lut];
+  if (Form == kLutUntold) {
+    const TPelLut& L = FPlan->Luts[Lut];
+    bool Set = L[0] == 0, Clear = L[0] != 0;
+    for (size_t X = 1; X < L.size(); ++X) {
+      Set = Set && L[X] != 0;
+      Clear = Clear && L[X] == 0;
+    }
+    Form = Set ? kLutSet : Clear ? kLutClear : kLutAny;
+  }
+  return Form;
+}
+
 void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
   const auto N = static_cast<size_t>(M.Buf().N);
   Mask.resize(N);
   // The bytes through plain pointers: a byte written may alias anything, and the mask's own
-  // pointer would be read again for every record. The literals are read two at a time, the
-  // first two writing the mask and the others narrowing it; a key of no literals takes every
-  // record.
+  // pointer would be read again for every record. The literals that look their bytes up in a
+  // table are read first, two at a time, the first writing the mask and the others narrowing
+  // it; then those that only ask whether a byte is 0, a run of bytes at a time. A key of no
+  // literals takes every record.
   uint8_t* const Out = Mask.data();
   bool Written = false;
   const uint8_t* Held[2] = {nullptr, nullptr};  // a literal's table and bytes, waiting for another
   auto Read = [&](const uint8_t* Lut, const uint8_t* Arr, const uint8_t* Lut2,
                   const uint8_t* Arr2) {
-    auto One = [&](size_t I) {
-      const auto V = static_cast<uint8_t>(Lut[Arr[I]] != 0);
-      return Lut2 ? static_cast<uint8_t>(V & static_cast<uint8_t>(Lut2[Arr2[I]] != 0)) : V;
-    };
     if (Written) {
-      for (size_t I = 0; I < N; ++I) Out[I] &= One(I);
+      if (Lut2)
+        for (size_t I = 0; I < N; ++I)
+          Out[I] &= static_cast<uint8_t>((Lut[Arr[I]] != 0) & (Lut2[Arr2[I]] != 0));
+      else
+        for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Lut[Arr[I]] != 0);
     } else {
-      for (size_t I = 0; I < N; ++I) Out[I] = One(I);
+      if (Lut2)
+        for (size_t I = 0; I < N; ++I)
+          Out[I] = static_cast<uint8_t>((Lut[Arr[I]] != 0) & (Lut2[Arr2[I]] != 0));
+      else
+        for (size_t I = 0; I < N; ++I) Out[I] = static_cast<uint8_t>(Lut[Arr[I]] != 0);
       Written = true;
     }
   };
   for (int A = 0; A < 3; ++A)
     for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
+      if (FormOfLut(L.Lut) != kLutAny) continue;
       const uint8_t* const Lut = FPlan->Luts[L.Lut].data();
       const uint8_t* const Arr = TPelKeyMatcher::Moved(KeyMoves, L.Arr);
       if (!Held[0]) {
@@ -1563,6 +1590,25 @@ void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
       Held[0] = Held[1] = nullptr;
     }
   if (Held[0]) Read(Held[0], Held[1], nullptr, nullptr);
+  for (int A = 0; A < 3; ++A)
+    for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
+      const int8_t Form = FormOfLut(L.Lut);
+      if (Form == kLutAny) continue;
+      const uint8_t* const Arr = TPelKeyMatcher::Moved(KeyMoves, L.Arr);
+      const bool Set = Form == kLutSet;
+      if (Written) {
+        if (Set)
+          for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Arr[I] != 0);
+        else
+          for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Arr[I] == 0);
+      } else {
+        if (Set)
+          for (size_t I = 0; I < N; ++I) Out[I] = static_cast<uint8_t>(Arr[I] != 0);
+        else
+          for (size_t I = 0; I < N; ++I) Out[I] = static_cast<uint8_t>(Arr[I] == 0);
+        Written = true;
+      }
+    }
   if (!Written) std::fill(Out, Out + N, uint8_t(1));
 }
 

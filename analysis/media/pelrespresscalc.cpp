@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -1453,6 +1454,7 @@ struct TTermScratch {
   std::vector<uint8_t> Done;
   std::vector<std::pair<TTermUser*, const TTermUser*>> Sharing;  // a user, the one it shares
   std::vector<int32_t> Adding;
+  std::vector<uint32_t> Order;
 };
 
 // The records List (ascending) of one mask, with their weights, into the sums of its Users.
@@ -1483,14 +1485,27 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
     }
     return Whole;
   };
-  for (size_t A = 0; A < Users.size(); ++A) {
+  // The users by column (each column's in their order): only the users of one column are
+  // compared with each other.
+  std::vector<uint32_t>& Order = Scratch.Order;
+  Order.resize(Users.size());
+  for (size_t U = 0; U < Users.size(); ++U) Order[U] = static_cast<uint32_t>(U);
+  std::sort(Order.begin(), Order.end(), [&](uint32_t X, uint32_t Y) {
+    const uint8_t *CX = Users[X].Terms->Codes, *CY = Users[Y].Terms->Codes;
+    return CX != CY ? std::less<const uint8_t*>()(CX, CY) : X < Y;
+  });
+  for (size_t OA = 0, End = 0; OA < Order.size(); ++OA) {
+    const size_t A = Order[OA];
+    if (OA == End)
+      while (End < Order.size() && Users[Order[End]].Terms->Codes == Users[A].Terms->Codes) ++End;
     if (Done[A]) continue;
     const TCodeTerms& TA = *Users[A].Terms;
     Values.clear();
     Frequencies.clear();
-    for (size_t B = A; B < Users.size(); ++B) {
+    for (size_t OB = OA; OB < End; ++OB) {
+      const size_t B = Order[OB];
       const TCodeTerms& TB = *Users[B].Terms;
-      if (Done[B] || TB.Codes != TA.Codes || TB.Kinds != TA.Kinds) continue;
+      if (Done[B] || TB.Kinds != TA.Kinds) continue;
       Done[B] = 1;
       // A user of a table another user reads takes that user's sums, the same sums.
       std::vector<TTermUser*>& Into = TB.Frequency ? Frequencies : Values;
@@ -1516,8 +1531,9 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
         P.FrequencySums[U] = &Frequencies[F0 + U]->Sums;
       }
       if (Sparse) {
-        // The codes with a term other than 0 for some user (a NaN term is one).
-        std::array<uint8_t, 256> Adds{};
+        // The codes with a term other than 0 for some user (a NaN term is one); set for the
+        // codes some record has, the only ones read (as the terms themselves).
+        std::array<uint8_t, 256> Adds;
         for (const uint8_t K : TA.Present) {
           bool Any = false;
           for (size_t U = 0; U < NV; ++U) Any = Any || !(P.ValueTab[U][K].First == 0);
