@@ -1735,6 +1735,8 @@ struct TCellOutcome {
 // half used (each the number of its outcome, 0 for none), which doubles when half full.
 class TCellOutcomes {
  public:
+  // (Room for an outcome of every cell, taken once.)
+  explicit TCellOutcomes(size_t Cells) { FOutcomes.reserve(Cells); }
   TCellOutcome& Of(const TCellKey& Key) {
     if (2 * (FOutcomes.size() + 1) > FPlaces.size()) {
       FPlaces.assign(std::max<size_t>(64, 2 * FPlaces.size()), 0);
@@ -1922,7 +1924,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   // The checks read only the cell's press elements, statistic and data (and the manager's
   // reading data): the cells of the same ones (a row's, say) take the outcome of the first,
   // each as its checks would leave it.
-  TCellOutcomes Outcomes;
+  TCellOutcomes Outcomes(Cells.size());
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
