@@ -1,6 +1,7 @@
 #include "base/format.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -102,29 +103,35 @@ bool AppendFixedQuick(std::string& Out, double V, int Decimals, char Thousand, c
   const double X = std::fabs(V) * kScale[Decimals];
   // Beyond 2^49 (and for NaN) the margin below passes a unit: the digits decide.
   if (!(X < 0x1p49)) return false;
-  const double Whole = std::floor(X);
+  // (X is no negative: its integer part is its floor.)
+  const double Whole = static_cast<double>(static_cast<uint64_t>(X));
   const double Frac = X - Whole;
   // The shortest digits of V and the product X differ by less than two units of X's last
   // place (X * 2^-52): a fraction within eight of them of a half could round either way.
   if (std::fabs(Frac - 0.5) <= X * 0x1p-49) return false;
   const uint64_t N = static_cast<uint64_t>(Whole) + (Frac > 0.5 ? 1 : 0);
   const uint64_t Int = N / kPower[Decimals], Dec = N % kPower[Decimals];
-  if (std::signbit(V) && N > 0) Out += '-';
+  // Written whole into the text: a sign, at most 15 integer digits (N < 2^50) with 4 thousands
+  // separators, the decimal separator and at most 9 decimals.
+  char Text[32];
+  char* P = Text;
+  if (std::signbit(V) && N > 0) *P++ = '-';
   char Buf[24];
   const auto R = std::to_chars(Buf, Buf + sizeof(Buf), Int);
   const int IntDigits = int(R.ptr - Buf);
+  assert(IntDigits <= 15);
   for (int K = 0; K < IntDigits; ++K) {
-    if (Thousand != '\0' && K > 0 && (IntDigits - K) % 3 == 0) Out += Thousand;
-    Out += Buf[K];
+    if (Thousand != '\0' && K > 0 && (IntDigits - K) % 3 == 0) *P++ = Thousand;
+    *P++ = Buf[K];
   }
   if (Decimals > 0) {
-    Out += Separator;
-    const size_t At = Out.size();
-    Out.append(size_t(Decimals), '0');
+    *P++ = Separator;
     uint64_t Rest = Dec;
-    for (int K = Decimals - 1; K >= 0 && Rest > 0; --K, Rest /= 10)
-      Out[At + size_t(K)] = char('0' + Rest % 10);
+    for (int K = Decimals - 1; K >= 0; --K, Rest /= 10) P[K] = char('0' + Rest % 10);
+    P += Decimals;
   }
+  assert(P <= Text + sizeof(Text));
+  Out.append(Text, size_t(P - Text));
   return true;
 }
 
@@ -223,6 +230,30 @@ bool AppendNonFinite(std::string& Out, double V) {
   return true;
 }
 
+// V by the floating conversion Type ('f', 'n', 'g' or 'e') of Precision (-1: the type's own).
+void AppendFloat(std::string& Out, char Type, int Precision, double V, const TFormatSettings& FS) {
+  if (AppendNonFinite(Out, V)) return;
+  if (Type == 'f' || Type == 'n') {
+    const int Decimals = Precision < 0 ? 2 : std::min(Precision, MaxFloatDigits);
+    AppendFixed(Out, V, Decimals, Type == 'n', FS);
+  } else {
+    const int Digits = Precision < 0 ? 15 : std::clamp(Precision, 1, MaxFloatDigits);
+    if (Type == 'g') {
+      AppendGeneral(Out, V, Digits, FS);
+    } else {
+      AppendScientific(Out, V, Digits, FS);
+    }
+  }
+}
+
+// The conversion written from Start to the end of Out padded with blanks to Width, in front or,
+// Left, behind.
+void PadConversion(std::string& Out, size_t Start, int Width, bool Left) {
+  const size_t Length = Out.size() - Start;
+  const size_t Pad = (Width > 0 && size_t(Width) > Length) ? Width - Length : 0;
+  if (Pad > 0) Out.insert(Left ? Out.size() : Start, Pad, ' ');
+}
+
 void AppendUnsigned(std::string& Out, unsigned long long V, int Base, int MinDigits) {
   char Buf[80];
   auto R = std::to_chars(Buf, Buf + sizeof(Buf), V, Base);
@@ -314,18 +345,7 @@ void TFormatter::Convert(char Type, int Precision, std::string& Body) {
     case 'g':
     case 'e': {
       if (A.Kind != K::Double) RaiseFormatError(Fmt_);
-      if (AppendNonFinite(Body, A.D)) return;
-      if (Type == 'f' || Type == 'n') {
-        const int Decimals = Precision < 0 ? 2 : std::min(Precision, MaxFloatDigits);
-        AppendFixed(Body, A.D, Decimals, Type == 'n', FS_);
-      } else {
-        const int Digits = Precision < 0 ? 15 : std::clamp(Precision, 1, MaxFloatDigits);
-        if (Type == 'g') {
-          AppendGeneral(Body, A.D, Digits, FS_);
-        } else {
-          AppendScientific(Body, A.D, Digits, FS_);
-        }
-      }
+      AppendFloat(Body, Type, Precision, A.D, FS_);
       return;
     }
     case 's': {
@@ -390,9 +410,7 @@ std::string TFormatter::Run() {
     // Converted at the end of the text, then padded to the width in front or behind.
     const size_t Start = Out.size();
     Convert(Type, Precision, Out);
-    const size_t Length = Out.size() - Start;
-    const size_t Pad = (Width > 0 && size_t(Width) > Length) ? Width - Length : 0;
-    if (Pad > 0) Out.insert(Left ? Out.size() : Start, Pad, ' ');
+    PadConversion(Out, Start, Width, Left);
   }
   return Out;
 }
@@ -414,6 +432,59 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
 std::string Format(std::string_view Fmt, const std::vector<TFormatArg>& Args,
                    const TFormatSettings& FS) {
   return TFormatter(Fmt, Args.data(), Args.size(), FS).Run();
+}
+
+TPreparedFormat::TPreparedFormat(std::string_view Fmt) : Fmt_(Fmt) {
+  // Literal text, "%" [width] ["." precision] and a floating type, then literal text in which
+  // "%%" stands for "%": read here as Format reads it. Anything else is left to Format.
+  const size_t Percent = Fmt.find('%');
+  if (Percent == std::string_view::npos) return;
+  size_t Pos = Percent + 1;
+  auto ReadDigits = [&](int& V) {
+    V = -1;
+    for (; Pos < Fmt.size() && Fmt[Pos] >= '0' && Fmt[Pos] <= '9'; ++Pos) {
+      V = std::max(V, 0) * 10 + (Fmt[Pos] - '0');
+      if (V > MaxWidthOrPrecision) return false;
+    }
+    return true;
+  };
+  int Width = -1, Precision = -1;
+  if (!ReadDigits(Width)) return;
+  if (Pos < Fmt.size() && Fmt[Pos] == '.') {
+    ++Pos;
+    if (!ReadDigits(Precision)) return;
+    if (Precision < 0) {
+      if (Pos < Fmt.size() && Fmt[Pos] == '*') return;
+      Precision = 0;  // "%.f": no decimals
+    }
+  }
+  if (Pos >= Fmt.size()) return;
+  const char Type = LowerChar(Fmt[Pos++]);
+  if (Type != 'f' && Type != 'n' && Type != 'g' && Type != 'e') return;
+  std::string Suffix;
+  for (; Pos < Fmt.size(); ++Pos) {
+    if (Fmt[Pos] == '%' && (++Pos >= Fmt.size() || Fmt[Pos] != '%')) return;
+    Suffix += Fmt[Pos];
+  }
+  Prefix_ = Fmt.substr(0, Percent);
+  Suffix_ = std::move(Suffix);
+  Type_ = Type;
+  Width_ = Width;
+  Precision_ = Precision;
+}
+
+void TPreparedFormat::Append(std::string& Out, double V, const TFormatSettings& FS) const {
+  if (Type_ == 0) {
+    Out += Format(Fmt_, {V}, FS);
+    return;
+  }
+  [[maybe_unused]] const size_t Begin = Out.size();
+  if (!Prefix_.empty()) Out += Prefix_;
+  const size_t Start = Out.size();
+  AppendFloat(Out, Type_, Precision_, V, FS);
+  if (Width_ > 0) PadConversion(Out, Start, Width_, false);
+  if (!Suffix_.empty()) Out += Suffix_;
+  assert(std::string_view(Out).substr(Begin) == Format(Fmt_, {V}, FS));
 }
 
 std::string FloatToStr(double V, const TFormatSettings& FS) {

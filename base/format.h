@@ -71,6 +71,25 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
 std::string Format(std::string_view Fmt, const std::vector<TFormatArg>& Args,
                    const TFormatSettings& FS);
 
+// A format read once for many values of one double argument: Append writes what
+// Format(Text(), {V}, FS) writes, and raises what it raises. A format of one floating
+// conversion between literal texts is kept read; any other is left to Format.
+class TPreparedFormat {
+ public:
+  TPreparedFormat() = default;
+  explicit TPreparedFormat(std::string_view Fmt);
+  const std::string& Text() const { return Fmt_; }
+  void Append(std::string& Out, double V, const TFormatSettings& FS) const;
+
+ private:
+  std::string Fmt_;
+  std::string Prefix_;  // the literal texts around the conversion
+  std::string Suffix_;
+  char Type_ = 0;  // 'f', 'n', 'g' or 'e'; 0: left to Format
+  int Width_ = -1;
+  int Precision_ = -1;
+};
+
 // "%.<Decimals>f" ("%.<Decimals>n" when Grouped) of V by the digits of its shortest text
 // rounded half away from zero, as Format writes every value whose scaled magnitude lies close
 // to a rounding half (Format writes the others from that magnitude: the same texts).

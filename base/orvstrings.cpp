@@ -1,5 +1,6 @@
 #include "base/orvstrings.h"
 
+#include <array>
 #include <bitset>
 #include <climits>
 #include <unordered_set>
@@ -360,8 +361,17 @@ void RemoveDuplicateLines(std::vector<std::string>& List) {
 void DebugTrace(std::string_view, int) {}
 
 void AppendHtmlEscaped(std::string& To, std::string_view Text) {
-  for (char C : Text) {
-    switch (C) {
+  // The runs between the characters to escape are appended whole.
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> E{};
+    for (const unsigned char C : {'&', '<', '>', '"', '\''}) E[C] = true;
+    return E;
+  }();
+  size_t From = 0;
+  for (size_t At = 0; At < Text.size(); ++At) {
+    if (!kEscaped[static_cast<unsigned char>(Text[At])]) continue;
+    To.append(Text, From, At - From);
+    switch (Text[At]) {
       case '&':
         To += "&amp;";
         break;
@@ -374,13 +384,12 @@ void AppendHtmlEscaped(std::string& To, std::string_view Text) {
       case '"':
         To += "&quot;";
         break;
-      case '\'':
-        To += "&#39;";
-        break;
       default:
-        To += C;
+        To += "&#39;";
     }
+    From = At + 1;
   }
+  To.append(Text, From, Text.size() - From);
 }
 
 std::string HtmlEscape(std::string_view Text) {

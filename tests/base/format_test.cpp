@@ -232,6 +232,53 @@ TEST(Format, FixedTextsMatchTheDigitsRounding) {
   EXPECT_EQ(FormatFixedByDigits(Nan, 2, false, Separators('.', ',')), "NAN");
 }
 
+// A prepared format writes what Format writes of the same format and value, and raises what it
+// raises: the formats read once (one floating conversion between literal texts) and those left
+// to Format alike.
+TEST(Format, PreparedFormatsWriteAsFormat) {
+  const char* const Formats[] = {
+      "%1.0n",     "%1.2n",  "%1.1f",     "%.3f",    "%f",         "%n",     "%.f",     "%1.15f",
+      "%g",        "%.3g",   "%e",        "%.2e",    "%1.0F",      "%1.2N",  "%8.2f",   "[%5.1n]",
+      "x%1.1f%%",  "%%%.1f", "%1.1f%%%%", "100%",    "!DEF",       "",       "%d",      "%s",
+      "%-8.2f",    "%*.1f",  "%.*f",      "%0:1.1f", "%1.1f %0:s", "%1.1f%", "%1.1f%s", "%999999f",
+      "%.999999f", "%1.",    "%",         "%1.1q",   "%1.1f %1.1f"};
+  const double Values[] = {0.0,
+                           -0.0,
+                           0.5,
+                           2.675,
+                           -2.675,
+                           1234.5,
+                           -999.995,
+                           12345678.0,
+                           1e20,
+                           0.00012345,
+                           0x1p49,
+                           5e-324,
+                           std::numeric_limits<double>::infinity(),
+                           std::nan("")};
+  for (const TFormatSettings& FS : {Separators('.', ','), Separators(',', ' ')})
+    for (const char* Fmt : Formats) {
+      const TPreparedFormat Prepared(Fmt);
+      EXPECT_EQ(Prepared.Text(), Fmt);
+      for (const double V : Values) {
+        std::string Want, Got = "before ";
+        bool Raised = false, PreparedRaised = false;
+        try {
+          Want = "before " + Format(Fmt, {V}, FS);
+        } catch (const EConvertError&) {
+          Raised = true;
+        }
+        try {
+          Prepared.Append(Got, V, FS);
+        } catch (const EConvertError&) {
+          PreparedRaised = true;
+        }
+        EXPECT_EQ(PreparedRaised, Raised) << Fmt << " of " << V;
+        if (!Raised) EXPECT_EQ(Got, Want) << Fmt << " of " << V;
+      }
+    }
+}
+
 TEST(Format, FloatToStrAndIntToStr) {
   EXPECT_EQ(FloatToStr(0.1, Separators(',', ' ')), "0,1");
   EXPECT_EQ(FloatToStr(1e20, Separators('.', ',')), "1E20");

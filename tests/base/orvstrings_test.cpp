@@ -30,6 +30,28 @@ TEST(OrvStrings, TrimmingAndRemovingRepeatedAffixes) {
   EXPECT_EQ(RemoveTrailingText("", ""), "");
 }
 
+TEST(OrvStrings, HtmlEscapingKeepsTheTextBetweenEntities) {
+  struct Case {
+    const char* Text;
+    const char* Escaped;
+  };
+  const Case Cases[] = {
+      {"", ""},
+      {"12,345.6", "12,345.6"},
+      {"&", "&amp;"},
+      {"<b>", "&lt;b&gt;"},
+      {"\"x\" & 'y'", "&quot;x&quot; &amp; &#39;y&#39;"},
+      {"&&", "&amp;&amp;"},
+      {"a\xB9<", "a\xB9&lt;"},  // high bytes are characters like any other
+  };
+  for (const Case& C : Cases) {
+    std::string To = "<td>";
+    AppendHtmlEscaped(To, C.Text);
+    EXPECT_EQ(To, std::string("<td>") + C.Escaped) << C.Text;
+    EXPECT_EQ(HtmlEscape(C.Text), C.Escaped);
+  }
+}
+
 TEST(OrvStrings, ReplacingAndPrefixes) {
   EXPECT_EQ(ReplaceChar("a.b.c", '.', ','), "a,b,c");
   struct Case {
