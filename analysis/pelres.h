@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/pelreselem.h"
+#include "base/format.h"
 #include "base/formatsettings.h"
 #include "base/smallvector.h"
 
@@ -105,6 +106,33 @@ struct TPelNeighbour {
   int B = 0;
 };
 using TPelNeighbourFinder = std::function<TPelNeighbour(int A, int B, int StepRow, int StepCol)>;
+
+// What the value texts of cells take besides their values, found once for the many cells of a
+// table that share it: for a statistic bound to a media indicator, of a statistic element (whose
+// statistics parameter tells the decimals and the sign), the decimals, whether a percent sign
+// follows, and the statistic's number format read once. Made for one pass over the texts of a
+// table: the statistics (and their classes), the elements, their parameters and the separators
+// stay during it.
+class TPelValueFormats {
+ public:
+  explicit TPelValueFormats(const TFormatSettings& ASettings) : Settings(ASettings) {}
+  const TFormatSettings& Settings;
+
+ private:
+  friend class TPelRes;
+  struct TFormat {
+    const TGimStat* Stat = nullptr;
+    const void* Indicator = nullptr;
+    const TPelResElem* StatElem = nullptr;
+    const ClassInfo* Class = nullptr;  // the statistic's
+    int Decimals = 0;
+    bool PctSign = false;
+    TPreparedFormat Number;
+  };
+  // The few of a table (one per statistic and indicator), the one found last first.
+  std::vector<TFormat> FFormats;
+  size_t FLast = 0;
+};
 
 class TPelRes : public TPelResCell {
   QUIN_CLASS(TPelRes, TPelResCell)
@@ -232,6 +260,8 @@ class TPelRes : public TPelResCell {
 
   // ---- Texts, formats and values shown (the current language's separators)
   void GetDisplayText(std::string& Text, double& AValue);
+  // GetDisplayText of one of many cells, what their texts share found once in Formats.
+  void GetDisplayText(std::string& Text, double& AValue, TPelValueFormats& Formats);
   void FormatValueText(int Mode, bool Raw, double AValue, bool PctSign, std::string& Text);
   void GetNumberFormat(const TFormatSettings& Settings, std::string& Mask);
   // The mask for a workbook: invariant separators ("#,##0", "0.0%"), which the spreadsheet
@@ -306,11 +336,15 @@ class TPelRes : public TPelResCell {
   void TestPct(const TPelParStats& P);
   bool IsMediaStatWithoutIndicator() const;
   int Decimals() const;
-  // The statistic's text of the cell's value under Settings with Decimals; the text made last
+  // The format of the cell's statistic in Formats (found there, or added); the statistic bound
+  // to the cell before.
+  const TPelValueFormats::TFormat& ValueFormat(TPelValueFormats& Formats) const;
+  // The statistic's text of the cell's value under Settings in Format; the text made last
   // when nothing it is made of changed (a cell's text is asked for again by every output). A
   // kind carries no data but a media kind's indicator, so the kind, its class and indicator, the
   // decimals, the value and the separators name the text.
-  const std::string& StatValueText(const TFormatSettings& Settings, int Decimals);
+  const std::string& StatValueText(const TFormatSettings& Settings,
+                                   const TPelValueFormats::TFormat& Format);
   // (The decimals and the separators share one word.)
   struct TValueText {
     const TGimStat* Stat = nullptr;

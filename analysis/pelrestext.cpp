@@ -1,6 +1,8 @@
 // What a calculated cell shows: its text, the text of a value for export, its spreadsheet
 // number mask, its value for charts, and whether it takes an optimisation limit.
+#include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "analysis/pelparbase.h"
@@ -32,19 +34,52 @@ bool TPelRes::IsMediaStatWithoutIndicator() const {
 
 bool TPelRes::OnLimitRow() const { return PelMediaLimitItem(*this) == 1; }
 
-const std::string& TPelRes::StatValueText(const TFormatSettings& FS, int ADecimals) {
+const TPelValueFormats::TFormat& TPelRes::ValueFormat(TPelValueFormats& Formats) const {
   const auto* Media = As<TGimStatMedia>(Stat);
   const void* Indicator = Media ? Media->Indicator : nullptr;
+  // The caller bound the statistic to the cell (AttachMediaInd).
+  assert(!Media || Indicator == FMediaInd);
+  auto Matches = [&](const TPelValueFormats::TFormat& F) {
+    return F.Stat == Stat && F.Indicator == Indicator && F.StatElem == FStatElem;
+  };
+  std::vector<TPelValueFormats::TFormat>& All = Formats.FFormats;
+  size_t I = Formats.FLast;
+  if (I >= All.size() || !Matches(All[I]))
+    I = static_cast<size_t>(std::find_if(All.begin(), All.end(), Matches) - All.begin());
+  if (I == All.size()) {
+    // What the statistic bound to the indicator answers under the element's parameter, as
+    // each cell would ask it.
+    TPelValueFormats::TFormat F;
+    F.Stat = Stat;
+    F.Indicator = Indicator;
+    F.StatElem = FStatElem;
+    F.Class = &Stat->ClassType();
+    const TPelParStats* P = StatsPar();
+    F.Decimals = Decimals();
+    F.PctSign = Stat->ShowsPctSign() && P && P->ShowsPctSign();
+    F.Number = TPreparedFormat(Stat->NumberFormat(F.Decimals));
+    All.push_back(std::move(F));
+  }
+  Formats.FLast = I;
+  assert(All[I].Class == &Stat->ClassType());
+  return All[I];
+}
+
+const std::string& TPelRes::StatValueText(const TFormatSettings& FS,
+                                          const TPelValueFormats::TFormat& Format) {
+  assert(Format.Stat == Stat && Format.Class == &Stat->ClassType());
   const uint64_t Bits = std::bit_cast<uint64_t>(Value);
   TValueText& T = FValueText;
-  if (T.Stat != Stat || T.Class != &Stat->ClassType() || T.Indicator != Indicator ||
-      T.Decimals != ADecimals || T.Value != Bits || T.DecimalSeparator != FS.DecimalSeparator ||
-      T.ThousandSeparator != FS.ThousandSeparator) {
-    T.Text = Stat->FormatValue(FS, ADecimals, Value);
+  if (T.Stat != Stat || T.Class != Format.Class || T.Indicator != Format.Indicator ||
+      T.Decimals != Format.Decimals || T.Value != Bits ||
+      T.DecimalSeparator != FS.DecimalSeparator || T.ThousandSeparator != FS.ThousandSeparator) {
+    // No text is named while it is made.
+    T.Stat = nullptr;
+    Stat->FormatValue(FS, Format.Number, Value, T.Text);
     T.Stat = Stat;
-    T.Class = &Stat->ClassType();
-    T.Indicator = Indicator;
-    T.Decimals = ADecimals;
+    T.Class = Format.Class;
+    T.Indicator = Format.Indicator;
+    T.Decimals = Format.Decimals;
     T.Value = Bits;
     T.DecimalSeparator = FS.DecimalSeparator;
     T.ThousandSeparator = FS.ThousandSeparator;
@@ -72,6 +107,11 @@ std::string TPelRes::BaseText(bool Raw) const {
 // The tests go in the order of precedence; several give the same text.
 // NOLINTBEGIN(bugprone-branch-clone)
 void TPelRes::GetDisplayText(std::string& Text, double& AValue) {
+  TPelValueFormats Formats(Settings());
+  GetDisplayText(Text, AValue, Formats);
+}
+
+void TPelRes::GetDisplayText(std::string& Text, double& AValue, TPelValueFormats& Formats) {
   AttachMediaInd();
   AValue = Value;
   if (IsMediaStatWithoutIndicator()) {
@@ -92,10 +132,10 @@ void TPelRes::GetDisplayText(std::string& Text, double& AValue) {
   } else if (!Stat) {
     Text.clear();
   } else {
-    Text = StatValueText(Settings(), Decimals());
-    const TPelParStats* P = StatsPar();
+    const TPelValueFormats::TFormat& F = ValueFormat(Formats);
+    Text = StatValueText(Formats.Settings, F);
     // The sign follows real values only: "--" stays "--".
-    if (IsRealValue(Value) && Stat->ShowsPctSign() && P && P->ShowsPctSign()) Text += "%";
+    if (IsRealValue(Value) && F.PctSign) Text += "%";
   }
 }
 // NOLINTEND(bugprone-branch-clone)

@@ -144,14 +144,16 @@ TPelNeighbour TPelRepElemTable::FindNeighbourCell(int A, int B, int StepRow, int
 // ---- Cell texts
 
 void TPelRepElemTable::FormatCellTexts() {
+  // The cells' texts are made in their places in the grid, with the formats they share found
+  // once.
+  TPelValueFormats Formats(CurrentLangManager().FormatSettings);
+  std::string Outside;
   for (int C = 1; C < ColCount; ++C)
     for (int R = 1; R < RowCount; ++R)
       if (TPelRes* Cell = CellAt(C, R)) {
-        std::string Text;
         double Value = 0;
-        Cell->GetDisplayText(Text, Value);
+        Cell->GetDisplayText(Ix(C, R) < FTexts.size() ? FTexts[Ix(C, R)] : Outside, Value, Formats);
         SetValueAt(C, R, Value);
-        SetTextAt(C, R, std::move(Text));
       }
 }
 

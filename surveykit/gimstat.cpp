@@ -45,10 +45,6 @@ QUIN_IMPLEMENT_CLASS(TGimStatShareRow, TGimStatShare)
 QUIN_IMPLEMENT_CLASS(TGimStatShareCol, TGimStatShare)
 QUIN_IMPLEMENT_CLASS(TGimStatList, TOrvObjectList)
 
-bool IsRealValue(double Value) {
-  return Value != GimValueNoData && Value != GimValueEmpty && Value != GimValueNotDefined;
-}
-
 int GimStatDecimals(int Decimals) { return std::clamp(Decimals, 0, GimStatMaxDecimals); }
 
 std::string GimFixedFormat(int Decimals) {
@@ -347,9 +343,17 @@ std::string TGimStat::NumberMask(const TFormatSettings& Settings, int Decimals) 
 std::string TGimStat::FormatValue(const TFormatSettings& Settings, int Decimals,
                                   double Value) const {
   std::string Text;
-  if (SentinelText(Value, Text)) return Text;
+  if (!SentinelText(Value, Text))
+    FormatValue(Settings, TPreparedFormat(NumberFormat(Decimals)), Value, Text);
+  return Text;
+}
+
+void TGimStat::FormatValue(const TFormatSettings& Settings, const TPreparedFormat& Number,
+                           double Value, std::string& Text) const {
+  if (SentinelText(Value, Text)) return;
   AdjustValue(Value);
-  return Format(NumberFormat(Decimals), {Value}, Settings);
+  Text.clear();
+  Number.Append(Text, Value, Settings);
 }
 
 std::string TGimStat::ID() const { return Kind().ID; }

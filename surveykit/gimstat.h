@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.h"
 #include "base/formatsettings.h"
 #include "base/metaclass.h"
 #include "base/orvclasses.h"
@@ -24,7 +25,9 @@ inline constexpr double GimValueEmpty = -1.600009e308;
 inline constexpr double GimValueNotDefined = -1.600008e308;
 
 // True when Value is none of the three sentinels (exact comparison).
-bool IsRealValue(double Value);
+inline bool IsRealValue(double Value) {
+  return Value != GimValueNoData && Value != GimValueEmpty && Value != GimValueNotDefined;
+}
 
 // Decimals read from report and parameter files are brought into this range before they reach
 // a format: a negative count means none, and more than 15 decimals show nothing a double holds.
@@ -105,8 +108,10 @@ class TGimStat : public TOrvObject {
   // A spreadsheet number mask ("#,##0", "0.00%", ...); empty when the format is "!DEF".
   virtual std::string NumberMask(const TFormatSettings& Settings, int Decimals) const;
   // The sentinels as shown; otherwise the adjusted value in NumberFormat under Settings.
-  virtual std::string FormatValue(const TFormatSettings& Settings, int Decimals,
-                                  double Value) const;
+  std::string FormatValue(const TFormatSettings& Settings, int Decimals, double Value) const;
+  // FormatValue into Text, with NumberFormat(Decimals) read once for many values (Number).
+  void FormatValue(const TFormatSettings& Settings, const TPreparedFormat& Number, double Value,
+                   std::string& Text) const;
   virtual int ReservedFlag() const = 0;
   virtual std::string ID() const;
   virtual std::string IDPrefix() const;

@@ -388,6 +388,38 @@ TEST(DemoMediaTemplates, OpeningAndAPressReportMakeNoneOfTheRadiosDerivedQuestio
   EXPECT_EQ(F.S->ChildrenToMake(), 11);
 }
 
+// The texts of a media table's cells share the formats of their statistic bound to each
+// cell's indicator: each cell's text is the one it makes on its own, whatever indicator the
+// cells before it had.
+TEST(DemoMediaTemplates, SavedReportsCellTextsAreThoseOfEachCell) {
+  TDemoTemplates F;
+  // What the indicators' texts differ in: the number format, percentages, the percent sign.
+  std::set<std::string> Kinds;
+  for (const char* Name :
+       {"Press readership", "Radio stations by time of day", "Television stations"}) {
+    SCOPED_TRACE(Name);
+    auto Rep = std::make_unique<TPelRep>(F.S.get());
+    TOrvMsgList Msgs(100, 20);
+    LoadSavedReport(*Rep, Name, Msgs);
+    ASSERT_EQ(Msgs.Count(), 0);
+    TPelRepElemTable* T = FirstElem<TPelRepElemTable>(*Rep);
+    ASSERT_NE(T, nullptr);
+    T->Calculate();
+    for (int C = 1; C < T->ColCount; ++C)
+      for (int R = 1; R < T->RowCount; ++R)
+        if (TPelRes* Cell = T->CellAt(C, R)) {
+          std::string Own;
+          double Value = 0;
+          Cell->GetDisplayText(Own, Value);
+          EXPECT_EQ(T->TextAt(C, R), Own) << C << " " << R;
+          if (Cell->Stat)
+            Kinds.insert(Cell->Stat->NumberFormat(1) + (Cell->Stat->IsPercent() ? " pct" : "") +
+                         (Cell->Stat->ShowsPctSign() ? " sign" : ""));
+        }
+  }
+  EXPECT_GT(Kinds.size(), 1u);
+}
+
 TEST(DemoMediaTemplates, SavedRadioReportsChartShowsTheStationsWithoutTheirSubTotal) {
   TDemoTemplates F;
   TOrvMsgList Msgs(100, 20);
