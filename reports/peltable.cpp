@@ -1,6 +1,7 @@
 #include "reports/peltable.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <typeinfo>
 
@@ -68,14 +69,6 @@ TPelResElem* TPelRepElemTable::ElemAt(int C, int R) const {
 
 bool TPelRepElemTable::OwnedAt(int C, int R) const {
   return InGrid(C, R) && Ix(C, R) < FOwned.size() && FOwned[Ix(C, R)];
-}
-
-bool TPelRepElemTable::MergeRightAt(int C, int R) const {
-  return InGrid(C, R) && Ix(C, R) < FMergeRight.size() && FMergeRight[Ix(C, R)];
-}
-
-bool TPelRepElemTable::MergeDownAt(int C, int R) const {
-  return InGrid(C, R) && Ix(C, R) < FMergeDown.size() && FMergeDown[Ix(C, R)];
 }
 
 void TPelRepElemTable::SetMergeRight(int C, int R, bool Value) {
@@ -316,6 +309,44 @@ bool TPelRepElemTable::IsMerged(bool Down, int A, int B) const {
   for (int G = std::min(G1, G2); G < std::max(G1, G2); ++G)
     if (!(Down ? MergeDownAt(Line, G) : MergeRightAt(G, Line))) return false;
   return true;
+}
+
+TPelRepElemTable::TVisibleMerges TPelRepElemTable::VisibleMerges() const {
+  TVisibleMerges M;
+  M.Cols = VisibleColCount();
+  M.Rows = VisibleRowCount();
+  M.Flags.assign(static_cast<size_t>(M.Cols) * static_cast<size_t>(M.Rows), 0);
+  auto Mark = [&M](int A, int B, uint8_t Bit) {
+    M.Flags[static_cast<size_t>(A) * static_cast<size_t>(M.Rows) + static_cast<size_t>(B)] |= Bit;
+  };
+  // As IsMerged: a visible line from 1 to the last but one continues into the next where every
+  // grid line from its own to the next one's carries the span mark (hidden lines between them
+  // too), the grid lines between two neighbours found once for all crossing lines.
+  for (int A = 1; A <= M.Cols - 2; ++A) {
+    const int G1 = std::min(GridCol(A), GridCol(A + 1)), G2 = std::max(GridCol(A), GridCol(A + 1));
+    for (int B = 0; B < M.Rows; ++B) {
+      const int Line = GridRow(B);
+      bool All = true;
+      for (int G = G1; G < G2 && All; ++G) All = MergeRightAt(G, Line);
+      if (All) Mark(A, B, TVisibleMerges::kRight);
+      assert(All == IsMergedRight(A, B));
+    }
+  }
+  for (int B = 1; B <= M.Rows - 2; ++B) {
+    const int G1 = std::min(GridRow(B), GridRow(B + 1)), G2 = std::max(GridRow(B), GridRow(B + 1));
+    for (int A = 0; A < M.Cols; ++A) {
+      const int Line = GridCol(A);
+      bool All = true;
+      for (int G = G1; G < G2 && All; ++G) All = MergeDownAt(Line, G);
+      if (All) Mark(A, B, TVisibleMerges::kDown);
+      assert(All == IsMergedDown(A, B));
+    }
+  }
+  for (int A = 0; A < M.Cols; ++A)
+    for (int B = 0; B < M.Rows; ++B)
+      if ((A > 0 && M.Right(A - 1, B)) || (B > 0 && M.Down(A, B - 1)))
+        Mark(A, B, TVisibleMerges::kCovered);
+  return M;
 }
 
 void TPelRepElemTable::FindFirstCellOfClass(const ClassInfo& Class, int& A, int& B) const {

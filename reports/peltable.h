@@ -10,6 +10,7 @@
 // applied; visible position 0 is always the coordinate line.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -126,8 +127,12 @@ class TPelRepElemTable : public TPelRepElem {
   TPelRes* CellAt(int C, int R) const;
   TPelResElem* ElemAt(int C, int R) const;
   bool OwnedAt(int C, int R) const;
-  bool MergeRightAt(int C, int R) const;
-  bool MergeDownAt(int C, int R) const;
+  bool MergeRightAt(int C, int R) const {
+    return InGrid(C, R) && Ix(C, R) < FMergeRight.size() && FMergeRight[Ix(C, R)];
+  }
+  bool MergeDownAt(int C, int R) const {
+    return InGrid(C, R) && Ix(C, R) < FMergeDown.size() && FMergeDown[Ix(C, R)];
+  }
   void SetMergeRight(int C, int R, bool Value);
   void SetMergeDown(int C, int R, bool Value);
   // The header position (item) of the parameter whose header cell (C, R) is; -1 elsewhere.
@@ -284,6 +289,33 @@ class TPelRepElemTable : public TPelRepElem {
   void AddPar(TPelParList& Axis, TPelPar* Par, bool WithAxes);
   void BuildVisible() const;
   bool IsMerged(bool Down, int A, int B) const;
+  // IsMergedRight and IsMergedDown of every visible cell, found at once for an output that
+  // asks them of each cell several times (the answers of the layout the table has now).
+  class TVisibleMerges {
+   public:
+    // (A, B) a visible position.
+    bool Right(int A, int B) const { return (At(A, B) & kRight) != 0; }
+    bool Down(int A, int B) const { return (At(A, B) & kDown) != 0; }
+    // The cell lies in the span of the one left of it or above it: it is not written.
+    bool Covered(int A, int B) const { return (At(A, B) & kCovered) != 0; }
+
+   private:
+    friend class TPelRepElemTable;
+    static constexpr uint8_t kRight = 1, kDown = 2, kCovered = 4;
+    uint8_t At(int A, int B) const {
+      assert(A >= 0 && B >= 0 && A < Cols && B < Rows);
+      return Flags[static_cast<size_t>(A) * static_cast<size_t>(Rows) + static_cast<size_t>(B)];
+    }
+    int Cols = 0;
+    int Rows = 0;
+    std::vector<uint8_t> Flags;  // column-major over the visible positions
+  };
+  TVisibleMerges VisibleMerges() const;
+  // The presentation of the cell at visible (A, B), on grid column C and row R, whose object
+  // is Obj (Cell when a result): for the outputs, which find them once per cell.
+  TColor CellBgColor(int A, int B, const TPelRes* Cell) const;
+  TPelCellAlign CellAlignment(int A, int B, const TPelRes* Cell) const;
+  int CellFontStyle(const TOrvObject* Obj, int C, int R) const;
   std::string HeaderPath(bool Cols, int Line) const;
   // What the texts of the cells take from the analysis's parameters: room for the significance
   // marks after a statistic's text, and base texts shown only where a base differs.
@@ -297,6 +329,10 @@ class TPelRepElemTable : public TPelRepElem {
   // CellText without the room for marks (MarkRoom: it follows), a view of the table's own
   // text while the table stays unchanged.
   std::string_view CellTextView(int A, int B, const TCellTextRules& Rules, bool& MarkRoom) const;
+  // CellTextView of a cell in the grid (grid column C, row R, result Cell) that lies in no span
+  // of another.
+  std::string_view UncoveredCellTextView(int A, int B, int C, int R, const TPelRes* Cell,
+                                         const TCellTextRules& Rules, bool& MarkRoom) const;
   // Hides the empty data lines of one direction; shows them all again when none is kept.
   void HideEmptyLinesOf(bool Rows, int Mode);
   void RestoreCells(const std::vector<int>& BaseDiffs, const std::vector<int>& SigDiffs);

@@ -2,6 +2,7 @@
 // texts), reading a cell's text back by visible position, the cells' presentation, the header
 // paths and the table's own description.
 #include <algorithm>
+#include <cassert>
 
 #include "analysis/pelparbase.h"
 #include "analysis/pelparquestions.h"
@@ -186,6 +187,15 @@ std::string_view TPelRepElemTable::CellTextView(int A, int B, const TCellTextRul
   const int C = GridCol(A), R = GridRow(B);
   if (!InGrid(C, R)) return {};
   if (IsMergedRight(A - 1, B) || IsMergedDown(A, B - 1)) return {};
+  return UncoveredCellTextView(A, B, C, R, CellAt(C, R), Rules, MarkRoom);
+}
+
+std::string_view TPelRepElemTable::UncoveredCellTextView(int A, int B, int C, int R,
+                                                         const TPelRes* Cell,
+                                                         const TCellTextRules& Rules,
+                                                         bool& MarkRoom) const {
+  assert(InGrid(C, R) && C == GridCol(A) && R == GridRow(B) && Cell == CellAt(C, R));
+  MarkRoom = false;
   // A header label of a moved line: the label of the span it lies in.
   if (A >= 1 && A < FirstDataCol && B >= FirstDataRow && R != B) {
     for (int K = R; K >= 0; --K) {
@@ -201,7 +211,6 @@ std::string_view TPelRepElemTable::CellTextView(int A, int B, const TCellTextRul
     }
     return {};
   }
-  const TPelRes* Cell = CellAt(C, R);
   if (Cell && Cell->BaseKind == 0) MarkRoom = Rules.MarkRoom;
   if (Cell && Cell->BaseKind != 0 && Rules.BaseOnlyForMissing && !Cell->BaseDiff) return {};
   return TextAt(C, R);
@@ -210,7 +219,12 @@ std::string_view TPelRepElemTable::CellTextView(int A, int B, const TCellTextRul
 // ---- Presentation
 
 TColor TPelRepElemTable::CellBgColor(int A, int B) const {
-  if (IsLimitCell(A, B)) return kPelLimitCellColor;
+  return CellBgColor(A, B, As<TPelRes>(GetCellObject(A, B)));
+}
+
+TColor TPelRepElemTable::CellBgColor(int A, int B, const TPelRes* Cell) const {
+  // As IsLimitCell.
+  if (Cell && Cell->AcceptsLimit()) return kPelLimitCellColor;
   if (A < FirstDataCol || B < FirstDataRow) return kPelHeaderColor;
   return clWindow;
 }
@@ -225,16 +239,23 @@ TColor TPelRepElemTable::CellFontColor(int A, int B) const {
 }
 
 TPelCellAlign TPelRepElemTable::CellAlignment(int A, int B) const {
+  return CellAlignment(A, B, As<TPelRes>(GetCellObject(A, B)));
+}
+
+TPelCellAlign TPelRepElemTable::CellAlignment(int A, int B, const TPelRes* Cell) const {
   if (A == 0 && B > 0) return TPelCellAlign::Left;
   if (B == 0) return TPelCellAlign::Center;
-  if (As<TPelRes>(GetCellObject(A, B))) return TPelCellAlign::Right;
+  if (Cell) return TPelCellAlign::Right;
   if (B < FirstDataRow) return TPelCellAlign::Center;
   return TPelCellAlign::Left;
 }
 
 int TPelRepElemTable::CellFontStyle(int A, int B) const {
-  if (const auto* E = As<TPelResElem>(GetCellObject(A, B)); E && E->IsQuestionTitle()) return 1;
-  const int C = GridCol(A), R = GridRow(B);
+  return CellFontStyle(GetCellObject(A, B), GridCol(A), GridRow(B));
+}
+
+int TPelRepElemTable::CellFontStyle(const TOrvObject* Obj, int C, int R) const {
+  if (const auto* E = As<TPelResElem>(Obj); E && E->IsQuestionTitle()) return 1;
   if (MarginRows > 0 && C == 1 && R == FirstDataRow) return 1;
   if (MarginCols > 0 && R == 1 && C == FirstDataCol) return 1;
   return 0;

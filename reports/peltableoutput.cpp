@@ -68,80 +68,82 @@ void TPelRepElemTable::FillCoordinates() {
 // ---- HTML
 
 void TPelRepElemTable::WriteHtml(std::string& Out, std::vector<size_t>* Ends) const {
+  using namespace std::string_view_literals;
   const TPelParStats* Stats = StatsPar();
   const bool Images = Stats && (Stats->SigPct || Stats->SigMeans);
   const int Cols = VisibleColCount(), Rows = VisibleRowCount();
-  // The attributes every table repeats, made once; the lines are written straight into Out.
-  const std::string CoordinateBg = FormatHtmlBgColor(0xEEEEEE);
-  const std::string ShadedBg = FormatHtmlBgColor(0xF8F8F8);
-  const std::string AlignRight = FormatHtmlAlign(1);
-  const std::string AlignCenter = FormatHtmlAlign(2);
   const TCellTextRules TextRules = CellTextRules();
-  auto EndLine = [&] {
-    if (Ends) Ends->push_back(Out.size());
-    Out += "\r\n";
+  const TVisibleMerges Merges = VisibleMerges();
+  // The lines are written straight into Out; each tag line ends with its last tag and the line
+  // break, appended together.
+  auto EndLine = [&](std::string_view LastTagAndBreak) {
+    Out += LastTagAndBreak;
+    if (Ends) Ends->push_back(Out.size() - 2);
   };
-  Out += "<table class=main border=0 cellspacing=0 cellpadding=2";
+  // A cell's opening tag up to its spans, by its base class, background (none, the
+  // coordinates', shaded) and alignment: made once for each kind of cell the table has.
+  enum { kPlainBg, kCoordinateBg, kShadedBg };
+  std::string Openings[2][3][3];
+  auto Opening = [&](bool Base, int Bg, TPelCellAlign Align) -> const std::string& {
+    std::string& O = Openings[Base][Bg][static_cast<int>(Align)];
+    if (O.empty()) {
+      O = "<td nowrap";
+      if (Base) O += " class=base";
+      if (Bg != kPlainBg) O += FormatHtmlBgColor(Bg == kCoordinateBg ? 0xEEEEEE : 0xF8F8F8);
+      if (Align == TPelCellAlign::Right) O += FormatHtmlAlign(1);
+      if (Align == TPelCellAlign::Center) O += FormatHtmlAlign(2);
+    }
+    return O;
+  };
+  Out += "<table class=main border=0 cellspacing=0 cellpadding=2"sv;
   Out += FormatHtmlBgColor(clWindow);
-  Out += '>';
-  EndLine();
+  EndLine(">\r\n"sv);
   for (int J = 0; J < Rows; ++J) {
-    Out += "<tr>";
-    EndLine();
+    const int R = GridRow(J);
+    EndLine("<tr>\r\n"sv);
     for (int I = 0; I < Cols; ++I) {
-      if (IsMergedDown(I, J - 1) || IsMergedRight(I - 1, J)) continue;
-      const TPelRes* Cell = As<TPelRes>(GetCellObject(I, J));
+      if (Merges.Covered(I, J)) continue;
+      const int C = GridCol(I);
+      const TOrvObject* Obj = ObjectAt(C, R);
+      const TPelRes* Cell = As<TPelRes>(Obj);
       const bool Coordinate = I == 0 || J == 0;
-      Out += "<td nowrap";
-      if (Cell && Cell->BaseKind != 0) Out += " class=base";
-      if (Coordinate)
-        Out += CoordinateBg;
-      else if (CellBgColor(I, J) != clWindow)
-        Out += ShadedBg;
-      switch (CellAlignment(I, J)) {
-        case TPelCellAlign::Right:
-          Out += AlignRight;
-          break;
-        case TPelCellAlign::Center:
-          Out += AlignCenter;
-          break;
-        case TPelCellAlign::Left:
-          break;
-      }
+      const int Bg = Coordinate                            ? kCoordinateBg
+                     : CellBgColor(I, J, Cell) != clWindow ? kShadedBg
+                                                           : kPlainBg;
+      Out += Opening(Cell && Cell->BaseKind != 0, Bg, CellAlignment(I, J, Cell));
       int Span = 1;
-      while (IsMergedRight(I + Span - 1, J)) ++Span;
+      while (Merges.Right(I + Span - 1, J)) ++Span;
       if (Span > 1) Out += FormatHtmlColSpan(Span);
       Span = 1;
-      while (IsMergedDown(I, J + Span - 1)) ++Span;
+      while (Merges.Down(I, J + Span - 1)) ++Span;
       if (Span > 1) Out += FormatHtmlRowSpan(Span);
       Out += '>';
-      const int Style = CellFontStyle(I, J);
+      const int Style = CellFontStyle(Obj, C, R);
       if (Style) Out += FormatHtmlOpenStyleTags(Style);
-      Out += "&nbsp;";
+      Out += "&nbsp;"sv;
       // The text trimmed of its spaces, so without the room for marks that follows it.
       bool MarkRoom = false;
-      std::string_view Text = CellTextView(I, J, TextRules, MarkRoom);
+      std::string_view Text = InGrid(C, R)
+                                  ? UncoveredCellTextView(I, J, C, R, Cell, TextRules, MarkRoom)
+                                  : std::string_view();
       Text = Text.substr(std::min(Text.find_first_not_of(' '), Text.size()));
       Text = Text.substr(0, Text.find_last_not_of(' ') + 1);
       AppendHtmlEscaped(Out, Text);
       if (Cell && Images) {
         if (Cell->BaseKind == 0 && Cell->SigMark == -1)
-          Out += "&nbsp;<img src=\"/Files/Quin/DownRed.gif\" align=\"middle\">";
+          Out += "&nbsp;<img src=\"/Files/Quin/DownRed.gif\" align=\"middle\">"sv;
         else if (Cell->BaseKind == 0 && Cell->SigMark == 1)
-          Out += "&nbsp;<img src=\"/Files/Quin/UpGreen.gif\" align=\"middle\">";
+          Out += "&nbsp;<img src=\"/Files/Quin/UpGreen.gif\" align=\"middle\">"sv;
         else
-          Out += "&nbsp;<img src=\"/Files/Quin/SpaceUpDown.gif\">";
+          Out += "&nbsp;<img src=\"/Files/Quin/SpaceUpDown.gif\">"sv;
       }
-      if (Coordinate) Out += "&nbsp;";
+      if (Coordinate) Out += "&nbsp;"sv;
       if (Style) Out += FormatHtmlCloseStyleTags(Style);
-      Out += "</td>";
-      EndLine();
+      EndLine("</td>\r\n"sv);
     }
-    Out += "</tr>";
-    EndLine();
+    EndLine("</tr>\r\n"sv);
   }
-  Out += "</table>";
-  EndLine();
+  EndLine("</table>\r\n"sv);
 }
 
 void TPelRepElemTable::RenderHtml(std::vector<std::string>& Lines) const {

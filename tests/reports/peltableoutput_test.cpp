@@ -2,6 +2,7 @@
 // across an outer group), the HTML table and the tab-separated text form.
 #include <gtest/gtest.h>
 
+#include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "base/orvstrings.h"
 #include "tests/reports/table_fixture.h"
@@ -134,6 +135,98 @@ TEST(TableOutput, HtmlCarriesEscapedTextsAndOneImagePerResultWithTests) {
   TPelRepElemTable& U = F.Read(EduByRegionWithStats());
   U.Calculate();
   EXPECT_EQ(CountOf(U.RenderHtmlText(), "<img"), 0);
+}
+
+// The page finds the spans of all cells at once: they must be those IsMergedRight and
+// IsMergedDown tell of each cell, across hidden lines and a sorted order. The row of the last
+// education of the north hidden: the region's span ends there, though the row before it
+// continues into it.
+TEST(TableOutput, HtmlSpansAreThoseOfEachCellUnderHidingAndSorting) {
+  TTableSurvey F;
+  TPelRepElemTable& T =
+      F.Read(TableReport("      rowParams = 1, 0; colParams = 2, 3;\r\n", "cntW, pctCol"));
+  T.Calculate();
+  T.FillCoordinates();
+  const int NorthNone = T.FirstDataRow + 5;
+  ASSERT_EQ(T.TextAt(2, NorthNone), "None");
+  for (const bool Sorted : {false, true}) {
+    SCOPED_TRACE(Sorted);
+    if (Sorted) {
+      ASSERT_NE(T.NewSortKey(1, T.FirstDataCol + 1, 2), nullptr);
+      T.ApplySort();
+    }
+    T.RowHidden[static_cast<size_t>(NorthNone)] = 1;
+    T.ColHidden[static_cast<size_t>(T.FirstDataCol + 1)] = 1;
+    T.InvalidateVisible();
+    std::vector<std::string> Lines;
+    T.RenderHtml(Lines);
+    size_t L = 1;  // past the table's opening line
+    int Spans = 0;
+    for (int B = 0; B < T.VisibleRowCount(); ++B) {
+      ASSERT_EQ(Lines.at(L++), "<tr>");
+      for (int A = 0; A < T.VisibleColCount(); ++A) {
+        if ((A > 0 && T.IsMergedRight(A - 1, B)) || (B > 0 && T.IsMergedDown(A, B - 1))) continue;
+        const std::string& Cell = Lines.at(L++);
+        int Cols = 1, Rows = 1;
+        while (T.IsMergedRight(A + Cols - 1, B)) ++Cols;
+        while (T.IsMergedDown(A, B + Rows - 1)) ++Rows;
+        Spans += (Cols > 1) + (Rows > 1);
+        // A span of one is no attribute.
+        auto Span = [&](const char* Name, int N) {
+          return N > 1 ? std::string(Name) + " = \"" + std::to_string(N) + "\"" : std::string();
+        };
+        EXPECT_EQ(Cell.find("colspan") != std::string::npos, Cols > 1) << Cell;
+        EXPECT_EQ(Cell.find("rowspan") != std::string::npos, Rows > 1) << Cell;
+        EXPECT_NE(Cell.find(Span("colspan", Cols)), std::string::npos) << Cell;
+        EXPECT_NE(Cell.find(Span("rowspan", Rows)), std::string::npos) << Cell;
+      }
+      ASSERT_EQ(Lines.at(L++), "</tr>");
+    }
+    EXPECT_EQ(Lines.at(L), "</table>");
+    EXPECT_GT(Spans, 3);
+    // The north's label spans its visible rows only: four of five.
+    const std::string Html = T.RenderHtmlText();
+    EXPECT_NE(Html.find("rowspan = \"4\">&nbsp;North"), std::string::npos);
+  }
+}
+
+// The texts of a table's cells share the formats of their statistics, found once in each pass
+// over them: each cell's text is the one it makes on its own, and a pass after the statistics
+// parameter changed takes its decimals.
+TEST(TableOutput, CellTextsAreThoseOfEachCellAndFollowTheStatisticsParameter) {
+  TTableSurvey F;
+  // Region and statistic on the columns: North cntW, North pctCol, South cntW, South pctCol.
+  TPelRepElemTable& T =
+      F.Read(TableReport("      rowParams = 0; colParams = 1, 2; layerParams = 3;\r\n",
+                         "cntW, pctCol", " decPlacesPct = 3;"));
+  T.Calculate();
+  auto ExpectOwnTexts = [&] {
+    int Cells = 0;
+    for (int C = 1; C < T.ColCount; ++C)
+      for (int R = 1; R < T.RowCount; ++R)
+        if (TPelRes* Cell = T.CellAt(C, R)) {
+          std::string Own;
+          double Value = 0;
+          Cell->GetDisplayText(Own, Value);
+          EXPECT_EQ(T.TextAt(C, R), Own) << C << " " << R;
+          ++Cells;
+        }
+    EXPECT_GT(Cells, 0);
+  };
+  ExpectOwnTexts();
+  const TPelRes* Share = CellAt(T, "Low", "Col %");
+  ASSERT_NE(Share, nullptr);
+  auto ShareText = [&] {
+    for (int C = 1; C < T.ColCount; ++C)
+      for (int R = 1; R < T.RowCount; ++R)
+        if (T.CellAt(C, R) == Share) return T.TextAt(C, R);
+    return std::string("none");
+  };
+  EXPECT_EQ(ShareText(), "33.333");
+  T.StatsPar()->DecPlacesPct = 0;
+  T.RefreshTexts();
+  EXPECT_EQ(ShareText(), "33");
+  ExpectOwnTexts();
 }
 
 TEST(TableOutput, BaseRowsShowOnlyWhereBasesDifferWhenAsked) {
