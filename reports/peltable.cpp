@@ -328,7 +328,10 @@ TPelRepElemTable::TVisibleMerges TPelRepElemTable::VisibleMerges() const {
       const int Line = GridRow(B);
       bool All = true;
       for (int G = G1; G < G2 && All; ++G) All = MergeRightAt(G, Line);
-      if (All) Mark(A, B, TVisibleMerges::kRight);
+      if (All) {
+        Mark(A, B, TVisibleMerges::kRight);
+        Mark(A + 1, B, TVisibleMerges::kCovered);
+      }
       assert(All == IsMergedRight(A, B));
     }
   }
@@ -338,14 +341,13 @@ TPelRepElemTable::TVisibleMerges TPelRepElemTable::VisibleMerges() const {
       const int Line = GridCol(A);
       bool All = true;
       for (int G = G1; G < G2 && All; ++G) All = MergeDownAt(Line, G);
-      if (All) Mark(A, B, TVisibleMerges::kDown);
+      if (All) {
+        Mark(A, B, TVisibleMerges::kDown);
+        Mark(A, B + 1, TVisibleMerges::kCovered);
+      }
       assert(All == IsMergedDown(A, B));
     }
   }
-  for (int A = 0; A < M.Cols; ++A)
-    for (int B = 0; B < M.Rows; ++B)
-      if ((A > 0 && M.Right(A - 1, B)) || (B > 0 && M.Down(A, B - 1)))
-        Mark(A, B, TVisibleMerges::kCovered);
   return M;
 }
 
