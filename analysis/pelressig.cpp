@@ -27,9 +27,10 @@ bool Testable(const TPelRes& C) { return C.Variance >= 1e-6 && C.BaseA >= 1.0000
 
 void TPelRes::TestSignificance(int A, int B, const TPelNeighbourFinder& Neighbour) {
   SigMark = 0;
-  if (!IsComputable() || BaseKind != 0 || !HasStatElem() || ShowsTotalBase() || !Stat) return;
+  // Most tables ask for no test: their cells go no further.
   const TPelParStats* P = StatsPar();
-  if (!P) return;
+  if (!P || (!P->SigMeans && !P->SigPct)) return;
+  if (!IsComputable() || BaseKind != 0 || !HasStatElem() || ShowsTotalBase() || !Stat) return;
   if (P->SigMeans && Stat->Is<TGimStatMean>() && Variance != GimValueNoData) {
     if (!Neighbour) return;
     const bool AlongColumn = P->SigMeansDim != 0;

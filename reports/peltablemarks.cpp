@@ -92,9 +92,11 @@ void TPelRepElemTable::MarkSignificance() {
     return FindNeighbourCell(A, B, StepRow, StepCol);
   };
   const int Cols = VisibleColCount(), Rows = VisibleRowCount();
-  for (int A = 1; A < Cols; ++A)
+  for (int A = 1; A < Cols; ++A) {
+    const int C = GridCol(A);
     for (int B = 1; B < Rows; ++B)
-      if (TPelRes* Cell = As<TPelRes>(GetCellObject(A, B))) Cell->TestSignificance(A, B, Finder);
+      if (TPelRes* Cell = CellAt(C, GridRow(B))) Cell->TestSignificance(A, B, Finder);
+  }
 }
 
 namespace {
