@@ -7,6 +7,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 
 #include "analysis/pelparstats.h"
@@ -367,21 +368,36 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
   const int N = AxisElems.Count();
   if (N == 0) return;
   const int OtherBase = 1 - OwnBase;
-  const bool Track = Ops.ReadsSoFar();
-  TPelResElemList SoFar(false);
-  if (Track) SoFar.SetCapacity(AllElems.Count());
+  // The items are read as they lie (a cell's lists hold elements and references only; the
+  // list's checked and typed reads cost more than the steps themselves).
+  auto At = [](const TPelResElemList& L, int I) {
+    TObject* Item = L.Raw()[static_cast<size_t>(I)];
+    assert(!Item || Item->Is<TPelResElem>());
+    return static_cast<TPelResElem*>(Item);
+  };
+  // The elements so far, kept only for Ops that reads them; the others are handed an empty
+  // list, made once.
+  static const TPelResElemList NoneSoFar(false);
+  std::optional<TPelResElemList> Kept;
+  if (Ops.ReadsSoFar()) {
+    Kept.emplace(false);
+    Kept->SetCapacity(AllElems.Count());
+  }
+  TPelResElemList* Track = Kept ? &*Kept : nullptr;
+  const TPelResElemList& SoFar = Track ? *Track : NoneSoFar;
   if (!AlongAxis) {
-    for (int I = 0; Track && I < LayerElems.Count(); ++I) SoFar.Add(LayerElems.GetItem(I));
+    for (int I = 0; Track && I < LayerElems.Count(); ++I) Track->Add(At(LayerElems, I));
     for (int I = 0; I < N; ++I) {
-      if (Track) SoFar.Add(AxisElems.GetItem(I));
-      Ops.Apply(OwnBase, AxisElems.GetItem(I), SoFar);
+      TPelResElem* E = At(AxisElems, I);
+      if (Track) Track->Add(E);
+      Ops.Apply(OwnBase, E, SoFar);
     }
   } else {
-    for (int I = 0; Track && I < AllElems.Count(); ++I) SoFar.Add(AllElems.GetItem(I));
+    for (int I = 0; Track && I < AllElems.Count(); ++I) Track->Add(At(AllElems, I));
     const bool Share = IsKind(Stat, TGimStatShare::StaticClass());
     const bool Summary = Stat && Stat->IsSummary();
     for (int I = N - 1; I >= 0; --I) {
-      TPelResElem* Ref = AxisElems.GetItem(I);
+      TPelResElem* Ref = At(AxisElems, I);
       TPelResElem* E = TPelResElem::ResolveRef(Ref);
       if (Summary && As<TPelResVarVal>(E)) {
         TPelResVarVal* V = TPelResVarVal::AsNumericResponse(E);
@@ -399,28 +415,28 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
         FSummaryElem = V;
       }
       if (!E->GetPar() || !E->GetPar()->FiltersCases()) {
-        if (Track) SoFar.Remove(Ref);
+        if (Track) Track->Remove(Ref);
         continue;
       }
       if (!Share) Ops.Apply(OwnBase, Ref, SoFar);
-      if (Track) SoFar.Remove(Ref);
+      if (Track) Track->Remove(Ref);
       for (int J = I - 1; J >= 0; --J) {
-        TPelResElem* Outer = AxisElems.GetItem(J);
+        TPelResElem* Outer = At(AxisElems, J);
         if (Share) Ops.Apply(OwnBase, Outer, SoFar);
         Ops.Apply(OtherBase, Outer, SoFar);
-        if (Track) SoFar.Remove(Outer);
+        if (Track) Track->Remove(Outer);
       }
       break;
     }
     if (Share) {
       int Last = -1;
       for (int J = OtherElems.Count() - 1; J >= 0 && Last < 0; --J) {
-        const TPelResElem* E = OtherElems.GetElem(J);
+        const TPelResElem* E = TPelResElem::ResolveRef(At(OtherElems, J));
         if (E->GetPar() && E->GetPar()->FiltersCases()) Last = J;
       }
       for (int J = Last - 1; J >= 0; --J) {
-        Ops.Apply(OwnBase, OtherElems.GetItem(J), SoFar);
-        if (Track) SoFar.Remove(OtherElems.GetItem(J));
+        Ops.Apply(OwnBase, At(OtherElems, J), SoFar);
+        if (Track) Track->Remove(At(OtherElems, J));
       }
     }
   }
@@ -434,16 +450,26 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
   Ops.MediaSelect(OwnBase, AxisLayerElems);
 }
 
-void TPelRes::RunAxisSteps(TAxisOps& Ops) {
+TPelRes::TAxisKinds TPelRes::AxisKindsOf(const TGimStat* Stat) {
+  TAxisKinds K;
+  const bool Index = IsKind(Stat, TGimStatIndex::StaticClass());
+  K.Along[0] = !Stat || Stat->DependsOnAxis(1);
+  K.Along[1] = !Stat || Stat->DependsOnAxis(0);
+  K.MediaKinds[0] = Index || IsKind(Stat, TGimStatPctRow::StaticClass()) ||
+                    IsKind(Stat, TGimStatMediaIndRow::StaticClass());
+  K.MediaKinds[1] = Index || IsKind(Stat, TGimStatPctCol::StaticClass()) ||
+                    IsKind(Stat, TGimStatMediaIndCol::StaticClass());
+  return K;
+}
+
+void TPelRes::RunAxisSteps(TAxisOps& Ops) { RunAxisSteps(Ops, AxisKindsOf(Stat)); }
+
+void TPelRes::RunAxisSteps(TAxisOps& Ops, const TAxisKinds& Kinds) {
+  assert(Kinds == AxisKindsOf(Stat));
   FSummaryElem = nullptr;
   FNotDefinedIfNoValue = true;
-  const bool Index = IsKind(Stat, TGimStatIndex::StaticClass());
-  AxisStep(Ops, RowElems, ColElems, !Stat || Stat->DependsOnAxis(1), 0,
-           Index || IsKind(Stat, TGimStatPctRow::StaticClass()) ||
-               IsKind(Stat, TGimStatMediaIndRow::StaticClass()));
-  AxisStep(Ops, ColElems, RowElems, !Stat || Stat->DependsOnAxis(0), 1,
-           Index || IsKind(Stat, TGimStatPctCol::StaticClass()) ||
-               IsKind(Stat, TGimStatMediaIndCol::StaticClass()));
+  AxisStep(Ops, RowElems, ColElems, Kinds.Along[0], 0, Kinds.MediaKinds[0]);
+  AxisStep(Ops, ColElems, RowElems, Kinds.Along[1], 1, Kinds.MediaKinds[1]);
 }
 
 // ---- Calculation

@@ -309,6 +309,17 @@ class TPelRes : public TPelResCell {
     virtual bool ReadsSoFar() const { return true; }
   };
   void RunAxisSteps(TAxisOps& Ops);
+  // What the axis steps take from the statistic, the same for every statistic of one class:
+  // per side (0 rows, 1 columns), whether its steps run along its axis and whether the media
+  // selections run after them. A table computation finds them once for the cells of a class.
+  struct TAxisKinds {
+    bool Along[2] = {true, true};
+    bool MediaKinds[2] = {false, false};
+    bool operator==(const TAxisKinds&) const = default;
+  };
+  static TAxisKinds AxisKindsOf(const TGimStat* Stat);
+  // The axis steps with Kinds found for the cell's statistic (AxisKindsOf(Stat)).
+  void RunAxisSteps(TAxisOps& Ops, const TAxisKinds& Kinds);
   // Applies element E to the mask Cases of record set R: its selection narrows Cases, its
   // missing records join Missing when the cell excludes them, and BaseCases (when given) is
   // narrowed by an element that restricts the base and loses the missing records.

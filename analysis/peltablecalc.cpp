@@ -63,6 +63,7 @@
 // its row base from ({}, {low}, {}) and its column base from ({}, {}, {north}).
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -455,6 +456,12 @@ class TTableCalc {
   std::map<const TGimResponse*, int> GroupOf;
   std::vector<TStep> Steps;
   TSymOps Ops;
+  // The axis kinds of the statistic class met last (null: of a cell without a statistic); they
+  // follow from the class alone (TPelRes::AxisKindsOf).
+  const ClassInfo* KindsClass = nullptr;
+  bool KindsKnown = false;
+  TPelRes::TAxisKinds Kinds;
+  const TPelRes::TAxisKinds& AxisKinds(const TPelRes& Cell);
   std::vector<TPelLit> Scratch[3];
   TPelLit LayerLit{}, LayerBaseLit{}, NotLayerMissingLit{};
   bool LayerMissingAny = false;
@@ -532,9 +539,31 @@ class TTableCalc {
   std::vector<int64_t> Layout;
   std::vector<std::string> Names;
   std::unordered_map<const void*, int64_t> NameOf;
+  // Appends entries to the layout's description, in order (its room is made for the whole
+  // table when the description starts).
+  template <class... T>
+  void Note(T... Entries) {
+    (Layout.push_back(static_cast<int64_t>(Entries)), ...);
+  }
 
   int64_t Name(const void* Of, const std::function<bool(std::string&)>& Make);
   int64_t ElemName(TPelResElem* Ref);
+  // The names last given to elements (resolved), each in its place by the element's address,
+  // ahead of NameOf and of the media keys: the cells of a table name their header elements
+  // thousands of times over, and a table's elements neither change nor move while it is
+  // calculated. Conditions' names and media names apart, each with room for four times the
+  // elements the cells hold (up to 4,096; NamedBits: the places' bits), so that few share one.
+  struct TNamedElem {
+    const TPelResElem* E = nullptr;
+    int64_t Id = 0;
+  };
+  int NamedBits = 0;
+  std::vector<TNamedElem> CondNamed, MediaNamed;
+  void MakeNamedPlaces(size_t Elements);
+  TNamedElem& NamedPlace(std::vector<TNamedElem>& In, const TPelResElem* E) const {
+    assert(In.size() == size_t(1) << NamedBits);
+    return In[(reinterpret_cast<uintptr_t>(E) * 0x9E3779B97F4A7C15ull) >> (64 - NamedBits)];
+  }
   // The media computations' key of an element (kNoMediaName for an element of no medium).
   static constexpr int64_t kNoMediaName = -2;
   std::unordered_map<const std::string*, int64_t> MediaNames;  // by the key
@@ -635,15 +664,43 @@ int64_t TTableCalc::Name(const void* Of, const std::function<bool(std::string&)>
   return Id;
 }
 
+const TPelRes::TAxisKinds& TTableCalc::AxisKinds(const TPelRes& Cell) {
+  const ClassInfo* Class = Cell.Stat ? &Cell.Stat->ClassType() : nullptr;
+  if (!KindsKnown || Class != KindsClass) {
+    Kinds = TPelRes::AxisKindsOf(Cell.Stat);
+    KindsClass = Class;
+    KindsKnown = true;
+  }
+  return Kinds;
+}
+
+void TTableCalc::MakeNamedPlaces(size_t Elements) {
+  NamedBits = 6;
+  while (NamedBits < 12 && (size_t(1) << NamedBits) < 4 * Elements) ++NamedBits;
+  CondNamed.assign(size_t(1) << NamedBits, TNamedElem{});
+  MediaNamed.assign(size_t(1) << NamedBits, TNamedElem{});
+}
+
 int64_t TTableCalc::ElemName(TPelResElem* Ref) {
   TPelResElem* E = TPelResElem::ResolveRef(Ref);
-  if (auto It = NameOf.find(E); It != NameOf.end()) return It->second;
-  return Name(E, [&](std::string& Key) {
-    const TPelGroup* G = PeekGroup(E);
-    if (!G || !PelConditionKey(*G, E->GetWaveList(), M.R, Key)) return false;
-    Key.insert(0, "c:");
-    return true;
-  });
+  assert(E);
+  TNamedElem& Named = NamedPlace(CondNamed, E);
+  if (Named.E == E) {
+    assert(NameOf.count(E) && NameOf.at(E) == Named.Id);
+    return Named.Id;
+  }
+  int64_t Id = -1;
+  if (auto It = NameOf.find(E); It != NameOf.end())
+    Id = It->second;
+  else
+    Id = Name(E, [&](std::string& Key) {
+      const TPelGroup* G = PeekGroup(E);
+      if (!G || !PelConditionKey(*G, E->GetWaveList(), M.R, Key)) return false;
+      Key.insert(0, "c:");
+      return true;
+    });
+  Named = {E, Id};
+  return Id;
 }
 
 int64_t TTableCalc::ResponseName(TGimResponse* R) {
@@ -656,17 +713,34 @@ int64_t TTableCalc::ResponseName(TGimResponse* R) {
 }
 
 int64_t TTableCalc::MediaElemName(TPelResElem* Ref) {
-  const TPelResElem* E = TPelResElem::ResolveRef(Ref);
+  // Most items of a media cell refer to a header element: told by their exact class first.
+  const TPelResElem* E = Ref && typeid(*Ref) == typeid(TPelResElemRef)
+                             ? static_cast<const TPelResElemRef*>(Ref)->Target
+                             : TPelResElem::ResolveRef(Ref);
+  assert(E == TPelResElem::ResolveRef(Ref));
+  TNamedElem* Named = E ? &NamedPlace(MediaNamed, E) : nullptr;
+  if (Named && Named->E == E) {
+    assert([&] {
+      const std::string* Key = Media->ElemKey(*E);
+      return Key && (Key->empty() ? Named->Id == kNoMediaName
+                                  : MediaNames.count(Key) && MediaNames.at(Key) == Named->Id);
+    }());
+    return Named->Id;
+  }
   const std::string* Key = E ? Media->ElemKey(*E) : nullptr;
   if (!Key) {
     Keepable = false;
     return -1;
   }
-  if (Key->empty()) return kNoMediaName;
-  // The cells' own copies of one header element have one key.
-  auto [It, New] = MediaNames.try_emplace(Key, static_cast<int64_t>(Names.size()));
-  if (New) Names.push_back(*Key);
-  return It->second;
+  int64_t Id = kNoMediaName;
+  if (!Key->empty()) {
+    // The cells' own copies of one header element have one key.
+    auto [It, New] = MediaNames.try_emplace(Key, static_cast<int64_t>(Names.size()));
+    if (New) Names.push_back(*Key);
+    Id = It->second;
+  }
+  *Named = {E, Id};
+  return Id;
 }
 
 int64_t TTableCalc::SelectionName(const std::vector<uint8_t>* Sel) {
@@ -726,7 +800,7 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
     Ops.Select = [&](int Base, const TPelResElemList& Elems) {
       Selected = Selected && AddSelections(Cell, Elems, Base, Order);
     };
-  Cell.RunAxisSteps(Ops);
+  Cell.RunAxisSteps(Ops, AxisKinds(Cell));
   Ops.Select = nullptr;
   if (C.Selecting && Selected && Cell.Stat)
     Selected = AddSelections(Cell, Cell.AllElems, -1, Order);
@@ -740,13 +814,12 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   C.Planned = true;
   if (!Describes()) return C;
   TGimResponse* Values = ValueResponse(Cell);
-  Layout.insert(Layout.end(), {1, C.Est, C.Excl, static_cast<int64_t>(C.Last - C.First),
-                               Values ? ResponseName(Values) : -1,
-                               Values && Cell.Stat->DependsOnAxis(0), C.Media + 2 * C.Selecting});
+  Note(1, C.Est, C.Excl, C.Last - C.First, Values ? ResponseName(Values) : -1,
+       Values && Cell.Stat->DependsOnAxis(0), C.Media + 2 * C.Selecting);
   for (size_t I = C.First; I < C.Last; ++I) {
     const TStep& S = Steps[I];
-    Layout.insert(Layout.end(), {S.B, S.Side, S.InEst, S.E ? ElemName(S.E) : -1 - S.Media});
-    if (S.Media) Layout.insert(Layout.end(), {S.Order, S.SetsBases, SelectionName(S.Sel)});
+    Note(S.B, S.Side, S.InEst, S.E ? ElemName(S.E) : -1 - S.Media);
+    if (S.Media) Note(S.Order, S.SetsBases, SelectionName(S.Sel));
   }
   // A media cell by what its media elements are: its value and selections are made afresh
   // each time, from the elements as they are then.
@@ -1119,7 +1192,7 @@ int TTableCalc::ClassOf(TPelRes& Cell, const TCellElems& R) {
   K.Excl = Excl;
   K.Est = Cell.UsesEstBase();
   K.Lined = !Cell.Stat || !Cell.Stat->IsSummary();
-  if (Describing && K.Lined) Layout.insert(Layout.end(), {4, K.Est, K.Excl});
+  if (Describing && K.Lined) Note(4, K.Est, K.Excl);
   return static_cast<int>(LastClass);
 }
 
@@ -1160,10 +1233,10 @@ int TTableCalc::MakeLine(int Class, int Side, const uint32_t* First, const uint3
     Elems[Last[-1]].Lines = Id;
   }
   if (Describing) {
-    Layout.insert(Layout.end(), {3, Side, static_cast<int64_t>(L.StepLast - L.StepFirst)});
+    Note(3, Side, L.StepLast - L.StepFirst);
     for (uint32_t I = L.StepFirst; I < L.StepLast; ++I) {
       const TStep& S = LineSteps[I];
-      Layout.insert(Layout.end(), {S.B, S.InEst, ElemName(S.E)});
+      Note(S.B, S.InEst, ElemName(S.E));
     }
   }
   return Id;
@@ -1197,12 +1270,12 @@ bool TTableCalc::DescribeByLines(TPelRes& Cell, const TCellElems& R, TCellSteps&
       Ops.Out = &CellScratch;
       Ops.WithEst = C.Est;
       Ops.Select = nullptr;
-      Cell.RunAxisSteps(Ops);
+      Cell.RunAxisSteps(Ops, AxisKinds(Cell));
     }
     L = MakeLine(K, Side, Bounds[Side], Bounds[Side + 1]);
   }
   C.Planned = true;
-  if (Describing) Layout.insert(Layout.end(), {2, K, C.Line[0], C.Line[1]});
+  if (Describing) Note(2, K, C.Line[0], C.Line[1]);
   return true;
 }
 
@@ -1400,8 +1473,12 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   LayerMissingAny = M.LayerMissingAny;
   Describing = Keepable = M.KeptPlan != nullptr && B.N > 0;
   if (Describing) {
-    // Four entries a lined cell, and the descriptions of classes and lines besides.
-    Layout.reserve(4 * Live.size() + 64);
+    // Four entries a lined cell, and the descriptions of classes and lines besides; as many as
+    // the kept plan's description when that is longer (a media cell's takes a dozen or more).
+    size_t Room = 4 * Live.size() + 64;
+    if (*M.KeptPlan)
+      Room = std::max(Room, std::static_pointer_cast<TTablePlan>(*M.KeptPlan)->Layout.size());
+    Layout.reserve(Room);
     Layout = {B.N,
               M.R,
               M.LayerAll,
@@ -1409,6 +1486,8 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
               M.LayerVariant,
               static_cast<int64_t>(M.MaxCombinations)};
   }
+  // The cells' elements, told as their calculations began, are those the description names.
+  if (Describing) MakeNamedPlaces(Elems.size());
   std::vector<TCellSteps> Described;
   Described.reserve(Live.size());
   for (size_t I = 0; I < Live.size(); ++I) Described.push_back(Describe(*Live[I], LiveElems[I]));
