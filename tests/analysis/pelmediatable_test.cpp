@@ -1120,6 +1120,49 @@ TEST_P(PressTable, KeepsItsPlanAsTheLayerChanges) {
   });
 }
 
+// The cells of a row that name the same titles element as another row's: the plan is kept
+// while every row names the element it named before, and another arrangement of the same
+// elements (met in the same order, so with the same names) makes a new plan. The columns are
+// those of the indicators that do not count respondents, whose cells read no media selection
+// (whose bytes would tell the titles apart): only the cells' names of their elements do.
+TEST_P(PressTable, AnotherArrangementOfTheSameTitlesMakesANewPlan) {
+  struct TStep {
+    int Last;  // the titles element of the last row: that of row 0 or of row 1
+    const char* Layer;
+    bool Reused;
+  };
+  const TStep Steps[] = {{0, "edu = low", false},
+                         {0, "sex = female", true},
+                         {1, "sex = female", false},
+                         {1, "edu = low", true},
+                         {0, "edu = low", false}};
+  std::shared_ptr<TPelTablePlan> Kept;
+  std::unique_ptr<TPelResManager> Holding;
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(std::string(Step.Layer) + ", last row as row " + std::to_string(Step.Last));
+    TCalcTable T(S), Fresh(S);
+    for (TCalcTable* X : {&T, &Fresh}) {
+      Shape(*X, GetParam());
+      std::vector<std::vector<TPelResElem*>> Rows{X->Rows[1], X->Rows[3]};
+      Rows.push_back(Rows[static_cast<size_t>(Step.Last)]);
+      X->Rows = std::move(Rows);
+      std::vector<std::vector<TPelResElem*>> Cols;
+      for (const auto& Col : X->Cols)
+        if (std::any_of(Col.begin(), Col.end(), [](TPelResElem* E) {
+              const auto* I = As<TPelResPressInd>(E);
+              return I && !I->Sub->Ind->ByResp();
+            }))
+          Cols.push_back(Col);
+      X->Cols = std::move(Cols);
+      X->Layer.push_back(X->Group(Step.Layer));
+      X->Build(X->Stat(GetParam().Stat));
+    }
+    EXPECT_EQ(T.CalculateKept(Kept, &Holding), Step.Reused);
+    Fresh.CalculateTable();
+    ExpectSameCells(Fresh, T);
+  }
+}
+
 // A plan's contact classes: the table computes one distribution over the most classes for the
 // cells of the same titles and plan, and each cell's values are those of the per-cell
 // computation to the last bit (the classes below a cell's last class as they are, its last
