@@ -378,8 +378,18 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
   // The elements so far, kept only for Ops that reads them; the others are handed an empty
   // list, made once.
   static const TPelResElemList NoneSoFar(false);
+  const bool ReadsSoFar = Ops.ReadsSoFar();
+  if (!AlongAxis && !ReadsSoFar) {
+    // Each element narrows the axis's own base.
+    for (TObject* Item : AxisElems.Raw()) {
+      assert(!Item || Item->Is<TPelResElem>());
+      Ops.Apply(OwnBase, static_cast<TPelResElem*>(Item), NoneSoFar);
+    }
+    if (MediaKinds) RunMediaSelections(Ops, AxisElems, OwnBase);
+    return;
+  }
   std::optional<TPelResElemList> Kept;
-  if (Ops.ReadsSoFar()) {
+  if (ReadsSoFar) {
     Kept.emplace(false);
     Kept->SetCapacity(AllElems.Count());
   }
@@ -440,7 +450,10 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
       }
     }
   }
-  if (!MediaKinds) return;
+  if (MediaKinds) RunMediaSelections(Ops, AxisElems, OwnBase);
+}
+
+void TPelRes::RunMediaSelections(TAxisOps& Ops, const TPelResElemList& AxisElems, int OwnBase) {
   // The axis's and the layer's elements, in the order of all elements (only the cells of these
   // kinds ask for the list: a cell keeps none).
   TPelResElemList AxisLayerElems(false);

@@ -340,6 +340,8 @@ class TPelRes : public TPelResCell {
   // the order they were added.
   void AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems, const TPelResElemList& OtherElems,
                 bool AlongAxis, int OwnBase, bool MediaKinds);
+  // The media selections of the axis's and the layer's elements, after the axis's steps.
+  void RunMediaSelections(TAxisOps& Ops, const TPelResElemList& AxisElems, int OwnBase);
   void CalculateFromMasks();
   bool MediaValue(TPelResBuffers& B, double& Count, double& Weight);
   void SummarySums(TPelCellSums& Sums, bool RowKind);

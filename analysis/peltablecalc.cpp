@@ -408,20 +408,38 @@ class TSymOps : public TPelRes::TAxisOps {
   bool WithEst = false;
   std::function<void(int Base, const TPelResElemList& Elems)> Select;
   void Apply(int B, TPelResElem* E, const TPelResElemList& SoFar) override {
-    TPelPar* P = E->GetPar();
-    if (!P || !P->FiltersCases()) return;
-    if (!P->UsesCaseGroups()) {
-      // The grid filter: nothing without grid elements (cells with them are left alone).
-      return;
-    }
-    if (!PeekGroup(E)) return;
+    // Whether an element is a step, and whether it restricts the base, is told once for the
+    // element (a reference answers as its target, and a calculation's elements do not change).
+    const TPelResElem* Target = E && typeid(*E) == typeid(TPelResElemRef)
+                                    ? static_cast<const TPelResElemRef*>(E)->Target
+                                    : TPelResElem::ResolveRef(E);
+    TStepOf& Of =
+        StepOf[(reinterpret_cast<uintptr_t>(Target) * 0x9E3779B97F4A7C15ull) >> (64 - kStepOfBits)];
+    if (Of.E != Target) Of = {Target, IsStep(E), E->RestrictsBase()};
+    assert(Of.Step == IsStep(E) && Of.Restricts == E->RestrictsBase());
+    if (!Of.Step) return;
     const int Side = Cell->RowElems.IndexOf(E) >= 0 ? 0 : 1;
-    Out->push_back({E, B, Side, WithEst && E->RestrictsBase()});
+    Out->push_back({E, B, Side, WithEst && Of.Restricts});
   }
   void MediaSelect(int Base, const TPelResElemList& Elems) override {
     if (Select) Select(Base, Elems);
   }
   bool ReadsSoFar() const override { return false; }
+
+ private:
+  struct TStepOf {
+    const TPelResElem* E = nullptr;
+    bool Step = false, Restricts = false;
+  };
+  static constexpr int kStepOfBits = 8;
+  std::array<TStepOf, size_t(1) << kStepOfBits> StepOf{};
+  static bool IsStep(TPelResElem* E) {
+    TPelPar* P = E->GetPar();
+    if (!P || !P->FiltersCases()) return false;
+    // The grid filter (UsesCaseGroups false): nothing without grid elements (cells with them
+    // are left alone).
+    return P->UsesCaseGroups() && PeekGroup(E);
+  }
 };
 
 // Asks for the Lines cache lines from Address on ahead of their use.
