@@ -295,6 +295,16 @@ class TTablePlan final : public TPelTablePlan {
   std::array<const uint8_t*, 3> LayerArr{}, KeyLayerArr{};
 };
 
+// An item of a cell's lists resolved (TPelResElem::ResolveRef): most items are references to
+// header elements, told by their exact class first.
+TPelResElem* Resolved(TPelResElem* Item) {
+  TPelResElem* E = Item && typeid(*Item) == typeid(TPelResElemRef)
+                       ? static_cast<TPelResElemRef*>(Item)->Target
+                       : TPelResElem::ResolveRef(Item);
+  assert(E == TPelResElem::ResolveRef(Item));
+  return E;
+}
+
 // The group of an element that the per-cell computation would use, built but not evaluated.
 TPelGroup* PeekGroup(TPelResElem* Ref) {
   TPelResElem* E = TPelResElem::ResolveRef(Ref);
@@ -410,9 +420,7 @@ class TSymOps : public TPelRes::TAxisOps {
   void Apply(int B, TPelResElem* E, const TPelResElemList& SoFar) override {
     // Whether an element is a step, and whether it restricts the base, is told once for the
     // element (a reference answers as its target, and a calculation's elements do not change).
-    const TPelResElem* Target = E && typeid(*E) == typeid(TPelResElemRef)
-                                    ? static_cast<const TPelResElemRef*>(E)->Target
-                                    : TPelResElem::ResolveRef(E);
+    const TPelResElem* Target = Resolved(E);
     TStepOf& Of =
         StepOf[(reinterpret_cast<uintptr_t>(Target) * 0x9E3779B97F4A7C15ull) >> (64 - kStepOfBits)];
     if (Of.E != Target) Of = {Target, IsStep(E), E->RestrictsBase()};
@@ -700,7 +708,7 @@ void TTableCalc::MakeNamedPlaces(size_t Elements) {
 }
 
 int64_t TTableCalc::ElemName(TPelResElem* Ref) {
-  TPelResElem* E = TPelResElem::ResolveRef(Ref);
+  TPelResElem* E = Resolved(Ref);
   assert(E);
   TNamedElem& Named = NamedPlace(CondNamed, E);
   if (Named.E == E) {
@@ -731,11 +739,7 @@ int64_t TTableCalc::ResponseName(TGimResponse* R) {
 }
 
 int64_t TTableCalc::MediaElemName(TPelResElem* Ref) {
-  // Most items of a media cell refer to a header element: told by their exact class first.
-  const TPelResElem* E = Ref && typeid(*Ref) == typeid(TPelResElemRef)
-                             ? static_cast<const TPelResElemRef*>(Ref)->Target
-                             : TPelResElem::ResolveRef(Ref);
-  assert(E == TPelResElem::ResolveRef(Ref));
+  const TPelResElem* E = Resolved(Ref);
   TNamedElem* Named = E ? &NamedPlace(MediaNamed, E) : nullptr;
   if (Named && Named->E == E) {
     assert([&] {
