@@ -118,6 +118,8 @@ void TPelRes::SetOwnedStat(std::unique_ptr<TGimStat> AStat) {
   if (OwnsStat) delete Stat;
   Stat = AStat.release();
   OwnsStat = Stat != nullptr;
+  // The media's answers start again.
+  FMediaOf = 0;
 }
 
 void TPelRes::NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own) {
@@ -182,14 +184,11 @@ void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own) {
   ForgetFound();
   const ClassInfo* Class = AddToAllElems(E);
   Own.Add(E);
-  if (Class) TakeElem(Own);
+  // The element resolved, and its class, as they were noted.
+  if (Class) TakeElem(*Class, FElemClasses[FElemClasses.size() - 1].Elem, Own);
 }
 
-void TPelRes::TakeElem(const TPelResElemList& Own) {
-  // The element resolved, and its class, as they were noted.
-  const TElemOfClass& X = FElemClasses[FElemClasses.size() - 1];
-  const ClassInfo& Class = *X.Class;
-  TPelResElem* T = X.Elem;
+void TPelRes::TakeElem(const ClassInfo& Class, TPelResElem* T, const TPelResElemList& Own) {
   NoteElem(Class, T, Own);
   if (Class.InheritsFrom(TPelResBase::StaticClass())) BaseKind = static_cast<TPelResBase*>(T)->Kind;
   if (Class.InheritsFrom(TPelResStat::StaticClass())) {
@@ -258,9 +257,8 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
       ++All;
     }
   }
-  if (All != AllItems.size()) return false;
-  // Room for every class before anything changes (the cell held as many).
-  FElemClasses.reserve(All);
+  // The notes of the elements' classes, one for each of all elements, are written over.
+  if (All != AllItems.size() || FElemClasses.size() != All) return false;
   // A new cell's fields, then each reference as AddElem adds it.
   Survey = ASurvey;
   Weight = AWeight;
@@ -283,27 +281,24 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
   FValueText.Value = 0;
   FValueText.DecimalSeparator = FValueText.ThousandSeparator = 0;
   FValueText.Text.clear();
-  // FindElem's answers are places among the notes of the elements' classes: they hold while
-  // every renewed element has the class of the one before it in its place (a layer change).
-  constexpr size_t kKeptClasses = 16;
-  std::array<const ClassInfo*, kKeptClasses> Before{};
-  bool KeepFound = FFoundAny && FElemClasses.size() == All && All <= kKeptClasses;
-  for (size_t I = 0; KeepFound && I < All; ++I) Before[I] = FElemClasses[I].Class;
-  if (KeepFound)
-    FMediaIndOf = 0;
-  else
-    ForgetFound();
-  FElemClasses.ClearKeepingRoom();
+  // Each item's note is written over with its new target, as NoteClass notes a reference.
+  // FindElem's answers are places among the notes: they hold while every renewed element has
+  // the class of the one before it in its place (a layer change).
+  bool KeepFound = FFoundAny;
+  FMediaOf = 0;
   const TPelResElemList* Lists[] = {&ColElems, &RowElems, &LayerElems};
   size_t Noted = 0;
   for (int L = 0; L < 3; ++L)
-    for (size_t I = 0; I < Owning[L].size(); ++I) {
+    for (size_t I = 0; I < Owning[L].size(); ++I, ++Noted) {
       auto* Ref = static_cast<TPelResElemRef*>(Owning[L][I]);
-      Ref->Retarget(Targets[L][I]);
+      TPelResElem* T = Targets[L][I];
+      Ref->Retarget(T);
       Ref->SetRes(this);
-      const ClassInfo* Class = NoteClass(Ref);
-      KeepFound = KeepFound && Class == Before[Noted++];
-      if (Class) TakeElem(*Lists[L]);
+      const ClassInfo& Class = T->ClassType();
+      TElemOfClass& X = FElemClasses[Noted];
+      KeepFound = KeepFound && X.Class == &Class;
+      X = {&Class, T};
+      TakeElem(Class, T, *Lists[L]);
     }
   if (!KeepFound) ForgetFound();
   return true;
@@ -342,14 +337,49 @@ void TPelRes::UseMeanForNumericResponse() {
   }
 }
 
-void TPelRes::AttachMediaInd() const {
-  auto* M = As<TGimStatMedia>(Stat);
-  if (!M) return;
-  if (const size_t Now = PelMediaGeneration(); FMediaIndOf != Now) {
-    FMediaInd = PelMediaIndicator(*this);
-    FMediaIndOf = Now;
+void TPelRes::MediaStay() const {
+  const size_t Now = PelMediaGeneration();
+  if (FMediaOf == Now) {
+    // The statistic changes only with the elements or SetOwnedStat, which start again.
+    assert(FStatIsMedia == (As<TGimStatMedia>(Stat) != nullptr));
+    return;
   }
-  M->Indicator = FMediaInd;
+  FMediaOf = Now;
+  FStatIsMedia = As<TGimStatMedia>(Stat) != nullptr;
+  FMediaIndKnown = FMediaAnswersKnown = false;
+}
+
+void TPelRes::AttachMediaInd() const {
+  MediaStay();
+  if (!FStatIsMedia) return;
+  if (!FMediaIndKnown) {
+    FMediaInd = PelMediaIndicator(*this);
+    FMediaIndKnown = true;
+  }
+  assert(FMediaInd == PelMediaIndicator(*this));
+  static_cast<TGimStatMedia*>(Stat)->Indicator = FMediaInd;
+}
+
+bool TPelRes::MediaComplete() const {
+  MediaStay();
+  if (!FMediaAnswersKnown) {
+    // A medium's answer reads the statistic's indicator: the cell's own.
+    AttachMediaInd();
+    FMediaComplete = PelMediaAskComplete(*this);
+    FMediaInvolving = PelMediaAskInvolving(*this);
+    FMediaAnswersKnown = true;
+  }
+  // (A medium's answer for a media statistic bound to another indicator may differ.)
+  assert(FMediaInvolving == PelMediaAskInvolving(*this));
+  assert((FStatIsMedia && static_cast<const TGimStatMedia*>(Stat)->Indicator != FMediaInd) ||
+         FMediaComplete == PelMediaAskComplete(*this));
+  return FMediaComplete;
+}
+
+uint8_t TPelRes::MediaInvolving() const {
+  MediaStay();
+  if (!FMediaAnswersKnown) MediaComplete();
+  return FMediaInvolving;
 }
 
 bool TPelRes::TryDirectValue() {

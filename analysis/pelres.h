@@ -34,6 +34,9 @@ class TMerRecset;
 // The smallest weight taken as a base: a base below it counts as none.
 inline constexpr double kMinBase = 1e-08;
 
+// The media a cell tells apart in its kept answers (TPelRes::MediaInvolving): one bit each.
+inline constexpr size_t kPelMediaTold = 8;
+
 // The sums one cell's formula needs, gathered from the masks (one cell) or from the table's
 // accumulators (all cells at once). Counts are exact.
 struct TPelCellSums {
@@ -249,6 +252,12 @@ class TPelRes : public TPelResCell {
   // statistic's kind for one cell (its formula, decimals, value texts and numbers) binds it
   // first: no result may depend on which cell bound it last.
   void AttachMediaInd() const;
+  // The media's questions of the cell (PelMediaComplete, PelMediaInvolve), answered with the
+  // statistic bound to the cell's indicator and kept while the elements, the statistic and the
+  // media stay: whether every medium finds the cell complete, and which of the first
+  // kPelMediaTold media involve it (bit K: medium K; the later ones are asked each time).
+  bool MediaComplete() const;
+  uint8_t MediaInvolving() const;
   // A media combination is incomplete outside total lines, or a direct value applies: the
   // cell is computed at once, without a manager.
   bool TryDirectValue();
@@ -332,9 +341,9 @@ class TPelRes : public TPelResCell {
  private:
   friend class TPelResManager;
   void AddElem(TPelResElem* E, TPelResElemList& Own);
-  // What the element last noted in the classes (of a class), added to Own, tells the cell: its
-  // statistic, base kind and total lines (the part of AddElem after the lists).
-  void TakeElem(const TPelResElemList& Own);
+  // What element T (resolved, of Class), added to Own and noted in the classes, tells the cell:
+  // its statistic, base kind and total lines (the part of AddElem after the lists).
+  void TakeElem(const ClassInfo& Class, TPelResElem* T, const TPelResElemList& Own);
   bool PrepareMasks();
   // With MediaKinds, the media selections run last over the axis's and the layer's elements in
   // the order they were added.
@@ -410,16 +419,28 @@ class TPelRes : public TPelResCell {
   // Rarely set, beside the flag above so that they share its word.
   bool FBaseExcluded = false;
   bool FNotDefinedIfNoValue = true;
-  // The media's indicator of the elements (PelMediaIndicator), asked for several times in each
-  // calculation and text of a media cell: found once while the elements and the media stay
-  // (FMediaIndOf: the media's generation it was found under, 0 for none).
+  // What the media answer for the cell, asked for several times in each calculation and text of
+  // a media cell: found once while the elements, the statistic and the media stay (FMediaOf: the
+  // media's generation they were found under, 0 for none; every change of the elements or the
+  // statistic sets it to 0). The statistic is a media kind (FStatIsMedia); the indicator of the
+  // elements (PelMediaIndicator) is found (FMediaIndKnown); the media's questions of the cell are
+  // answered (FMediaAnswersKnown: FMediaComplete, every medium finds it complete;
+  // FMediaInvolving, bit K for medium K involving it, of the first kPelMediaTold media). The
+  // flags share the word of those above.
+  mutable bool FStatIsMedia = false;
+  mutable bool FMediaIndKnown = false;
+  mutable bool FMediaAnswersKnown = false;
+  mutable bool FMediaComplete = false;
+  mutable uint8_t FMediaInvolving = 0;
   mutable const TGimStatIndicator* FMediaInd = nullptr;
-  mutable size_t FMediaIndOf = 0;
+  mutable size_t FMediaOf = 0;
+  // The answers above start again when they were found under other media.
+  void MediaStay() const;
   // The elements changed: every place is freed.
   void ForgetFound() {
     if (FFoundAny) FFoundClass.fill(nullptr);
     FFoundAny = false;
-    FMediaIndOf = 0;
+    FMediaOf = 0;
   }
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <unordered_map>
@@ -32,10 +33,13 @@ class TMediaTableCells final : public TPelResMediaCells {
   explicit TMediaTableCells(std::vector<std::unique_ptr<TPelResMediaCells>> Cells)
       : FCells(std::move(Cells)) {}
   bool Take(TPelRes& Cell) override {
-    if (!PelMediaComplete(Cell)) return false;
+    if (!Cell.MediaComplete()) return false;
     const std::span<TPelMedium* const> M = PelMedia();
-    size_t Of = M.size();
-    for (size_t K = 0; K < M.size(); ++K)
+    // The one medium involving the cell.
+    const unsigned Involving = Cell.MediaInvolving();
+    if (Involving & (Involving - 1)) return false;
+    size_t Of = Involving ? static_cast<size_t>(std::countr_zero(Involving)) : M.size();
+    for (size_t K = kPelMediaTold; K < M.size(); ++K)
       if (M[K]->InvolvesCell(Cell)) {
         if (Of != M.size()) return false;
         Of = K;
@@ -52,10 +56,13 @@ class TMediaTableCells final : public TPelResMediaCells {
   // A cell that no medium's Take took, of media whose indicators count respondents: its
   // media elements only select its cases.
   bool TakeSelecting(TPelRes& Cell) override {
-    if (!PelMediaComplete(Cell) && !Cell.InTotalRow() && !Cell.InTotalCol()) return false;
+    if (!Cell.MediaComplete() && !Cell.InTotalRow() && !Cell.InTotalCol()) return false;
     const std::span<TPelMedium* const> M = PelMedia();
+    const unsigned Involving = Cell.MediaInvolving();
     for (size_t K = 0; K < M.size(); ++K)
-      if (M[K]->InvolvesCell(Cell) && !FCells[K]->TakeSelecting(Cell)) return false;
+      if ((K < kPelMediaTold ? (Involving >> K & 1) != 0 : M[K]->InvolvesCell(Cell)) &&
+          !FCells[K]->TakeSelecting(Cell))
+        return false;
     return true;
   }
   // Every medium's selections, in the order the cell computation makes them.
@@ -198,9 +205,19 @@ std::vector<TPelMedium*> SetPelMedia(std::vector<TPelMedium*> Media) {
 size_t PelMediaGeneration() { return GMediaGeneration.load(std::memory_order_relaxed); }
 
 bool PelMediaInvolve(const TPelRes& Cell) {
-  for (const TPelMedium* M : PelMedia())
-    if (M->InvolvesCell(Cell)) return true;
+  if (Cell.MediaInvolving() != 0) return true;
+  const std::span<TPelMedium* const> M = PelMedia();
+  for (size_t K = kPelMediaTold; K < M.size(); ++K)
+    if (M[K]->InvolvesCell(Cell)) return true;
   return false;
+}
+
+uint8_t PelMediaAskInvolving(const TPelRes& Cell) {
+  const std::span<TPelMedium* const> M = PelMedia();
+  unsigned Involving = 0;
+  for (size_t K = 0; K < M.size() && K < kPelMediaTold; ++K)
+    if (M[K]->InvolvesCell(Cell)) Involving |= 1u << K;
+  return static_cast<uint8_t>(Involving);
 }
 
 const TGimStatIndicator* PelMediaIndicator(const TPelRes& Cell) {
@@ -209,7 +226,9 @@ const TGimStatIndicator* PelMediaIndicator(const TPelRes& Cell) {
   return nullptr;
 }
 
-bool PelMediaComplete(const TPelRes& Cell) {
+bool PelMediaComplete(const TPelRes& Cell) { return Cell.MediaComplete(); }
+
+bool PelMediaAskComplete(const TPelRes& Cell) {
   for (const TPelMedium* M : PelMedia())
     if (!M->CellComplete(Cell)) return false;
   return true;

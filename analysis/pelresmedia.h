@@ -99,7 +99,9 @@ class TPelMedium {
   size_t Number() const { return FNumber; }
 
   // The cell has an element that the medium works on. Such cells are computed one by one,
-  // unless the media cells of the table (TableCells) take them.
+  // unless the media cells of the table (TableCells) take them. This answer and CellComplete's
+  // are read from the cell's elements and its statistic (bound to the cell's indicator) alone:
+  // the cell keeps them while these stay (TPelRes::MediaComplete).
   virtual bool InvolvesCell(const TPelRes& Cell) const = 0;
   // The indicator a media statistic kind of the cell shows; null when the cell has none of
   // this medium.
@@ -184,6 +186,11 @@ bool PelMediaInvolve(const TPelRes& Cell);
 const TGimStatIndicator* PelMediaIndicator(const TPelRes& Cell);
 // every medium finds the cell complete;
 bool PelMediaComplete(const TPelRes& Cell);
+// (the two above as the cell keeps them: TPelRes::MediaComplete, MediaInvolving; asked of
+// each medium below: every medium finds the cell complete with the statistic as it is bound,
+// and bit K for each of the first kPelMediaTold media K that involve the cell).
+bool PelMediaAskComplete(const TPelRes& Cell);
+uint8_t PelMediaAskInvolving(const TPelRes& Cell);
 // the first direct value that applies;
 bool PelMediaDirectValue(TPelRes& Cell);
 // the first variant of the layer a medium asks for (-1: none);

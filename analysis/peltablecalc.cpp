@@ -522,6 +522,9 @@ class TTableCalc {
   };
   static constexpr size_t kSeenPlaces = 4;
   std::array<std::array<TSeenElem, kSeenPlaces>, 3> Seen{};
+  // The same of the cells that are not lined, by the place in all their elements.
+  static constexpr size_t kSeenAllPlaces = 8;
+  std::array<TSeenElem, kSeenAllPlaces> SeenAll{};
   std::vector<uint32_t> CellElems;
   std::vector<TCellClass> Classes;
   size_t LastClass = 0;
@@ -1187,8 +1190,23 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
   CellElems.resize(R.First);
   R = {R.First, R.First, R.First, false, false, -1, nullptr, nullptr};
   const bool Began = Cell.BeginCalculation(&M);
-  for (TObject* Item : Cell.AllElems.Raw())
-    Elems[InfoOf(TPelResElem::ResolveRef(static_cast<TPelResElem*>(Item)))].Last = &Cell;
+  size_t Place = 0;
+  for (TObject* Item : Cell.AllElems.Raw()) {
+    // A plain reference, the usual item, is resolved at once.
+    TPelResElem* E = Item && typeid(*Item) == typeid(TPelResElemRef)
+                         ? static_cast<TPelResElemRef*>(Item)->Target
+                         : TPelResElem::ResolveRef(static_cast<TPelResElem*>(Item));
+    uint32_t Index = 0;
+    if (Place < kSeenAllPlaces) {
+      TSeenElem& At = SeenAll[Place++];
+      if (At.E != E) At = {E, InfoOf(E)};
+      Index = At.Info;
+    } else {
+      Index = InfoOf(E);
+    }
+    assert(Elems[Index].E == E);
+    Elems[Index].Last = &Cell;
+  }
   return Began;
 }
 

@@ -1,5 +1,6 @@
 // The media cells of a table: each cell taken goes to its own medium's computation with its
-// mask, whatever the order the table hands the cells over in.
+// mask, whatever the order the table hands the cells over in; what the media answer for a cell,
+// kept by the cell while it stays.
 #include "analysis/pelresmedia.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "analysis/pelres.h"
 #include "analysis/pelresmanager.h"
+#include "surveykit/gimstat.h"
 
 namespace quin {
 namespace {
@@ -116,6 +118,86 @@ TEST(PelMediaTableCells, EachCellGoesToItsMediumInTheOrderTakenOrAnyOther) {
   EXPECT_EQ(Counts, (std::vector<double>{1, 1}));
   EXPECT_EQ(Weights, (std::vector<double>{12, 30}));
   EXPECT_EQ(A.Given, (TGiven{{Cells[2].get(), Masks[2].data()}, {&Late, &Mask}}));
+}
+
+// The medium of the cells with an element of item Item: such a cell is complete once it has a
+// statistic.
+class TItemMedium : public TPelMedium {
+ public:
+  explicit TItemMedium(int AItem) : Item(AItem) {}
+  int Item;
+  TGiven Given;
+  bool InvolvesCell(const TPelRes& Cell) const override {
+    bool Has = false;
+    Cell.ForEachElem(
+        [&](const TPelResElem* E, const ClassInfo&) { Has = Has || E->GetItemIndex() == Item; });
+    return Has;
+  }
+  bool CellComplete(const TPelRes& Cell) const override { return !InvolvesCell(Cell) || Cell.Stat; }
+  std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager&) override {
+    return std::make_unique<TListCells>(Item, Given);
+  }
+};
+
+// A cell keeps what the media answer for it while its elements, its statistic and the media
+// stay, and is answered afresh after each change of one of them: a renewal to an element of the
+// same class but another item, a statistic of its own, other media, an element added.
+TEST(PelMediaTableCells, ACellIsAnsweredAfreshAfterEachChange) {
+  TItemMedium X(1), Y(2), Z(3);
+  struct TRestore {
+    std::vector<TPelMedium*> Media;
+    ~TRestore() { SetPelMedia(std::move(Media)); }
+  } Restore{SetPelMedia({&X, &Y})};
+  TPelResElem One(nullptr, 1, nullptr), Two(nullptr, 2, nullptr), Three(nullptr, 3, nullptr);
+  TPelRes Cell(nullptr, nullptr, nullptr);
+  Cell.AddColElem(std::make_unique<TPelResElemRef>(&One));
+  auto Renew = [&](TPelResElem* E) {
+    const std::array<TPelResElem*, 1> Col{E};
+    ASSERT_TRUE(Cell.Renew(nullptr, nullptr, nullptr, Col, {}, {}));
+  };
+  auto Own = [&] { Cell.SetOwnedStat(std::make_unique<TGimStatCntW>()); };
+  struct TCase {
+    const char* Change;
+    std::function<void()> Make;
+    bool Involved, Complete;
+    int TakenBy;  // the item of the medium whose table cells take the cell; 0: none
+  };
+  const TCase Cases[] = {
+      {"added", [] {}, true, false, 0},
+      {"own statistic", Own, true, true, 1},
+      {"renewed to item 2", [&] { Renew(&Two); }, true, false, 0},
+      {"own statistic again", Own, true, true, 2},
+      {"renewed to item 3", [&] { Renew(&Three); }, false, true, 0},
+      {"other media",
+       [&] {
+         SetPelMedia({&Z, &X});
+       },
+       true, false, 0},
+      {"own statistic once more", Own, true, true, 3},
+      // Two media involve it now: no medium's table cells take it.
+      {"element of item 1 added", [&] { Cell.AddRowElem(std::make_unique<TPelResElemRef>(&One)); },
+       true, true, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Change);
+    C.Make();
+    for (int Twice = 0; Twice < 2; ++Twice) {
+      EXPECT_EQ(PelMediaInvolve(Cell), C.Involved);
+      EXPECT_EQ(PelMediaComplete(Cell), C.Complete);
+    }
+    TPelResManager Manager(nullptr, nullptr);
+    std::unique_ptr<TPelResMediaCells> Table = PelMediaTableCells(Manager);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Table->Take(Cell), C.TakenBy != 0);
+    if (C.TakenBy) {
+      TPelRes* Cells[] = {&Cell};
+      const uint8_t Mask = 0;
+      const uint8_t* Masks[] = {&Mask};
+      double Count = -1, Weight = -1;
+      Table->Compute(Cells, Masks, {&Count, 1}, {&Weight, 1});
+      EXPECT_EQ(Count, C.TakenBy);
+    }
+  }
 }
 
 }  // namespace
