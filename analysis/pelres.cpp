@@ -29,6 +29,30 @@ namespace {
 
 bool IsKind(const TGimStat* S, const ClassInfo& C) { return S && S->ClassType().InheritsFrom(C); }
 
+// The kinds of element whose classes tell a cell something (TPelRes::NoteElem, TakeElem). Each
+// derives from the element class directly: an element class's ancestor at their depth, found in
+// one walk up the classes, is its kind.
+struct TTellingKinds {
+  const ClassInfo* Stat = &TPelResStat::StaticClass();
+  const ClassInfo* Base = &TPelResBase::StaticClass();
+  const ClassInfo* Margins = &TPelResMargins::StaticClass();
+  int Depth = Stat->Depth;
+};
+
+const TTellingKinds& TellingKinds() {
+  static const TTellingKinds K;
+  assert(K.Base->Depth == K.Depth && K.Margins->Depth == K.Depth);
+  return K;
+}
+
+// The ancestor of Class at the kinds' depth (Class itself when it lies above), as
+// ClassInfo::InheritsFrom walks to it.
+const ClassInfo* KindOf(const ClassInfo& Class, const TTellingKinds& K) {
+  const ClassInfo* C = &Class;
+  for (int D = Class.Depth; D > K.Depth; --D) C = C->Parent;
+  return C;
+}
+
 }  // namespace
 
 double PelVariance(double S, double Q, double W) {
@@ -122,12 +146,16 @@ void TPelRes::SetOwnedStat(std::unique_ptr<TGimStat> AStat) {
   FMediaOf = 0;
 }
 
-void TPelRes::NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own) {
-  if (!FStatElem && Class.InheritsFrom(TPelResStat::StaticClass())) FStatElem = Resolved;
-  if (Class.InheritsFrom(TPelResMargins::StaticClass())) {
+const ClassInfo* TPelRes::NoteElem(const ClassInfo& Class, TPelResElem* Resolved,
+                                   const TPelResElemList& Own) {
+  const TTellingKinds& K = TellingKinds();
+  const ClassInfo* Kind = KindOf(Class, K);
+  if (!FStatElem && Kind == K.Stat) FStatElem = Resolved;
+  if (Kind == K.Margins) {
     FInTotalRow = FInTotalRow || &Own == &RowElems;
     FInTotalCol = FInTotalCol || &Own == &ColElems;
   }
+  return Kind;
 }
 
 const ClassInfo* TPelRes::AddToAllElems(TPelResElem* Item) {
@@ -189,9 +217,10 @@ void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own) {
 }
 
 void TPelRes::TakeElem(const ClassInfo& Class, TPelResElem* T, const TPelResElemList& Own) {
-  NoteElem(Class, T, Own);
-  if (Class.InheritsFrom(TPelResBase::StaticClass())) BaseKind = static_cast<TPelResBase*>(T)->Kind;
-  if (Class.InheritsFrom(TPelResStat::StaticClass())) {
+  const ClassInfo* Kind = NoteElem(Class, T, Own);
+  const TTellingKinds& K = TellingKinds();
+  if (Kind == K.Base) BaseKind = static_cast<TPelResBase*>(T)->Kind;
+  if (Kind == K.Stat) {
     const auto* S = static_cast<TPelResStat*>(T);
     if (OwnsStat) delete Stat;
     OwnsStat = false;
@@ -346,7 +375,7 @@ void TPelRes::MediaStay() const {
   }
   FMediaOf = Now;
   FStatIsMedia = As<TGimStatMedia>(Stat) != nullptr;
-  FMediaIndKnown = FMediaAnswersKnown = false;
+  FMediaIndKnown = FMediaCompleteKnown = FMediaInvolvingKnown = false;
 }
 
 void TPelRes::AttachMediaInd() const {
@@ -361,24 +390,23 @@ void TPelRes::AttachMediaInd() const {
 }
 
 bool TPelRes::MediaComplete() const {
-  MediaStay();
-  if (!FMediaAnswersKnown) {
-    // A medium's answer reads the statistic's indicator: the cell's own.
-    AttachMediaInd();
+  // A medium's answer reads the statistic's indicator: the cell's own.
+  AttachMediaInd();
+  if (!FMediaCompleteKnown) {
     FMediaComplete = PelMediaAskComplete(*this);
-    FMediaInvolving = PelMediaAskInvolving(*this);
-    FMediaAnswersKnown = true;
+    FMediaCompleteKnown = true;
   }
-  // (A medium's answer for a media statistic bound to another indicator may differ.)
-  assert(FMediaInvolving == PelMediaAskInvolving(*this));
-  assert((FStatIsMedia && static_cast<const TGimStatMedia*>(Stat)->Indicator != FMediaInd) ||
-         FMediaComplete == PelMediaAskComplete(*this));
+  assert(FMediaComplete == PelMediaAskComplete(*this));
   return FMediaComplete;
 }
 
 uint8_t TPelRes::MediaInvolving() const {
   MediaStay();
-  if (!FMediaAnswersKnown) MediaComplete();
+  if (!FMediaInvolvingKnown) {
+    FMediaInvolving = PelMediaAskInvolving(*this);
+    FMediaInvolvingKnown = true;
+  }
+  assert(FMediaInvolving == PelMediaAskInvolving(*this));
   return FMediaInvolving;
 }
 

@@ -252,10 +252,11 @@ class TPelRes : public TPelResCell {
   // statistic's kind for one cell (its formula, decimals, value texts and numbers) binds it
   // first: no result may depend on which cell bound it last.
   void AttachMediaInd() const;
-  // The media's questions of the cell (PelMediaComplete, PelMediaInvolve), answered with the
-  // statistic bound to the cell's indicator and kept while the elements, the statistic and the
-  // media stay: whether every medium finds the cell complete, and which of the first
-  // kPelMediaTold media involve it (bit K: medium K; the later ones are asked each time).
+  // The media's questions of the cell (PelMediaComplete, PelMediaInvolve), each answered when
+  // first asked and kept while the elements, the statistic and the media stay: whether every
+  // medium finds the cell complete (the statistic bound to the cell's indicator, as
+  // MediaComplete leaves it), and which of the first kPelMediaTold media involve it (bit K:
+  // medium K; the later ones are asked each time).
   bool MediaComplete() const;
   uint8_t MediaInvolving() const;
   // A media combination is incomplete outside total lines, or a direct value applies: the
@@ -398,8 +399,10 @@ class TPelRes : public TPelResCell {
   const ClassInfo* AddToAllElems(TPelResElem* Item);
   // Appends Item's class to FElemClasses (with room for it); the class noted.
   const ClassInfo* NoteClass(TPelResElem* Item);
-  // What the lists hold, told by the element Resolved (of Class) added to Own.
-  void NoteElem(const ClassInfo& Class, TPelResElem* Resolved, const TPelResElemList& Own);
+  // What the lists hold, told by the element Resolved (of Class) added to Own; the kind of
+  // element Class is taken for (its ancestor just below the element class).
+  const ClassInfo* NoteElem(const ClassInfo& Class, TPelResElem* Resolved,
+                            const TPelResElemList& Own);
   // Classes FindElem was asked for since the elements last changed, with its answers: each
   // class has one place, by its address, and the one after it (a class that finds both taken
   // is looked up in the notes and takes its own place). An answer is the index of its note in
@@ -422,15 +425,15 @@ class TPelRes : public TPelResCell {
   // What the media answer for the cell, asked for several times in each calculation and text of
   // a media cell: found once while the elements, the statistic and the media stay (FMediaOf: the
   // media's generation they were found under, 0 for none; every change of the elements or the
-  // statistic sets it to 0). The statistic is a media kind (FStatIsMedia); the indicator of the
-  // elements (PelMediaIndicator) is found (FMediaIndKnown); the media's questions of the cell are
-  // answered (FMediaAnswersKnown: FMediaComplete, every medium finds it complete;
-  // FMediaInvolving, bit K for medium K involving it, of the first kPelMediaTold media). The
-  // flags share the word of those above.
-  mutable bool FStatIsMedia = false;
-  mutable bool FMediaIndKnown = false;
-  mutable bool FMediaAnswersKnown = false;
-  mutable bool FMediaComplete = false;
+  // statistic sets it to 0). The statistic is a media kind (FStatIsMedia); each answer below is
+  // kept once found (its Known flag): the indicator of the elements (PelMediaIndicator), whether
+  // every medium finds the cell complete, and which of the first kPelMediaTold media involve it
+  // (bit K for medium K). The flags share the word of those above.
+  mutable bool FStatIsMedia : 1 = false;
+  mutable bool FMediaIndKnown : 1 = false;
+  mutable bool FMediaCompleteKnown : 1 = false;
+  mutable bool FMediaComplete : 1 = false;
+  mutable bool FMediaInvolvingKnown : 1 = false;
   mutable uint8_t FMediaInvolving = 0;
   mutable const TGimStatIndicator* FMediaInd = nullptr;
   mutable size_t FMediaOf = 0;
