@@ -47,10 +47,14 @@ const TTellingKinds& TellingKinds() {
 
 // The ancestor of Class at the kinds' depth (Class itself when it lies above), as
 // ClassInfo::InheritsFrom walks to it.
-const ClassInfo* KindOf(const ClassInfo& Class, const TTellingKinds& K) {
+const ClassInfo* KindOf(const ClassInfo& Class, const TTellingKinds& K = TellingKinds()) {
   const ClassInfo* C = &Class;
   for (int D = Class.Depth; D > K.Depth; --D) C = C->Parent;
   return C;
+}
+
+bool Tells(const ClassInfo* Kind, const TTellingKinds& K) {
+  return Kind == K.Stat || Kind == K.Base || Kind == K.Margins;
 }
 
 }  // namespace
@@ -107,7 +111,8 @@ TPelRes::TPelRes(const TPelRes& Source)
     if (TPelResElem* E = Map(Source.AllElems.GetItem(I))) AddToAllElems(E);
   for (TPelResElemList* L : {&RowElems, &ColElems, &LayerElems})
     for (int I = 0; I < L->Count(); ++I)
-      if (TPelResElem* E = TPelResElem::ResolveRef(L->GetItem(I))) NoteElem(E->ClassType(), E, *L);
+      if (TPelResElem* E = TPelResElem::ResolveRef(L->GetItem(I)))
+        NoteElem(KindOf(E->ClassType()), E, *L);
   // The first statistic element in the order of all elements, as in the source.
   FStatElem = AllElems.FindByClass(TPelResStat::StaticClass());
   if (Source.OwnsStat && Source.Stat) {
@@ -146,16 +151,13 @@ void TPelRes::SetOwnedStat(std::unique_ptr<TGimStat> AStat) {
   FMediaOf = 0;
 }
 
-const ClassInfo* TPelRes::NoteElem(const ClassInfo& Class, TPelResElem* Resolved,
-                                   const TPelResElemList& Own) {
+void TPelRes::NoteElem(const ClassInfo* Kind, TPelResElem* Resolved, const TPelResElemList& Own) {
   const TTellingKinds& K = TellingKinds();
-  const ClassInfo* Kind = KindOf(Class, K);
   if (!FStatElem && Kind == K.Stat) FStatElem = Resolved;
   if (Kind == K.Margins) {
     FInTotalRow = FInTotalRow || &Own == &RowElems;
     FInTotalCol = FInTotalCol || &Own == &ColElems;
   }
-  return Kind;
 }
 
 const ClassInfo* TPelRes::AddToAllElems(TPelResElem* Item) {
@@ -213,11 +215,11 @@ void TPelRes::AddElem(TPelResElem* E, TPelResElemList& Own) {
   const ClassInfo* Class = AddToAllElems(E);
   Own.Add(E);
   // The element resolved, and its class, as they were noted.
-  if (Class) TakeElem(*Class, FElemClasses[FElemClasses.size() - 1].Elem, Own);
+  if (Class) TakeElem(KindOf(*Class), FElemClasses[FElemClasses.size() - 1].Elem, Own);
 }
 
-void TPelRes::TakeElem(const ClassInfo& Class, TPelResElem* T, const TPelResElemList& Own) {
-  const ClassInfo* Kind = NoteElem(Class, T, Own);
+void TPelRes::TakeElem(const ClassInfo* Kind, TPelResElem* T, const TPelResElemList& Own) {
+  NoteElem(Kind, T, Own);
   const TTellingKinds& K = TellingKinds();
   if (Kind == K.Base) BaseKind = static_cast<TPelResBase*>(T)->Kind;
   if (Kind == K.Stat) {
@@ -316,6 +318,7 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
   bool KeepFound = FFoundAny;
   FMediaOf = 0;
   const TPelResElemList* Lists[] = {&ColElems, &RowElems, &LayerElems};
+  const TTellingKinds& K = TellingKinds();
   size_t Noted = 0;
   for (int L = 0; L < 3; ++L)
     for (size_t I = 0; I < Owning[L].size(); ++I, ++Noted) {
@@ -327,7 +330,8 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
       TElemOfClass& X = FElemClasses[Noted];
       KeepFound = KeepFound && X.Class == &Class;
       X = {&Class, T};
-      TakeElem(Class, T, *Lists[L]);
+      // Only the kinds that tell the cell something are taken.
+      if (const ClassInfo* Kind = KindOf(Class, K); Tells(Kind, K)) TakeElem(Kind, T, *Lists[L]);
     }
   if (!KeepFound) ForgetFound();
   return true;

@@ -342,9 +342,10 @@ class TPelRes : public TPelResCell {
  private:
   friend class TPelResManager;
   void AddElem(TPelResElem* E, TPelResElemList& Own);
-  // What element T (resolved, of Class), added to Own and noted in the classes, tells the cell:
-  // its statistic, base kind and total lines (the part of AddElem after the lists).
-  void TakeElem(const ClassInfo& Class, TPelResElem* T, const TPelResElemList& Own);
+  // What element T (resolved, of the telling kind Kind: the ancestor of its class just below
+  // the element class), added to Own and noted in the classes, tells the cell: its statistic,
+  // base kind and total lines (the part of AddElem after the lists).
+  void TakeElem(const ClassInfo* Kind, TPelResElem* T, const TPelResElemList& Own);
   bool PrepareMasks();
   // With MediaKinds, the media selections run last over the axis's and the layer's elements in
   // the order they were added.
@@ -399,10 +400,8 @@ class TPelRes : public TPelResCell {
   const ClassInfo* AddToAllElems(TPelResElem* Item);
   // Appends Item's class to FElemClasses (with room for it); the class noted.
   const ClassInfo* NoteClass(TPelResElem* Item);
-  // What the lists hold, told by the element Resolved (of Class) added to Own; the kind of
-  // element Class is taken for (its ancestor just below the element class).
-  const ClassInfo* NoteElem(const ClassInfo& Class, TPelResElem* Resolved,
-                            const TPelResElemList& Own);
+  // What the lists hold, told by the element Resolved (of kind Kind) added to Own.
+  void NoteElem(const ClassInfo* Kind, TPelResElem* Resolved, const TPelResElemList& Own);
   // Classes FindElem was asked for since the elements last changed, with its answers: each
   // class has one place, by its address, and the one after it (a class that finds both taken
   // is looked up in the notes and takes its own place). An answer is the index of its note in
