@@ -562,15 +562,25 @@ void TPelRes::ClearResults(TPelResManager* AManager) {
 }
 
 bool TPelRes::BeginCalculation(TPelResManager* AManager) {
+  return BeginCalculation(AManager, HasEnoughWaves());
+}
+
+bool TPelRes::BeginCalculation(TPelResManager* AManager, bool EnoughWaves) {
+  assert(EnoughWaves == HasEnoughWaves());
   ClearResults(AManager);
   AttachMediaInd();
   BindElems();
+  if (!EnoughWaves) {
+    NotDefined = true;
+    Value = GimValueNotDefined;
+    return false;
+  }
+  return true;
+}
+
+bool TPelRes::HasEnoughWaves() const {
   for (TObject* Item : AllElems.Raw())
-    if (!static_cast<TPelResElem*>(Item)->HasEnoughWaves()) {
-      NotDefined = true;
-      Value = GimValueNotDefined;
-      return false;
-    }
+    if (!static_cast<TPelResElem*>(Item)->HasEnoughWaves()) return false;
   return true;
 }
 

@@ -283,6 +283,8 @@ class TPelRes : public TPelResCell {
   // ---- Steps shared by the per-cell and the table computation
   // Step 1 and 2 of a calculation; False when the cell stops there (not enough waves).
   bool BeginCalculation(TPelResManager* AManager);
+  // The same, told whether every element has enough waves (each as its HasEnoughWaves answers).
+  bool BeginCalculation(TPelResManager* AManager, bool EnoughWaves);
   // The part of step 1 that clears the results of the last calculation and takes the manager
   // (BeginCalculation also binds the media indicator and the elements to the cell, and checks
   // their waves; the table computation does so once per element of the table).
@@ -347,6 +349,8 @@ class TPelRes : public TPelResCell {
   // base kind and total lines (the part of AddElem after the lists).
   void TakeElem(const ClassInfo* Kind, TPelResElem* T, const TPelResElemList& Own);
   bool PrepareMasks();
+  // Every element has enough waves.
+  bool HasEnoughWaves() const;
   // With MediaKinds, the media selections run last over the axis's and the layer's elements in
   // the order they were added.
   void AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems, const TPelResElemList& OtherElems,

@@ -1189,13 +1189,16 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
   }
   CellElems.resize(R.First);
   R = {R.First, R.First, R.First, false, false, -1, nullptr, nullptr};
-  const bool Began = Cell.BeginCalculation(&M);
+  // Each element's info, and whether it has enough waves as the cell asks it: a plain reference
+  // against its own survey, its target's answer when the two surveys are one.
+  bool Enough = true;
   size_t Place = 0;
   for (TObject* Item : Cell.AllElems.Raw()) {
+    auto* Elem = static_cast<TPelResElem*>(Item);
     // A plain reference, the usual item, is resolved at once.
-    TPelResElem* E = Item && typeid(*Item) == typeid(TPelResElemRef)
-                         ? static_cast<TPelResElemRef*>(Item)->Target
-                         : TPelResElem::ResolveRef(static_cast<TPelResElem*>(Item));
+    const bool Plain = Item && typeid(*Item) == typeid(TPelResElemRef);
+    TPelResElem* E =
+        Plain ? static_cast<TPelResElemRef*>(Item)->Target : TPelResElem::ResolveRef(Elem);
     uint32_t Index = 0;
     if (Place < kSeenAllPlaces) {
       TSeenElem& At = SeenAll[Place++];
@@ -1204,10 +1207,13 @@ bool TTableCalc::BeginCell(TPelRes& Cell, TCellElems& R) {
     } else {
       Index = InfoOf(E);
     }
-    assert(Elems[Index].E == E);
-    Elems[Index].Last = &Cell;
+    TElemInfo& I = Elems[Index];
+    assert(I.E == E);
+    I.Last = &Cell;
+    if (Enough)
+      Enough = E == Elem || (Plain && Elem->Survey == E->Survey) ? I.Waves : Elem->HasEnoughWaves();
   }
-  return Began;
+  return Cell.BeginCalculation(&M, Enough);
 }
 
 int TTableCalc::FormulaNumber(const TPelRes& Cell) {
