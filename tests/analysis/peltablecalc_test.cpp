@@ -490,6 +490,40 @@ TEST(TableCalcLayerSum, ALayerIsCountedInEightRunningSums) {
   }
 }
 
+// Cells the table computation does not describe by lines (a grid response's) check their
+// elements' waves as the per-cell computation does, each element's answer told once for the
+// table: with two waves asked for, the cells of a one-wave element are not defined, those of
+// the two-wave elements are computed.
+TEST(TableCalcLines, CellsApartFromTheLinesCheckTheirElementsWaves) {
+  TEnglishSession English;
+  TOpened<> Opened{CalcSurveyBytes(RandomCalcData(700, 13))};
+  TPelSurvey& S = *Opened.Survey;
+  ASSERT_GE(S.Waves->Count(), 2);
+  S.Waves->MinSelCount = 2;
+  auto Shape = [&](TCalcTable& T) {
+    TPelResElem* Both = T.Own(std::make_unique<TPelResWaves>(
+        &S, std::vector<TGimWave*>{S.Waves->GetItem(0), S.Waves->GetItem(1)}, 0, T.QPar.get()));
+    T.Rows = {{T.Grid(0, "x"), T.Grid(1, "r1"), T.Waves(1)},
+              {T.Grid(0, "y"), T.Grid(1, "r2"), Both},
+              {T.Waves(0), T.Grid(0, "x"), T.Grid(1, "r2")},
+              {Both, T.Grid(0, "y"), T.Grid(1, "r1")}};
+    T.Cols = {{T.Resp("reg", "north")}, {T.Resp("reg", "south")}};
+    T.Build(T.Stat("pctCol"));
+  };
+  TCalcTable Each(S), Table(S);
+  Shape(Each);
+  Shape(Table);
+  Each.CalculateEach();
+  // The grid cells with enough waves are computed one by one.
+  EXPECT_EQ(Table.CalculateTable(), 4);
+  ExpectSameCells(Each, Table);
+  for (int C = 0; C < 2; ++C)
+    for (int R = 0; R < 4; ++R) {
+      SCOPED_TRACE(testing::Message() << "row " << R << ", column " << C);
+      EXPECT_EQ(Table.At(R, C).NotDefined, R % 2 == 0);
+    }
+}
+
 // Cells described by their lines: statistics along the columns (the cells of each statistic
 // a class of their own, every row line made once per class), rows of a response within a wave
 // set, a response that also heads columns, a target group, a grid response among plain rows
