@@ -274,7 +274,9 @@ TEST(Format, PreparedFormatsWriteAsFormat) {
           PreparedRaised = true;
         }
         EXPECT_EQ(PreparedRaised, Raised) << Fmt << " of " << V;
-        if (!Raised) EXPECT_EQ(Got, Want) << Fmt << " of " << V;
+        if (!Raised) {
+          EXPECT_EQ(Got, Want) << Fmt << " of " << V;
+        }
       }
     }
 }
