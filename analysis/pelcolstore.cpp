@@ -114,6 +114,13 @@ bool CodeValues(std::span<const double> D, TPelCodedColumn& C) {
   return true;
 }
 
+// The codes Present tells, listed once the column is coded.
+void ListPresentCodes(TPelCodedColumn& C) {
+  C.PresentCodes.reserve(static_cast<size_t>(std::count(C.Present.begin(), C.Present.end(), true)));
+  for (size_t K = 0; K < C.Present.size(); ++K)
+    if (C.Present[K]) C.PresentCodes.push_back(static_cast<uint8_t>(K));
+}
+
 // The two-byte codes of a column's values (code 0 missing); false beyond 65,535 distinct
 // values.
 bool CodeWideValues(std::span<const double> D, TPelWideCodedColumn& C) {
@@ -289,6 +296,7 @@ std::shared_ptr<const TPelCodedColumn> TPelColumnStore::Codes(TPelRecset& Recset
           CodeByteValues(*C);
         else if (!CodeValues(D.Values(), *C))
           return nullptr;
+        ListPresentCodes(*C);
         return C;
       },
       [](const void* P) { return static_cast<const TPelCodedColumn*>(P)->Bytes(); });

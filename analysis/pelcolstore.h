@@ -38,13 +38,16 @@ using TPelDoubleColumn = std::vector<double>;
 // values are all whole numbers from 0 to 254 is coded by the values themselves, and every code
 // below 255 has its value; any other column's codes follow the order its values first appear
 // in, and the codes after the last have the missing value. Present tells the codes some record
-// has.
+// has, PresentCodes lists them.
 struct TPelCodedColumn {
   TPelByteColumn Codes;
   std::array<double, 256> Value{};
-  int Distinct = 0;                 // the valid values the column holds
-  std::array<bool, 256> Present{};  // the codes some record has
-  size_t Bytes() const { return Codes.capacity() + sizeof(Value) + sizeof(Present); }
+  int Distinct = 0;                   // the valid values the column holds
+  std::array<bool, 256> Present{};    // the codes some record has
+  std::vector<uint8_t> PresentCodes;  // the codes Present tells, ascending
+  size_t Bytes() const {
+    return Codes.capacity() + sizeof(Value) + sizeof(Present) + PresentCodes.capacity();
+  }
 };
 
 // A column of more than 255 and at most 65,535 distinct values: per record the code of its

@@ -614,7 +614,7 @@ class TTableCalc {
   // value; and the number of the byte table of the codes with a value, valid for any response
   // without valid codes of its own (-1 until asked for).
   struct TCodesRead {
-    std::vector<uint8_t> Present;
+    std::span<const uint8_t> Present;
     std::vector<std::pair<double, uint8_t>> ByValue;
     int64_t WithValue = -1;
   };
@@ -1051,11 +1051,10 @@ TTableCalc::TCodesRead& TTableCalc::CodesReadOf(const TPelCodedColumn& Codes) {
   auto [It, New] = CodesRead.try_emplace(&Codes);
   TCodesRead& R = It->second;
   if (New) {
-    for (size_t B = 0; B < 256; ++B) {
-      if (!Codes.Present[B]) continue;
-      R.Present.push_back(static_cast<uint8_t>(B));
+    R.Present = Codes.PresentCodes;
+    for (const uint8_t B : R.Present) {
       const double V = Codes.Value[B];
-      if (!std::isnan(V)) R.ByValue.emplace_back(V, static_cast<uint8_t>(B));
+      if (!std::isnan(V)) R.ByValue.emplace_back(V, B);
     }
     std::sort(R.ByValue.begin(), R.ByValue.end());
   }

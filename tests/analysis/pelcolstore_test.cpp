@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <numeric>
 #include <set>
 
 #include "calc_fixture.h"
@@ -75,6 +76,7 @@ TEST_F(ColStore, ColumnsOfFewValuesAreCodedAndTheBudgetDropsUnheldColumns) {
   // The codes some record has: the fixture's 1, 2, 3 and the missing code.
   for (size_t B = 0; B < 256; ++B)
     EXPECT_EQ(Edu->Present[B], B == 1 || B == 2 || B == 3 || B == 255) << B;
+  EXPECT_EQ(Edu->PresentCodes, (std::vector<uint8_t>{1, 2, 3, 255}));
   // Negative, fractional and large values get codes of their own, each code standing for
   // exactly one value.
   for (const auto& [Name, Values] : {std::pair{"sc", &D.Sc}, std::pair{"big", &D.Big},
@@ -99,6 +101,10 @@ TEST_F(ColStore, ColumnsOfFewValuesAreCodedAndTheBudgetDropsUnheldColumns) {
     const bool AnyMissing = std::find(Values->begin(), Values->end(), M) != Values->end();
     for (size_t B = 0; B < 256; ++B)
       EXPECT_EQ(C->Present[B], B == 255 ? AnyMissing : B < Distinct.size()) << B;
+    std::vector<uint8_t> Listed(Distinct.size());
+    std::iota(Listed.begin(), Listed.end(), uint8_t{0});
+    if (AnyMissing) Listed.push_back(255);
+    EXPECT_EQ(C->PresentCodes, Listed);
     auto U = Store.Distinct(R, 0, R.FindCol(Name));
     ASSERT_TRUE(U);
     EXPECT_EQ(*U, std::vector<double>(Distinct.begin(), Distinct.end()));
