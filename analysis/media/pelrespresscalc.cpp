@@ -1030,25 +1030,18 @@ void CodedCaseTerms(const TDistSource& S, const double* None, const double* Cont
   std::fill(Second, Second + Count, 0.0);
 }
 
-// The codes some record has of each coded column asked for, ascending: the tables per code are
-// filled for these codes only, as a record has no other. A list stays where it is while more
-// columns are asked for.
-class TPresentCodes {
- public:
-  std::span<const uint8_t> Of(const TPelCodedColumn& Column) {
-    for (const auto& [C, Codes] : FLists)
-      if (C == &Column) return Codes;
-    std::vector<uint8_t> Codes;
-    Codes.reserve(
-        static_cast<size_t>(std::count(Column.Present.begin(), Column.Present.end(), true)));
-    for (size_t K = 0; K < Column.Present.size(); ++K)
-      if (Column.Present[K]) Codes.push_back(static_cast<uint8_t>(K));
-    return FLists.emplace_back(&Column, std::move(Codes)).second;
-  }
-
- private:
-  std::vector<std::pair<const TPelCodedColumn*, std::vector<uint8_t>>> FLists;
-};
+// The codes some record has of a coded column, ascending: the tables per code are filled for
+// these codes only, as a record has no other.
+std::span<const uint8_t> PresentCodes(const TPelCodedColumn& Column) {
+  // The column store lists them as it codes the column.
+  assert(std::adjacent_find(Column.PresentCodes.begin(), Column.PresentCodes.end(),
+                            std::greater_equal<uint8_t>()) == Column.PresentCodes.end());
+  assert(static_cast<size_t>(std::count(Column.Present.begin(), Column.Present.end(), true)) ==
+             Column.PresentCodes.size() &&
+         std::all_of(Column.PresentCodes.begin(), Column.PresentCodes.end(),
+                     [&](uint8_t K) { return Column.Present[K]; }));
+  return Column.PresentCodes;
+}
 
 // A distribution item read through the codes of its column: per code, whether a case keeps
 // its place, the contacts it adds and its chance of no contact, as the item's reading
@@ -1065,8 +1058,7 @@ struct TCodedItem {
 
 // The coded items of S, when it counts one class or none and the column store keeps every
 // item's reading data by codes; Items stays empty otherwise.
-void CodedItems(const TDistSource& S, size_t N, TPresentCodes& Present,
-                std::vector<TCodedItem>& Items) {
+void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) {
   Items.clear();
   if (S.K > 1) return;
   for (const TContactItem& It : S.Items)
@@ -1077,7 +1069,7 @@ void CodedItems(const TDistSource& S, size_t N, TPresentCodes& Present,
     TCodedItem& C = Items[I];
     C.Codes = It.Coded->Column->Codes.data();
     C.Column = It.Coded->Column.get();
-    for (const uint8_t K : Present.Of(*C.Column)) {
+    for (const uint8_t K : PresentCodes(*C.Column)) {
       const double X = It.Coded->Reading[K];
       C.Valid[K] = X >= 0 && X <= 1 ? 1 : 0;
       C.Contacts[K] = S.HasPlan ? X * It.N : X;
@@ -1236,10 +1228,9 @@ struct TCodeTerms {
 };
 
 // The table of a mean source of one column kept by codes.
-void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TPresentCodes& Present,
-                   TCodeTerms& T) {
+void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
   T.Codes = C.Coded->Codes.data();
-  const std::span<const uint8_t> Codes = Present.Of(*C.Coded);
+  const std::span<const uint8_t> Codes = PresentCodes(*C.Coded);
   for (const uint8_t K : Codes) {
     double Sum = 0, Wts = 0;
     uint8_t Excluded = 0;
@@ -1257,10 +1248,9 @@ void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TPresentCodes& Pr
 }
 
 // The table of a distribution source of one class or none and one coded item.
-void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TPresentCodes& Present,
-                   TCodeTerms& T) {
+void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) {
   T.Codes = Item.Codes;
-  const std::span<const uint8_t> Codes = Present.Of(*Item.Column);
+  const std::span<const uint8_t> Codes = PresentCodes(*Item.Column);
   for (const uint8_t K : Codes) {
     TCodeTerm& E = T.Term[K];
     if (!Item.Valid[K]) {
@@ -1792,18 +1782,29 @@ class TPressTableCells final : public TPelResMediaCells {
   // The reading data prepared so far: with or without a plan, the plan, one class or more.
   using TPrepared = std::tuple<bool, const TPelSubParInsertsPress*, bool>;
   std::vector<TPrepared> Prepared;
-  // The columns the mean sources read, by record set and name.
+  // Whether the chosen indicator element asks for one contact class or none, by the elements
+  // asked so far (a table has a few).
+  std::vector<std::pair<const TPelSubElemPressInd*, bool>> OneClassOf;
+  bool OneClass(const TPelSubElemPressInd& Chosen);
+  // The columns the mean sources read, by record set and name; of a column kept by codes, the
+  // codes that count for each indicator that has read it so far.
   struct TColumnRead {
     const TPelCol* Col = nullptr;
     std::shared_ptr<const TPelCodedColumn> Coded;
     std::shared_ptr<const TPelDoubleColumn> Doubles;
+    std::vector<std::pair<const TGimPressInd*, std::array<uint8_t, 256>>> CountsOf;
   };
   std::map<std::pair<const TPelRecset*, std::string>, TColumnRead> ColumnsRead;
-  // The columns of Sources not read yet, looked up together.
+  // The columns of each source of the last FindMeanColumns, one source after the other (from
+  // SourceColumnStart): the insertions and the column read under the column's name.
+  std::vector<std::pair<int, TColumnRead*>> SourceColumns;
+  std::vector<size_t> SourceColumnStart;
+  // The columns of Sources (those not read yet looked up together), each source's named once.
   void FindMeanColumns(const std::vector<TMeanSource>& Sources, size_t N);
-  bool MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
+  bool MeanColumns(size_t K, const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols);
+  // The codes of Read's coded column that count for Ind.
+  const std::array<uint8_t, 256>& CountingCodes(TColumnRead& Read, const TGimPressInd& Ind);
   TTermScratch TermScratch;
-  TPresentCodes Present;
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
@@ -1818,13 +1819,22 @@ bool TPressTableCells::Take(TPelRes& Cell) {
   // The reading data depend on the cell only through its insertion plan and whether one
   // class suffices: prepared once for each of these.
   if (Ind->Is<TGimPressInd_FDBased>()) {
-    const TPrepared Key{E.Inserts != nullptr, E.Plan(), ContactClassesAsked(*E.Chosen()) <= 1};
+    const TPrepared Key{E.Inserts != nullptr, E.Plan(), OneClass(*E.Chosen())};
     if (std::find(Prepared.begin(), Prepared.end(), Key) == Prepared.end()) {
       PreparePressData(M, Cell);
       Prepared.push_back(Key);
     }
   }
   return true;
+}
+
+bool TPressTableCells::OneClass(const TPelSubElemPressInd& Chosen) {
+  for (const auto& [Of, One] : OneClassOf)
+    if (Of == &Chosen) {
+      assert(One == (ContactClassesAsked(Chosen) <= 1));
+      return One;
+    }
+  return OneClassOf.emplace_back(&Chosen, ContactClassesAsked(Chosen) <= 1).second;
 }
 
 // A cell of a by-respondent indicator (or of none) is counted once its titles have selected
@@ -1866,11 +1876,17 @@ bool TPressTableCells::Selections(TPelRes& Cell, const TPelResElemList& Elems,
 void TPressTableCells::FindMeanColumns(const std::vector<TMeanSource>& Sources, size_t N) {
   // The sources of the table read the same few columns: each is looked up once.
   std::map<TPelRecset*, std::vector<std::string>> Names;
-  for (const TMeanSource& S : Sources)
-    ForEachMeanColumn(S, [&](int, const std::string& Name) {
-      if (!Name.empty() && ColumnsRead.try_emplace({S.Recset, Name}).second)
-        Names[S.Recset].push_back(Name);
+  SourceColumns.clear();
+  SourceColumnStart.assign(1, 0);
+  for (const TMeanSource& S : Sources) {
+    ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
+      if (Name.empty()) return;
+      const auto [It, New] = ColumnsRead.try_emplace({S.Recset, Name});
+      if (New) Names[S.Recset].push_back(Name);
+      SourceColumns.emplace_back(Ins, &It->second);
     });
+    SourceColumnStart.push_back(SourceColumns.size());
+  }
   for (const auto& [Recset, RecsetNames] : Names) {
     const std::vector<TPelCol*> Cols = Recset->FindCols(RecsetNames);
     for (size_t I = 0; I < Cols.size(); ++I) {
@@ -1886,27 +1902,39 @@ void TPressTableCells::FindMeanColumns(const std::vector<TMeanSource>& Sources, 
   }
 }
 
-// The columns of S as the column store keeps them (FindMeanColumns looked them up), appended to
-// Cols; False when a column cannot be read whole (the cells are then computed alone).
-bool TPressTableCells::MeanColumns(const TMeanSource& S, size_t N, std::vector<TMeanColumn>& Cols) {
+const std::array<uint8_t, 256>& TPressTableCells::CountingCodes(TColumnRead& Read,
+                                                                const TGimPressInd& Ind) {
+  assert(Read.Coded);
+  for (const auto& [Of, Counts] : Read.CountsOf)
+    if (Of == &Ind) return Counts;
+  std::array<uint8_t, 256>& Counts =
+      Read.CountsOf.emplace_back(&Ind, std::array<uint8_t, 256>{}).second;
+  for (const uint8_t K : PresentCodes(*Read.Coded))
+    Counts[K] = MeanValueCounts(Ind, Read.Coded->Value[K]) ? 1 : 0;
+  return Counts;
+}
+
+// The columns of source K, S, as the column store keeps them (FindMeanColumns looked them up),
+// appended to Cols; False when a column cannot be read whole (the cells are then computed
+// alone).
+bool TPressTableCells::MeanColumns(size_t K, const TMeanSource& S, size_t N,
+                                   std::vector<TMeanColumn>& Cols) {
+  assert(K + 1 < SourceColumnStart.size());
   bool Whole = true;
-  ForEachMeanColumn(S, [&](int Ins, const std::string& Name) {
-    if (Name.empty()) return;
-    const auto It = ColumnsRead.find({S.Recset, Name});
-    if (It == ColumnsRead.end() || !It->second.Col) return;  // a missing column adds nothing
-    const TColumnRead& Read = It->second;
+  for (size_t I = SourceColumnStart[K]; I < SourceColumnStart[K + 1]; ++I) {
+    const auto& [Ins, Read] = SourceColumns[I];
+    if (!Read->Col) continue;  // a missing column adds nothing
     TMeanColumn C;
     C.Ins = Ins;
-    C.Coded = Read.Coded;
+    C.Coded = Read->Coded;
     if (C.Coded) {
-      for (const uint8_t K : Present.Of(*C.Coded))
-        C.Counts[K] = MeanValueCounts(*S.Ind, C.Coded->Value[K]) ? 1 : 0;
+      C.Counts = CountingCodes(*Read, *S.Ind);
     } else {
-      C.Doubles = Read.Doubles;
+      C.Doubles = Read->Doubles;
       if (!C.Doubles || C.Doubles->size() != N) Whole = false;
     }
     Cols.push_back(std::move(C));
-  });
+  }
   return Whole;
 }
 
@@ -1982,7 +2010,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<uint8_t> MeanWhole(MeanSources.size());
   FindMeanColumns(MeanSources, N);
   for (size_t K = 0; K < MeanSources.size(); ++K) {
-    MeanWhole[K] = MeanColumns(MeanSources[K], N, MeanColumnList) ? 1 : 0;
+    MeanWhole[K] = MeanColumns(K, MeanSources[K], N, MeanColumnList) ? 1 : 0;
     MeanColumnStart[K + 1] = MeanColumnList.size();
   }
   auto MeanCols = [&](size_t K) {
@@ -2058,7 +2086,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       Read.Ins = C.Ins;
       for (size_t Code = 0; Code < 256; ++Code) Read.InsValue[Code] = C.Ins * C.Coded->Value[Code];
       Read.Counts = C.Counts;
-      for (const uint8_t Code : Present.Of(*C.Coded)) AllCount = AllCount && C.Counts[Code] != 0;
+      for (const uint8_t Code : PresentCodes(*C.Coded)) AllCount = AllCount && C.Counts[Code] != 0;
     }
     MeanCodeAllCount[K] = AllCount ? 1 : 0;
   }
@@ -2090,11 +2118,11 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<uint8_t> DistAllValid(DistSources.size(), 0);
   for (size_t P = 0; P < DistSources.size(); ++P)
     if (DistPart[P] == P) {
-      CodedItems(*DistSources[P], N, Present, DistCoded[P]);
+      CodedItems(*DistSources[P], N, DistCoded[P]);
       if (DistCoded[P].empty()) NeedReading(M, *DistSources[P]);
       bool AllValid = true;
       for (const TCodedItem& It : DistCoded[P])
-        for (const uint8_t K : Present.Of(*It.Column)) AllValid = AllValid && It.Valid[K] != 0;
+        for (const uint8_t K : PresentCodes(*It.Column)) AllValid = AllValid && It.Valid[K] != 0;
       DistAllValid[P] = AllValid ? 1 : 0;
     }
   // What each part computes: its first source's items over the most classes of the sources
@@ -2145,10 +2173,10 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<TCodeTerms> Terms(TermCount);
   for (size_t K = 0; K < MeanSources.size(); ++K)
     if (MeanTermOf[K] != kNone)
-      MeanCodeTerms(MeanSources[K], MeanCols(MeanPart[K])[0], Present, Terms[MeanTermOf[K]]);
+      MeanCodeTerms(MeanSources[K], MeanCols(MeanPart[K])[0], Terms[MeanTermOf[K]]);
   for (size_t K = 0; K < DistSources.size(); ++K)
     if (DistTermOf[K] != kNone)
-      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], Present, Terms[DistTermOf[K]]);
+      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], Terms[DistTermOf[K]]);
   // Sources of the same terms (the readership and the rating points of one insertion, say)
   // read the first such table: their sums are then made once.
   {
