@@ -71,6 +71,7 @@ struct TPressElems {
   const TPelResPressInd* IndElem = nullptr;
   const TPelResPressInserts* Inserts = nullptr;
   int TitlesCount = 0, IndCount = 0;
+  bool operator==(const TPressElems&) const = default;
   explicit TPressElems(const TPelRes& Cell) {
     const ClassInfo& Press = TPelResElemPress::StaticClass();
     const ClassInfo& TitlesClass = TPelResPressTitles::StaticClass();
@@ -1805,6 +1806,12 @@ class TPressTableCells final : public TPelResMediaCells {
   // The codes of Read's coded column that count for Ind.
   const std::array<uint8_t, 256>& CountingCodes(TColumnRead& Read, const TGimPressInd& Ind);
   TTermScratch TermScratch;
+  // The press elements of the cells taken, in the order taken: the table hands its cells over
+  // in that order, each found ahead of the one before (from TakenNext); a cell not found so,
+  // and every cell after it, has its elements found again.
+  std::vector<std::pair<const TPelRes*, TPressElems>> Taken;
+  size_t TakenNext = 0;
+  TPressElems ElemsOf(const TPelRes& Cell);
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
@@ -1814,11 +1821,13 @@ bool TPressTableCells::Take(TPelRes& Cell) {
   // A by-respondent indicator narrows the cell's masks; other indicators than these have
   // direct values or nothing to sum.
   const TGimPressInd* Ind = E.Ind();
-  if (!Ind || Ind->ByResp() || !(Ind->Is<TGimPressInd_Mean>() || Ind->Is<TGimPressInd_FDBased>()))
-    return false;
+  if (!Ind || Ind->ByResp()) return false;
+  const bool FDBased = Ind->Is<TGimPressInd_FDBased>();
+  if (!FDBased && !Ind->Is<TGimPressInd_Mean>()) return false;
+  Taken.emplace_back(&Cell, E);
   // The reading data depend on the cell only through its insertion plan and whether one
   // class suffices: prepared once for each of these.
-  if (Ind->Is<TGimPressInd_FDBased>()) {
+  if (FDBased) {
     const TPrepared Key{E.Inserts != nullptr, E.Plan(), OneClass(*E.Chosen())};
     if (std::find(Prepared.begin(), Prepared.end(), Key) == Prepared.end()) {
       PreparePressData(M, Cell);
@@ -1835,6 +1844,20 @@ bool TPressTableCells::OneClass(const TPelSubElemPressInd& Chosen) {
       return One;
     }
   return OneClassOf.emplace_back(&Chosen, ContactClassesAsked(Chosen) <= 1).second;
+}
+
+TPressElems TPressTableCells::ElemsOf(const TPelRes& Cell) {
+  size_t Next = TakenNext;
+  while (Next < Taken.size() && Taken[Next].first != &Cell) ++Next;
+  if (Next == Taken.size()) {
+    // Out of that order: the cells from here on find their elements again.
+    TakenNext = Taken.size();
+    return TPressElems(Cell);
+  }
+  TakenNext = Next + 1;
+  // A table's cells keep their elements while it is calculated.
+  assert(Taken[Next].second == TPressElems(Cell));
+  return Taken[Next].second;
 }
 
 // A cell of a by-respondent indicator (or of none) is counted once its titles have selected
@@ -1956,7 +1979,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
-    const TPressElems E(Cell);
+    const TPressElems E = ElemsOf(Cell);
     TCellOutcome& Known = Outcomes.Of({E.Titles, E.IndElem, E.Inserts, E.TitlesCount, E.IndCount,
                                        Cell.Stat, Cell.Survey, Cell.BasedOn, Cell.Manager});
     switch (Known.Kind) {
