@@ -1570,7 +1570,10 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
 // Frequency), bit for bit.
 bool SameTerms(const TCodeTerms& A, const TCodeTerms& B) {
   if (A.Codes != B.Codes || A.Frequency != B.Frequency || A.Kinds != B.Kinds) return false;
-  for (size_t K = 0; K < A.Kinds.size(); ++K)
+  // The tables of one column: the codes of its records are the same, the only ones whose kind
+  // is set.
+  assert(A.Present.data() == B.Present.data() && A.Present.size() == B.Present.size());
+  for (const uint8_t K : A.Present)
     if (A.Kinds[K] == 2 &&
         (std::bit_cast<uint64_t>(A.Term[K].First) != std::bit_cast<uint64_t>(B.Term[K].First) ||
          std::bit_cast<uint64_t>(A.Term[K].Second) != std::bit_cast<uint64_t>(B.Term[K].Second)))
@@ -2107,9 +2110,12 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       TMeanCodeRead& Read = MeanCodeReads.emplace_back();
       Read.Codes = C.Coded->Codes.data();
       Read.Ins = C.Ins;
-      for (size_t Code = 0; Code < 256; ++Code) Read.InsValue[Code] = C.Ins * C.Coded->Value[Code];
+      // (Set for the codes some record has, the only ones read.)
+      for (const uint8_t Code : PresentCodes(*C.Coded)) {
+        Read.InsValue[Code] = C.Ins * C.Coded->Value[Code];
+        AllCount = AllCount && C.Counts[Code] != 0;
+      }
       Read.Counts = C.Counts;
-      for (const uint8_t Code : PresentCodes(*C.Coded)) AllCount = AllCount && C.Counts[Code] != 0;
     }
     MeanCodeAllCount[K] = AllCount ? 1 : 0;
   }

@@ -317,7 +317,8 @@ void TPelPressContext::PreparePressReading(TPelRes& Cell, const TPelPressInserti
           Col && Manager.R >= 0 ? Manager.Columns().Codes(*Recset, Manager.R, Col) : nullptr;
       if (Coded && Coded->Codes.size() == N) {
         TPressReadingCodes& C = PressReadingCodes[At];
-        for (size_t K = 0; K < C.Reading.size(); ++K) C.Reading[K] = ReadingOf(Coded->Value[K]);
+        // (Set for the codes some record has, the only ones a record reads.)
+        for (const uint8_t K : Coded->PresentCodes) C.Reading[K] = ReadingOf(Coded->Value[K]);
         C.Column = std::move(Coded);
         if (!PressReadingOnDemand) PressReadingOf(static_cast<int>(At));
         continue;
