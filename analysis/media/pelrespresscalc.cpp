@@ -71,7 +71,6 @@ struct TPressElems {
   const TPelResPressInd* IndElem = nullptr;
   const TPelResPressInserts* Inserts = nullptr;
   int TitlesCount = 0, IndCount = 0;
-  bool operator==(const TPressElems&) const = default;
   explicit TPressElems(const TPelRes& Cell) {
     const ClassInfo& Press = TPelResElemPress::StaticClass();
     const ClassInfo& TitlesClass = TPelResPressTitles::StaticClass();
@@ -1786,10 +1785,6 @@ class TPressTableCells final : public TPelResMediaCells {
   // The reading data prepared so far: with or without a plan, the plan, one class or more.
   using TPrepared = std::tuple<bool, const TPelSubParInsertsPress*, bool>;
   std::vector<TPrepared> Prepared;
-  // Whether the chosen indicator element asks for one contact class or none, by the elements
-  // asked so far (a table has a few).
-  std::vector<std::pair<const TPelSubElemPressInd*, bool>> OneClassOf;
-  bool OneClass(const TPelSubElemPressInd& Chosen);
   // The columns the mean sources read, by record set and name; of a column kept by codes, the
   // codes that count for each indicator that has read it so far.
   struct TColumnRead {
@@ -1809,12 +1804,6 @@ class TPressTableCells final : public TPelResMediaCells {
   // The codes of Read's coded column that count for Ind.
   const std::array<uint8_t, 256>& CountingCodes(TColumnRead& Read, const TGimPressInd& Ind);
   TTermScratch TermScratch;
-  // The press elements of the cells taken, in the order taken: the table hands its cells over
-  // in that order, each found ahead of the one before (from TakenNext); a cell not found so,
-  // and every cell after it, has its elements found again.
-  std::vector<std::pair<const TPelRes*, TPressElems>> Taken;
-  size_t TakenNext = 0;
-  TPressElems ElemsOf(const TPelRes& Cell);
 };
 
 bool TPressTableCells::Take(TPelRes& Cell) {
@@ -1827,40 +1816,16 @@ bool TPressTableCells::Take(TPelRes& Cell) {
   if (!Ind || Ind->ByResp()) return false;
   const bool FDBased = Ind->Is<TGimPressInd_FDBased>();
   if (!FDBased && !Ind->Is<TGimPressInd_Mean>()) return false;
-  Taken.emplace_back(&Cell, E);
   // The reading data depend on the cell only through its insertion plan and whether one
   // class suffices: prepared once for each of these.
   if (FDBased) {
-    const TPrepared Key{E.Inserts != nullptr, E.Plan(), OneClass(*E.Chosen())};
+    const TPrepared Key{E.Inserts != nullptr, E.Plan(), ContactClassesAsked(*E.Chosen()) <= 1};
     if (std::find(Prepared.begin(), Prepared.end(), Key) == Prepared.end()) {
       PreparePressData(M, Cell);
       Prepared.push_back(Key);
     }
   }
   return true;
-}
-
-bool TPressTableCells::OneClass(const TPelSubElemPressInd& Chosen) {
-  for (const auto& [Of, One] : OneClassOf)
-    if (Of == &Chosen) {
-      assert(One == (ContactClassesAsked(Chosen) <= 1));
-      return One;
-    }
-  return OneClassOf.emplace_back(&Chosen, ContactClassesAsked(Chosen) <= 1).second;
-}
-
-TPressElems TPressTableCells::ElemsOf(const TPelRes& Cell) {
-  size_t Next = TakenNext;
-  while (Next < Taken.size() && Taken[Next].first != &Cell) ++Next;
-  if (Next == Taken.size()) {
-    // Out of that order: the cells from here on find their elements again.
-    TakenNext = Taken.size();
-    return TPressElems(Cell);
-  }
-  TakenNext = Next + 1;
-  // A table's cells keep their elements while it is calculated.
-  assert(Taken[Next].second == TPressElems(Cell));
-  return Taken[Next].second;
 }
 
 // A cell of a by-respondent indicator (or of none) is counted once its titles have selected
@@ -1982,7 +1947,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   for (size_t I = 0; I < Cells.size(); ++I) {
     Counts[I] = Weights[I] = 0;
     TPelRes& Cell = *Cells[I];
-    const TPressElems E = ElemsOf(Cell);
+    const TPressElems E(Cell);
     TCellOutcome& Known = Outcomes.Of({E.Titles, E.IndElem, E.Inserts, E.TitlesCount, E.IndCount,
                                        Cell.Stat, Cell.Survey, Cell.BasedOn, Cell.Manager});
     switch (Known.Kind) {
