@@ -1335,17 +1335,44 @@ struct TTermPass {
   std::array<TCellSums*, 2> FrequencySums;
 };
 
+// The sums of NV value and NF frequency users over the records of a pass, held in registers:
+// a record of code C and weight Wr added, and the sums written out with their base.
+template <size_t NV, size_t NF>
+struct TTermSums {
+  std::array<double, NV> Value{};
+  std::array<double, NF> Reach{}, Contacts{};
+  std::array<const TCodeTerm*, NV> ValueTab{};
+  std::array<const TCodeTerm*, NF> FrequencyTab{};
+  explicit TTermSums(const TTermPass& P) {
+    for (size_t U = 0; U < NV; ++U) ValueTab[U] = P.ValueTab[U];
+    for (size_t U = 0; U < NF; ++U) FrequencyTab[U] = P.FrequencyTab[U];
+  }
+  void Add(uint8_t C, double Wr) {
+    for (size_t U = 0; U < NV; ++U) Value[U] += ValueTab[U][C].First * Wr;
+    for (size_t U = 0; U < NF; ++U) {
+      Reach[U] += FrequencyTab[U][C].First;
+      Contacts[U] += FrequencyTab[U][C].Second;
+    }
+  }
+  void Store(const TTermPass& P, const TCellSums& Base) const {
+    for (size_t U = 0; U < NV; ++U) {
+      *P.ValueSums[U] = Base;
+      P.ValueSums[U]->Value = Value[U];
+    }
+    for (size_t U = 0; U < NF; ++U) {
+      *P.FrequencySums[U] = Base;
+      P.FrequencySums[U]->Reach = Reach[U];
+      P.FrequencySums[U]->Contacts = Contacts[U];
+    }
+  }
+};
+
 // The pass for NV value and NF frequency users, their sums held in registers.
 template <size_t NV, size_t NF>
 void SumTerms(const TTermPass& P) {
   int64_t BaseA = 0, ExclCount = 0;
   double BaseW = 0, ExclWeight = 0;
-  std::array<double, NV> Value{};
-  std::array<double, NF> Reach{}, Contacts{};
-  std::array<const TCodeTerm*, NV> ValueTab{};
-  std::array<const TCodeTerm*, NF> FrequencyTab{};
-  for (size_t U = 0; U < NV; ++U) ValueTab[U] = P.ValueTab[U];
-  for (size_t U = 0; U < NF; ++U) FrequencyTab[U] = P.FrequencyTab[U];
+  TTermSums<NV, NF> Sums(P);
   const uint8_t* const Codes = P.Codes;
   const uint8_t* const Kinds = P.Kinds;
   const int32_t* const List = P.List.data();
@@ -1358,11 +1385,7 @@ void SumTerms(const TTermPass& P) {
     if (K == 2) {
       ++BaseA;
       BaseW += Wr;
-      for (size_t U = 0; U < NV; ++U) Value[U] += ValueTab[U][C].First * Wr;
-      for (size_t U = 0; U < NF; ++U) {
-        Reach[U] += FrequencyTab[U][C].First;
-        Contacts[U] += FrequencyTab[U][C].Second;
-      }
+      Sums.Add(C, Wr);
     } else if (K == 1) {
       ++ExclCount;
       ExclWeight += Wr;
@@ -1373,15 +1396,7 @@ void SumTerms(const TTermPass& P) {
   Base.BaseW = BaseW;
   Base.ExclCount = ExclCount;
   Base.ExclWeight = ExclWeight;
-  for (size_t U = 0; U < NV; ++U) {
-    *P.ValueSums[U] = Base;
-    P.ValueSums[U]->Value = Value[U];
-  }
-  for (size_t U = 0; U < NF; ++U) {
-    *P.FrequencySums[U] = Base;
-    P.FrequencySums[U]->Reach = Reach[U];
-    P.FrequencySums[U]->Contacts = Contacts[U];
-  }
+  Sums.Store(P, Base);
 }
 
 // The same pass over a mask whose every record is in the bases (Base holds the mask's count and
@@ -1391,33 +1406,12 @@ void SumTerms(const TTermPass& P) {
 // one SumTerms makes.
 template <size_t NV, size_t NF>
 void SumAddingTerms(const TTermPass& P, std::span<const int32_t> Adding, const TCellSums& Base) {
-  std::array<double, NV> Value{};
-  std::array<double, NF> Reach{}, Contacts{};
-  std::array<const TCodeTerm*, NV> ValueTab{};
-  std::array<const TCodeTerm*, NF> FrequencyTab{};
-  for (size_t U = 0; U < NV; ++U) ValueTab[U] = P.ValueTab[U];
-  for (size_t U = 0; U < NF; ++U) FrequencyTab[U] = P.FrequencyTab[U];
+  TTermSums<NV, NF> Sums(P);
   const uint8_t* const Codes = P.Codes;
   const int32_t* const List = P.List.data();
   const double* const ListW = P.ListW;
-  for (const int32_t I : Adding) {
-    const uint8_t C = Codes[List[I]];
-    const double Wr = ListW[I];
-    for (size_t U = 0; U < NV; ++U) Value[U] += ValueTab[U][C].First * Wr;
-    for (size_t U = 0; U < NF; ++U) {
-      Reach[U] += FrequencyTab[U][C].First;
-      Contacts[U] += FrequencyTab[U][C].Second;
-    }
-  }
-  for (size_t U = 0; U < NV; ++U) {
-    *P.ValueSums[U] = Base;
-    P.ValueSums[U]->Value = Value[U];
-  }
-  for (size_t U = 0; U < NF; ++U) {
-    *P.FrequencySums[U] = Base;
-    P.FrequencySums[U]->Reach = Reach[U];
-    P.FrequencySums[U]->Contacts = Contacts[U];
-  }
+  for (const int32_t I : Adding) Sums.Add(Codes[List[I]], ListW[I]);
+  Sums.Store(P, Base);
 }
 
 template <size_t NV>
