@@ -569,10 +569,13 @@ class TTableCalc {
   std::vector<std::string> Names;
   std::unordered_map<const void*, int64_t> NameOf;
   // Appends entries to the layout's description, in order (its room is made for the whole
-  // table when the description starts).
+  // table when the description starts), all of them through one growth of the list.
   template <class... T>
   void Note(T... Entries) {
-    (Layout.push_back(static_cast<int64_t>(Entries)), ...);
+    const size_t At = Layout.size();
+    Layout.resize(At + sizeof...(T));
+    int64_t* Out = Layout.data() + At;
+    ((*Out++ = static_cast<int64_t>(Entries)), ...);
   }
 
   int64_t Name(const void* Of, const std::function<bool(std::string&)>& Make);
@@ -658,12 +661,16 @@ class TTableCalc {
   // The layer's masks where the keys' literals read them, and where they lie now.
   std::vector<TPelKeyMatcher::TMove> KeyMoves;
   void TripMask(const TTrip& T, TPelFlags& Mask) const;
-  // Per table of the plan, whether it takes a byte by its being 0 or not (told when first
-  // asked): kLutAny, or a byte other than 0 (kLutSet), or 0 (kLutClear), as the tables of a
-  // kept mask (TPelLutTable::MaskSet, MaskClear).
-  static constexpr int8_t kLutUntold = -1, kLutAny = 0, kLutSet = 1, kLutClear = 2;
-  mutable std::vector<int8_t> LutForm;
-  int8_t FormOfLut(uint32_t Lut) const;
+  // Per table of the plan, told when first asked: whether the bytes it takes are one run,
+  // Lo to Lo + Span (a byte is then taken by a comparison, a run of bytes at a time), as the
+  // tables of a kept mask (TPelLutTable::MaskSet 1..255, MaskClear 0) and of a code or a range
+  // of codes; the others are looked up byte by byte.
+  struct TLutForm {
+    bool Told = false, Run = false;
+    uint8_t Lo = 0, Span = 0;
+  };
+  mutable std::vector<TLutForm> LutForm;
+  const TLutForm& FormOfLut(uint32_t Lut) const;
   void Rebind(TTablePlan& Kept);
   // The steps of a pass over the plans First..Last (see the file's comment).
   TPassPlan PreparePass(size_t First, size_t Last, bool WithLined) const;
@@ -843,8 +850,11 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
        Values && Cell.Stat->DependsOnAxis(0), C.Media + 2 * C.Selecting);
   for (size_t I = C.First; I < C.Last; ++I) {
     const TStep& S = Steps[I];
-    Note(S.B, S.Side, S.InEst, S.E ? ElemName(S.E) : -1 - S.Media);
-    if (S.Media) Note(S.Order, S.SetsBases, SelectionName(S.Sel));
+    const int64_t Name = S.E ? ElemName(S.E) : -1 - S.Media;
+    if (S.Media)
+      Note(S.B, S.Side, S.InEst, Name, S.Order, S.SetsBases, SelectionName(S.Sel));
+    else
+      Note(S.B, S.Side, S.InEst, Name);
   }
   // A media cell by what its media elements are: its value and selections are made afresh
   // each time, from the elements as they are then.
@@ -1535,6 +1545,8 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   if (Describing) MakeNamedPlaces(Elems.size());
   std::vector<TCellSteps> Described;
   Described.reserve(Live.size());
+  // A cell described alone has a step or two (a header line's cells share theirs).
+  Steps.reserve(Live.size());
   for (size_t I = 0; I < Live.size(); ++I) Described.push_back(Describe(*Live[I], LiveElems[I]));
   CellAt = Live;
   FormulaAt.resize(Live.size());
@@ -1657,17 +1669,21 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   }
 }
 
-int8_t TTableCalc::FormOfLut(uint32_t Lut) const {
-  if (LutForm.size() <= Lut) LutForm.resize(Lut + 1, kLutUntold);
-  int8_t& Form = LutForm[Lut];
-  if (Form == kLutUntold) {
+const TTableCalc::TLutForm& TTableCalc::FormOfLut(uint32_t Lut) const {
+  if (LutForm.size() <= Lut) LutForm.resize(Lut + 1);
+  TLutForm& Form = LutForm[Lut];
+  if (!Form.Told) {
     const TPelLut& L = FPlan->Luts[Lut];
-    bool Set = L[0] == 0, Clear = L[0] != 0;
-    for (size_t X = 1; X < L.size(); ++X) {
-      Set = Set && L[X] != 0;
-      Clear = Clear && L[X] == 0;
+    size_t Lo = 0, Hi = L.size();
+    while (Lo < L.size() && L[Lo] == 0) ++Lo;
+    while (Hi > Lo && L[Hi - 1] == 0) --Hi;
+    Form.Told = true;
+    // A table that takes no byte is looked up as any other.
+    Form.Run = Lo < Hi && std::all_of(L.begin() + Lo, L.begin() + Hi, [](uint8_t B) { return B; });
+    if (Form.Run) {
+      Form.Lo = static_cast<uint8_t>(Lo);
+      Form.Span = static_cast<uint8_t>(Hi - 1 - Lo);
     }
-    Form = Set ? kLutSet : Clear ? kLutClear : kLutAny;
   }
   return Form;
 }
@@ -1678,7 +1694,7 @@ void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
   // The bytes through plain pointers: a byte written may alias anything, and the mask's own
   // pointer would be read again for every record. The literals that look their bytes up in a
   // table are read first, two at a time, the first writing the mask and the others narrowing
-  // it; then those that only ask whether a byte is 0, a run of bytes at a time. A key of no
+  // it; then those whose table takes one run of bytes, a run of records at a time. A key of no
   // literals takes every record.
   uint8_t* const Out = Mask.data();
   bool Written = false;
@@ -1702,7 +1718,7 @@ void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
   };
   for (int A = 0; A < 3; ++A)
     for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
-      if (FormOfLut(L.Lut) != kLutAny) continue;
+      if (FormOfLut(L.Lut).Run) continue;
       const uint8_t* const Lut = FPlan->Luts[L.Lut].data();
       const uint8_t* const Arr = TPelKeyMatcher::Moved(KeyMoves, L.Arr);
       if (!Held[0]) {
@@ -1716,20 +1732,19 @@ void TTableCalc::TripMask(const TTrip& T, TPelFlags& Mask) const {
   if (Held[0]) Read(Held[0], Held[1], nullptr, nullptr);
   for (int A = 0; A < 3; ++A)
     for (const TPelLit& L : FPlan->Keys[A].Lits(T.K[A])) {
-      const int8_t Form = FormOfLut(L.Lut);
-      if (Form == kLutAny) continue;
+      const TLutForm& Form = FormOfLut(L.Lut);
+      if (!Form.Run) continue;
       const uint8_t* const Arr = TPelKeyMatcher::Moved(KeyMoves, L.Arr);
-      const bool Set = Form == kLutSet;
+      // A byte of the run Lo..Lo + Span is one whose distance above Lo, wrapped round, is at
+      // most Span.
+      const uint8_t Lo = Form.Lo, Span = Form.Span;
+      assert(std::all_of(Arr, Arr + N, [&](uint8_t B) {
+        return (FPlan->Luts[L.Lut][B] != 0) == (static_cast<uint8_t>(B - Lo) <= Span);
+      }));
       if (Written) {
-        if (Set)
-          for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Arr[I] != 0);
-        else
-          for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(Arr[I] == 0);
+        for (size_t I = 0; I < N; ++I) Out[I] &= static_cast<uint8_t>(uint8_t(Arr[I] - Lo) <= Span);
       } else {
-        if (Set)
-          for (size_t I = 0; I < N; ++I) Out[I] = static_cast<uint8_t>(Arr[I] != 0);
-        else
-          for (size_t I = 0; I < N; ++I) Out[I] = static_cast<uint8_t>(Arr[I] == 0);
+        for (size_t I = 0; I < N; ++I) Out[I] = static_cast<uint8_t>(uint8_t(Arr[I] - Lo) <= Span);
         Written = true;
       }
     }
@@ -1749,10 +1764,10 @@ void TTableCalc::MediaCells(const std::vector<TPlan>& Plans) {
   const double* W = M.Weights();
   std::vector<TTrip> EstTrips;
   std::vector<std::pair<double, double>> EstSums;
+  TPelFlags Mask;
   auto EstOf = [&](const TTrip& T) {
     for (size_t I = 0; I < EstTrips.size(); ++I)
       if (Same(EstTrips[I], T)) return EstSums[I];
-    TPelFlags Mask;
     TripMask(T, Mask);
     double A = 0, S = 0;
     for (size_t I = 0; I < N; ++I)
@@ -1764,13 +1779,21 @@ void TTableCalc::MediaCells(const std::vector<TPlan>& Plans) {
     EstSums.emplace_back(A, S);
     return EstSums.back();
   };
+  // The cells of a round and their masks, with room for all the cells at once.
   std::vector<TTrip> Trips;
   std::vector<TPelFlags> Masks;
+  std::vector<TPelRes*> Cells;
+  std::vector<size_t> MaskOf;
+  std::vector<const uint8_t*> CellMasks;
+  std::vector<double> Counts, Weights;
+  Cells.reserve(Plans.size());
+  MaskOf.reserve(Plans.size());
+  CellMasks.reserve(Plans.size());
   size_t Begin = 0;
   while (Begin < Plans.size()) {
     Trips.clear();
-    std::vector<TPelRes*> Cells;
-    std::vector<size_t> MaskOf;
+    Cells.clear();
+    MaskOf.clear();
     size_t End = Begin;
     for (; End < Plans.size(); ++End) {
       const TTrip& T = Plans[End].Cases;
@@ -1785,9 +1808,10 @@ void TTableCalc::MediaCells(const std::vector<TPlan>& Plans) {
       Cells.push_back(Plans[End].Cell);
       MaskOf.push_back(K);
     }
-    std::vector<const uint8_t*> CellMasks;
+    CellMasks.clear();
     for (size_t K : MaskOf) CellMasks.push_back(Masks[K].data());
-    std::vector<double> Counts(Cells.size()), Weights(Cells.size());
+    Counts.assign(Cells.size(), 0);
+    Weights.assign(Cells.size(), 0);
     Media->Compute(Cells, CellMasks, Counts, Weights);
     for (size_t I = Begin; I < End; ++I) {
       const TPlan& P = Plans[I];

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 
 #include "analysis/media/pelparprices.h"
@@ -915,8 +916,10 @@ class PressTable : public testing::TestWithParam<TPressCase> {
   // Classes: the contact classes of each titles' plan, 1 to 6 contacts, 2 to 7 or more and
   // their neighbours, whose distributions of more than one class the table shares, by all, the
   // low educated and a group; the titles count up to 12 contacts, or a few ("c" alone, whose
-  // higher classes stop one past them).
-  enum class TShape { Whole, Lone, Classes };
+  // higher classes stop one past them). Codes: the mean and contact-distribution cells of
+  // target groups on the codes of one column: one code, a run of codes, codes apart, each
+  // alone and with a second condition of the cell.
+  enum class TShape { Whole, Lone, Classes, Codes };
   void Shape(TCalcTable& T, const TPressCase& C, TShape Kind = TShape::Whole) {
     using TRecs = std::vector<std::pair<const char*, uint8_t>>;
     auto Titles = [&](const TRecs& Recs) {
@@ -955,6 +958,13 @@ class PressTable : public testing::TestWithParam<TPressCase> {
         T.Cols.push_back({Ind(Id, Codes)});
         T.Cols.push_back({Ind(Id, Codes), T.Resp("edu", "low")});
         T.Cols.push_back({T.Group("sex = female or edu = high"), Ind(Id, Codes)});
+      }
+    } else if (Kind == TShape::Codes) {
+      T.Rows = {{Titles({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}})},
+                {Titles({{"a", 0b0000101}, {"c", 0}})}};
+      for (const char* Group : {"edu = high", "edu in [mid, high]", "edu in [low, high]"}) {
+        T.Cols.push_back({T.Group(Group), Ind("af", {})});
+        T.Cols.push_back({T.Group(Group), T.Resp("sex", "female"), Ind("fd", {0, 2})});
       }
     } else if (Kind == TShape::Lone) {
       T.Rows = {{Titles({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}})},
@@ -1102,6 +1112,23 @@ TEST_P(PressTable, LoneDistributionCellsEqualThePerCellComputation) {
     int Values = 0;
     for (auto& Cell : Table.Cells) Values += Cell->IsComputable() && Cell->Value != 0;
     EXPECT_EQ(Values, 6);
+  }
+}
+
+// The cases of cells whose target groups read one column's codes: whether the codes a group
+// takes lie in one run or apart, each cell equals its per-cell computation.
+TEST_P(PressTable, CellsOfGroupsOfCodesEqualThePerCellComputation) {
+  const TPressCase& C = GetParam();
+  TCalcTable Each(S), Table(S);
+  Shape(Each, C, TShape::Codes);
+  Shape(Table, C, TShape::Codes);
+  CompareTables(Each, Table, PressOneByOne(Table, C.Excl));
+  // The groups differ: so do their cells.
+  if (std::string(C.Stat) == "indCol") {
+    std::set<double> Values;
+    for (auto& Cell : Table.Cells)
+      if (Cell->IsComputable()) Values.insert(Cell->Value);
+    EXPECT_GE(Values.size(), 8u);
   }
 }
 
