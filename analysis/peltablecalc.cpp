@@ -565,16 +565,22 @@ class TTableCalc {
   bool Describing = false, Keepable = false;
   // The layout is still described: a plan that cannot be kept needs no description.
   bool Describes() const { return Describing && Keepable; }
+  // Its entries are written in place: Layout holds room past the entries noted so far
+  // (LayoutEnd), grown when a note would pass it, and is cut to them once the cells are
+  // described.
   std::vector<int64_t> Layout;
+  size_t LayoutEnd = 0;
   std::vector<std::string> Names;
   std::unordered_map<const void*, int64_t> NameOf;
   // Appends entries to the layout's description, in order (its room is made for the whole
-  // table when the description starts), all of them through one growth of the list.
+  // table when the description starts).
   template <class... T>
   void Note(T... Entries) {
-    const size_t At = Layout.size();
-    Layout.resize(At + sizeof...(T));
-    int64_t* Out = Layout.data() + At;
+    assert(LayoutEnd <= Layout.size());
+    if (Layout.size() - LayoutEnd < sizeof...(T))
+      Layout.resize(std::max(2 * Layout.size(), LayoutEnd + sizeof...(T)));
+    int64_t* Out = Layout.data() + LayoutEnd;
+    LayoutEnd += sizeof...(T);
     ((*Out++ = static_cast<int64_t>(Entries)), ...);
   }
 
@@ -800,20 +806,20 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   if (DescribeByLines(Cell, R, C)) return C;
   const bool Involved = PelMediaInvolve(Cell);
   if ((Involved && !Media) || HasGridElem(Cell) || Cell.Weight != M.WeightsFor()) {
-    if (Describes()) Layout.push_back(0);
+    if (Describes()) Note(0);
     return C;
   }
   C.Est = Cell.UsesEstBase();
   C.Excl = Cell.ExcludesSysMis();
   if (C.Est && C.Excl) {
-    if (Describes()) Layout.push_back(0);
+    if (Describes()) Note(0);
     return C;
   }
   if (Involved) {
     C.Media = Media->Take(Cell);
     C.Selecting = !C.Media && Media->TakeSelecting(Cell);
     if (!C.Media && !C.Selecting) {
-      if (Describes()) Layout.push_back(0);
+      if (Describes()) Note(0);
       return C;
     }
     // Its elements answer for it while its steps are described (a day element builds its group
@@ -839,7 +845,7 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   if (!Selected) {
     Steps.resize(C.First);
     C.Selecting = false;
-    if (Describes()) Layout.push_back(0);
+    if (Describes()) Note(0);
     return C;
   }
   C.Last = Steps.size();
@@ -859,13 +865,13 @@ TCellSteps TTableCalc::Describe(TPelRes& Cell, const TCellElems& R) {
   // A media cell by what its media elements are: its value and selections are made afresh
   // each time, from the elements as they are then.
   if (Involved) {
-    const size_t At = Layout.size();
-    Layout.push_back(0);
+    const size_t At = LayoutEnd;
+    Note(0);
     // The items read as they lie (the list's checked and typed reads cost more than the
     // naming of a known element).
     for (TObject* Item : Cell.AllElems.Raw())
       if (const int64_t Id = MediaElemName(static_cast<TPelResElem*>(Item)); Id != kNoMediaName) {
-        Layout.push_back(Id);
+        Note(Id);
         ++Layout[At];
       }
   }
@@ -1307,7 +1313,7 @@ bool TTableCalc::DescribeByLines(TPelRes& Cell, const TCellElems& R, TCellSteps&
   C.Excl = Class.Excl;
   // An estimate whose base loses excluded missing answers is computed alone.
   if (C.Est && C.Excl) {
-    if (Describing) Layout.push_back(0);
+    if (Describing) Note(0);
     return true;
   }
   const uint32_t* Of = CellElems.data();
@@ -1533,13 +1539,8 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     size_t Room = 4 * Live.size() + 64;
     if (*M.KeptPlan)
       Room = std::max(Room, std::static_pointer_cast<TTablePlan>(*M.KeptPlan)->Layout.size());
-    Layout.reserve(Room);
-    Layout = {B.N,
-              M.R,
-              M.LayerAll,
-              LayerMissingAny,
-              M.LayerVariant,
-              static_cast<int64_t>(M.MaxCombinations)};
+    Layout.resize(Room);
+    Note(B.N, M.R, M.LayerAll, LayerMissingAny, M.LayerVariant, M.MaxCombinations);
   }
   // The cells' elements, told as their calculations began, are those the description names.
   if (Describing) MakeNamedPlaces(Elems.size());
@@ -1548,6 +1549,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   // A cell described alone has a step or two (a header line's cells share theirs).
   Steps.reserve(Live.size());
   for (size_t I = 0; I < Live.size(); ++I) Described.push_back(Describe(*Live[I], LiveElems[I]));
+  Layout.resize(LayoutEnd);
   CellAt = Live;
   FormulaAt.resize(Live.size());
   for (size_t I = 0; I < Live.size(); ++I) FormulaAt[I] = LiveElems[I].Formula;
