@@ -1,5 +1,7 @@
 // The table's outputs: the sheet coordinates, the HTML table of the report pages and the
 // tab-separated text form (workbook export, the analysis's text, the command-line tool).
+#include <cassert>
+
 #include "analysis/pelparstats.h"
 #include "analysis/pelres.h"
 #include "analysis/pelsurvey.h"
@@ -81,17 +83,20 @@ void TPelRepElemTable::WriteHtml(std::string& Out, std::vector<size_t>* Ends) co
     if (Ends) Ends->push_back(Out.size() - 2);
   };
   // A cell's opening tag up to its spans, by its base class, background (none, the
-  // coordinates', shaded) and alignment: made once for each kind of cell the table has.
+  // coordinates', shaded) and alignment, and (Whole) the same tag closed and followed by the
+  // blank that starts every text, for a cell without spans or style: made once for each kind
+  // of cell the table has.
   enum { kPlainBg, kCoordinateBg, kShadedBg };
-  std::string Openings[2][3][3];
-  auto Opening = [&](bool Base, int Bg, TPelCellAlign Align) -> const std::string& {
-    std::string& O = Openings[Base][Bg][static_cast<int>(Align)];
+  std::string Openings[2][3][3][2];
+  auto Opening = [&](bool Base, int Bg, TPelCellAlign Align, bool Whole) -> const std::string& {
+    std::string& O = Openings[Base][Bg][static_cast<int>(Align)][Whole];
     if (O.empty()) {
       O = "<td nowrap";
       if (Base) O += " class=base";
       if (Bg != kPlainBg) O += FormatHtmlBgColor(Bg == kCoordinateBg ? 0xEEEEEE : 0xF8F8F8);
       if (Align == TPelCellAlign::Right) O += FormatHtmlAlign(1);
       if (Align == TPelCellAlign::Center) O += FormatHtmlAlign(2);
+      if (Whole) O += ">&nbsp;"sv;
     }
     return O;
   };
@@ -110,17 +115,24 @@ void TPelRepElemTable::WriteHtml(std::string& Out, std::vector<size_t>* Ends) co
       const int Bg = Coordinate                            ? kCoordinateBg
                      : CellBgColor(I, J, Cell) != clWindow ? kShadedBg
                                                            : kPlainBg;
-      Out += Opening(Cell && Cell->BaseKind != 0, Bg, CellAlignment(I, J, Cell));
-      int Span = 1;
-      while (Merges.Right(I + Span - 1, J)) ++Span;
-      if (Span > 1) Out += FormatHtmlColSpan(Span);
-      Span = 1;
-      while (Merges.Down(I, J + Span - 1)) ++Span;
-      if (Span > 1) Out += FormatHtmlRowSpan(Span);
-      Out += '>';
-      const int Style = CellFontStyle(Obj, C, R);
-      if (Style) Out += FormatHtmlOpenStyleTags(Style);
-      Out += "&nbsp;"sv;
+      const bool Base = Cell && Cell->BaseKind != 0;
+      const TPelCellAlign Align = CellAlignment(I, J, Cell);
+      int ColSpan = 1, RowSpan = 1;
+      while (Merges.Right(I + ColSpan - 1, J)) ++ColSpan;
+      while (Merges.Down(I, J + RowSpan - 1)) ++RowSpan;
+      // A result cell is no header element: only its place can give it a style.
+      const int Style = CellFontStyle(Cell ? nullptr : Obj, C, R);
+      assert(Style == CellFontStyle(Obj, C, R));
+      if (ColSpan == 1 && RowSpan == 1 && !Style) {
+        Out += Opening(Base, Bg, Align, /*Whole=*/true);
+      } else {
+        Out += Opening(Base, Bg, Align, /*Whole=*/false);
+        if (ColSpan > 1) Out += FormatHtmlColSpan(ColSpan);
+        if (RowSpan > 1) Out += FormatHtmlRowSpan(RowSpan);
+        Out += '>';
+        if (Style) Out += FormatHtmlOpenStyleTags(Style);
+        Out += "&nbsp;"sv;
+      }
       // The text trimmed of its spaces, so without the room for marks that follows it.
       bool MarkRoom = false;
       std::string_view Text = InGrid(C, R)
