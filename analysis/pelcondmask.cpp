@@ -195,16 +195,18 @@ bool PelResponseKey(const TGimResponse& R, const TMerSurvey* Survey, std::string
 
 bool PelConditionKey(const TPelGroup& Group, const TGimWaveList* Waves, int RecsetIndex,
                      std::string& Key) {
-  Key = "r" + std::to_string(RecsetIndex) + "w";
-  // A wave listed twice counts once (a survey has a few waves: a plain list serves).
-  std::vector<const TGimWave*> Seen;
-  for (int I = 0; Waves && I < Waves->Count(); ++I)
-    if (const TGimWave* W = Waves->GetItem(I);
-        W && std::find(Seen.begin(), Seen.end(), W) == Seen.end()) {
-      Seen.push_back(W);
-      Key += std::to_string(W->Number);
-      Key += ',';
-    }
+  Key = 'r';
+  Key += std::to_string(RecsetIndex);
+  Key += 'w';
+  // A wave listed twice counts once (a survey has a few waves: the list itself is searched).
+  for (int I = 0; Waves && I < Waves->Count(); ++I) {
+    const TGimWave* W = Waves->GetItem(I);
+    bool Seen = W == nullptr;
+    for (int J = 0; J < I && !Seen; ++J) Seen = Waves->GetItem(J) == W;
+    if (Seen) continue;
+    Key += std::to_string(W->Number);
+    Key += ',';
+  }
   Key += ':';
   if (!Group.Root) {
     Key += "all";

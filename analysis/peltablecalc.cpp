@@ -737,6 +737,8 @@ int64_t TTableCalc::ElemName(TPelResElem* Ref) {
   else
     Id = Name(E, [&](std::string& Key) {
       const TPelGroup* G = PeekGroup(E);
+      // Room for a usual condition's name with its mark, made once.
+      Key.reserve(128);
       if (!G || !PelConditionKey(*G, E->GetWaveList(), M.R, Key)) return false;
       Key.insert(0, "c:");
       return true;
@@ -1537,8 +1539,14 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
     // Four entries a lined cell, and the descriptions of classes and lines besides; as many as
     // the kept plan's description when that is longer (a media cell's takes a dozen or more).
     size_t Room = 4 * Live.size() + 64;
-    if (*M.KeptPlan)
-      Room = std::max(Room, std::static_pointer_cast<TTablePlan>(*M.KeptPlan)->Layout.size());
+    if (*M.KeptPlan) {
+      const TTablePlan& Kept = *std::static_pointer_cast<TTablePlan>(*M.KeptPlan);
+      Room = std::max(Room, Kept.Layout.size());
+      // The names, most of them those the kept plan gives again.
+      Names.reserve(Kept.Names.size());
+      NameOf.reserve(Kept.Names.size());
+      MediaNames.reserve(Kept.Names.size());
+    }
     Layout.resize(Room);
     Note(B.N, M.R, M.LayerAll, LayerMissingAny, M.LayerVariant, M.MaxCombinations);
   }
