@@ -443,10 +443,7 @@ void TPelRes::AxisStep(TAxisOps& Ops, const TPelResElemList& AxisElems,
   const bool ReadsSoFar = Ops.ReadsSoFar();
   if (!AlongAxis && !ReadsSoFar) {
     // Each element narrows the axis's own base.
-    for (TObject* Item : AxisElems.Raw()) {
-      assert(!Item || Item->Is<TPelResElem>());
-      Ops.Apply(OwnBase, static_cast<TPelResElem*>(Item), NoneSoFar);
-    }
+    Ops.ApplyEach(OwnBase, AxisElems.Raw(), NoneSoFar);
     if (MediaKinds) RunMediaSelections(Ops, AxisElems, OwnBase);
     return;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -316,6 +317,14 @@ class TPelRes : public TPelResCell {
    public:
     virtual ~TAxisOps() = default;
     virtual void Apply(int Base, TPelResElem* E, const TPelResElemList& SoFar) = 0;
+    // The steps of an axis whose elements each narrow its own base, with no elements so far
+    // (None; asked only when ReadsSoFar is false): Apply of each item in turn.
+    virtual void ApplyEach(int Base, std::span<TObject* const> Items, const TPelResElemList& None) {
+      for (TObject* Item : Items) {
+        assert(!Item || Item->Is<TPelResElem>());
+        Apply(Base, static_cast<TPelResElem*>(Item), None);
+      }
+    }
     virtual void MediaSelect(int Base, const TPelResElemList& Elems) = 0;
     // False when Apply never reads SoFar: the steps then keep no list of the elements so far.
     virtual bool ReadsSoFar() const { return true; }

@@ -411,7 +411,7 @@ struct TSideSteps {
 
 // The elements of the axis steps, recorded instead of applied; the media selections of a
 // selecting cell go to Select (with the base they narrow).
-class TSymOps : public TPelRes::TAxisOps {
+class TSymOps final : public TPelRes::TAxisOps {
  public:
   TPelRes* Cell = nullptr;
   std::vector<TStep>* Out = nullptr;
@@ -428,6 +428,13 @@ class TSymOps : public TPelRes::TAxisOps {
     if (!Of.Step) return;
     const int Side = Cell->RowElems.IndexOf(E) >= 0 ? 0 : 1;
     Out->push_back({E, B, Side, WithEst && Of.Restricts});
+  }
+  // The items' steps told here, each through this class's Apply.
+  void ApplyEach(int B, std::span<TObject* const> Items, const TPelResElemList& None) override {
+    for (TObject* Item : Items) {
+      assert(!Item || Item->Is<TPelResElem>());
+      TSymOps::Apply(B, static_cast<TPelResElem*>(Item), None);
+    }
   }
   void MediaSelect(int Base, const TPelResElemList& Elems) override {
     if (Select) Select(Base, Elems);
