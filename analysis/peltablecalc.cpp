@@ -572,21 +572,27 @@ class TTableCalc {
   bool Describing = false, Keepable = false;
   // The layout is still described: a plan that cannot be kept needs no description.
   bool Describes() const { return Describing && Keepable; }
-  // Its entries are written in place: Layout holds room past the entries noted so far
-  // (LayoutEnd), grown when a note would pass it, and is cut to them once the cells are
-  // described.
-  std::vector<int64_t> Layout;
-  size_t LayoutEnd = 0;
+  // Its entries are written in place, in room for LayoutRoom of them left unset until written
+  // (LayoutEnd noted so far), made for the whole table when the description starts and grown
+  // when a note would pass it.
+  std::unique_ptr<int64_t[]> Layout;
+  size_t LayoutEnd = 0, LayoutRoom = 0;
+  std::span<const int64_t> Noted() const { return {Layout.get(), LayoutEnd}; }
+  void MakeLayoutRoom(size_t Room) {
+    auto More = std::make_unique_for_overwrite<int64_t[]>(Room);
+    std::copy_n(Layout.get(), LayoutEnd, More.get());
+    Layout = std::move(More);
+    LayoutRoom = Room;
+  }
   std::vector<std::string> Names;
   std::unordered_map<const void*, int64_t> NameOf;
-  // Appends entries to the layout's description, in order (its room is made for the whole
-  // table when the description starts).
+  // Appends entries to the layout's description, in order.
   template <class... T>
   void Note(T... Entries) {
-    assert(LayoutEnd <= Layout.size());
-    if (Layout.size() - LayoutEnd < sizeof...(T))
-      Layout.resize(std::max(2 * Layout.size(), LayoutEnd + sizeof...(T)));
-    int64_t* Out = Layout.data() + LayoutEnd;
+    assert(LayoutEnd <= LayoutRoom);
+    if (LayoutRoom - LayoutEnd < sizeof...(T))
+      MakeLayoutRoom(std::max(2 * LayoutRoom, LayoutEnd + sizeof...(T)));
+    int64_t* Out = Layout.get() + LayoutEnd;
     LayoutEnd += sizeof...(T);
     ((*Out++ = static_cast<int64_t>(Entries)), ...);
   }
@@ -1554,7 +1560,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
       NameOf.reserve(Kept.Names.size());
       MediaNames.reserve(Kept.Names.size());
     }
-    Layout.resize(Room);
+    MakeLayoutRoom(Room);
     Note(B.N, M.R, M.LayerAll, LayerMissingAny, M.LayerVariant, M.MaxCombinations);
   }
   // The cells' elements, told as their calculations began, are those the description names.
@@ -1564,14 +1570,13 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   // A cell described alone has a step or two (a header line's cells share theirs).
   Steps.reserve(Live.size());
   for (size_t I = 0; I < Live.size(); ++I) Described.push_back(Describe(*Live[I], LiveElems[I]));
-  Layout.resize(LayoutEnd);
   CellAt = Live;
   FormulaAt.resize(Live.size());
   for (size_t I = 0; I < Live.size(); ++I) FormulaAt[I] = LiveElems[I].Formula;
   if (Keepable && *M.KeptPlan) {
     auto Kept = std::static_pointer_cast<TTablePlan>(*M.KeptPlan);
     auto SameBytes = [](const auto& A, const auto& B) { return A && B && *A == *B; };
-    if (Kept->Layout == Layout && Kept->Names == Names &&
+    if (std::ranges::equal(Kept->Layout, Noted()) && Kept->Names == Names &&
         std::equal(Kept->Selections.begin(), Kept->Selections.end(), NamedSelections.begin(),
                    NamedSelections.end(), SameBytes)) {
       FPlan = std::move(Kept);
@@ -1676,7 +1681,7 @@ void TTableCalc::Run(std::span<TPelRes* const> Cells) {
   // The plan stays with the table when everything it reads is named by content.
   if (M.KeptPlan && !Reused) {
     if (Keepable) {
-      P.Layout = std::move(Layout);
+      P.Layout.assign(Noted().begin(), Noted().end());
       P.Names = std::move(Names);
       P.Selections = std::move(NamedSelections);
       *M.KeptPlan = FPlan;
