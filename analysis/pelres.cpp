@@ -274,22 +274,23 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
   // The lists as AddColElem, AddRowElem and AddLayerElem fill them, each item a plain
   // reference: all elements in that order. The items are read as they lie (the lists' checked and
   // typed reads would cost more than the rest of the renewal).
+  const std::span<TObject* const> AllItems = AllElems.Raw();
   const std::span<TObject* const> Owning[] = {ColElems.Raw(), RowElems.Raw(), LayerElems.Raw()};
   const std::span<TPelResElem* const> Targets[] = {Cols, Rows, Layers};
-  const std::span<TObject* const> AllItems = AllElems.Raw();
   size_t All = 0;
   for (int L = 0; L < 3; ++L) {
-    if (Owning[L].size() != Targets[L].size()) return false;
-    for (size_t I = 0; I < Owning[L].size(); ++I) {
-      const TObject* Item = Owning[L][I];
-      if (!Item || typeid(*Item) != typeid(TPelResElemRef) || !Targets[L][I] ||
-          All >= AllItems.size() || AllItems[All] != Item)
-        return false;
-      ++All;
-    }
+    const std::span<TObject* const> Own = Owning[L];
+    if (Own.size() != Targets[L].size() || Own.size() > AllItems.size() - All ||
+        !std::equal(Own.begin(), Own.end(), AllItems.begin() + static_cast<ptrdiff_t>(All)))
+      return false;
+    All += Own.size();
+    for (TPelResElem* T : Targets[L])
+      if (!T) return false;
   }
   // The notes of the elements' classes, one for each of all elements, are written over.
   if (All != AllItems.size() || FElemClasses.size() != All) return false;
+  for (const TObject* Item : AllItems)
+    if (!Item || typeid(*Item) != typeid(TPelResElemRef)) return false;
   // A new cell's fields, then each reference as AddElem adds it.
   Survey = ASurvey;
   Weight = AWeight;
@@ -319,17 +320,17 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
   FMediaOf = 0;
   const TPelResElemList* Lists[] = {&ColElems, &RowElems, &LayerElems};
   const TTellingKinds& K = TellingKinds();
-  size_t Noted = 0;
+  TElemOfClass* X = FElemClasses.begin();
+  TObject* const* Item = AllItems.data();
   for (int L = 0; L < 3; ++L)
-    for (size_t I = 0; I < Owning[L].size(); ++I, ++Noted) {
-      auto* Ref = static_cast<TPelResElemRef*>(Owning[L][I]);
-      TPelResElem* T = Targets[L][I];
+    for (TPelResElem* T : Targets[L]) {
+      auto* Ref = static_cast<TPelResElemRef*>(*Item++);
       Ref->Retarget(T);
-      Ref->SetRes(this);
+      // The reference hands the cell to its target.
+      T->SetRes(this);
       const ClassInfo& Class = T->ClassType();
-      TElemOfClass& X = FElemClasses[Noted];
-      KeepFound = KeepFound && X.Class == &Class;
-      X = {&Class, T};
+      KeepFound = KeepFound && X->Class == &Class;
+      *X++ = {&Class, T};
       // Only the kinds that tell the cell something are taken.
       if (const ClassInfo* Kind = KindOf(Class, K); Tells(Kind, K)) TakeElem(Kind, T, *Lists[L]);
     }

@@ -360,6 +360,11 @@ class TPelRepElemTable : public TPelRepElem {
   std::vector<uint8_t> FMergeDown;
   std::vector<int32_t> FHeaderPos;
   std::vector<uint8_t> FDirect;  // the cell took its value without case data
+  // BuildTableCells' header elements of each data column, then of each data row (a stretch of
+  // as many places as the line has header cells), and how many each line has (-1: a header
+  // only titles the line); kept for their room.
+  std::vector<TPelResElem*> FLineElems;
+  std::vector<int> FLineElemCount;
   std::vector<std::unique_ptr<TPelResElem>> FLayerElems;
   // The cells of the last build by grid position, with their references, kept by
   // FreeCellObjects for the next build instead of freeing and allocating thousands of objects

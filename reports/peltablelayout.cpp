@@ -392,33 +392,52 @@ void TPelRepElemTable::BuildTableCells(bool ResetValues) {
   // size are spares.
   if (FKeptCols != ColCount || FKeptRows != RowCount) SpareKeptCells();
   CellsRenewed = 0;
-  TSmallVector<TPelResElem*, 8> Cols, Rows, Layers;
+  TSmallVector<TPelResElem*, 8> Layers;
   for (const auto& E : FLayerElems)
     if (E) Layers.push_back(E.get());
-  for (int C = FirstDataCol; C < ColCount; ++C)
+  // The elements of each data column's header cells (top down) and of each data row's (left to
+  // right), gathered once for all the cells of the line: a header that only titles its line
+  // stops them, and the line has no cells.
+  const int DataCols = std::max(ColCount - FirstDataCol, 0);
+  const int DataRows = std::max(RowCount - FirstDataRow, 0);
+  const size_t ColStride = static_cast<size_t>(FirstDataRow);
+  const size_t RowStride = static_cast<size_t>(FirstDataCol);
+  const size_t RowsFrom = static_cast<size_t>(DataCols) * ColStride;
+  FLineElems.resize(RowsFrom + static_cast<size_t>(DataRows) * RowStride);
+  FLineElemCount.resize(static_cast<size_t>(DataCols) + static_cast<size_t>(DataRows));
+  auto Gather = [&](int Line, int Count, size_t At, bool OfCol) {
+    int N = 0;
+    for (int K = 0; K < Count; ++K)
+      if (TPelResElem* E = OfCol ? ElemAt(Line, K) : ElemAt(K, Line)) {
+        if (E->IsHeaderOnly()) return -1;
+        FLineElems[At + static_cast<size_t>(N++)] = E;
+      }
+    return N;
+  };
+  for (int C = 0; C < DataCols; ++C)
+    FLineElemCount[static_cast<size_t>(C)] =
+        Gather(FirstDataCol + C, FirstDataRow, static_cast<size_t>(C) * ColStride, true);
+  for (int R = 0; R < DataRows; ++R)
+    FLineElemCount[static_cast<size_t>(DataCols + R)] = Gather(
+        FirstDataRow + R, FirstDataCol, RowsFrom + static_cast<size_t>(R) * RowStride, false);
+  for (int C = FirstDataCol; C < ColCount; ++C) {
+    const int ColN = FLineElemCount[static_cast<size_t>(C - FirstDataCol)];
+    if (ColN < 0) continue;
+    const std::span<TPelResElem* const> Cols(
+        FLineElems.data() + static_cast<size_t>(C - FirstDataCol) * ColStride,
+        static_cast<size_t>(ColN));
     for (int R = FirstDataRow; R < RowCount; ++R) {
-      // The cell's elements: its column's header elements, its row's and the layer's; a
-      // header that only titles its line stops them, and the line has no cells.
-      Cols.ClearKeepingRoom();
-      Rows.ClearKeepingRoom();
-      bool HeaderOnly = false;
-      for (int K = 0; K < FirstDataRow && !HeaderOnly; ++K)
-        if (TPelResElem* E = ElemAt(C, K)) {
-          HeaderOnly = E->IsHeaderOnly();
-          Cols.push_back(E);
-        }
-      for (int K = 0; K < FirstDataCol && !HeaderOnly; ++K)
-        if (TPelResElem* E = ElemAt(K, R)) {
-          HeaderOnly = E->IsHeaderOnly();
-          Rows.push_back(E);
-        }
-      if (HeaderOnly) continue;
+      const int RowN = FLineElemCount[static_cast<size_t>(DataCols + R - FirstDataRow)];
+      if (RowN < 0) continue;
+      const std::span<TPelResElem* const> Rows(
+          FLineElems.data() + RowsFrom + static_cast<size_t>(R - FirstDataRow) * RowStride,
+          static_cast<size_t>(RowN));
       const size_t I = Ix(C, R);
       std::unique_ptr<TPelRes> Cell;
       if (I < FKeptCells.size() && FKeptCells[I]) {
         // A cell of another layout is built anew in its memory.
         Cell = std::move(FKeptCells[I]);
-        if (Cell->Renew(Survey, Weight, BasedOn, Cols.span(), Rows.span(), Layers.span()))
+        if (Cell->Renew(Survey, Weight, BasedOn, Cols, Rows, Layers.span()))
           ++CellsRenewed;
         else
           SpareCell(std::exchange(Cell, nullptr));
@@ -442,6 +461,7 @@ void TPelRepElemTable::BuildTableCells(bool ResetValues) {
         FDirect[I] = 1;
       }
     }
+  }
   FKeptCells.clear();
   FKeptCols = FKeptRows = 0;
   FSpareCells.clear();
