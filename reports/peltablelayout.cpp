@@ -1,7 +1,9 @@
 // The table's layout: the header bands, the nested column and row headers with their spans,
 // the margin lines, one result cell per data position, and the calculation.
 #include <algorithm>
+#include <cassert>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "analysis/pelparstats.h"
@@ -169,6 +171,23 @@ class TPelTableLayout {
     T.FHeaderPos[T.Ix(Cc, Rr)] = Pos;
   }
 
+  // The labels of level L (parameter Par) with the options Opt, made once per layout: a level
+  // repeats under every position of the levels above it, and its labels depend only on the
+  // options.
+  TPelLabels MakeLabels(const TRun& O, TPelPar* Par, const TOptions& Opt) const {
+    return Cols ? Par->GetLabelList(Opt.Items, Opt.Summary, Opt.Days, O.MarginMode, O.ShowCodes)
+                : Par->GetLabelList2D(Opt.Items, Opt.Summary, Opt.Days, O.MarginMode, O.ShowCodes);
+  }
+  const TPelLabels& LevelLabels(const TRun& O, int L, TPelPar* Par, const TOptions& Opt) {
+    const auto Key =
+        std::make_tuple(L, Opt.Items, Opt.Summary, Opt.Days, O.MarginMode, O.ShowCodes);
+    auto It = FLabels.find(Key);
+    if (It == FLabels.end()) It = FLabels.emplace(Key, MakeLabels(O, Par, Opt)).first;
+    assert(It->second == MakeLabels(O, Par, Opt));
+    return It->second;
+  }
+  std::map<std::tuple<int, bool, bool, bool, bool, bool>, TPelLabels> FLabels;
+
   int Layout(const TRun& O, TGimStat* Stat, int L, int Across, int Along) {
     if (L >= Axis.Count()) return Along;
     TPelPar* Par = Axis.GetItem(L);
@@ -177,13 +196,10 @@ class TPelTableLayout {
     const TOptions Opt = Options(L, Stat);
     const TPelDims D = Dims(Par, Opt);
     const int P = D.X, Lines = D.Y;
-    TPelLabels Labels;
+    static const TPelLabels NoLabels;
+    const TPelLabels& Labels = O.WithTexts ? LevelLabels(O, L, Par, Opt) : NoLabels;
     TPelResElemVec Elems;         // owned here until placed
     std::vector<uint8_t> Placed;  // the first cell of its span owns the element
-    if (O.WithTexts)
-      Labels =
-          Cols ? Par->GetLabelList(Opt.Items, Opt.Summary, Opt.Days, O.MarginMode, O.ShowCodes)
-               : Par->GetLabelList2D(Opt.Items, Opt.Summary, Opt.Days, O.MarginMode, O.ShowCodes);
     if (O.WithObjects) {
       Elems = Cols ? Par->CreateResElemList(Opt.Items, Opt.Summary, Opt.Days)
                    : Par->CreateResElemList2D(Opt.Items, Opt.Summary, Opt.Days);

@@ -296,6 +296,51 @@ TEST(Table, HeaderBandsSpansTotalsAndTitleRows) {
   EXPECT_EQ(T.ElemAt(4, 2), T.ElemAt(5, 2));
 }
 
+TEST(Table, ALevelRepeatedUnderEachStatisticHasThatStatisticsLabels) {
+  // The education repeats under each statistic of the rows: its responses under a count, only
+  // its mean line under a column mean; the margin line names the statistics with their bases.
+  // Whatever the order, each repetition has its own labels.
+  const std::vector<std::pair<std::string, std::string>> Cases = {
+      {"cntW, meanCol",
+       "|A|B|C|D|E\n"
+       "1|||Total|Region|\n"
+       "2||||North|South\n"
+       "3|Total|CntW|5  |3  |2  \n"
+       "4||Col Mean (N = )|4  |2  |2  \n"
+       "5|CntW|Education|||\n"
+       "6||Low|2  |1  |1  \n"
+       "7||Middle|2  |2  |0  \n"
+       "8||High & <b>|1  |0  |1  \n"
+       "9||None|0  |0  |0  \n"
+       "10|Col Mean|Education|||\n"
+       "11||[1, 2, 3, 4]|1.89  |1.67  |2.33  \n"},
+      {"meanCol, cntW",
+       "|A|B|C|D|E\n"
+       "1|||Total|Region|\n"
+       "2||||North|South\n"
+       "3|Total|Col Mean (N = )|4  |2  |2  \n"
+       "4||CntW|5  |3  |2  \n"
+       "5|Col Mean|Education|||\n"
+       "6||[1, 2, 3, 4]|1.89  |1.67  |2.33  \n"
+       "7|CntW|Education|||\n"
+       "8||Low|2  |1  |1  \n"
+       "9||Middle|2  |2  |0  \n"
+       "10||High & <b>|1  |0  |1  \n"
+       "11||None|0  |0  |0  \n"},
+  };
+  for (const auto& [Stats, Texts] : Cases) {
+    SCOPED_TRACE(Stats);
+    TTableSurvey F;
+    TPelRepElemTable& T =
+        F.Read(TableReport("      rowParams = 2, 0; colParams = 1; layerParams = 3;\r\n", Stats,
+                           " rowMargins = 1; colMargins = 1;"));
+    ASSERT_EQ(F.Msgs.Count(), 0) << MsgAt(F.Msgs, 0);
+    T.Calculate();
+    T.FillCoordinates();
+    EXPECT_EQ(VisibleTexts(T), Texts);
+  }
+}
+
 TEST(Table, AxesWithoutParametersKeepOneDataLine) {
   TTableSurvey F;
   // No column parameter: one data column, no header row; the statistic as the layer.
