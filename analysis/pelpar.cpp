@@ -1,5 +1,6 @@
 #include "analysis/pelpar.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <set>
@@ -126,6 +127,21 @@ void TPelPar::ClearTexts() {
   CaptionSuffix.clear();
 }
 
+namespace {
+
+// Room for the lists of the positions TPelPar::WalkGrid visits in a grid of Dims: as many, up to
+// a bound beyond which a list grows as it is filled.
+size_t GridPositions(TPelDims Dims, bool RowsFirst) {
+  constexpr size_t kMostReserved = 4096;
+  const int Outer = RowsFirst ? Dims.Y : Dims.X;
+  const int Inner = RowsFirst ? Dims.X : Dims.Y;
+  const size_t N =
+      static_cast<size_t>(std::max(Outer, 1)) * static_cast<size_t>(std::max(Inner, 0));
+  return std::min(N, kMostReserved);
+}
+
+}  // namespace
+
 TPelResElem* TPelPar::CreateResElem(int Index) {
   return CreateResElemAt({Index, 0}, /*Selectable=*/true, /*Means=*/false, /*Detail=*/true);
 }
@@ -136,7 +152,9 @@ TPelResElem* TPelPar::CreateResElemAt2D(TPelPos Pos, bool Selectable, bool Means
 
 TPelResElemVec TPelPar::CreateResElemList(bool Selectable, bool Means, bool Detail) {
   TPelResElemVec R;
-  WalkGrid(GetDims(Selectable, Means, Detail), false,
+  const TPelDims D = GetDims(Selectable, Means, Detail);
+  R.reserve(GridPositions(D, false));
+  WalkGrid(D, false,
            [&](TPelPos P) { R.push_back(CreateResElemAt(P, Selectable, Means, Detail)); });
   return R;
 }
@@ -150,7 +168,9 @@ TPelResElemVec TPelPar::CreateAllResElems() {
 
 TPelResElemVec TPelPar::CreateResElemList2D(bool Selectable, bool Means, bool Detail) {
   TPelResElemVec R;
-  WalkGrid(GetDims2D(Selectable, Means, Detail), true,
+  const TPelDims D = GetDims2D(Selectable, Means, Detail);
+  R.reserve(GridPositions(D, true));
+  WalkGrid(D, true,
            [&](TPelPos P) { R.push_back(CreateResElemAt2D(P, Selectable, Means, Detail)); });
   return R;
 }
@@ -168,7 +188,9 @@ std::string TPelPar::GetLabelAt2D(TPelPos Pos, bool Selectable, bool Means, bool
 TPelLabels TPelPar::GetLabelList(bool Selectable, bool Means, bool Detail, bool LabelSwitch,
                                  bool ShowCodes) {
   TPelLabels R;
-  WalkGrid(GetDims(Selectable, Means, Detail), false, [&](TPelPos P) {
+  const TPelDims D = GetDims(Selectable, Means, Detail);
+  R.reserve(GridPositions(D, false));
+  WalkGrid(D, false, [&](TPelPos P) {
     R.push_back(GetLabelAt(P, Selectable, Means, Detail, LabelSwitch, ShowCodes));
   });
   return R;
@@ -184,7 +206,9 @@ TPelLabels TPelPar::GetAllLabels() {
 TPelLabels TPelPar::GetLabelList2D(bool Selectable, bool Means, bool Detail, bool LabelSwitch,
                                    bool ShowCodes) {
   TPelLabels R;
-  WalkGrid(GetDims2D(Selectable, Means, Detail), true, [&](TPelPos P) {
+  const TPelDims D = GetDims2D(Selectable, Means, Detail);
+  R.reserve(GridPositions(D, true));
+  WalkGrid(D, true, [&](TPelPos P) {
     R.push_back(GetLabelAt2D(P, Selectable, Means, Detail, LabelSwitch, ShowCodes));
   });
   return R;

@@ -72,17 +72,21 @@ class TPelTableLayout {
   // The axis a summary along the crossing lines depends on.
   int CrossAxis() const { return Cols ? kPelRowAxis : kPelColAxis; }
 
-  std::vector<TGimStat*> StatsConcerned(TGimStat* Stat) const {
-    if (Stat) return {Stat};
-    std::vector<TGimStat*> R;
-    if (!Stats) return R;
+  // Visits the statistics a level's options depend on: Stat, the one above the level, else the
+  // layer's selected one, else every one of a statistics parameter on an axis.
+  template <class F>
+  void ForStatsConcerned(TGimStat* Stat, F&& Visit) const {
+    if (Stat) {
+      Visit(Stat);
+      return;
+    }
+    if (!Stats) return;
     if (T.LayerParams->IndexOf(Stats) >= 0) {
-      if (TGimStat* S = Stats->Stat(T.ParSelections->GetSelected(Stats))) R.push_back(S);
+      if (TGimStat* S = Stats->Stat(T.ParSelections->GetSelected(Stats))) Visit(S);
     } else if (T.ColParams->IndexOf(Stats) >= 0 || T.RowParams->IndexOf(Stats) >= 0) {
       for (int I = 0; I < Stats->Stats.Count(); ++I)
-        if (TGimStat* S = Stats->Stat(I)) R.push_back(S);
+        if (TGimStat* S = Stats->Stat(I)) Visit(S);
     }
-    return R;
   }
 
   bool FiltersAfter(int L) const {
@@ -93,11 +97,11 @@ class TPelTableLayout {
 
   TOptions Options(int L, TGimStat* Stat) const {
     bool AnySummary = false, AnyLacking = false;
-    for (TGimStat* S : StatsConcerned(Stat)) {
+    ForStatsConcerned(Stat, [&](TGimStat* S) {
       const bool D = S->SummaryDependsOnAxis(CrossAxis());
       AnySummary = AnySummary || D;
       AnyLacking = AnyLacking || !D;
-    }
+    });
     const bool Innermost = !FiltersAfter(L);
     const bool Summary = Innermost && AnySummary;
     const bool Items = !(Innermost && Summary && !AnyLacking);
@@ -198,12 +202,13 @@ class TPelTableLayout {
     const int P = D.X, Lines = D.Y;
     static const TPelLabels NoLabels;
     const TPelLabels& Labels = O.WithTexts ? LevelLabels(O, L, Par, Opt) : NoLabels;
-    TPelResElemVec Elems;         // owned here until placed
-    std::vector<uint8_t> Placed;  // the first cell of its span owns the element
+    TPelResElemVec Elems;              // owned here until placed
+    TSmallVector<uint8_t, 64> Placed;  // the first cell of its span owns the element
     if (O.WithObjects) {
       Elems = Cols ? Par->CreateResElemList(Opt.Items, Opt.Summary, Opt.Days)
                    : Par->CreateResElemList2D(Opt.Items, Opt.Summary, Opt.Days);
-      Placed.assign(Elems.size(), 0);
+      Placed.reserve(Elems.size());
+      for (size_t I = 0; I < Elems.size(); ++I) Placed.push_back(0);
     }
     auto FreeUnplaced = OnScopeExit([&] {
       for (size_t I = 0; I < Elems.size(); ++I)
