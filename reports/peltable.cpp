@@ -97,7 +97,12 @@ void TPelRepElemTable::AllocateGrid(bool ResetValues) {
   // Values survive a rebuild without reset only where the grid keeps its shape; a grid of
   // another size starts from zeros.
   if (ResetValues || FValues.size() != N) FValues.assign(N, 0.0);
-  FTexts.assign(N, std::string());
+  // Texts of a grid of the same size are emptied in place: the headers made again have the
+  // room of theirs from the build before.
+  if (FTexts.size() == N)
+    for (std::string& Text : FTexts) Text.clear();
+  else
+    FTexts.assign(N, std::string());
   FObjects.assign(N, nullptr);
   FOwned.assign(N, 0);
   FMergeRight.assign(N, 0);

@@ -165,7 +165,8 @@ class TPelTableLayout {
     if (!InHeader(Along, Across)) return;
     const int Cc = C(Along, Across), Rr = R(Along, Across);
     if (T.Ix(Cc, Rr) >= T.FObjects.size()) return;
-    if (O.WithTexts && Text) T.SetTextAt(Cc, Rr, *Text);
+    // The text written into the cell's own (AllocateGrid keeps its room).
+    if (O.WithTexts && Text && T.Ix(Cc, Rr) < T.FTexts.size()) T.FTexts[T.Ix(Cc, Rr)].assign(*Text);
     if (O.WithObjects) {
       T.ClearCellObject(Cc, Rr);
       const size_t I = T.Ix(Cc, Rr);
