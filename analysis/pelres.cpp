@@ -416,10 +416,12 @@ uint8_t TPelRes::MediaInvolving() const {
 }
 
 bool TPelRes::TryDirectValue() {
-  // The statistic is shared by the cells of every table: it is bound to this cell's indicator
-  // before it tells whether the cell's media elements are complete.
-  AttachMediaInd();
-  if (!PelMediaComplete(*this) && !InTotalRow() && !InTotalCol()) return true;
+  // The statistic is shared by the cells of every table: PelMediaComplete binds it to this
+  // cell's indicator (MediaComplete) before it tells whether the cell's media elements are
+  // complete, and the direct value reads it so bound.
+  const bool Complete = PelMediaComplete(*this);
+  assert(!FStatIsMedia || static_cast<const TGimStatMedia*>(Stat)->Indicator == FMediaInd);
+  if (!Complete && !InTotalRow() && !InTotalCol()) return true;
   return PelMediaDirectValue(*this);
 }
 
