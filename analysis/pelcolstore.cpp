@@ -121,6 +121,16 @@ void ListPresentCodes(TPelCodedColumn& C) {
     if (C.Present[K]) C.PresentCodes.push_back(static_cast<uint8_t>(K));
 }
 
+// The most common code and the records of the others, once the column is coded.
+void MarkUncommonRecords(TPelCodedColumn& C) {
+  std::array<size_t, 256> Count{};
+  for (const uint8_t B : C.Codes) ++Count[B];
+  C.Common = static_cast<uint8_t>(std::max_element(Count.begin(), Count.end()) - Count.begin());
+  const size_t N = C.Codes.size();
+  C.Uncommon.assign((N + 63) / 64, 0);
+  for (size_t R = 0; R < N; ++R) C.Uncommon[R / 64] |= uint64_t(C.Codes[R] != C.Common) << (R % 64);
+}
+
 // The two-byte codes of a column's values (code 0 missing); false beyond 65,535 distinct
 // values.
 bool CodeWideValues(std::span<const double> D, TPelWideCodedColumn& C) {
@@ -297,6 +307,7 @@ std::shared_ptr<const TPelCodedColumn> TPelColumnStore::Codes(TPelRecset& Recset
         else if (!CodeValues(D.Values(), *C))
           return nullptr;
         ListPresentCodes(*C);
+        MarkUncommonRecords(*C);
         return C;
       },
       [](const void* P) { return static_cast<const TPelCodedColumn*>(P)->Bytes(); });

@@ -45,8 +45,14 @@ struct TPelCodedColumn {
   int Distinct = 0;                   // the valid values the column holds
   std::array<bool, 256> Present{};    // the codes some record has
   std::vector<uint8_t> PresentCodes;  // the codes Present tells, ascending
+  // The code most records have (the lowest of the most common; 0 without records), and per
+  // record a bit (bit R % 64 of word R / 64) set when its code is another: the records of the
+  // other codes are found a word at a time.
+  uint8_t Common = 0;
+  std::vector<uint64_t> Uncommon;
   size_t Bytes() const {
-    return Codes.capacity() + sizeof(Value) + sizeof(Present) + PresentCodes.capacity();
+    return Codes.capacity() + sizeof(Value) + sizeof(Present) + PresentCodes.capacity() +
+           Uncommon.capacity() * sizeof(uint64_t);
   }
 };
 

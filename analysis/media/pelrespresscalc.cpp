@@ -1203,8 +1203,9 @@ struct TCodeTerm {
 struct TCodeTerms {
   // The terms are set for the codes some record has, and only these are read: a table is not
   // cleared first (= default would clear it on value-initialization).
-  TCodeTerms() {}                  // NOLINT(modernize-use-equals-default): see above
-  const uint8_t* Codes = nullptr;  // null: the source is not read through a table
+  TCodeTerms() {}                           // NOLINT(modernize-use-equals-default): see above
+  const uint8_t* Codes = nullptr;           // null: the source is not read through a table
+  const TPelCodedColumn* Column = nullptr;  // the column of Codes
   std::array<TCodeTerm, 256> Term;
   // How each code's term enters the bases (BaseKind), and whether the terms are the average
   // frequency's.
@@ -1230,6 +1231,7 @@ struct TCodeTerms {
 // The table of a mean source of one column kept by codes.
 void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
   T.Codes = C.Coded->Codes.data();
+  T.Column = C.Coded.get();
   const std::span<const uint8_t> Codes = PresentCodes(*C.Coded);
   for (const uint8_t K : Codes) {
     double Sum = 0, Wts = 0;
@@ -1250,6 +1252,7 @@ void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
 // The table of a distribution source of one class or none and one coded item.
 void DistCodeTerms(const TDistSource& S, const TCodedItem& Item, TCodeTerms& T) {
   T.Codes = Item.Codes;
+  T.Column = Item.Column;
   const std::span<const uint8_t> Codes = PresentCodes(*Item.Column);
   for (const uint8_t K : Codes) {
     TCodeTerm& E = T.Term[K];
@@ -1329,6 +1332,7 @@ struct TTermPass {
   const uint8_t* Kinds;  // per code, as BaseKind gives it
   std::span<const int32_t> List;
   const double* ListW;
+  const double* W;  // the weights by record
   std::array<const TCodeTerm*, 4> ValueTab;
   std::array<const TCodeTerm*, 2> FrequencyTab;
   std::array<TCellSums*, 4> ValueSums;
@@ -1400,17 +1404,16 @@ void SumTerms(const TTermPass& P) {
 }
 
 // The same pass over a mask whose every record is in the bases (Base holds the mask's count and
-// weight): only the records of Adding (positions in P.List, ascending) are read, those of a code
-// with a term other than 0 for some user. A term of 0 leaves a sum as it is (a sum that starts
+// weight): only the records Adding (of P.List, ascending) are read, those of a code with a term
+// other than 0 for some user. A term of 0 leaves a sum as it is (a sum that starts
 // at +0 is never -0), and so does a value's term of 0 times a finite weight: each sum is the
 // one SumTerms makes.
 template <size_t NV, size_t NF>
 void SumAddingTerms(const TTermPass& P, std::span<const int32_t> Adding, const TCellSums& Base) {
   TTermSums<NV, NF> Sums(P);
   const uint8_t* const Codes = P.Codes;
-  const int32_t* const List = P.List.data();
-  const double* const ListW = P.ListW;
-  for (const int32_t I : Adding) Sums.Add(Codes[List[I]], ListW[I]);
+  const double* const W = P.W;
+  for (const int32_t R : Adding) Sums.Add(Codes[R], W[R]);
   Sums.Store(P, Base);
 }
 
@@ -1441,14 +1444,16 @@ struct TTermScratch {
   std::vector<uint32_t> Order;
 };
 
-// The records List (ascending) of one mask, with their weights, into the sums of its Users.
+// The records List (ascending) of one mask, with their weights ListW, into the sums of its Users;
+// MaskBits holds the same records as bits (bit R % 64 of word R / 64), W the weights by record.
 // The users reading the same column take each record's code together; those whose tables take
 // the same codes into their bases (and leave the same ones out) have the same bases, summed
 // once. Where every code of the column is in the bases, the bases are the mask's own, summed
 // once for all columns, and only the records whose code has a term other than 0 are read (most
-// of a title's respondents do not read it).
+// of a title's respondents do not read it): when the column's most common code adds nothing,
+// only the mask's records of the other codes are looked at.
 void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW,
-                  TTermScratch& Scratch) {
+                  std::span<const uint64_t> MaskBits, const double* W, TTermScratch& Scratch) {
   std::vector<TTermUser*>& Values = Scratch.Values;
   std::vector<TTermUser*>& Frequencies = Scratch.Frequencies;
   std::vector<uint8_t>& Done = Scratch.Done;
@@ -1500,7 +1505,7 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
       else
         Scratch.Sharing.emplace_back(&Users[B], *Same);
     }
-    TTermPass P{TA.Codes, TA.Kinds.data(), List, ListW, {}, {}, {}, {}};
+    TTermPass P{TA.Codes, TA.Kinds.data(), List, ListW, W, {}, {}, {}, {}};
     const bool Sparse = TA.AllInBases && std::isfinite(WholeBases().BaseW);
     size_t V0 = 0, F0 = 0;
     while (V0 < Values.size() || F0 < Frequencies.size()) {
@@ -1530,24 +1535,38 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
         int32_t* const Out = Adding.data();
         const int32_t* const Rs = List.data();
         const uint8_t* const Codes = TA.Codes;
-        // Each position written, and kept when its code adds (four at a time: a kept position
-        // is never written past the one being read).
-        size_t Count = 0, I = 0;
-        auto Take = [&](size_t At, uint8_t C) {
+        // Each record looked at written, and kept when its code adds (a kept record is never
+        // written past the one being looked at).
+        size_t Count = 0;
+        auto Take = [&](int32_t R, uint8_t C) {
           // The column store marks every code a record has as present.
           assert(TA.Kinds[C] == 2);
-          Out[Count] = static_cast<int32_t>(At);
+          Out[Count] = R;
           Count += Adds[C];
         };
-        for (; I + 4 <= List.size(); I += 4) {
-          const uint8_t C0 = Codes[Rs[I]], C1 = Codes[Rs[I + 1]], C2 = Codes[Rs[I + 2]],
-                        C3 = Codes[Rs[I + 3]];
-          Take(I, C0);
-          Take(I + 1, C1);
-          Take(I + 2, C2);
-          Take(I + 3, C3);
+        const TPelCodedColumn* const Col = TA.Column;
+        if (Col && Col->Uncommon.size() == MaskBits.size() && Col->Present[Col->Common] &&
+            !Adds[Col->Common]) {
+          // The mask's records of the other codes, a word of both at a time.
+          for (size_t Wd = 0; Wd < MaskBits.size(); ++Wd)
+            for (uint64_t B = MaskBits[Wd] & Col->Uncommon[Wd]; B; B &= B - 1) {
+              const auto R =
+                  static_cast<int32_t>(Wd * 64 + static_cast<size_t>(std::countr_zero(B)));
+              Take(R, Codes[R]);
+            }
+        } else {
+          // Four at a time.
+          size_t I = 0;
+          for (; I + 4 <= List.size(); I += 4) {
+            const uint8_t C0 = Codes[Rs[I]], C1 = Codes[Rs[I + 1]], C2 = Codes[Rs[I + 2]],
+                          C3 = Codes[Rs[I + 3]];
+            Take(Rs[I], C0);
+            Take(Rs[I + 1], C1);
+            Take(Rs[I + 2], C2);
+            Take(Rs[I + 3], C3);
+          }
+          for (; I < List.size(); ++I) Take(Rs[I], Codes[Rs[I]]);
         }
-        for (; I < List.size(); ++I) Take(I, Codes[Rs[I]]);
         kSumAddingTerms[NV][NF](P, std::span<const int32_t>(Out, Count), WholeBases());
       } else {
         kSumTerms[NV][NF](P);
@@ -1574,12 +1593,12 @@ bool SameTerms(const TCodeTerms& A, const TCodeTerms& B) {
   return true;
 }
 
-// The records of mask Mk among 0..N-1 (ascending) into List, their count returned. Eight
-// records of the mask's bytes are tested as one word: the records of other masks (another
-// wave, say) are stepped over eight at a time.
-size_t MaskRecords(const uint8_t* Mk, size_t N, std::vector<int32_t>& List) {
-  List.resize(N);
-  int32_t* const Out = List.data();
+// The records of mask Mk among 0..N-1 (ascending) into List from At (room for N there), their
+// count returned. Eight records of the mask's bytes are tested as one word: the records of
+// other masks (another wave, say) are stepped over eight at a time.
+size_t MaskRecords(const uint8_t* Mk, size_t N, std::vector<int32_t>& List, size_t At) {
+  assert(List.size() >= At + N);
+  int32_t* const Out = List.data() + At;
   size_t L = 0, R = 0;
   for (; R + 8 <= N; R += 8) {
     uint64_t Word = 0;
@@ -2124,6 +2143,69 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       for (size_t K : DistSharing.Of(P))
         if (DistSources[K]->K < DistRun[P].K) DistFewer[P] = 1;
     }
+  // The parts read through codes whose records of only the most common codes add a term of 0
+  // to every sum: a mean part whose every column's codes count and whose insertions are some,
+  // the most common code of each column of value 0; a distribution part of one class or none
+  // whose every item keeps every case, the most common code of each item without contact,
+  // whose sources take nothing from a case without contact. Such a record is in the bases and
+  // leaves the sums as they are (a sum that starts at +0 is never -0), so that of a mask whose
+  // weights add up to a finite sum only the records of some other code are read (each sum
+  // takes them in record order), from their bits, and the bases are the mask's own. Per part,
+  // the bits of those records (from ReadsAt, kNone for the others).
+  const size_t Words = (N + 63) / 64;
+  std::vector<uint64_t> PartReads;
+  std::vector<size_t> MeanReadsAt(MeanSources.size(), kNone),
+      DistReadsAt(DistSources.size(), kNone);
+  // The records of a code other than the most common one of some column of Cols (each column
+  // of N records), appended to PartReads from At; At stays kNone when a column does not tell
+  // them.
+  auto AddReads = [&](const auto& Cols, auto ColumnOf, size_t& At) {
+    for (const auto& C : Cols) {
+      const TPelCodedColumn& Col = ColumnOf(C);
+      if (Col.Codes.size() != N || Col.Uncommon.size() != Words || !Col.Present[Col.Common]) return;
+    }
+    At = PartReads.size();
+    PartReads.resize(At + Words, 0);
+    for (const auto& C : Cols) {
+      const std::vector<uint64_t>& U = ColumnOf(C).Uncommon;
+      for (size_t Wd = 0; Wd < Words; ++Wd) PartReads[At + Wd] |= U[Wd];
+    }
+  };
+  for (size_t P = 0; P < MeanSources.size(); ++P) {
+    if (MeanCodeStart[P] == kNone || !MeanCodeAllCount[P]) continue;
+    const std::span<const TMeanColumn> Cols = MeanCols(P);
+    const std::span<const TMeanCodeRead> Reads(MeanCodeReads.data() + MeanCodeStart[P],
+                                               Cols.size());
+    double Ins = 0;
+    for (const TMeanCodeRead& C : Reads) Ins += C.Ins;
+    bool Zero = Ins > 0;
+    for (size_t I = 0; I < Cols.size() && Zero; ++I) {
+      const TPelCodedColumn& Col = *Cols[I].Coded;
+      Zero = Col.Present[Col.Common] && Reads[I].InsValue[Col.Common] == 0;
+    }
+    if (Zero)
+      AddReads(
+          Cols, [](const TMeanColumn& C) -> const TPelCodedColumn& { return *C.Coded; },
+          MeanReadsAt[P]);
+  }
+  for (size_t P = 0; P < DistSources.size(); ++P) {
+    const std::vector<TCodedItem>& Coded = DistCoded[P];
+    if (DistPart[P] != P || Coded.size() < 2 || !DistAllValid[P] || DistFewer[P]) continue;
+    bool Zero = true;
+    for (const TCodedItem& It : Coded)
+      Zero = Zero && It.Column->Present[It.Column->Common] && It.Contacts[It.Column->Common] == 0 &&
+             It.None[It.Column->Common] == 1;
+    for (size_t K : DistSharing.Of(P)) {
+      const double None = 1, Contacts = 0;
+      double First = 0, Second = 0;
+      CodedCaseTerms(*DistSources[K], &None, &Contacts, 1, &First, &Second);
+      Zero = Zero && First == 0 && Second == 0;
+    }
+    if (Zero)
+      AddReads(
+          Coded, [](const TCodedItem& It) -> const TPelCodedColumn& { return *It.Column; },
+          DistReadsAt[P]);
+  }
   // The users of every part in a group: the sources that share it with cells of the group,
   // with the masks of the group their cells use and their sums over each of them (in UserSums
   // from SumsAt, one for each bit of Bits, ascending).
@@ -2189,6 +2271,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<uint32_t> UserOrder;
   std::vector<int32_t> List;
   std::vector<double> ListW;
+  std::vector<uint64_t> MaskBits;
+  std::vector<double> PartValues;
   // Per source, its user in the pass (kNone: none); per source and mask of the pass, its user
   // read through a table.
   std::vector<size_t> MeanUserOf, DistUserOf, MeanTermUserAt, DistTermUserAt;
@@ -2245,17 +2329,140 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       for (const uint32_t U : UserOrder) SortedUsers.push_back(TermUsers[U]);
       TermUsers.swap(SortedUsers);
     }
-    // The cells read through tables: for each mask, its records and their weights listed once,
-    // then each column's code of each record into the sums of every cell of the mask that reads
-    // that column.
+    // The masks of the group that cells read through tables or parts read from bits: each
+    // mask's records and their weights listed once (from ListAt), as bits, and its own bases
+    // (every record, the weights added in record order).
+    uint32_t Listed = 0;
+    for (const TTermUser& U : TermUsers) Listed |= uint32_t(1) << (U.Mask - G0);
+    for (const TPart& Pt : MeanParts)
+      if (MeanReadsAt[Pt.Part] != kNone) Listed |= Pt.All;
+    for (const TPart& Pt : DistParts)
+      if (DistReadsAt[Pt.Part] != kNone) Listed |= Pt.All;
+    List.resize(0);
+    ListW.resize(0);
+    MaskBits.assign(kGroup * Words, 0);
+    std::array<size_t, kGroup + 1> ListAt{};
+    std::array<TCellSums, kGroup> Whole{};
+    for (size_t Lm = 0; Lm < kGroup; ++Lm) {
+      const size_t At = List.size();
+      ListAt[Lm] = At;
+      if (!(Listed >> Lm & 1)) continue;
+      List.resize(At + N);
+      const size_t L = MaskRecords(Driver.Distinct(G0 + Lm), N, List, At);
+      List.resize(At + L);
+      ListW.resize(At + L);
+      uint64_t* const Bits = MaskBits.data() + Lm * Words;
+      double WholeW = 0;
+      for (size_t I = At; I < At + L; ++I) {
+        const auto R = static_cast<size_t>(List[I]);
+        ListW[I] = W[R];
+        WholeW += W[R];
+        Bits[R / 64] |= uint64_t(1) << (R % 64);
+      }
+      Whole[Lm].BaseA = static_cast<int64_t>(L);
+      Whole[Lm].BaseW = WholeW;
+    }
+    ListAt[kGroup] = List.size();
+    auto MaskList = [&](size_t Lm) {
+      return std::span<const int32_t>(List.data() + ListAt[Lm], ListAt[Lm + 1] - ListAt[Lm]);
+    };
+    // The parts read from bits, a mask at a time, when the weights of each of their masks add
+    // up to a finite sum; the others are read record by record.
+    auto FiniteBases = [&](uint32_t All) {
+      for (uint32_t Bs = All; Bs; Bs &= Bs - 1)
+        if (!std::isfinite(Whole[static_cast<size_t>(std::countr_zero(Bs))].BaseW)) return false;
+      return true;
+    };
+    // Each record of Reads (bits) in mask Lm, in order: Add(R) with its weight.
+    auto ForEachRead = [&](size_t Lm, const uint64_t* Reads, auto&& Add) {
+      const uint64_t* const Bits = MaskBits.data() + Lm * Words;
+      for (size_t Wd = 0; Wd < Words; ++Wd)
+        for (uint64_t B = Bits[Wd] & Reads[Wd]; B; B &= B - 1) {
+          const size_t R = Wd * 64 + static_cast<size_t>(std::countr_zero(B));
+          Add(R, W[R]);
+        }
+    };
+    std::erase_if(MeanParts, [&](const TPart& Pt) {
+      const size_t At = MeanReadsAt[Pt.Part];
+      if (At == kNone || !FiniteBases(Pt.All)) return false;
+      const std::span<const TMeanCodeRead> Cols(
+          MeanCodeReads.data() + MeanCodeStart[Pt.Part],
+          MeanColumnStart[Pt.Part + 1] - MeanColumnStart[Pt.Part]);
+      double Ins = 0;
+      for (const TMeanCodeRead& C : Cols) Ins += C.Ins;
+      for (uint32_t Bs = Pt.All; Bs; Bs &= Bs - 1) {
+        const auto Lm = static_cast<size_t>(std::countr_zero(Bs));
+        PartValues.assign(Pt.U1 - Pt.U0, 0.0);
+        ForEachRead(Lm, PartReads.data() + At, [&](size_t R, double Wr) {
+          // As MeanCodeSums and AddMeanCase.
+          double Sum = 0;
+          for (const TMeanCodeRead& C : Cols) Sum += C.InsValue[C.Codes[R]];
+          for (size_t J = Pt.U0; J < Pt.U1; ++J)
+            if (MeanUsers[J].Bits >> Lm & 1)
+              PartValues[J - Pt.U0] +=
+                  MeanSources[MeanUsers[J].Source].GRP ? Sum * Wr : Sum / Ins * Wr;
+        });
+        for (size_t J = Pt.U0; J < Pt.U1; ++J)
+          if (MeanUsers[J].Bits >> Lm & 1) {
+            TCellSums& U = SumsOf(MeanUsers[J], Lm);
+            U = Whole[Lm];
+            U.Value = PartValues[J - Pt.U0];
+          }
+      }
+      return true;
+    });
+    std::erase_if(DistParts, [&](const TPart& Pt) {
+      const size_t At = DistReadsAt[Pt.Part];
+      if (At == kNone || !FiniteBases(Pt.All)) return false;
+      const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
+      for (uint32_t Bs = Pt.All; Bs; Bs &= Bs - 1) {
+        const auto Lm = static_cast<size_t>(std::countr_zero(Bs));
+        PartValues.assign(2 * (Pt.U1 - Pt.U0), 0.0);
+        ForEachRead(Lm, PartReads.data() + At, [&](size_t R, double Wr) {
+          // As the coded cases, CodedCaseTerms and AddDistCase.
+          double None = 1, Contacts = 0;
+          for (const TCodedItem& It : Coded) {
+            const uint8_t C = It.Codes[R];
+            Contacts += It.Contacts[C];
+            None *= It.None[C];
+          }
+          for (size_t J = Pt.U0; J < Pt.U1; ++J) {
+            if (!(DistUsers[J].Bits >> Lm & 1)) continue;
+            const TDistSource& Su = *DistSources[DistUsers[J].Source];
+            double First = 0, Second = 0;
+            CodedCaseTerms(Su, &None, &Contacts, 1, &First, &Second);
+            double* const V = PartValues.data() + 2 * (J - Pt.U0);
+            if (Su.AF) {
+              V[0] += First;
+              V[1] += Second;
+            } else {
+              V[0] += First * Wr;
+            }
+          }
+        });
+        for (size_t J = Pt.U0; J < Pt.U1; ++J)
+          if (DistUsers[J].Bits >> Lm & 1) {
+            TCellSums& U = SumsOf(DistUsers[J], Lm);
+            U = Whole[Lm];
+            const double* const V = PartValues.data() + 2 * (J - Pt.U0);
+            if (DistSources[DistUsers[J].Source]->AF) {
+              U.Reach = V[0];
+              U.Contacts = V[1];
+            } else {
+              U.Value = V[0];
+            }
+          }
+      }
+      return true;
+    });
+    // The cells read through tables: each column's code of each record of a mask into the sums
+    // of every cell of the mask that reads that column.
     for (size_t U0 = 0, U1 = 0; U0 < TermUsers.size(); U0 = U1) {
-      const size_t J = TermUsers[U0].Mask;
-      while (U1 < TermUsers.size() && TermUsers[U1].Mask == J) ++U1;
-      const size_t L = MaskRecords(Driver.Distinct(J), N, List);
-      ListW.resize(L);
-      for (size_t I = 0; I < L; ++I) ListW[I] = W[static_cast<size_t>(List[I])];
-      SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0),
-                   std::span<const int32_t>(List.data(), L), ListW.data(), TermScratch);
+      const size_t Lm = TermUsers[U0].Mask - G0;
+      while (U1 < TermUsers.size() && TermUsers[U1].Mask == TermUsers[U0].Mask) ++U1;
+      SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0), MaskList(Lm),
+                   ListW.data() + ListAt[Lm],
+                   std::span<const uint64_t>(MaskBits.data() + Lm * Words, Words), W, TermScratch);
     }
     MeanTermUserAt.assign(MeanSources.size() * kGroup, kNone);
     DistTermUserAt.assign(DistSources.size() * kGroup, kNone);

@@ -105,6 +105,15 @@ TEST_F(ColStore, ColumnsOfFewValuesAreCodedAndTheBudgetDropsUnheldColumns) {
     std::iota(Listed.begin(), Listed.end(), uint8_t{0});
     if (AnyMissing) Listed.push_back(255);
     EXPECT_EQ(C->PresentCodes, Listed);
+    // The most common code (the lowest of them), and the records of the others as bits.
+    std::array<int, 256> Count{};
+    for (const uint8_t Code : C->Codes) ++Count[Code];
+    EXPECT_EQ(C->Common, std::max_element(Count.begin(), Count.end()) - Count.begin());
+    ASSERT_EQ(C->Uncommon.size(), (C->Codes.size() + 63) / 64);
+    for (size_t I = 0; I < C->Codes.size(); ++I)
+      EXPECT_EQ((C->Uncommon[I / 64] >> (I % 64) & 1) != 0, C->Codes[I] != C->Common) << I;
+    for (size_t I = C->Codes.size(); I < C->Uncommon.size() * 64; ++I)
+      EXPECT_EQ(C->Uncommon[I / 64] >> (I % 64) & 1, 0u) << I;
     auto U = Store.Distinct(R, 0, R.FindCol(Name));
     ASSERT_TRUE(U);
     EXPECT_EQ(*U, std::vector<double>(Distinct.begin(), Distinct.end()));

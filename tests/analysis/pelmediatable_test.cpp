@@ -798,11 +798,12 @@ INSTANTIATE_TEST_SUITE_P(
 // or outside 0..1 (cases left out), and "d" has no column in the second file. With Fine, more
 // records and thousandths for "c" and "d": too many values for the column store to code.
 // Distribution data are allowed; circulation figures are given for every title but "d".
-// Clean: every reading probability lies in 0..1, most of them 0 (the first record reads no
+// Clean: every reading probability lies in 0..1, most of them Usual (the first record reads no
 // title "c"), and every title has its columns in both files; FirstWeight, when not 0, is the
 // first record's weight.
 
-std::string PressSurvey(unsigned Seed, bool Fine, bool Clean = false, double FirstWeight = 0) {
+std::string PressSurvey(unsigned Seed, bool Fine, bool Clean = false, double FirstWeight = 0,
+                        double Usual = 0) {
   const int Records = Fine ? 600 : 120;
   TRandom R(Seed);
   std::vector<std::pair<std::string, TCol>> Cols;
@@ -818,7 +819,7 @@ std::string PressSurvey(unsigned Seed, bool Fine, bool Clean = false, double Fir
     TCol V;
     for (int I = 0; I < Records; ++I) {
       if (Clean) {
-        V.push_back(R.Chance(70) ? 0 : R.Pick(1, Steps, 0) / Steps);
+        V.push_back(R.Chance(70) ? Usual : R.Pick(1, Steps, 0) / Steps);
         continue;
       }
       double X = R.Pick(0, Steps, 3) / Steps;
@@ -882,12 +883,14 @@ struct TPressCase {
   bool Fine = false;   // reading columns the column store does not code
   bool Clean = false;  // reading probabilities all in 0..1, most of them 0
   double FirstWeight = 0;
+  double Usual = 0;  // with Clean, the reading probability most records have
 };
 
 class PressTable : public testing::TestWithParam<TPressCase> {
  protected:
   TEnglishSession English;
-  TOpened<> Opened{PressSurvey(7, GetParam().Fine, GetParam().Clean, GetParam().FirstWeight)};
+  TOpened<> Opened{
+      PressSurvey(7, GetParam().Fine, GetParam().Clean, GetParam().FirstWeight, GetParam().Usual)};
   TPelSurvey& S = *Opened.Survey;
   std::vector<std::unique_ptr<TPelSubElemPressInd>> Chosen;
   std::vector<std::unique_ptr<TPelSubPar>> SubPars;
@@ -1235,7 +1238,8 @@ INSTANTIATE_TEST_SUITE_P(
 // are the mask's own). Each cell equals the per-cell computation to the last bit; a weight
 // that is not finite (here the first record's, who reads no title "c") makes the sums of its
 // masks what the per-cell computation makes them, not a number (a term of 0 times an infinite
-// weight is one), and leaves the others' as they are.
+// weight is one), and leaves the others' as they are. Where most records read a title (with
+// probability 1 or a half), their common code has a term, and every record is read.
 using PressReadersTable = PressTable;
 
 TEST_P(PressReadersTable, EqualsThePerCellComputationToTheBit) {
@@ -1272,13 +1276,16 @@ TEST_P(PressReadersTable, EqualsThePerCellComputationToTheBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PressReadersTable,
-    testing::Values(TPressCase{"indCol", "indCol", false, false, false, 0, false, false, true},
-                    TPressCase{"indLayerPlanWave", "indLayer", true, false, false, 1, false, false,
-                               true},
-                    TPressCase{"indColInfiniteWeight", "indCol", false, false, false, 0, false,
-                               false, true, std::numeric_limits<double>::infinity()},
-                    TPressCase{"indColPlanInfiniteWeight", "indCol", true, false, false, 0, false,
-                               false, true, std::numeric_limits<double>::infinity()}),
+    testing::Values(
+        TPressCase{"indCol", "indCol", false, false, false, 0, false, false, true},
+        TPressCase{"indLayerPlanWave", "indLayer", true, false, false, 1, false, false, true},
+        TPressCase{"indColInfiniteWeight", "indCol", false, false, false, 0, false, false, true,
+                   std::numeric_limits<double>::infinity()},
+        TPressCase{"indColPlanInfiniteWeight", "indCol", true, false, false, 0, false, false, true,
+                   std::numeric_limits<double>::infinity()},
+        TPressCase{"indColMostRead", "indCol", false, false, false, 0, false, false, true, 0, 1},
+        TPressCase{"indLayerPlanWaveHalfRead", "indLayer", true, false, false, 1, false, false,
+                   true, 0, 0.5}),
     [](const testing::TestParamInfo<TPressCase>& I) { return std::string(I.param.Name); });
 
 // ---- The order of a table's indicators: a cell that counts respondents (ER, SPO, QS, RCH)
