@@ -72,10 +72,11 @@ struct TPressElems {
   const TPelResPressInserts* Inserts = nullptr;
   int TitlesCount = 0, IndCount = 0;
   explicit TPressElems(const TPelRes& Cell) {
-    const ClassInfo& Press = TPelResElemPress::StaticClass();
-    const ClassInfo& TitlesClass = TPelResPressTitles::StaticClass();
-    const ClassInfo& IndClass = TPelResPressInd::StaticClass();
-    const ClassInfo& InsertsClass = TPelResPressInserts::StaticClass();
+    // (The classes found once: every cell of a table asks.)
+    static const ClassInfo& Press = TPelResElemPress::StaticClass();
+    static const ClassInfo& TitlesClass = TPelResPressTitles::StaticClass();
+    static const ClassInfo& IndClass = TPelResPressInd::StaticClass();
+    static const ClassInfo& InsertsClass = TPelResPressInserts::StaticClass();
     Cell.ForEachElem([&](const TPelResElem* E, const ClassInfo& C) {
       if (!C.InheritsFrom(Press)) return;
       if (C.InheritsFrom(TitlesClass)) {
@@ -1170,12 +1171,12 @@ bool SameMeanCases(const TMeanSource& A, const TMeanSource& B) {
 }
 
 // One column of a mean source as the column store keeps it: by codes, each code's value and
-// whether it counts, or as doubles.
+// whether it counts, or as doubles (held by the table's columns read while it computes).
 struct TMeanColumn {
   int Ins = 1;
-  std::shared_ptr<const TPelCodedColumn> Coded;
-  std::shared_ptr<const TPelDoubleColumn> Doubles;
-  std::array<uint8_t, 256> Counts{};
+  const TPelCodedColumn* Coded = nullptr;
+  const TPelDoubleColumn* Doubles = nullptr;
+  const std::array<uint8_t, 256>* Counts = nullptr;  // of a column by codes
 };
 
 // Two mean sources whose columns give the same sums of each case: the same columns, insertions
@@ -1186,7 +1187,8 @@ bool SameMeanColumns(const TMeanSource& A, std::span<const TMeanColumn> ACols, c
   for (size_t I = 0; I < ACols.size(); ++I) {
     const TMeanColumn& X = ACols[I];
     const TMeanColumn& Y = BCols[I];
-    if (X.Ins != Y.Ins || X.Coded != Y.Coded || X.Doubles != Y.Doubles || X.Counts != Y.Counts ||
+    if (X.Ins != Y.Ins || X.Coded != Y.Coded || X.Doubles != Y.Doubles ||
+        (X.Counts != Y.Counts && (!X.Counts || !Y.Counts || *X.Counts != *Y.Counts)) ||
         (X.Doubles && A.Ind != B.Ind))
       return false;
   }
@@ -1231,12 +1233,12 @@ struct TCodeTerms {
 // The table of a mean source of one column kept by codes.
 void MeanCodeTerms(const TMeanSource& S, const TMeanColumn& C, TCodeTerms& T) {
   T.Codes = C.Coded->Codes.data();
-  T.Column = C.Coded.get();
+  T.Column = C.Coded;
   const std::span<const uint8_t> Codes = PresentCodes(*C.Coded);
   for (const uint8_t K : Codes) {
     double Sum = 0, Wts = 0;
     uint8_t Excluded = 0;
-    AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[K], C.Counts[K] != 0);
+    AddMeanValue(Sum, Wts, Excluded, C.Ins, C.Coded->Value[K], (*C.Counts)[K] != 0);
     TCodeTerm& E = T.Term[K];
     E = {TCodeTerm::Nothing, 0, 0};
     if (Excluded)
@@ -1804,6 +1806,7 @@ class TPressTableCells final : public TPelResMediaCells {
     const TPelCol* Col = nullptr;
     std::shared_ptr<const TPelCodedColumn> Coded;
     std::shared_ptr<const TPelDoubleColumn> Doubles;
+    // (Made for every source when the columns are looked up: the mean columns point to them.)
     std::vector<std::pair<const TGimPressInd*, std::array<uint8_t, 256>>> CountsOf;
   };
   std::map<std::pair<const TPelRecset*, std::string>, TColumnRead> ColumnsRead;
@@ -1904,6 +1907,12 @@ void TPressTableCells::FindMeanColumns(const std::vector<TMeanSource>& Sources, 
       }
     }
   }
+  // The codes that count of each coded column for the indicator of each source that reads it,
+  // all made before the sources' columns point to them (MeanColumns).
+  for (size_t K = 0; K < Sources.size(); ++K)
+    for (size_t I = SourceColumnStart[K]; I < SourceColumnStart[K + 1]; ++I)
+      if (TColumnRead& Read = *SourceColumns[I].second; Read.Col && Read.Coded)
+        CountingCodes(Read, *Sources[K].Ind);
 }
 
 const std::array<uint8_t, 256>& TPressTableCells::CountingCodes(TColumnRead& Read,
@@ -1911,6 +1920,9 @@ const std::array<uint8_t, 256>& TPressTableCells::CountingCodes(TColumnRead& Rea
   assert(Read.Coded);
   for (const auto& [Of, Counts] : Read.CountsOf)
     if (Of == &Ind) return Counts;
+  // (Room for two indicators at first: a column is read by the readership and the rating
+  // points, say.)
+  if (Read.CountsOf.empty()) Read.CountsOf.reserve(2);
   std::array<uint8_t, 256>& Counts =
       Read.CountsOf.emplace_back(&Ind, std::array<uint8_t, 256>{}).second;
   for (const uint8_t K : PresentCodes(*Read.Coded))
@@ -1930,14 +1942,17 @@ bool TPressTableCells::MeanColumns(size_t K, const TMeanSource& S, size_t N,
     if (!Read->Col) continue;  // a missing column adds nothing
     TMeanColumn C;
     C.Ins = Ins;
-    C.Coded = Read->Coded;
+    C.Coded = Read->Coded.get();
     if (C.Coded) {
-      C.Counts = CountingCodes(*Read, *S.Ind);
+      // (Found, not made: FindMeanColumns made them.)
+      [[maybe_unused]] const size_t Made = Read->CountsOf.size();
+      C.Counts = &CountingCodes(*Read, *S.Ind);
+      assert(Read->CountsOf.size() == Made);
     } else {
-      C.Doubles = Read->Doubles;
+      C.Doubles = Read->Doubles.get();
       if (!C.Doubles || C.Doubles->size() != N) Whole = false;
     }
-    Cols.push_back(std::move(C));
+    Cols.push_back(C);
   }
   return Whole;
 }
@@ -2034,7 +2049,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   ColumnReads.reserve(MeanColumnList.size());
   for (const TMeanColumn& C : MeanColumnList)
     ColumnReads.push_back(C.Coded ? TColumnRead{C.Coded->Codes.data(), C.Coded->Value.data(),
-                                                C.Counts.data(), nullptr, C.Ins}
+                                                C.Counts->data(), nullptr, C.Ins}
                                   : TColumnRead{nullptr, nullptr, nullptr,
                                                 C.Doubles ? C.Doubles->data() : nullptr, C.Ins});
   // The sources whose cases have the same parts share their computation: each mean source
@@ -2091,9 +2106,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       // (Set for the codes some record has, the only ones read.)
       for (const uint8_t Code : PresentCodes(*C.Coded)) {
         Read.InsValue[Code] = C.Ins * C.Coded->Value[Code];
-        AllCount = AllCount && C.Counts[Code] != 0;
+        AllCount = AllCount && (*C.Counts)[Code] != 0;
       }
-      Read.Counts = C.Counts;
+      Read.Counts = *C.Counts;
     }
     MeanCodeAllCount[K] = AllCount ? 1 : 0;
   }
