@@ -1419,6 +1419,28 @@ void SumAddingTerms(const TTermPass& P, std::span<const int32_t> Adding, const T
   Sums.Store(P, Base);
 }
 
+// The same pass over the records of a mask (MaskBits) whose code is other than the column's most
+// common one (Uncommon), which adds nothing: each record of a code that Adds, in record order.
+template <size_t NV, size_t NF>
+void SumUncommonTerms(const TTermPass& P, std::span<const uint64_t> MaskBits,
+                      const uint64_t* Uncommon, const uint8_t* Adds, const TCellSums& Base) {
+  TTermSums<NV, NF> Sums(P);
+  const uint8_t* const Codes = P.Codes;
+  const double* const W = P.W;
+  for (size_t Wd = 0; Wd < MaskBits.size(); ++Wd)
+    for (uint64_t B = MaskBits[Wd] & Uncommon[Wd]; B; B &= B - 1) {
+      const size_t R = Wd * 64 + static_cast<size_t>(std::countr_zero(B));
+      const uint8_t C = Codes[R];
+      // The column store marks every code a record has as present.
+      assert(P.Kinds[C] == 2);
+      if (Adds[C]) Sums.Add(C, W[R]);
+    }
+  Sums.Store(P, Base);
+}
+
+using TSumUncommon = void (*)(const TTermPass&, std::span<const uint64_t>, const uint64_t*,
+                              const uint8_t*, const TCellSums&);
+
 template <size_t NV>
 constexpr std::array<void (*)(const TTermPass&), 3> SumTermsOf() {
   return {SumTerms<NV, 0>, SumTerms<NV, 1>, SumTerms<NV, 2>};
@@ -1428,6 +1450,10 @@ constexpr std::array<void (*)(const TTermPass&, std::span<const int32_t>, const 
 SumAddingTermsOf() {
   return {SumAddingTerms<NV, 0>, SumAddingTerms<NV, 1>, SumAddingTerms<NV, 2>};
 }
+template <size_t NV>
+constexpr std::array<TSumUncommon, 3> SumUncommonTermsOf() {
+  return {SumUncommonTerms<NV, 0>, SumUncommonTerms<NV, 1>, SumUncommonTerms<NV, 2>};
+}
 
 // The passes by the number of value (0 to 4) and frequency (0 to 2) users.
 constexpr std::array<std::array<void (*)(const TTermPass&), 3>, 5> kSumTerms = {
@@ -1436,6 +1462,9 @@ constexpr std::array<
     std::array<void (*)(const TTermPass&, std::span<const int32_t>, const TCellSums&), 3>, 5>
     kSumAddingTerms = {SumAddingTermsOf<0>(), SumAddingTermsOf<1>(), SumAddingTermsOf<2>(),
                        SumAddingTermsOf<3>(), SumAddingTermsOf<4>()};
+constexpr std::array<std::array<TSumUncommon, 3>, 5> kSumUncommonTerms = {
+    SumUncommonTermsOf<0>(), SumUncommonTermsOf<1>(), SumUncommonTermsOf<2>(),
+    SumUncommonTermsOf<3>(), SumUncommonTermsOf<4>()};
 
 // The work lists of SumTermUsers, kept from call to call.
 struct TTermScratch {
@@ -1447,7 +1476,8 @@ struct TTermScratch {
 };
 
 // The records List (ascending) of one mask, with their weights ListW, into the sums of its Users;
-// MaskBits holds the same records as bits (bit R % 64 of word R / 64), W the weights by record.
+// MaskBits holds the same records as bits (bit R % 64 of word R / 64), W the weights by record,
+// Whole the mask's own bases (every record, the weights added in record order).
 // The users reading the same column take each record's code together; those whose tables take
 // the same codes into their bases (and leave the same ones out) have the same bases, summed
 // once. Where every code of the column is in the bases, the bases are the mask's own, summed
@@ -1455,27 +1485,16 @@ struct TTermScratch {
 // of a title's respondents do not read it): when the column's most common code adds nothing,
 // only the mask's records of the other codes are looked at.
 void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, const double* ListW,
-                  std::span<const uint64_t> MaskBits, const double* W, TTermScratch& Scratch) {
+                  std::span<const uint64_t> MaskBits, const double* W, const TCellSums& Whole,
+                  TTermScratch& Scratch) {
   std::vector<TTermUser*>& Values = Scratch.Values;
   std::vector<TTermUser*>& Frequencies = Scratch.Frequencies;
   std::vector<uint8_t>& Done = Scratch.Done;
   Done.assign(Users.size(), 0);
   Scratch.Sharing.clear();
-  // The mask's own bases (every record, the weights added in record order), once asked for.
-  // They serve only when every weight is finite (a term of 0 times an infinite weight is not
-  // 0): a sum of weights is finite only then.
-  bool WholeMade = false;
-  TCellSums Whole;
-  auto WholeBases = [&]() -> const TCellSums& {
-    if (!WholeMade) {
-      double W = 0;
-      for (size_t I = 0; I < List.size(); ++I) W += ListW[I];
-      Whole.BaseA = static_cast<int64_t>(List.size());
-      Whole.BaseW = W;
-      WholeMade = true;
-    }
-    return Whole;
-  };
+  // The mask's own bases serve only when every weight is finite (a term of 0 times an infinite
+  // weight is not 0): a sum of weights is finite only then.
+  assert(Whole.BaseA == static_cast<int64_t>(List.size()));
   // The users by column (each column's in their order): only the users of one column are
   // compared with each other.
   std::vector<uint32_t>& Order = Scratch.Order;
@@ -1508,7 +1527,7 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
         Scratch.Sharing.emplace_back(&Users[B], *Same);
     }
     TTermPass P{TA.Codes, TA.Kinds.data(), List, ListW, W, {}, {}, {}, {}};
-    const bool Sparse = TA.AllInBases && std::isfinite(WholeBases().BaseW);
+    const bool Sparse = TA.AllInBases && std::isfinite(Whole.BaseW);
     size_t V0 = 0, F0 = 0;
     while (V0 < Values.size() || F0 < Frequencies.size()) {
       const size_t NV = std::min<size_t>(4, Values.size() - V0);
@@ -1532,32 +1551,27 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
             Any = Any || !(P.FrequencyTab[U][K].First == 0) || !(P.FrequencyTab[U][K].Second == 0);
           Adds[K] = Any ? 1 : 0;
         }
-        std::vector<int32_t>& Adding = Scratch.Adding;
-        Adding.resize(List.size());
-        int32_t* const Out = Adding.data();
-        const int32_t* const Rs = List.data();
-        const uint8_t* const Codes = TA.Codes;
-        // Each record looked at written, and kept when its code adds (a kept record is never
-        // written past the one being looked at).
-        size_t Count = 0;
-        auto Take = [&](int32_t R, uint8_t C) {
-          // The column store marks every code a record has as present.
-          assert(TA.Kinds[C] == 2);
-          Out[Count] = R;
-          Count += Adds[C];
-        };
         const TPelCodedColumn* const Col = TA.Column;
         if (Col && Col->Uncommon.size() == MaskBits.size() && Col->Present[Col->Common] &&
             !Adds[Col->Common]) {
           // The mask's records of the other codes, a word of both at a time.
-          for (size_t Wd = 0; Wd < MaskBits.size(); ++Wd)
-            for (uint64_t B = MaskBits[Wd] & Col->Uncommon[Wd]; B; B &= B - 1) {
-              const auto R =
-                  static_cast<int32_t>(Wd * 64 + static_cast<size_t>(std::countr_zero(B)));
-              Take(R, Codes[R]);
-            }
+          kSumUncommonTerms[NV][NF](P, MaskBits, Col->Uncommon.data(), Adds.data(), Whole);
         } else {
-          // Four at a time.
+          std::vector<int32_t>& Adding = Scratch.Adding;
+          // (Grown only: every place is written before it is read.)
+          if (Adding.size() < List.size()) Adding.resize(List.size());
+          int32_t* const Out = Adding.data();
+          const int32_t* const Rs = List.data();
+          const uint8_t* const Codes = TA.Codes;
+          // Each record written, and kept when its code adds (four at a time: a kept record is
+          // never written past the one being read).
+          size_t Count = 0;
+          auto Take = [&](int32_t R, uint8_t C) {
+            // The column store marks every code a record has as present.
+            assert(TA.Kinds[C] == 2);
+            Out[Count] = R;
+            Count += Adds[C];
+          };
           size_t I = 0;
           for (; I + 4 <= List.size(); I += 4) {
             const uint8_t C0 = Codes[Rs[I]], C1 = Codes[Rs[I + 1]], C2 = Codes[Rs[I + 2]],
@@ -1568,8 +1582,8 @@ void SumTermUsers(std::span<TTermUser> Users, std::span<const int32_t> List, con
             Take(Rs[I + 3], C3);
           }
           for (; I < List.size(); ++I) Take(Rs[I], Codes[Rs[I]]);
+          kSumAddingTerms[NV][NF](P, std::span<const int32_t>(Out, Count), Whole);
         }
-        kSumAddingTerms[NV][NF](P, std::span<const int32_t>(Out, Count), WholeBases());
       } else {
         kSumTerms[NV][NF](P);
       }
@@ -2353,22 +2367,23 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       if (MeanReadsAt[Pt.Part] != kNone) Listed |= Pt.All;
     for (const TPart& Pt : DistParts)
       if (DistReadsAt[Pt.Part] != kNone) Listed |= Pt.All;
-    List.resize(0);
-    ListW.resize(0);
-    MaskBits.assign(kGroup * Words, 0);
+    // (The lists and bits only grow: the room is written before it is read, never cleared.)
     std::array<size_t, kGroup + 1> ListAt{};
     std::array<TCellSums, kGroup> Whole{};
+    if (MaskBits.size() < kGroup * Words) MaskBits.resize(kGroup * Words);
+    size_t End = 0;
     for (size_t Lm = 0; Lm < kGroup; ++Lm) {
-      const size_t At = List.size();
+      const size_t At = End;
       ListAt[Lm] = At;
       if (!(Listed >> Lm & 1)) continue;
-      List.resize(At + N);
+      if (List.size() < At + N) List.resize(At + N);
       const size_t L = MaskRecords(Driver.Distinct(G0 + Lm), N, List, At);
-      List.resize(At + L);
-      ListW.resize(At + L);
+      End = At + L;
+      if (ListW.size() < End) ListW.resize(End);
       uint64_t* const Bits = MaskBits.data() + Lm * Words;
+      std::fill(Bits, Bits + Words, uint64_t(0));
       double WholeW = 0;
-      for (size_t I = At; I < At + L; ++I) {
+      for (size_t I = At; I < End; ++I) {
         const auto R = static_cast<size_t>(List[I]);
         ListW[I] = W[R];
         WholeW += W[R];
@@ -2377,7 +2392,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       Whole[Lm].BaseA = static_cast<int64_t>(L);
       Whole[Lm].BaseW = WholeW;
     }
-    ListAt[kGroup] = List.size();
+    ListAt[kGroup] = End;
     auto MaskList = [&](size_t Lm) {
       return std::span<const int32_t>(List.data() + ListAt[Lm], ListAt[Lm + 1] - ListAt[Lm]);
     };
@@ -2477,7 +2492,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       while (U1 < TermUsers.size() && TermUsers[U1].Mask == TermUsers[U0].Mask) ++U1;
       SumTermUsers(std::span<TTermUser>(TermUsers).subspan(U0, U1 - U0), MaskList(Lm),
                    ListW.data() + ListAt[Lm],
-                   std::span<const uint64_t>(MaskBits.data() + Lm * Words, Words), W, TermScratch);
+                   std::span<const uint64_t>(MaskBits.data() + Lm * Words, Words), W, Whole[Lm],
+                   TermScratch);
     }
     MeanTermUserAt.assign(MeanSources.size() * kGroup, kNone);
     DistTermUserAt.assign(DistSources.size() * kGroup, kNone);
