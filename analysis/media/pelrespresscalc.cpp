@@ -1978,7 +1978,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   const double* W = M.Weights();
   // Each cell's source (mean or distribution, and its index), after the cell's checks.
   std::vector<TMeanSource> MeanSources;
-  std::vector<std::unique_ptr<TDistSource>> DistSources;
+  std::vector<TDistSource> DistSources;
   std::vector<std::pair<int, size_t>> SourceOf(Cells.size(), {-1, 0});
   TDistSource Dist;
   TMeanSource S;
@@ -2010,8 +2010,8 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     TPressStart Start = BeginDistribution(Cell, E, N, Dist, NoReading);
     if (Start == TPressStart::Sum) {
       size_t K = 0;
-      while (K < DistSources.size() && !DistSources[K]->SameCases(Dist)) ++K;
-      if (K == DistSources.size()) DistSources.push_back(std::make_unique<TDistSource>(Dist));
+      while (K < DistSources.size() && !DistSources[K].SameCases(Dist)) ++K;
+      if (K == DistSources.size()) DistSources.push_back(Dist);
       SourceOf[I] = {1, K};
       Known = {TCellOutcome::DistSum, K};
       continue;
@@ -2083,9 +2083,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   }
   for (size_t K = 0; K < DistSources.size(); ++K) {
     DistPart[K] = K;
-    const TDistSource& Sk = *DistSources[K];
+    const TDistSource& Sk = DistSources[K];
     for (size_t J = 0; J < K; ++J) {
-      const TDistSource& Sj = *DistSources[J];
+      const TDistSource& Sj = DistSources[J];
       if (Sj.SameDistributions(Sk) || (Sj.K > 1 && Sk.K > 1 && Sj.SameItems(Sk))) {
         DistPart[K] = J;
         break;
@@ -2154,23 +2154,25 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   std::vector<uint8_t> DistAllValid(DistSources.size(), 0);
   for (size_t P = 0; P < DistSources.size(); ++P)
     if (DistPart[P] == P) {
-      CodedItems(*DistSources[P], N, DistCoded[P]);
-      if (DistCoded[P].empty()) NeedReading(M, *DistSources[P]);
+      CodedItems(DistSources[P], N, DistCoded[P]);
+      if (DistCoded[P].empty()) NeedReading(M, DistSources[P]);
       bool AllValid = true;
       for (const TCodedItem& It : DistCoded[P])
         for (const uint8_t K : PresentCodes(*It.Column)) AllValid = AllValid && It.Valid[K] != 0;
       DistAllValid[P] = AllValid ? 1 : 0;
     }
   // What each part computes: its first source's items over the most classes of the sources
-  // that share it; whether some of them count fewer.
+  // that share it (DistRunK; the source with them made for a part read record by record, in
+  // DistRun); whether some of them count fewer.
   std::vector<TDistSource> DistRun(DistSources.size());
+  std::vector<int> DistRunK(DistSources.size(), 0);
   std::vector<uint8_t> DistFewer(DistSources.size(), 0);
   for (size_t P = 0; P < DistSources.size(); ++P)
     if (DistPart[P] == P) {
-      DistRun[P] = *DistSources[P];
-      for (size_t K : DistSharing.Of(P)) DistRun[P].K = std::max(DistRun[P].K, DistSources[K]->K);
+      DistRunK[P] = DistSources[P].K;
+      for (size_t K : DistSharing.Of(P)) DistRunK[P] = std::max(DistRunK[P], DistSources[K].K);
       for (size_t K : DistSharing.Of(P))
-        if (DistSources[K]->K < DistRun[P].K) DistFewer[P] = 1;
+        if (DistSources[K].K < DistRunK[P]) DistFewer[P] = 1;
     }
   // The parts read through codes whose records of only the most common codes add a term of 0
   // to every sum: a mean part whose every column's codes count and whose insertions are some,
@@ -2227,7 +2229,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     for (size_t K : DistSharing.Of(P)) {
       const double None = 1, Contacts = 0;
       double First = 0, Second = 0;
-      CodedCaseTerms(*DistSources[K], &None, &Contacts, 1, &First, &Second);
+      CodedCaseTerms(DistSources[K], &None, &Contacts, 1, &First, &Second);
       Zero = Zero && First == 0 && Second == 0;
     }
     if (Zero)
@@ -2275,7 +2277,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       MeanCodeTerms(MeanSources[K], MeanCols(MeanPart[K])[0], Terms[MeanTermOf[K]]);
   for (size_t K = 0; K < DistSources.size(); ++K)
     if (DistTermOf[K] != kNone)
-      DistCodeTerms(*DistSources[K], DistCoded[DistPart[K]][0], Terms[DistTermOf[K]]);
+      DistCodeTerms(DistSources[K], DistCoded[DistPart[K]][0], Terms[DistTermOf[K]]);
   // Sources of the same terms (the readership and the rating points of one insertion, say)
   // read the first such table: their sums are then made once.
   {
@@ -2458,7 +2460,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
           }
           for (size_t J = Pt.U0; J < Pt.U1; ++J) {
             if (!(DistUsers[J].Bits >> Lm & 1)) continue;
-            const TDistSource& Su = *DistSources[DistUsers[J].Source];
+            const TDistSource& Su = DistSources[DistUsers[J].Source];
             double First = 0, Second = 0;
             CodedCaseTerms(Su, &None, &Contacts, 1, &First, &Second);
             double* const V = PartValues.data() + 2 * (J - Pt.U0);
@@ -2475,7 +2477,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
             TCellSums& U = SumsOf(DistUsers[J], Lm);
             U = Whole[Lm];
             const double* const V = PartValues.data() + 2 * (J - Pt.U0);
-            if (DistSources[DistUsers[J].Source]->AF) {
+            if (DistSources[DistUsers[J].Source].AF) {
               U.Reach = V[0];
               U.Contacts = V[1];
             } else {
@@ -2501,8 +2503,14 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       (TermUsers[U].Dist ? DistTermUserAt
                          : MeanTermUserAt)[TermUsers[U].Source * kGroup + TermUsers[U].Mask - G0] =
           U;
-    for (const TPart& Pt : DistParts)
-      DistWork.emplace_back(DistRun[Pt.Part].K, DistFewer[Pt.Part] != 0);
+    for (const TPart& Pt : DistParts) {
+      TDistSource& Run = DistRun[Pt.Part];
+      if (Run.Items.empty()) {
+        Run = DistSources[Pt.Part];
+        Run.K = DistRunK[Pt.Part];
+      }
+      DistWork.emplace_back(Run.K, DistFewer[Pt.Part] != 0);
+    }
     // The masks of the group that parts read record by record.
     for (const TPart& Pt : MeanParts) Used[0] |= Pt.All;
     for (const TPart& Pt : DistParts) Used[0] |= Pt.All;
@@ -2648,8 +2656,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
         UserSecond.resize(Users * kBlockRecords);
       }
       UserSource.resize(Users);
-      for (size_t J = 0; J < Users; ++J)
-        UserSource[J] = DistSources[DistUsers[Pt.U0 + J].Source].get();
+      for (size_t J = 0; J < Users; ++J) UserSource[J] = &DistSources[DistUsers[Pt.U0 + J].Source];
       if (!Coded.empty() && !Fewer) {
         // One class or none, every user of the part's classes: a user at a time over the
         // block's records.
@@ -2680,7 +2687,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
           const auto L = static_cast<size_t>(std::countr_zero(Bs));
           // As AddDistCase: the average frequency's reach and contacts unweighted, the other
           // values weighted.
-          if (DistSources[U.Source]->AF)
+          if (DistSources[U.Source].AF)
             SumMaskCases<true>(*Sums, ByMask.Records(L), Wb,
                                [&](size_t X, double, double& A, double& B2) -> uint8_t {
                                  if (!BlockKept[X]) return 1;
@@ -2715,9 +2722,9 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       if (DistTermOf[K] != kNone) {
         const size_t U = DistTermUserAt[K * kGroup + Local];
         if (U != kNone)
-          FinishDistribution(*Cells[I], *DistSources[K], TermUsers[U].Sums, Counts[I], Weights[I]);
+          FinishDistribution(*Cells[I], DistSources[K], TermUsers[U].Sums, Counts[I], Weights[I]);
       } else if (DistUserOf[K] != kNone) {
-        FinishDistribution(*Cells[I], *DistSources[K], SumsOf(DistUsers[DistUserOf[K]], Local),
+        FinishDistribution(*Cells[I], DistSources[K], SumsOf(DistUsers[DistUserOf[K]], Local),
                            Counts[I], Weights[I]);
       }
     }
