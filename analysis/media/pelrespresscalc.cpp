@@ -1057,17 +1057,17 @@ struct TCodedItem {
   std::array<double, 256> None;
 };
 
-// The coded items of S, when it counts one class or none and the column store keeps every
-// item's reading data by codes; Items stays empty otherwise.
+// The coded items of S appended to Items, when it counts one class or none and the column store
+// keeps every item's reading data by codes; none otherwise.
 void CodedItems(const TDistSource& S, size_t N, std::vector<TCodedItem>& Items) {
-  Items.clear();
   if (S.K > 1) return;
   for (const TContactItem& It : S.Items)
     if (!It.Coded || It.Coded->Column->Codes.size() != N) return;
-  Items.resize(S.Items.size());
+  const size_t At = Items.size();
+  Items.resize(At + S.Items.size());
   for (size_t I = 0; I < S.Items.size(); ++I) {
     const TContactItem& It = S.Items[I];
-    TCodedItem& C = Items[I];
+    TCodedItem& C = Items[At + I];
     C.Codes = It.Coded->Column->Codes.data();
     C.Column = It.Coded->Column.get();
     for (const uint8_t K : PresentCodes(*C.Column)) {
@@ -2150,17 +2150,31 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
   // The distribution parts of one class or none whose reading data the column store keeps by
   // codes read each case's terms from tables per code.
   // (Whether every code some record has of every item of the part keeps the case.)
-  std::vector<std::vector<TCodedItem>> DistCoded(DistSources.size());
+  // (The items of every part one after the other, from DistCodedStart, their room taken once.)
+  std::vector<TCodedItem> DistCodedItems;
+  std::vector<size_t> DistCodedStart(DistSources.size() + 1, 0);
   std::vector<uint8_t> DistAllValid(DistSources.size(), 0);
-  for (size_t P = 0; P < DistSources.size(); ++P)
-    if (DistPart[P] == P) {
-      CodedItems(DistSources[P], N, DistCoded[P]);
-      if (DistCoded[P].empty()) NeedReading(M, DistSources[P]);
-      bool AllValid = true;
-      for (const TCodedItem& It : DistCoded[P])
-        for (const uint8_t K : PresentCodes(*It.Column)) AllValid = AllValid && It.Valid[K] != 0;
-      DistAllValid[P] = AllValid ? 1 : 0;
-    }
+  {
+    size_t Room = 0;
+    for (size_t P = 0; P < DistSources.size(); ++P)
+      if (DistPart[P] == P) Room += DistSources[P].Items.size();
+    DistCodedItems.reserve(Room);
+  }
+  auto DistCoded = [&](size_t P) {
+    return std::span<const TCodedItem>(DistCodedItems)
+        .subspan(DistCodedStart[P], DistCodedStart[P + 1] - DistCodedStart[P]);
+  };
+  for (size_t P = 0; P < DistSources.size(); ++P) {
+    DistCodedStart[P] = DistCodedItems.size();
+    if (DistPart[P] == P) CodedItems(DistSources[P], N, DistCodedItems);
+    DistCodedStart[P + 1] = DistCodedItems.size();
+    if (DistPart[P] != P) continue;
+    if (DistCoded(P).empty()) NeedReading(M, DistSources[P]);
+    bool AllValid = true;
+    for (const TCodedItem& It : DistCoded(P))
+      for (const uint8_t K : PresentCodes(*It.Column)) AllValid = AllValid && It.Valid[K] != 0;
+    DistAllValid[P] = AllValid ? 1 : 0;
+  }
   // What each part computes: its first source's items over the most classes of the sources
   // that share it (DistRunK; the source with them made for a part read record by record, in
   // DistRun); whether some of them count fewer.
@@ -2220,7 +2234,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
           MeanReadsAt[P]);
   }
   for (size_t P = 0; P < DistSources.size(); ++P) {
-    const std::vector<TCodedItem>& Coded = DistCoded[P];
+    const std::span<const TCodedItem> Coded = DistCoded(P);
     if (DistPart[P] != P || Coded.size() < 2 || !DistAllValid[P] || DistFewer[P]) continue;
     bool Zero = true;
     for (const TCodedItem& It : Coded)
@@ -2270,14 +2284,14 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       MeanTermOf[K] = TermCount++;
   }
   for (size_t K = 0; K < DistSources.size(); ++K)
-    if (DistCoded[DistPart[K]].size() == 1) DistTermOf[K] = TermCount++;
+    if (DistCoded(DistPart[K]).size() == 1) DistTermOf[K] = TermCount++;
   std::vector<TCodeTerms> Terms(TermCount);
   for (size_t K = 0; K < MeanSources.size(); ++K)
     if (MeanTermOf[K] != kNone)
       MeanCodeTerms(MeanSources[K], MeanCols(MeanPart[K])[0], Terms[MeanTermOf[K]]);
   for (size_t K = 0; K < DistSources.size(); ++K)
     if (DistTermOf[K] != kNone)
-      DistCodeTerms(DistSources[K], DistCoded[DistPart[K]][0], Terms[DistTermOf[K]]);
+      DistCodeTerms(DistSources[K], DistCoded(DistPart[K])[0], Terms[DistTermOf[K]]);
   // Sources of the same terms (the readership and the rating points of one insertion, say)
   // read the first such table: their sums are then made once.
   {
@@ -2446,7 +2460,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
     std::erase_if(DistParts, [&](const TPart& Pt) {
       const size_t At = DistReadsAt[Pt.Part];
       if (At == kNone || !FiniteBases(Pt.All)) return false;
-      const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
+      const std::span<const TCodedItem> Coded = DistCoded(Pt.Part);
       for (uint32_t Bs = Pt.All; Bs; Bs &= Bs - 1) {
         const auto Lm = static_cast<size_t>(std::countr_zero(Bs));
         PartValues.assign(2 * (Pt.U1 - Pt.U0), 0.0);
@@ -2598,7 +2612,7 @@ void TPressTableCells::Compute(std::span<TPelRes* const> Cells,
       const TDistSource& S = DistRun[Pt.Part];
       const bool Fewer = DistFewer[Pt.Part] != 0;
       TDistWork& Wk = DistWork[Q];
-      const std::vector<TCodedItem>& Coded = DistCoded[Pt.Part];
+      const std::span<const TCodedItem> Coded = DistCoded(Pt.Part);
       // Through codes, the items of the block's records one after the other: each record
       // still takes its items in order.
       // (Where every code keeps the case, no validity is asked.)
