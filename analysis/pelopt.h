@@ -203,6 +203,8 @@ void RegisterOptResClass();
 class TPelOptMedium : public TPelMedium {
  public:
   bool InvolvesCell(const TPelRes& Cell) const override { return PelOptLimitItem(Cell) >= 0; }
+  // (AcceptsLimit reads the press elements: it is asked about every cell.)
+  const ClassInfo* ElemClass() const override { return &TPelResElemOpt::StaticClass(); }
   bool DirectValue(TPelRes& Cell) override { return PelOptLimitRowValue(Cell); }
   std::unique_ptr<TPelResMediaCells> TableCells(TPelResManager& Manager) override;
   TElemKind ElemKind(const TPelResElem& E, const void*& Of) const override;

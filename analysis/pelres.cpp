@@ -381,6 +381,7 @@ void TPelRes::MediaStay() const {
   FMediaOf = Now;
   FStatIsMedia = As<TGimStatMedia>(Stat) != nullptr;
   FMediaIndKnown = FMediaCompleteKnown = FMediaInvolvingKnown = false;
+  FMediaWith = PelMediaAskWithElems(*this);
 }
 
 void TPelRes::AttachMediaInd() const {
@@ -403,6 +404,12 @@ bool TPelRes::MediaComplete() const {
   }
   assert(FMediaComplete == PelMediaAskComplete(*this));
   return FMediaComplete;
+}
+
+uint8_t TPelRes::MediaWithElems() const {
+  MediaStay();
+  assert(FMediaWith == PelMediaAskWithElems(*this));
+  return FMediaWith;
 }
 
 uint8_t TPelRes::MediaInvolving() const {

@@ -260,6 +260,10 @@ class TPelRes : public TPelResCell {
   // medium K; the later ones are asked each time).
   bool MediaComplete() const;
   uint8_t MediaInvolving() const;
+  // Which of the first kPelMediaTold media have elements of the cell, or tell no class of
+  // theirs (bit K: medium K, PelMediaAskWithElems): the media asked about the cell, with the
+  // later ones; kept as the answers above are.
+  uint8_t MediaWithElems() const;
   // A media combination is incomplete outside total lines, or a direct value applies: the
   // cell is computed at once, without a manager.
   bool TryDirectValue();
@@ -440,13 +444,15 @@ class TPelRes : public TPelResCell {
   // statistic sets it to 0). The statistic is a media kind (FStatIsMedia); each answer below is
   // kept once found (its Known flag): the indicator of the elements (PelMediaIndicator), whether
   // every medium finds the cell complete, and which of the first kPelMediaTold media involve it
-  // (bit K for medium K). The flags share the word of those above.
+  // (bit K for medium K), and the media with elements of the cell (FMediaWith, found with
+  // FStatIsMedia). The flags share the word of those above.
   mutable bool FStatIsMedia : 1 = false;
   mutable bool FMediaIndKnown : 1 = false;
   mutable bool FMediaCompleteKnown : 1 = false;
   mutable bool FMediaComplete : 1 = false;
   mutable bool FMediaInvolvingKnown : 1 = false;
   mutable uint8_t FMediaInvolving = 0;
+  mutable uint8_t FMediaWith = 0;
   mutable const TGimStatIndicator* FMediaInd = nullptr;
   mutable size_t FMediaOf = 0;
   // The answers above start again when they were found under other media.

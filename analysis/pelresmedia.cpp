@@ -26,6 +26,38 @@ std::vector<TPelMedium*>& Media() {
   return M;
 }
 
+// The class of each medium's elements (TPelMedium::ElemClass), in the media's order.
+std::vector<const ClassInfo*>& MediaClasses() {
+  static std::vector<const ClassInfo*> C;
+  return C;
+}
+
+void NoteMediaClasses() {
+  std::vector<const ClassInfo*>& C = MediaClasses();
+  C.clear();
+  for (const TPelMedium* M : Media()) C.push_back(M->ElemClass());
+}
+
+// Medium K is asked about a cell of the media With (TPelRes::MediaWithElems).
+bool Asked(unsigned With, size_t K) { return K >= kPelMediaTold || (With >> K & 1) != 0; }
+
+// The first answer Ask(medium) that Found takes, of the media asked about Cell in their order;
+// None when Found takes none. The other media answer as the defaults do, which Found never
+// takes (in a Debug build they are asked too).
+template <class T, class TAsk, class TFound>
+T FirstAnswer(const TPelRes& Cell, T None, TAsk Ask, TFound Found) {
+  const std::span<TPelMedium* const> M = PelMedia();
+  const unsigned With = Cell.MediaWithElems();
+  for (size_t K = 0; K < M.size(); ++K) {
+    if (!Asked(With, K)) {
+      assert(!Found(Ask(*M[K])));
+      continue;
+    }
+    if (T A = Ask(*M[K]); Found(A)) return A;
+  }
+  return None;
+}
+
 // The cells of each medium, taken by that medium's table cells; a cell of two media is
 // computed alone.
 class TMediaTableCells final : public TPelResMediaCells {
@@ -192,12 +224,14 @@ void RegisterPelMedium(TPelMedium& Medium) {
   std::vector<TPelMedium*>& M = Media();
   if (std::find(M.begin(), M.end(), &Medium) == M.end()) {
     M.push_back(&Medium);
+    NoteMediaClasses();
     ++GMediaGeneration;
   }
 }
 
 std::vector<TPelMedium*> SetPelMedia(std::vector<TPelMedium*> Media) {
   std::swap(Media, quin::Media());
+  NoteMediaClasses();
   ++GMediaGeneration;
   return Media;
 }
@@ -212,38 +246,54 @@ bool PelMediaInvolve(const TPelRes& Cell) {
   return false;
 }
 
+uint8_t PelMediaAskWithElems(const TPelRes& Cell) {
+  const std::vector<const ClassInfo*>& C = MediaClasses();
+  unsigned With = 0;
+  for (size_t K = 0; K < C.size() && K < kPelMediaTold; ++K)
+    if (!C[K] || Cell.FindElem(*C[K])) With |= 1u << K;
+  return static_cast<uint8_t>(With);
+}
+
 uint8_t PelMediaAskInvolving(const TPelRes& Cell) {
   const std::span<TPelMedium* const> M = PelMedia();
+  const unsigned With = Cell.MediaWithElems();
   unsigned Involving = 0;
-  for (size_t K = 0; K < M.size() && K < kPelMediaTold; ++K)
+  for (size_t K = 0; K < M.size() && K < kPelMediaTold; ++K) {
+    // A medium without elements of the cell does not involve it.
+    if (!Asked(With, K)) {
+      assert(!M[K]->InvolvesCell(Cell));
+      continue;
+    }
     if (M[K]->InvolvesCell(Cell)) Involving |= 1u << K;
+  }
   return static_cast<uint8_t>(Involving);
 }
 
 const TGimStatIndicator* PelMediaIndicator(const TPelRes& Cell) {
-  for (const TPelMedium* M : PelMedia())
-    if (const TGimStatIndicator* I = M->CellIndicator(Cell)) return I;
-  return nullptr;
+  return FirstAnswer(
+      Cell, static_cast<const TGimStatIndicator*>(nullptr),
+      [&](const TPelMedium& M) { return M.CellIndicator(Cell); },
+      [](const TGimStatIndicator* I) { return I != nullptr; });
 }
 
 bool PelMediaComplete(const TPelRes& Cell) { return Cell.MediaComplete(); }
 
 bool PelMediaAskComplete(const TPelRes& Cell) {
-  for (const TPelMedium* M : PelMedia())
-    if (!M->CellComplete(Cell)) return false;
-  return true;
+  const bool Incomplete = FirstAnswer(
+      Cell, false, [&](const TPelMedium& M) { return !M.CellComplete(Cell); },
+      [](bool B) { return B; });
+  return !Incomplete;
 }
 
 bool PelMediaDirectValue(TPelRes& Cell) {
-  for (TPelMedium* M : PelMedia())
-    if (M->DirectValue(Cell)) return true;
-  return false;
+  return FirstAnswer(
+      Cell, false, [&](TPelMedium& M) { return M.DirectValue(Cell); }, [](bool B) { return B; });
 }
 
 int PelMediaLayerVariant(const TPelRes& Cell) {
-  for (const TPelMedium* M : PelMedia())
-    if (const int V = M->LayerVariant(Cell); V != -1) return V;
-  return -1;
+  return FirstAnswer(
+      Cell, -1, [&](const TPelMedium& M) { return M.LayerVariant(Cell); },
+      [](int V) { return V != -1; });
 }
 
 void PelMediaSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
@@ -256,21 +306,21 @@ void PelMediaPrepareCell(TPelResManager& Manager, TPelRes& Cell) {
 }
 
 bool PelMediaEstimatesLikeEst(const TPelRes& Cell) {
-  for (const TPelMedium* M : PelMedia())
-    if (M->EstimatesLikeEst(Cell)) return true;
-  return false;
+  return FirstAnswer(
+      Cell, false, [&](const TPelMedium& M) { return M.EstimatesLikeEst(Cell); },
+      [](bool B) { return B; });
 }
 
 int PelMediaLimitItem(const TPelRes& Cell) {
-  for (const TPelMedium* M : PelMedia())
-    if (const int I = M->LimitItem(Cell); I >= 0) return I;
-  return -1;
+  return FirstAnswer(
+      Cell, -1, [&](const TPelMedium& M) { return M.LimitItem(Cell); },
+      [](int I) { return I >= 0; });
 }
 
 std::string PelMediaLimitText(const TPelRes& Cell) {
-  for (const TPelMedium* M : PelMedia())
-    if (std::string T = M->LimitText(Cell); !T.empty()) return T;
-  return {};
+  return FirstAnswer(
+      Cell, std::string(), [&](const TPelMedium& M) { return M.LimitText(Cell); },
+      [](const std::string& T) { return !T.empty(); });
 }
 
 bool PelMediaAcceptsLimit(const TPelRes& Cell) {

@@ -103,6 +103,13 @@ class TPelMedium {
   // are read from the cell's elements and its statistic (bound to the cell's indicator) alone:
   // the cell keeps them while these stay (TPelRes::MediaComplete).
   virtual bool InvolvesCell(const TPelRes& Cell) const = 0;
+  // The class every element of the medium derives from (null: none). A cell without an
+  // element of this class is one the medium does not involve, and one whose statistic shows
+  // none of the medium's indicators (they are found in its elements alone): for it the medium
+  // answers CellIndicator, CellComplete, DirectValue, LayerVariant, EstimatesLikeEst,
+  // LimitItem and LimitText as the defaults do, so the cell computation does not ask it them
+  // (TPelRes::MediaWithElems). Read once when the medium registers.
+  virtual const ClassInfo* ElemClass() const { return nullptr; }
   // The indicator a media statistic kind of the cell shows; null when the cell has none of
   // this medium.
   virtual const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const { return nullptr; }
@@ -191,6 +198,10 @@ bool PelMediaComplete(const TPelRes& Cell);
 // and bit K for each of the first kPelMediaTold media K that involve the cell).
 bool PelMediaAskComplete(const TPelRes& Cell);
 uint8_t PelMediaAskInvolving(const TPelRes& Cell);
+// bit K for each of the first kPelMediaTold media K whose elements the cell has, or that tell
+// no class of their elements (TPelMedium::ElemClass): the media asked about the cell, with
+// every later one (kept by the cell: TPelRes::MediaWithElems);
+uint8_t PelMediaAskWithElems(const TPelRes& Cell);
 // the first direct value that applies;
 bool PelMediaDirectValue(TPelRes& Cell);
 // the first variant of the layer a medium asks for (-1: none);

@@ -55,6 +55,8 @@ TPelPressIndValue PelPressIndValue(const ClassInfo& Class) {
 
 bool TPelPressMedium::InvolvesCell(const TPelRes& Cell) const { return HasPressElem(Cell); }
 
+const ClassInfo* TPelPressMedium::ElemClass() const { return &TPelResElemPress::StaticClass(); }
+
 const TGimStatIndicator* TPelPressMedium::CellIndicator(const TPelRes& Cell) const {
   const auto* P = Cell.FindElem<TPelResPressInd>();
   return P && P->Sub ? P->Sub->Ind : nullptr;

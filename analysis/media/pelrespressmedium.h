@@ -145,6 +145,7 @@ TPelPressContext& PelPressContext(TPelResManager& Manager);
 class TPelPressMedium : public TPelMedium {
  public:
   bool InvolvesCell(const TPelRes& Cell) const override;
+  const ClassInfo* ElemClass() const override;
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override;
   bool CellComplete(const TPelRes& Cell) const override;
   bool DirectValue(TPelRes& Cell) override;

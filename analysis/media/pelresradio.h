@@ -305,6 +305,7 @@ std::unique_ptr<TPelResMediaCells> NewRadioTableCells(TPelResManager& Manager);
 class TPelRadioMedium : public TPelMedium {
  public:
   bool InvolvesCell(const TPelRes& Cell) const override { return HasRadioElem(Cell); }
+  const ClassInfo* ElemClass() const override { return &TPelResElemRadio::StaticClass(); }
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override;
   bool CellComplete(const TPelRes& Cell) const override { return RadioCellComplete(Cell); }
   bool DirectValue(TPelRes& Cell) override { return RadioDirectValue(Cell); }

@@ -193,6 +193,7 @@ TPelTVContext& PelTVContext(TPelResManager& Manager);
 class TPelTVMedium : public TPelMedium {
  public:
   bool InvolvesCell(const TPelRes& Cell) const override { return TVInvolvesCell(Cell); }
+  const ClassInfo* ElemClass() const override { return &TPelResElemTV::StaticClass(); }
   const TGimStatIndicator* CellIndicator(const TPelRes& Cell) const override {
     return TVCellIndicator(Cell);
   }

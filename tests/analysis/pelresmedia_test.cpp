@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/pelres.h"
+#include "analysis/pelresgeneral.h"
 #include "analysis/pelresmanager.h"
 #include "surveykit/gimstat.h"
 
@@ -197,6 +198,102 @@ TEST(PelMediaTableCells, ACellIsAnsweredAfreshAfterEachChange) {
       Table->Compute(Cells, Masks, {&Count, 1}, {&Weight, 1});
       EXPECT_EQ(Count, C.TakenBy);
     }
+  }
+}
+
+// The medium of the cells with an element of class Own: such a cell is incomplete without a
+// statistic, its limit item is Item and its direct value Item too. It tells the class of its
+// elements, so it is asked about a cell only while the cell has one; Asked counts its questions.
+class TClassMedium : public TPelMedium {
+ public:
+  TClassMedium(const ClassInfo& AOwn, int AItem) : Own(AOwn), Item(AItem) {}
+  const ClassInfo& Own;
+  int Item;
+  mutable int Asked = 0;
+  const ClassInfo* ElemClass() const override { return &Own; }
+  bool Has(const TPelRes& Cell) const {
+    ++Asked;
+    return Cell.FindElem(Own) != nullptr;
+  }
+  bool InvolvesCell(const TPelRes& Cell) const override { return Has(Cell); }
+  bool CellComplete(const TPelRes& Cell) const override { return !Has(Cell) || Cell.Stat; }
+  bool DirectValue(TPelRes& Cell) override {
+    if (!Has(Cell)) return false;
+    Cell.Value = Item;
+    return true;
+  }
+  int LimitItem(const TPelRes& Cell) const override { return Has(Cell) ? Item : -1; }
+  bool EstimatesLikeEst(const TPelRes& Cell) const override { return Has(Cell); }
+};
+
+// The media a cell is asked about follow its elements' classes and the media: a medium that
+// tells the class of its elements is asked nothing about a cell without one, and is asked
+// again once the cell has one, however the cell came by it: a renewal to another class (or
+// back), an element added, the cell emptied and built anew in place, other media.
+TEST(PelMediaTableCells, AMediumIsAskedAboutTheCellsWithItsElements) {
+  TClassMedium Totals(TPelResMargins::StaticClass(), 7), Bases(TPelResBase::StaticClass(), 9);
+  struct TRestore {
+    std::vector<TPelMedium*> Media;
+    ~TRestore() { SetPelMedia(std::move(Media)); }
+  } Restore{SetPelMedia({&Totals})};
+  TPelResElem Plain(nullptr, 0, nullptr);
+  TPelResMargins Total(nullptr), OtherTotal(nullptr);
+  TPelResBase Base(nullptr, 1, -1, nullptr);
+  TPelRes Cell(nullptr, nullptr, nullptr);
+  Cell.AddColElem(std::make_unique<TPelResElemRef>(&Plain));
+  auto Renew = [&](TPelResElem* E) {
+    const std::array<TPelResElem*, 1> Col{E};
+    ASSERT_TRUE(Cell.Renew(nullptr, nullptr, nullptr, Col, {}, {}));
+  };
+  std::vector<std::unique_ptr<TPelResElemRef>> Spare;
+  struct TCase {
+    const char* Change;
+    std::function<void()> Make;
+    int Item;  // the item of the medium with elements of the cell; 0: none
+  };
+  const TCase Cases[] = {
+      {"added", [] {}, 0},
+      {"renewed to a total", [&] { Renew(&Total); }, 7},
+      {"renewed to another total", [&] { Renew(&OtherTotal); }, 7},
+      {"renewed to a plain element", [&] { Renew(&Plain); }, 0},
+      {"a total added", [&] { Cell.AddRowElem(std::make_unique<TPelResElemRef>(&Total)); }, 7},
+      {"built anew without it",
+       [&] {
+         Cell.ReleaseRefs(Spare);
+         Cell.AddColElem(std::make_unique<TPelResElemRef>(&Plain));
+         Cell.AddRowElem(std::make_unique<TPelResElemRef>(&Base));
+       },
+       0},
+      {"other media",
+       [&] {
+         SetPelMedia({&Totals, &Bases});
+       },
+       9},
+      {"renewed to a total and a plain element",
+       [&] {
+         const std::array<TPelResElem*, 1> Col{&Plain}, Row{&Total};
+         ASSERT_TRUE(Cell.Renew(nullptr, nullptr, nullptr, Col, Row, {}));
+       },
+       7},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Change);
+    C.Make();
+    Totals.Asked = Bases.Asked = 0;
+    for (int Twice = 0; Twice < 2; ++Twice) {
+      EXPECT_EQ(PelMediaInvolve(Cell), C.Item != 0);
+      EXPECT_EQ(PelMediaComplete(Cell), C.Item == 0);
+      EXPECT_EQ(PelMediaLimitItem(Cell), C.Item ? C.Item : -1);
+      EXPECT_EQ(PelMediaEstimatesLikeEst(Cell), C.Item != 0);
+      Cell.Value = 0;
+      EXPECT_EQ(PelMediaDirectValue(Cell), C.Item != 0);
+      EXPECT_EQ(Cell.Value, C.Item);
+    }
+#ifdef NDEBUG
+    // (A Debug build asks every medium, to check the answers of those it leaves out.)
+    EXPECT_EQ(Totals.Asked != 0, C.Item == 7);
+    EXPECT_EQ(Bases.Asked != 0, C.Item == 9);
+#endif
   }
 }
 
