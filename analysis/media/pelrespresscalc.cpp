@@ -393,18 +393,18 @@ double PressCostSum(TPelRes& Cell, bool WithInsertions) {
 
 // ---- Direct values
 
-bool PressInsertionValue(TPelRes& Cell) {
-  const TGimPressInd* Ind = Indicator(Cell);
-  if (!Ind || !Ind->Is<TGimPressInd_Inserts>()) return false;
+bool PressInsertionValue(TPelRes& Cell, const TGimPressInd& Ind) {
+  assert(&Ind == Indicator(Cell));
+  if (!Ind.Is<TGimPressInd_Inserts>()) return false;
   if (!MediaIndStat(Cell) || TitlesCount(Cell) >= 2) {
     Cell.NoData = true;
     return true;
   }
-  if (Ind->Is<TGimPressInd_NOI>()) {
+  if (Ind.Is<TGimPressInd_NOI>()) {
     Cell.Value = PressInsertionSum(Cell);
-  } else if (Ind->Is<TGimPressInd_COI>()) {
+  } else if (Ind.Is<TGimPressInd_COI>()) {
     Cell.Value = PressCostSum(Cell, true);
-  } else if (Ind->Is<TGimPressInd_CPI>()) {
+  } else if (Ind.Is<TGimPressInd_CPI>()) {
     const double Insertions = PressInsertionSum(Cell);
     const std::vector<TPelTitleDayRec> Recs = TitleRecords(Cell.AllElems);
     if (Insertions > 0)
@@ -421,9 +421,9 @@ bool PressInsertionValue(TPelRes& Cell) {
   return true;
 }
 
-bool PressPlugInValue(TPelRes& Cell) {
-  const TGimPressInd* Ind = Indicator(Cell);
-  const TPelPressIndValue Value = Ind ? PelPressIndValue(Ind->ClassType()) : nullptr;
+bool PressPlugInValue(TPelRes& Cell, const TGimPressInd& Ind) {
+  assert(&Ind == Indicator(Cell));
+  const TPelPressIndValue Value = PelPressIndValue(Ind.ClassType());
   if (!Value || !Value(Cell)) return false;
   Cell.BaseA = kNoBase;
   Cell.BaseW = kNoBase;
@@ -444,10 +444,10 @@ double PressZKDPSum(TPelRes& Cell, bool Sales) {
   return Sum;
 }
 
-bool PressZKDPValue(TPelRes& Cell) {
-  const TGimPressInd* Ind = Indicator(Cell);
-  if (!PressHasZKDP(Cell) || !Ind || !Ind->Is<TGimPressIndZKDP>()) return false;
-  Cell.Value = PressZKDPSum(Cell, Ind->Is<TGimPressindZKDPSales>());
+bool PressZKDPValue(TPelRes& Cell, const TGimPressInd& Ind) {
+  assert(&Ind == Indicator(Cell));
+  if (!Ind.Is<TGimPressIndZKDP>() || !PressHasZKDP(Cell)) return false;
+  Cell.Value = PressZKDPSum(Cell, Ind.Is<TGimPressindZKDPSales>());
   Cell.BaseA = kNoBase;
   Cell.BaseW = kNoBase;
   return true;

@@ -17,6 +17,7 @@
 
 namespace quin {
 
+class TGimPressInd;
 class TPelRes;
 class TPelResManager;
 class TPelResMediaCells;
@@ -32,17 +33,18 @@ bool PressCellComplete(const TPelRes& Cell);
 // selection applied.
 bool PressSelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Mask, double& Count,
                       double& Weight);
-// The direct value of the insertion indicators (number of insertions, cost of the insertions,
-// cost per insertion); False when the cell has no indicator of that family.
-bool PressInsertionValue(TPelRes& Cell);
+// The direct values of the cell's indicator Ind (of its indicator element), each asked in turn:
+// the direct value of the insertion indicators (number of insertions, cost of the insertions,
+// cost per insertion); False when Ind is not of that family.
+bool PressInsertionValue(TPelRes& Cell, const TGimPressInd& Ind);
 // The direct value of an indicator of a class that a plug-in registered with its value
 // (RegisterPelPressInd), asked before the built-in direct values: the bases show "--" when the
 // plug-in's value took the cell. False for other indicators and when the plug-in's value leaves
 // the cell.
-bool PressPlugInValue(TPelRes& Cell);
+bool PressPlugInValue(TPelRes& Cell, const TGimPressInd& Ind);
 // The direct value of the circulation indicators from the survey's circulation data; False
 // unless the press definition allows distribution data and the indicator is a circulation one.
-bool PressZKDPValue(TPelRes& Cell);
+bool PressZKDPValue(TPelRes& Cell, const TGimPressInd& Ind);
 // The press definition of the cell's survey allows distribution data (circulation figures).
 bool PressHasZKDP(const TPelRes& Cell);
 // The circulation (Sales: the sales) of the cell's title records from the survey's

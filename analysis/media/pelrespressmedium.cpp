@@ -57,15 +57,27 @@ bool TPelPressMedium::InvolvesCell(const TPelRes& Cell) const { return HasPressE
 
 const ClassInfo* TPelPressMedium::ElemClass() const { return &TPelResElemPress::StaticClass(); }
 
-const TGimStatIndicator* TPelPressMedium::CellIndicator(const TPelRes& Cell) const {
+namespace {
+
+// The indicator of the cell's press indicator element; null without one.
+const TGimPressInd* CellPressIndicator(const TPelRes& Cell) {
   const auto* P = Cell.FindElem<TPelResPressInd>();
   return P && P->Sub ? P->Sub->Ind : nullptr;
+}
+
+}  // namespace
+
+const TGimStatIndicator* TPelPressMedium::CellIndicator(const TPelRes& Cell) const {
+  return CellPressIndicator(Cell);
 }
 
 bool TPelPressMedium::CellComplete(const TPelRes& Cell) const { return PressCellComplete(Cell); }
 
 bool TPelPressMedium::DirectValue(TPelRes& Cell) {
-  return PressPlugInValue(Cell) || PressInsertionValue(Cell) || PressZKDPValue(Cell);
+  // Each direct value is one of the cell's indicator.
+  const TGimPressInd* Ind = CellPressIndicator(Cell);
+  return Ind && (PressPlugInValue(Cell, *Ind) || PressInsertionValue(Cell, *Ind) ||
+                 PressZKDPValue(Cell, *Ind));
 }
 
 void TPelPressMedium::SelectCases(TPelRes& Cell, const TPelResElemList& Elems, TPelFlags& Cases,
