@@ -148,7 +148,7 @@ void TPelRes::SetOwnedStat(std::unique_ptr<TGimStat> AStat) {
   Stat = AStat.release();
   OwnsStat = Stat != nullptr;
   // The media's answers start again.
-  FMediaOf = 0;
+  FMediaStarted = false;
 }
 
 void TPelRes::NoteElem(const ClassInfo* Kind, TPelResElem* Resolved, const TPelResElemList& Own) {
@@ -177,14 +177,12 @@ const ClassInfo* TPelRes::NoteClass(TPelResElem* Item) {
   return FElemClasses[FElemClasses.size() - 1].Class;
 }
 
-TPelResElem* TPelRes::FindElem(const ClassInfo& Class) const {
+TPelResElem* TPelRes::FindElemElsewhere(const ClassInfo& Class, size_t Place) const {
   // A class's answer lies at its place or at the next one: two classes of one place both stay.
-  const size_t Place = FoundPlace(Class), Next = (Place + 1) & (kFoundElems - 1);
-  const size_t Hit = FFoundClass[Place] == &Class  ? Place
-                     : FFoundClass[Next] == &Class ? Next
-                                                   : kFoundElems;
-  if (Hit != kFoundElems) {
-    const uint8_t At = FFoundAt[Hit];
+  assert(Place == FoundPlace(Class) && FFoundClass[Place] != &Class);
+  const size_t Next = (Place + 1) & (kFoundElems - 1);
+  if (FFoundClass[Next] == &Class) {
+    const uint8_t At = FFoundAt[Next];
     return At == kFoundNone ? nullptr : FElemClasses[At].Elem;
   }
   size_t At = 0;
@@ -317,7 +315,7 @@ bool TPelRes::Renew(TPelSurvey* ASurvey, const TGimWeight* AWeight, TPelDataBase
   // FindElem's answers are places among the notes: they hold while every renewed element has
   // the class of the one before it in its place (a layer change).
   bool KeepFound = FFoundAny;
-  FMediaOf = 0;
+  FMediaStarted = false;
   const TPelResElemList* Lists[] = {&ColElems, &RowElems, &LayerElems};
   const TTellingKinds& K = TellingKinds();
   TElemOfClass* X = FElemClasses.begin();
@@ -372,16 +370,19 @@ void TPelRes::UseMeanForNumericResponse() {
 }
 
 void TPelRes::MediaStay() const {
-  const size_t Now = PelMediaGeneration();
-  if (FMediaOf == Now) {
+  if (const size_t Now = PelMediaGeneration(); FMediaOf != Now) {
+    FMediaOf = Now;
+    FMediaWith = PelMediaAskWithElems(*this);
+    FMediaStarted = false;
+  }
+  if (FMediaStarted) {
     // The statistic changes only with the elements or SetOwnedStat, which start again.
     assert(FStatIsMedia == (As<TGimStatMedia>(Stat) != nullptr));
     return;
   }
-  FMediaOf = Now;
+  FMediaStarted = true;
   FStatIsMedia = As<TGimStatMedia>(Stat) != nullptr;
   FMediaIndKnown = FMediaCompleteKnown = FMediaInvolvingKnown = false;
-  FMediaWith = PelMediaAskWithElems(*this);
 }
 
 void TPelRes::AttachMediaInd() const {

@@ -211,8 +211,14 @@ class TPelRes : public TPelResCell {
   // ---- Questions the table and the texts ask
   // The first of AllElems of Class or a class derived from it, resolved, as
   // AllElems.FindByClass finds it; remembered for the cell until its elements change (the
-  // media computations ask every cell for the same few classes many times over).
-  TPelResElem* FindElem(const ClassInfo& Class) const;
+  // media computations ask every cell for the same few classes many times over). An answer at
+  // the class's own place is read here.
+  TPelResElem* FindElem(const ClassInfo& Class) const {
+    const size_t Place = FoundPlace(Class);
+    if (FFoundClass[Place] != &Class) return FindElemElsewhere(Class, Place);
+    const uint8_t At = FFoundAt[Place];
+    return At == kFoundNone ? nullptr : FElemClasses[At].Elem;
+  }
   template <class T>
   T* FindElem() const {
     return static_cast<T*>(FindElem(T::StaticClass()));
@@ -435,17 +441,22 @@ class TPelRes : public TPelResCell {
   mutable std::array<const ClassInfo*, kFoundElems> FFoundClass{};
   mutable std::array<uint8_t, kFoundElems> FFoundAt{};
   mutable bool FFoundAny = false;  // some place is taken
+  // FindElem of a class not at its own Place: at the next place, or found among the notes.
+  TPelResElem* FindElemElsewhere(const ClassInfo& Class, size_t Place) const;
   // Rarely set, beside the flag above so that they share its word.
   bool FBaseExcluded = false;
   bool FNotDefinedIfNoValue = true;
   // What the media answer for the cell, asked for several times in each calculation and text of
-  // a media cell: found once while the elements, the statistic and the media stay (FMediaOf: the
-  // media's generation they were found under, 0 for none; every change of the elements or the
-  // statistic sets it to 0). The statistic is a media kind (FStatIsMedia); each answer below is
-  // kept once found (its Known flag): the indicator of the elements (PelMediaIndicator), whether
-  // every medium finds the cell complete, and which of the first kPelMediaTold media involve it
-  // (bit K for medium K), and the media with elements of the cell (FMediaWith, found with
-  // FStatIsMedia). The flags share the word of those above.
+  // a media cell: found once while the elements, the statistic and the media stay (FMediaStarted;
+  // every change of the elements or the statistic clears it). The statistic is a media kind
+  // (FStatIsMedia); each answer below is kept once found (its Known flag): the indicator of the
+  // elements (PelMediaIndicator), whether every medium finds the cell complete, and which of the
+  // first kPelMediaTold media involve it (bit K for medium K). The media with elements of the
+  // cell (FMediaWith) follow the classes of the elements alone: they are kept while the classes
+  // and the media stay (FMediaOf: the media's generation they were found under, 0 for none;
+  // every change of the classes sets it to 0), a renewal to elements of the same classes too.
+  // The flags share the word of those above.
+  mutable bool FMediaStarted : 1 = false;
   mutable bool FStatIsMedia : 1 = false;
   mutable bool FMediaIndKnown : 1 = false;
   mutable bool FMediaCompleteKnown : 1 = false;
@@ -455,9 +466,9 @@ class TPelRes : public TPelResCell {
   mutable uint8_t FMediaWith = 0;
   mutable const TGimStatIndicator* FMediaInd = nullptr;
   mutable size_t FMediaOf = 0;
-  // The answers above start again when they were found under other media.
+  // The answers above start again when they were found under other media or for other elements.
   void MediaStay() const;
-  // The elements changed: every place is freed.
+  // The classes of the elements changed: every place is freed, and the media answers start again.
   void ForgetFound() {
     if (FFoundAny) FFoundClass.fill(nullptr);
     FFoundAny = false;

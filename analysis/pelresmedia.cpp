@@ -38,24 +38,41 @@ void NoteMediaClasses() {
   for (const TPelMedium* M : Media()) C.push_back(M->ElemClass());
 }
 
-// Medium K is asked about a cell of the media With (TPelRes::MediaWithElems).
-bool Asked(unsigned With, size_t K) { return K >= kPelMediaTold || (With >> K & 1) != 0; }
+// Calls F(K, medium K) for each medium asked about Cell, in the media's order, until F returns
+// True: the first kPelMediaTold media whose elements the cell has (TPelRes::MediaWithElems) and
+// every later one. In a Debug build, Default(medium) of each medium not asked tells that it
+// answers as the defaults do.
+template <class TF, class TDefault>
+void EachAsked(const TPelRes& Cell, TF F, [[maybe_unused]] TDefault Default) {
+  const std::span<TPelMedium* const> M = PelMedia();
+  const unsigned With = Cell.MediaWithElems();
+  assert((With >> std::min(M.size(), kPelMediaTold)) == 0);
+#ifndef NDEBUG
+  for (size_t K = 0; K < M.size() && K < kPelMediaTold; ++K)
+    if (!(With >> K & 1)) assert(Default(*M[K]));
+#endif
+  for (unsigned B = With; B; B &= B - 1)
+    if (const auto K = static_cast<size_t>(std::countr_zero(B)); F(K, *M[K])) return;
+  for (size_t K = kPelMediaTold; K < M.size(); ++K)
+    if (F(K, *M[K])) return;
+}
 
 // The first answer Ask(medium) that Found takes, of the media asked about Cell in their order;
 // None when Found takes none. The other media answer as the defaults do, which Found never
-// takes (in a Debug build they are asked too).
+// takes.
 template <class T, class TAsk, class TFound>
 T FirstAnswer(const TPelRes& Cell, T None, TAsk Ask, TFound Found) {
-  const std::span<TPelMedium* const> M = PelMedia();
-  const unsigned With = Cell.MediaWithElems();
-  for (size_t K = 0; K < M.size(); ++K) {
-    if (!Asked(With, K)) {
-      assert(!Found(Ask(*M[K])));
-      continue;
-    }
-    if (T A = Ask(*M[K]); Found(A)) return A;
-  }
-  return None;
+  T Answer = None;
+  EachAsked(
+      Cell,
+      [&](size_t, TPelMedium& M) {
+        T A = Ask(M);
+        if (!Found(A)) return false;
+        Answer = std::move(A);
+        return true;
+      },
+      [&](TPelMedium& M) { return !Found(Ask(M)); });
+  return Answer;
 }
 
 // The cells of each medium, taken by that medium's table cells; a cell of two media is
@@ -255,17 +272,16 @@ uint8_t PelMediaAskWithElems(const TPelRes& Cell) {
 }
 
 uint8_t PelMediaAskInvolving(const TPelRes& Cell) {
-  const std::span<TPelMedium* const> M = PelMedia();
-  const unsigned With = Cell.MediaWithElems();
   unsigned Involving = 0;
-  for (size_t K = 0; K < M.size() && K < kPelMediaTold; ++K) {
-    // A medium without elements of the cell does not involve it.
-    if (!Asked(With, K)) {
-      assert(!M[K]->InvolvesCell(Cell));
-      continue;
-    }
-    if (M[K]->InvolvesCell(Cell)) Involving |= 1u << K;
-  }
+  // A medium without elements of the cell does not involve it.
+  EachAsked(
+      Cell,
+      [&](size_t K, const TPelMedium& M) {
+        if (K >= kPelMediaTold) return true;
+        if (M.InvolvesCell(Cell)) Involving |= 1u << K;
+        return false;
+      },
+      [&](const TPelMedium& M) { return !M.InvolvesCell(Cell); });
   return static_cast<uint8_t>(Involving);
 }
 
