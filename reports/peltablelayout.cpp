@@ -440,7 +440,7 @@ void TPelRepElemTable::BuildTableCells(bool ResetValues) {
     FLineElemCount[static_cast<size_t>(C)] =
         Gather(FirstDataCol + C, FirstDataRow, static_cast<size_t>(C) * ColStride, true);
   for (int R = 0; R < DataRows; ++R)
-    FLineElemCount[static_cast<size_t>(DataCols + R)] = Gather(
+    FLineElemCount[static_cast<size_t>(DataCols) + static_cast<size_t>(R)] = Gather(
         FirstDataRow + R, FirstDataCol, RowsFrom + static_cast<size_t>(R) * RowStride, false);
   for (int C = FirstDataCol; C < ColCount; ++C) {
     const int ColN = FLineElemCount[static_cast<size_t>(C - FirstDataCol)];
@@ -449,7 +449,8 @@ void TPelRepElemTable::BuildTableCells(bool ResetValues) {
         FLineElems.data() + static_cast<size_t>(C - FirstDataCol) * ColStride,
         static_cast<size_t>(ColN));
     for (int R = FirstDataRow; R < RowCount; ++R) {
-      const int RowN = FLineElemCount[static_cast<size_t>(DataCols + R - FirstDataRow)];
+      const int RowN =
+          FLineElemCount[static_cast<size_t>(DataCols) + static_cast<size_t>(R - FirstDataRow)];
       if (RowN < 0) continue;
       const std::span<TPelResElem* const> Rows(
           FLineElems.data() + RowsFrom + static_cast<size_t>(R - FirstDataRow) * RowStride,
